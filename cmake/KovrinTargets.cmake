@@ -1,0 +1,36 @@
+# Helpers that give every folder of the project the same shape of target.
+
+
+# A stand-in platform library: shared, so the host and every module see one instance.
+function(gc_platform_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  target_link_options(${name} PRIVATE -Wl,-z,defs)
+endfunction()
+
+# A subsystem of the plug-in: an object library compiled once and linked into both module builds.
+function(kv_subsystem name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_library(kv_${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(kv_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+  target_link_libraries(kv_${name} PUBLIC gcad gcmfc gcwin)
+  set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEMS kv_${name})
+endfunction()
+
+# One module build: the entry file is compiled against the given SDK generation, the rest is shared.
+function(kv_plugin_module name sdk)
+  get_property(subsystems GLOBAL PROPERTY KV_SUBSYSTEMS)
+  set(objects "")
+  foreach(lib ${subsystems})
+    list(APPEND objects $<TARGET_OBJECTS:${lib}>)
+  endforeach()
+  add_library(${name} MODULE ${PROJECT_SOURCE_DIR}/core/module_entry.cpp ${objects})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".grx")
+  target_compile_definitions(${name} PRIVATE GCAD_SDK_VERSION=${sdk})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+  target_link_libraries(${name} PRIVATE gcad gcmfc gcwin)
+  # Bind the module's own symbols inside it; a second module loaded later still finds them.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,-z,defs)
+endfunction()

@@ -1,0 +1,3 @@
+#include "core/folders.h"
+
+void Init_Paths() {}

@@ -1,0 +1,27 @@
+// Handlers of the numbered menu commands KV_BatchPlot_1 to KV_BatchPlot_22.
+#pragma once
+
+void Run_Single_Sheet_To_File();
+void Run_Batch_To_File();
+void Run_Frame_Library();
+void Run_Batch_To_File_By_Frame();
+void Run_Batch_To_Paper();
+void Run_Sign_Library();
+void Run_Insert_Sign();
+void Run_Sign_Authorisation();
+void Run_Shortcut_Settings();
+void Run_Help();
+void Run_About();
+void Run_Uninstall_Note();
+void Run_Stamp_Library();
+void Run_Plot_Settings();
+void Run_Old_Batch_To_Paper();
+
+// The drawing tools' commands, defined with the tools.
+void Run_Copy_Text();
+void Run_Outer_Frame();
+void Run_True_Colour_To_Index();
+void Run_Attribute_Brush();
+void Run_Font_Check();
+void Run_Font_Export();
+void Run_Insert_Frame();

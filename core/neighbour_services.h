@@ -1,0 +1,31 @@
+// What the core uses of the subsystems built on it: declared here, defined in their own folders.
+#pragma once
+
+class CString;
+class TK_Library;
+class Sign_Library;
+class Stamp_Library;
+
+// Frame library.
+extern TK_Library& G_TK_Library;
+[[nodiscard]] bool Load_TK_File(TK_Library& library, bool choose_file);
+void TK_Library_Save_On_Unload(TK_Library& library);
+
+// Signatures and stamps.
+extern Sign_Library& G_Sign_Library;
+extern Stamp_Library& G_Stamp_Library;
+[[nodiscard]] bool Sign_Library_Load(Sign_Library& library, const CString& path, bool merge);
+[[nodiscard]] bool Stamp_Library_Load(Stamp_Library& library, const CString& path, bool merge);
+
+// Batch dialogs and the progress window: destroyed at unload, each only if it exists.
+void Destroy_Batch_Dialogs();
+void Destroy_Progress_Window();
+
+// The custom entity classes, each registered with the parent "AcDbEntity" and the application name of the
+// command group in double quotes: Sign_Base, KV_Sign_Class, Temp_Sign; Temp_PlotRec, Temp_PlotRec2; My_PLine.
+void Register_Sign_Classes();
+void Delete_Sign_Classes();
+void Register_Frame_Marker_Classes();
+void Delete_Frame_Marker_Classes();
+void Register_Outline_Class();
+void Delete_Outline_Class();

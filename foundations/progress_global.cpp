@@ -1,0 +1,4 @@
+// The stand-alone progress window as the core's unload reaches it.
+#include "core/neighbour_services.h"
+
+void Destroy_Progress_Window() {}

@@ -1,0 +1,162 @@
+// gcadhost: a headless CAD host that loads plug-in modules and runs scripted sessions on drawings.
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/command_stack.h"
+#include "gcad/ed/documents.h"
+#include "gcad/ed/editor.h"
+#include "gcad/ed/sysvars.h"
+#include "gcad/host_services.h"
+#include "gcad/rx/gcrx_registry.h"
+#include "host/module_loader.h"
+#include "host/options.h"
+#include "host/prefix.h"
+#include "win/code_page.h"
+#include "win/keys.h"
+#include "win/modules.h"
+#include "win/script_input.h"
+#include "win/transcript.h"
+#include "win/unicode.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "gcadhost: error: %s\n", message.c_str());
+  return 1;
+}
+
+bool Read_Script(const std::string& path, std::wstring& text, std::string& error) {
+  std::string bytes;
+  if (path == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+      error = "cannot read the script " + path;
+      return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+      error = "cannot read the script " + path;
+      return false;
+    }
+  }
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  text = win::Utf8_To_Wide(bytes);
+  return true;
+}
+
+// One action read at the command prompt, where no dialog or box is waiting for it.
+void Run_Top_Level_Action(const win::Script_Line& line) {
+  if (line.verb == L"key") {
+    const int code = line.args.empty() ? 0 : win::Key_Code(line.args[0]);
+    if (code == 0) {
+      win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": unknown key in @" + line.text);
+      return;
+    }
+    bool shift = false;
+    bool ctrl = false;
+    for (std::size_t i = 1; i < line.args.size(); ++i) {
+      const std::wstring mod = win::To_Lower(line.args[i]);
+      shift = shift || mod == L"shift";
+      ctrl = ctrl || mod == L"ctrl";
+    }
+    if (shift) win::Set_Key_Held(VK_SHIFT, true);
+    if (ctrl) win::Set_Key_Held(VK_CONTROL, true);
+    gcad_host::Deliver_Key(code);
+    win::Set_Key_Held(VK_SHIFT, false);
+    win::Set_Key_Held(VK_CONTROL, false);
+    return;
+  }
+  win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": @" + line.text +
+                   L" has nothing to act on at the command prompt");
+}
+
+void Run_Script() {
+  gcad_host::Run_Pending_Input();
+  while (!win::Script_Failed()) {
+    const win::Script_Line* line = win::Script_Peek();
+    if (line == nullptr) break;
+    const win::Script_Line current = *line;
+    win::Script_Skip();
+    if (current.action) Run_Top_Level_Action(current);
+    else gcad_host::Execute_Command_Line(current.text);
+    gcad_host::Run_Pending_Input();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  gcadhost::Options options;
+  std::string error;
+  if (!gcadhost::Parse_Options(argc, argv, options, error)) {
+    if (error.empty()) {
+      std::fputs(gcadhost::Usage(), stdout);
+      return 0;
+    }
+    std::fputs(gcadhost::Usage(), stderr);
+    return Fail(error) + 1;
+  }
+
+  // Everything that can be refused is checked before the prefix is touched or a module runs.
+  std::vector<win::Script_Line> script;
+  if (!options.script.empty()) {
+    std::wstring text;
+    if (!Read_Script(options.script, text, error)) return Fail(error);
+    std::wstring why;
+    if (!win::Parse_Script(text, script, why)) return Fail(win::Wide_To_Utf8(why));
+  }
+  if (!win::Is_Code_Page_Known(options.code_page)) return Fail("unknown code page " + std::to_string(options.code_page));
+  win::Set_Ansi_Code_Page(options.code_page);
+
+  gcad_host::Define_Standard_Vars();
+  gcad_host::Set_Host_Version(options.host_year, options.vernum.empty() ? gcad_host::Default_Vernum(options.host_year)
+                                                                         : win::Utf8_To_Wide(options.vernum));
+  if (!gcadhost::Open_Prefix(options.prefix, options.host_year, error)) return Fail(error);
+  win::Register_Main_Program(gcad_host::Install_Folder() + L"\\gcad.exe");
+
+  // The host's services exist before any module asks for them.
+  gcrxSysRegistry();
+  gcedRegCmds();
+  gcedEditor();
+  gcadhost::Register_Module_Commands();
+  gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", nullptr);
+
+  std::vector<std::string> paths = options.modules_given ? options.modules : gcadhost::Autoload_Modules();
+  std::vector<gcadhost::Loaded_Module> mapped;
+  for (const auto& path : paths) {
+    gcadhost::Loaded_Module module;
+    if (!gcadhost::Map_Module(path, module, error)) {
+      for (auto& m : mapped) gcadhost::Stop_Module(m);
+      return Fail(error);
+    }
+    mapped.push_back(module);
+  }
+
+  win::Transcript_Echo(true);
+  win::Script_Load(std::move(script));
+  for (auto& module : mapped) {
+    gcadhost::Modules().push_back(module);
+    gcadhost::Start_Module(gcadhost::Modules().back());
+  }
+  if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
+  if (!win::Script_Failed()) Run_Script();
+
+  // Quitting unloads every module, newest first, as the host does when it closes.
+  while (!gcadhost::Modules().empty()) {
+    gcadhost::Loaded_Module module = gcadhost::Modules().back();
+    gcadhost::Modules().pop_back();
+    gcadhost::Stop_Module(module);
+  }
+  if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
+  if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
+  return 0;
+}

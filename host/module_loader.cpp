@@ -1,0 +1,165 @@
+#include "host/module_loader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "gcad/ads/gcads.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/command_stack.h"
+#include "gcad/host_services.h"
+#include "gcad/rx/gcrx_registry.h"
+#include "win/modules.h"
+#include "win/transcript.h"
+#include "win/unicode.h"
+#include "win/vfs.h"
+#include "win/win_registry.h"
+
+namespace gcadhost {
+namespace {
+
+using Entry_Point = int (*)(int, void*);
+using Dll_Main = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+using Api_Version = int (*)();
+
+std::vector<Loaded_Module> g_modules;
+
+std::wstring File_Name_Of(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// A Windows path (drive letter) or a Linux path, as the Linux file it names.
+std::string Host_Path_Of(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return win::To_Host_Path(win::Utf8_To_Wide(path));
+  return path;
+}
+
+void Run_Grx_Unload() {
+  auto name = gcad_host::Read_Prompt_Answer(L"输入要卸载的模块名: ");
+  if (!name) return;
+  auto& modules = g_modules;
+  for (auto it = modules.begin(); it != modules.end(); ++it) {
+    const std::wstring file = win::To_Lower(it->name);
+    const std::wstring wanted = win::To_Lower(*name);
+    if (file == wanted || file.substr(0, file.find_last_of(L'.')) == wanted) {
+      Loaded_Module module = *it;
+      modules.erase(it);
+      Stop_Module(module);
+      win::Transcript_Write(module.name + L" 已卸载。\n");
+      return;
+    }
+  }
+  win::Transcript_Write(*name + L" 未加载。\n");
+}
+
+void Run_Grx_Load() {
+  auto name = gcad_host::Read_Prompt_Answer(L"输入要加载的模块文件: ");
+  if (!name) return;
+  Loaded_Module module;
+  std::string error;
+  if (!Map_Module(Host_Path_Of(win::Wide_To_Utf8(*name)), module, error)) {
+    win::Transcript_Write(win::Utf8_To_Wide(error) + L"\n");
+    return;
+  }
+  g_modules.push_back(module);
+  Start_Module(g_modules.back());
+}
+
+}  // namespace
+
+std::vector<Loaded_Module>& Modules() { return g_modules; }
+
+bool Map_Module(const std::string& path, Loaded_Module& module, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "module not found: " + path;
+    return false;
+  }
+  char resolved[4096];
+  const std::string full = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (library == nullptr) {
+    const char* why = ::dlerror();
+    error = "cannot load module " + path + ": " + (why ? why : "unknown reason");
+    return false;
+  }
+  if (::dlsym(library, "gcrxEntryPoint") == nullptr) {
+    ::dlclose(library);
+    error = "not a host module (no gcrxEntryPoint): " + path;
+    return false;
+  }
+  auto version = reinterpret_cast<Api_Version>(::dlsym(library, "gcrxGetApiVersion"));
+  if (version == nullptr) {
+    ::dlclose(library);
+    error = "not a host module (no gcrxGetApiVersion): " + path;
+    return false;
+  }
+  const int built = version();
+  if (built != gcad_host::Sdk_Generation()) {
+    ::dlclose(library);
+    error = "module " + path + " was built for SDK " + std::to_string(built) + "; host " +
+            std::to_string(gcad_host::Host_Year()) + " takes modules of SDK " +
+            std::to_string(gcad_host::Sdk_Generation());
+    return false;
+  }
+  module.linux_path = full;
+  module.windows_path = win::To_Windows_Path(full);
+  module.name = File_Name_Of(module.windows_path);
+  module.library = library;
+  return true;
+}
+
+void Start_Module(Loaded_Module& module) {
+  module.handle = win::Register_Module(module.windows_path);
+  gcrxDynamicLinker()->Add_Application(module.handle, module.name);
+  if (auto dll_main = reinterpret_cast<Dll_Main>(::dlsym(module.library, "DllMain")))
+    dll_main(module.handle, DLL_PROCESS_ATTACH, nullptr);
+  auto entry = reinterpret_cast<Entry_Point>(::dlsym(module.library, "gcrxEntryPoint"));
+  entry(GcRx::kInitAppMsg, module.handle);
+  module.started = true;
+}
+
+void Stop_Module(Loaded_Module& module) {
+  if (module.started) {
+    auto entry = reinterpret_cast<Entry_Point>(::dlsym(module.library, "gcrxEntryPoint"));
+    entry(GcRx::kUnloadAppMsg, module.handle);
+    if (auto dll_main = reinterpret_cast<Dll_Main>(::dlsym(module.library, "DllMain")))
+      dll_main(module.handle, DLL_PROCESS_DETACH, nullptr);
+    module.started = false;
+  }
+  gcrxDynamicLinker()->Remove_Application(module.handle);
+  win::Unregister_Module(module.handle);
+  if (module.library) ::dlclose(module.library);
+  module.library = nullptr;
+}
+
+std::vector<std::string> Autoload_Modules() {
+  std::vector<std::string> out;
+  const std::wstring key = std::wstring(gcad_host::Product_Root_Key()) + L"\\Applications";
+  for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    for (const auto& app : win::Registry_Subkeys(hive, key)) {
+      std::wstring loader;
+      DWORD managed = 0;
+      DWORD controls = 2;
+      const std::wstring appKey = key + L"\\" + app;
+      if (!win::Registry_Get_String(hive, appKey, L"LOADER", loader)) continue;
+      win::Registry_Get_Dword(hive, appKey, L"MANAGED", managed);
+      win::Registry_Get_Dword(hive, appKey, L"LOADCTRLS", controls);
+      // Load on start-up unless the entry says otherwise; managed modules need the .NET loader.
+      if (managed != 0 || (controls & 2) == 0) continue;
+      const std::string linux = win::To_Host_Path(loader);
+      if (std::find(out.begin(), out.end(), linux) == out.end()) out.push_back(linux);
+    }
+  }
+  return out;
+}
+
+void Register_Module_Commands() {
+  GcEdCommandStack* stack = gcedRegCmds();
+  stack->addCommand(L"GCAD_HOST", L"GRXUNLOAD", L"GRXUNLOAD", GCRX_CMD_MODAL, Run_Grx_Unload);
+  stack->addCommand(L"GCAD_HOST", L"GRXLOAD", L"GRXLOAD", GCRX_CMD_MODAL, Run_Grx_Load);
+}
+
+}  // namespace gcadhost

@@ -1,0 +1,15 @@
+// The prefix: the virtual Windows installation gcadhost runs in, made on first use.
+#pragma once
+
+#include <string>
+
+namespace gcadhost {
+
+// Picks the prefix folder (--prefix, else $GCADHOST_PREFIX, else ~/.gcadhost), makes its folders and the
+// host's own registry keys for the host version where they are missing, and loads the registry.
+bool Open_Prefix(const std::string& requested, int hostYear, std::string& error);
+
+// The user whose profile the prefix holds.
+inline constexpr const wchar_t* kUserName = L"gcad";
+
+}  // namespace gcadhost

@@ -1,0 +1,243 @@
+#include "gcad/ed/command_line.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cwchar>
+#include <deque>
+#include <vector>
+
+#include "gcad/ed/command_stack.h"
+#include "gcad/ed/documents.h"
+#include "gcad/ed/editor.h"
+#include "gcad/ed/sysvars.h"
+#include "win/format.h"
+#include "win/keys.h"
+#include "win/script_input.h"
+#include "win/transcript.h"
+#include "win/unicode.h"
+
+namespace gcad_host {
+namespace {
+
+constexpr wchar_t kEsc = 0x1B;
+
+// Answers handed to gcedCommandS, innermost call last.
+std::vector<std::deque<std::wstring>> g_argument_frames;
+std::vector<GcedWatchWinMsgFn> g_watchers;
+int g_command_depth = 0;
+bool g_cancelled = false;
+
+std::wstring Upper(std::wstring text) {
+  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return text;
+}
+
+// "_NAME" asks for the global name, "." for the built-in one; both are the same names here.
+GcEdCommand* Lookup(const std::wstring& typed, bool& global) {
+  std::wstring name = typed;
+  global = false;
+  while (!name.empty() && (name[0] == L'_' || name[0] == L'.')) {
+    if (name[0] == L'_') global = true;
+    name.erase(0, 1);
+  }
+  GcEdCommandStack* stack = gcedRegCmds();
+  GcEdCommand* cmd = global ? stack->lookupGlobalCmd(name.c_str()) : stack->lookupLocalCmd(name.c_str());
+  if (cmd == nullptr) cmd = stack->lookupCmd(name.c_str(), !global);
+  return cmd;
+}
+
+// Runs a command by its typed name; false when the stack does not know it.
+bool Run_Command(const std::wstring& typed) {
+  bool global = false;
+  GcEdCommand* cmd = Lookup(typed, global);
+  if (cmd == nullptr) {
+    win::Transcript_Write(Unknown_Command_Message(typed) + L"\n");
+    const std::wstring name = typed;
+    gcedEditor()->Notify([&](GcEditorReactor* r) { r->unknownCommand(name.c_str(), nullptr); });
+    return false;
+  }
+  const std::wstring name = cmd->globalName();
+  const bool outerCancelled = g_cancelled;
+  g_cancelled = false;
+  gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandWillStart(name.c_str()); });
+  ++g_command_depth;
+  cmd->functionAddr()();
+  --g_command_depth;
+  if (g_cancelled) gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandCancelled(name.c_str()); });
+  else gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandEnded(name.c_str()); });
+  g_cancelled = outerCancelled;
+  return true;
+}
+
+// Takes one line of queued input: text up to a line end; leading ESC characters come back as one ESC.
+std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc) {
+  if (doc == nullptr || doc->Pending_Input().empty()) return std::nullopt;
+  std::wstring& pending = doc->Pending_Input();
+  if (pending[0] == kEsc) {
+    const std::size_t end = pending.find_first_not_of(kEsc);
+    pending.erase(0, end == std::wstring::npos ? pending.size() : end);
+    return std::wstring(1, kEsc);
+  }
+  std::size_t end = pending.find_first_of(std::wstring(L"\n\r") + kEsc);
+  std::wstring line = pending.substr(0, end);
+  if (end != std::wstring::npos && pending[end] != kEsc) ++end;
+  pending.erase(0, end == std::wstring::npos ? pending.size() : end);
+  return line;
+}
+
+}  // namespace
+
+std::wstring Unknown_Command_Message(const std::wstring& name) {
+  return L"未知命令\"" + Upper(name) + L"\"。按 F1 查看帮助。";
+}
+
+bool Command_Active() { return g_command_depth > 0; }
+
+void Execute_Command_Line(const std::wstring& line) {
+  win::Transcript_Write(L"命令: " + line + L"\n");
+  std::wstring name = line;
+  while (!name.empty() && (name.back() == L' ' || name.back() == L'\t')) name.pop_back();
+  while (!name.empty() && (name.front() == L' ' || name.front() == L'\t')) name.erase(0, 1);
+  if (name.empty()) return;
+  Run_Command(name);
+}
+
+void Run_Pending_Input() {
+  for (;;) {
+    if (win::Script_Failed()) return;
+    GcApDocument* doc = gcDocManagerPtr()->curDocument();
+    auto line = Take_Pending_Line(doc);
+    if (!line) return;
+    if (*line == std::wstring(1, kEsc)) continue;  // nothing to cancel at the command prompt
+    Execute_Command_Line(*line);
+  }
+}
+
+std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt) {
+  win::Transcript_Write(prompt);
+  std::optional<std::wstring> answer;
+  if (!g_argument_frames.empty() && !g_argument_frames.back().empty()) {
+    answer = g_argument_frames.back().front();
+    g_argument_frames.back().pop_front();
+  } else if (auto pending = Take_Pending_Line(gcDocManagerPtr()->curDocument())) {
+    answer = *pending;
+  } else {
+    answer = win::Script_Take_Typed(L"prompt \"" + prompt + L"\"");
+  }
+  if (!answer || *answer == std::wstring(1, kEsc)) {
+    win::Transcript_Write(L"*取消*\n");
+    g_cancelled = true;
+    return std::nullopt;
+  }
+  win::Transcript_Write(*answer + L"\n");
+  return answer;
+}
+
+void Deliver_Key(int virtualKey) {
+  MSG msg;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = static_cast<WPARAM>(virtualKey);
+  const auto watchers = g_watchers;
+  for (auto* w : watchers)
+    if (std::find(g_watchers.begin(), g_watchers.end(), w) != g_watchers.end()) w(&msg);
+}
+
+}  // namespace gcad_host
+
+int gcedCommandS(int type, ...) {
+  std::deque<std::wstring> tokens;
+  va_list args;
+  va_start(args, type);
+  while (type != RTNONE && type != 0) {
+    switch (type) {
+      case RTSTR: {
+        const wchar_t* s = va_arg(args, const wchar_t*);
+        tokens.emplace_back(s ? s : L"");
+        break;
+      }
+      case RTSHORT:
+      case RTLONG: tokens.push_back(std::to_wstring(va_arg(args, int))); break;
+      case RTREAL:
+      case RTANG: tokens.push_back(win::Format(L"%.16g", va_arg(args, double))); break;
+      case RTPOINT: {
+        const double* p = va_arg(args, const double*);
+        tokens.push_back(win::Format(L"%.16g,%.16g", p[0], p[1]));
+        break;
+      }
+      case RT3DPOINT: {
+        const double* p = va_arg(args, const double*);
+        tokens.push_back(win::Format(L"%.16g,%.16g,%.16g", p[0], p[1], p[2]));
+        break;
+      }
+      default:
+        va_end(args);
+        return RTERROR;
+    }
+    type = va_arg(args, int);
+  }
+  va_end(args);
+  if (tokens.empty()) return RTNORM;
+  gcad_host::g_argument_frames.push_back(std::move(tokens));
+  int result = RTNORM;
+  // Answers left after a command ends are typed at the command prompt, as a host would take them.
+  while (!gcad_host::g_argument_frames.back().empty()) {
+    const std::wstring name = gcad_host::g_argument_frames.back().front();
+    gcad_host::g_argument_frames.back().pop_front();
+    const bool outer = gcad_host::g_cancelled;
+    gcad_host::g_cancelled = false;
+    if (!gcad_host::Run_Command(name)) result = RTERROR;
+    else if (gcad_host::g_cancelled && result == RTNORM) result = RTCAN;
+    gcad_host::g_cancelled = outer;
+  }
+  gcad_host::g_argument_frames.pop_back();
+  return result;
+}
+
+int gcedGetString(int, const GCHAR* prompt, GCHAR* result, std::size_t size) {
+  auto answer = gcad_host::Read_Prompt_Answer(prompt ? prompt : L"");
+  if (!answer) return RTCAN;
+  if (answer->size() >= size) return RTINPUTTRUNCATED;
+  std::wmemcpy(result, answer->c_str(), answer->size() + 1);
+  return RTNORM;
+}
+
+int gcedGetInt(const GCHAR* prompt, int* result) {
+  for (;;) {
+    auto answer = gcad_host::Read_Prompt_Answer(prompt ? prompt : L"");
+    if (!answer) return RTCAN;
+    if (answer->empty()) return RTNONE;
+    wchar_t* end = nullptr;
+    const long v = std::wcstol(answer->c_str(), &end, 10);
+    if (end && *end == 0) {
+      *result = static_cast<int>(v);
+      return RTNORM;
+    }
+    win::Transcript_Write(L"需要整数。\n");
+  }
+}
+
+Gcad::ErrorStatus gcedPspace() {
+  if (gcad_host::Int_Var(L"TILEMODE") == 1) return Gcad::eNotInPaperspace;
+  gcad_host::Force_Int_Var(L"CVPORT", 1);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus gcedMspace() {
+  if (gcad_host::Int_Var(L"TILEMODE") == 1) return Gcad::eOk;
+  if (gcad_host::Int_Var(L"CVPORT") == 1) gcad_host::Force_Int_Var(L"CVPORT", 2);
+  return Gcad::eOk;
+}
+
+bool gcedRegisterWatchWinMsg(GcedWatchWinMsgFn watcher) {
+  if (watcher == nullptr) return false;
+  if (std::find(gcad_host::g_watchers.begin(), gcad_host::g_watchers.end(), watcher) == gcad_host::g_watchers.end())
+    gcad_host::g_watchers.push_back(watcher);
+  return true;
+}
+
+bool gcedRemoveWatchWinMsg(GcedWatchWinMsgFn watcher) {
+  auto& w = gcad_host::g_watchers;
+  const auto before = w.size();
+  w.erase(std::remove(w.begin(), w.end(), watcher), w.end());
+  return w.size() != before;
+}

@@ -1,0 +1,40 @@
+// The host's command line: typed input runs commands; prompts read answers in a fixed order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gcad/ads/gcads.h"
+#include "win/win_types.h"
+
+// Runs a host command synchronously; the arguments after the command name answer its prompts in order:
+// RTSTR wide strings ("" is Enter), RTSHORT/RTLONG integers, RTREAL reals, RTPOINT/RT3DPOINT points; RTNONE ends.
+int gcedCommandS(int type, ...);
+
+int gcedGetString(int allowSpaces, const GCHAR* prompt, GCHAR* result, std::size_t size);
+int gcedGetInt(const GCHAR* prompt, int* result);
+
+Gcad::ErrorStatus gcedPspace();
+Gcad::ErrorStatus gcedMspace();
+
+using GcedWatchWinMsgFn = void (*)(const MSG*);
+bool gcedRegisterWatchWinMsg(GcedWatchWinMsgFn watcher);
+bool gcedRemoveWatchWinMsg(GcedWatchWinMsgFn watcher);
+
+namespace gcad_host {
+
+// One line typed at the command prompt: "命令: LINE" in the transcript, then the command runs; a name the
+// stack does not know gets the host's unknown-command message.
+void Execute_Command_Line(const std::wstring& line);
+// Runs what sendStringToExecute queued on the current document, until nothing is left.
+void Run_Pending_Input();
+// Reads the answer to a prompt: the running gcedCommandS arguments first, then input queued on the
+// document, then the script's next typed line. Nothing means the prompt was cancelled (ESC or no answer).
+std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt);
+// Delivers a key press to the registered window-message watchers.
+void Deliver_Key(int virtualKey);
+bool Command_Active();
+// The unknown-command message of the host, for a name as typed.
+std::wstring Unknown_Command_Message(const std::wstring& name);
+
+}  // namespace gcad_host

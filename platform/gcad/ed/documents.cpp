@@ -1,0 +1,97 @@
+#include "gcad/ed/documents.h"
+
+#include <algorithm>
+
+GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManagerReactor, GcRxObject)
+GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocument, GcRxObject)
+GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManager, GcRxObject)
+
+GcApDocument::GcApDocument(std::wstring fileName, std::shared_ptr<GcDbDatabase> database)
+    : database_(std::move(database)) {
+  Set_File_Name(fileName);
+}
+
+void GcApDocument::Set_File_Name(const std::wstring& fileName) {
+  file_name_ = fileName;
+  const std::size_t slash = file_name_.find_last_of(L"\\/");
+  title_ = slash == std::wstring::npos ? file_name_ : file_name_.substr(slash + 1);
+}
+
+bool GcApDocument::isQuiescent() const { return pending_input_.empty(); }
+
+template <typename Call>
+void GcApDocManager::Notify(Call call) {
+  const auto reactors = reactors_;
+  for (auto* r : reactors)
+    if (std::find(reactors_.begin(), reactors_.end(), r) != reactors_.end()) call(r);
+}
+
+Gcad::ErrorStatus GcApDocManager::sendStringToExecute(GcApDocument* document, const GCHAR* text, bool, bool, bool) {
+  if (document == nullptr || text == nullptr) return Gcad::eInvalidInput;
+  document->Pending_Input() += text;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcApDocManager::lockDocument(GcApDocument* document, GcAp::DocLockMode, const GCHAR*, const GCHAR*,
+                                               bool) {
+  if (document == nullptr) return Gcad::eNoDocument;
+  document->Add_Lock(1);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcApDocManager::unlockDocument(GcApDocument* document) {
+  if (document == nullptr) return Gcad::eNoDocument;
+  if (document->Lock_Depth() == 0) return Gcad::eNotApplicable;
+  document->Add_Lock(-1);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcApDocManager::setCurDocument(GcApDocument* document) {
+  if (document == nullptr) return Gcad::eNoDocument;
+  if (current_ != document) {
+    current_ = document;
+    Notify([&](GcApDocManagerReactor* r) { r->documentBecameCurrent(document); });
+  }
+  return Gcad::eOk;
+}
+
+void GcApDocManager::addReactor(GcApDocManagerReactor* reactor) {
+  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
+    reactors_.push_back(reactor);
+}
+
+void GcApDocManager::removeReactor(GcApDocManagerReactor* reactor) {
+  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+}
+
+GcApDocument* GcApDocManager::Add_Document(std::wstring fileName, std::shared_ptr<GcDbDatabase> database) {
+  documents_.push_back(std::make_unique<GcApDocument>(std::move(fileName), std::move(database)));
+  GcApDocument* document = documents_.back().get();
+  Notify([&](GcApDocManagerReactor* r) { r->documentCreated(document); });
+  setCurDocument(document);
+  return document;
+}
+
+void GcApDocManager::Close_Document(GcApDocument* document) {
+  auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
+  if (it == documents_.end()) return;
+  Notify([&](GcApDocManagerReactor* r) { r->documentToBeDestroyed(document); });
+  if (current_ == document) current_ = nullptr;
+  documents_.erase(it);
+  if (current_ == nullptr && !documents_.empty()) setCurDocument(documents_.front().get());
+}
+
+GcApDocManager* gcDocManagerPtr() {
+  static GcApDocManager* manager = [] {
+    GcApDocManagerReactor::rxInit();
+    GcApDocument::rxInit();
+    GcApDocManager::rxInit();
+    return new GcApDocManager;
+  }();
+  return manager;
+}
+
+GcDbDatabase* gcdbCurDwg() {
+  GcApDocument* doc = gcDocManagerPtr()->curDocument();
+  return doc ? doc->database() : nullptr;
+}

@@ -1,0 +1,3 @@
+#include "gcad/gcui.h"
+
+void InitGcUiDLL() {}

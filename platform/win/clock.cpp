@@ -1,0 +1,56 @@
+#include "win/clock.h"
+
+#include <chrono>
+#include <random>
+
+namespace win {
+namespace {
+
+bool g_fixed = false;
+std::time_t g_fixed_time = 0;
+std::mt19937 g_random{static_cast<unsigned>(std::time(nullptr))};
+
+SYSTEMTIME From_Tm(const std::tm& tm) {
+  SYSTEMTIME t;
+  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
+  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+  t.wDay = static_cast<WORD>(tm.tm_mday);
+  t.wHour = static_cast<WORD>(tm.tm_hour);
+  t.wMinute = static_cast<WORD>(tm.tm_min);
+  t.wSecond = static_cast<WORD>(tm.tm_sec);
+  return t;
+}
+
+}  // namespace
+
+std::time_t Now() { return g_fixed ? g_fixed_time : std::time(nullptr); }
+void Fix_Clock(std::time_t when) {
+  g_fixed = true;
+  g_fixed_time = when;
+}
+void Free_Clock() { g_fixed = false; }
+
+unsigned Random() { return static_cast<unsigned>(g_random()); }
+void Fix_Random(unsigned seed) { g_random.seed(seed); }
+
+}  // namespace win
+
+void GetLocalTime(SYSTEMTIME* time) {
+  const std::time_t now = win::Now();
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  *time = win::From_Tm(tm);
+}
+
+void GetSystemTime(SYSTEMTIME* time) {
+  const std::time_t now = win::Now();
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  *time = win::From_Tm(tm);
+}
+
+DWORD GetTickCount() {
+  using namespace std::chrono;
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}

@@ -1,0 +1,174 @@
+#include "win/script_input.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "win/clock.h"
+#include "win/unicode.h"
+
+namespace win {
+namespace {
+
+std::vector<Script_Line> g_lines;
+std::size_t g_next = 0;
+std::wstring g_failure;
+
+const std::vector<Action_Verb> kVerbs = {
+    {L"answer", L"@answer ok|cancel|yes|no|abort|retry|ignore — the button pressed in the next message box"},
+    {L"key", L"@key NAME [shift] [ctrl] — a key pressed at the command line (PageUp, PageDown, Left, Right, Up, "
+             L"Down, Tab, S, Esc, ...)"},
+    {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
+    {L"random", L"@random SEED — fix the random source"},
+};
+
+bool Is_Setting(const Script_Line& line) { return line.action && (line.verb == L"clock" || line.verb == L"random"); }
+
+std::vector<std::wstring> Split_Args(std::wstring_view text) {
+  std::vector<std::wstring> args;
+  std::wstring current;
+  bool quoted = false;
+  bool any = false;
+  for (const wchar_t c : text) {
+    if (c == L'"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == L' ' || c == L'\t') && !quoted) {
+      if (any) args.push_back(current);
+      current.clear();
+      any = false;
+    } else {
+      current.push_back(c);
+      any = true;
+    }
+  }
+  if (any) args.push_back(current);
+  return args;
+}
+
+void Apply_Setting(const Script_Line& line) {
+  if (line.verb == L"clock") {
+    if (line.args.size() == 1 && line.args[0] == L"real") {
+      Free_Clock();
+      return;
+    }
+    std::tm tm{};
+    const std::string text = Wide_To_Utf8(line.args.size() >= 2 ? line.args[0] + L" " + line.args[1] : L"");
+    if (line.args.size() < 2 || std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                                            &tm.tm_hour, &tm.tm_min, &tm.tm_sec) != 6) {
+      Script_Fail(L"script line " + std::to_wstring(line.number) + L": @clock wants YYYY-MM-DD HH:MM:SS");
+      return;
+    }
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    Fix_Clock(std::mktime(&tm));
+  } else if (line.verb == L"random") {
+    Fix_Random(line.args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(line.args[0].c_str(), nullptr, 10)));
+  }
+}
+
+std::wstring Describe(const Script_Line& line) {
+  return L"script line " + std::to_wstring(line.number) + (line.action ? L" (@" : L" (\"") + line.text +
+         (line.action ? L")" : L"\")");
+}
+
+}  // namespace
+
+const std::vector<Action_Verb>& Action_Verbs() { return kVerbs; }
+
+bool Parse_Script(const std::wstring& text, std::vector<Script_Line>& lines, std::wstring& error) {
+  lines.clear();
+  std::size_t start = 0;
+  int number = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring raw = text.substr(start, end - start);
+    ++number;
+    start = end + 1;
+    if (!raw.empty() && raw.back() == L'\r') raw.pop_back();
+    if (end == text.size() && raw.empty()) break;
+    Script_Line line;
+    line.number = number;
+    if (!raw.empty() && raw[0] == L'@') {
+      line.action = true;
+      line.text = raw.substr(1);
+      auto parts = Split_Args(line.text);
+      if (parts.empty()) {
+        error = L"script line " + std::to_wstring(number) + L": \"@\" without an action";
+        return false;
+      }
+      line.verb = To_Lower(parts[0]);
+      line.args.assign(parts.begin() + 1, parts.end());
+      bool known = false;
+      for (const auto& v : kVerbs) known = known || line.verb == v.verb;
+      if (!known) {
+        error = L"script line " + std::to_wstring(number) + L": unknown action \"@" + parts[0] + L"\"";
+        return false;
+      }
+    } else if (!raw.empty() && raw[0] == L';') {
+      continue;  // comment
+    } else {
+      line.text = raw;
+    }
+    lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+void Script_Load(std::vector<Script_Line> lines) {
+  g_lines = std::move(lines);
+  g_next = 0;
+}
+
+const Script_Line* Script_Peek() {
+  while (g_next < g_lines.size() && Is_Setting(g_lines[g_next])) Apply_Setting(g_lines[g_next++]);
+  return g_next < g_lines.size() ? &g_lines[g_next] : nullptr;
+}
+
+bool Script_At_End() { return Script_Peek() == nullptr; }
+
+void Script_Skip() {
+  if (Script_Peek()) ++g_next;
+}
+
+std::optional<Script_Line> Script_Take_Action(const std::vector<std::wstring>& verbs, const std::wstring& waiting) {
+  const Script_Line* line = Script_Peek();
+  if (line == nullptr) {
+    Script_Fail(waiting + L": no answer in the script (it has ended)");
+    return std::nullopt;
+  }
+  if (line->action)
+    for (const auto& v : verbs)
+      if (line->verb == v) return g_lines[g_next++];
+  Script_Fail(waiting + L": no answer in the script (" + Describe(*line) + L" comes next)");
+  return std::nullopt;
+}
+
+std::optional<std::wstring> Script_Take_Typed(const std::wstring& waiting) {
+  const Script_Line* line = Script_Peek();
+  if (line == nullptr) {
+    Script_Fail(waiting + L": no input in the script (it has ended)");
+    return std::nullopt;
+  }
+  if (line->action) {
+    Script_Fail(waiting + L": no input in the script (" + Describe(*line) + L" comes next)");
+    return std::nullopt;
+  }
+  return g_lines[g_next++].text;
+}
+
+void Script_Fail(const std::wstring& message) {
+  if (g_failure.empty()) g_failure = message;
+}
+
+bool Script_Failed() { return !g_failure.empty(); }
+const std::wstring& Script_Failure() { return g_failure; }
+
+void Script_Reset() {
+  g_lines.clear();
+  g_next = 0;
+  g_failure.clear();
+}
+
+}  // namespace win

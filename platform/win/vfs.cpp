@@ -1,0 +1,160 @@
+#include "win/vfs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cwctype>
+#include <vector>
+
+#include "win/unicode.h"
+#include "win/win_files.h"
+
+namespace win {
+namespace {
+
+std::string g_prefix;
+std::wstring g_current_directory = L"C:\\";
+bool g_fail_open = false;
+bool g_fail_write = false;
+bool g_fail_rename = false;
+
+bool Is_Separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::vector<std::wstring> Split(std::wstring_view path) {
+  std::vector<std::wstring> parts;
+  std::wstring part;
+  for (const wchar_t c : path) {
+    if (Is_Separator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Picks the directory entry equal to name without regard to case; exact matches win.
+std::string Resolve_Component(const std::string& folder, const std::wstring& name) {
+  const std::string exact = Wide_To_Utf8(name);
+  struct stat st {};
+  if (::stat((folder + "/" + exact).c_str(), &st) == 0) return exact;
+  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+  if (dir == nullptr) return exact;
+  std::string found = exact;
+  while (dirent* e = ::readdir(dir)) {
+    if (Equal_No_Case(Utf8_To_Wide(e->d_name), name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+void Set_Prefix(const std::string& linuxFolder) { g_prefix = linuxFolder; }
+const std::string& Prefix() { return g_prefix; }
+
+std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
+  std::wstring path(windowsPath);
+  if (path.size() >= 2 && path[1] == L':') {
+    // absolute with drive
+  } else if (!path.empty() && Is_Separator(path[0])) {
+    path = g_current_directory.substr(0, 2) + path;
+  } else {
+    path = g_current_directory + (g_current_directory.ends_with(L'\\') ? L"" : L"\\") + path;
+  }
+  wchar_t drive = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(path[0])));
+  std::vector<std::wstring> out;
+  for (auto& part : Split(path.substr(2))) {
+    if (part == L".") continue;
+    if (part == L"..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(part);
+  }
+  std::wstring result;
+  result.push_back(drive);
+  result += L":\\";
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (i) result += L"\\";
+    result += out[i];
+  }
+  const bool trailing = !windowsPath.empty() && Is_Separator(windowsPath.back()) && !out.empty();
+  if (trailing) result += L"\\";
+  return result;
+}
+
+std::string To_Host_Path(std::wstring_view windowsPath) {
+  const std::wstring full = Full_Windows_Path(windowsPath);
+  const wchar_t drive = full[0];
+  std::string folder;
+  if (drive == L'Z') {
+    folder = "";
+  } else if (drive == L'C') {
+    folder = g_prefix + "/drive_c";
+  } else {
+    folder = g_prefix + "/dosdevices/" + static_cast<char>(std::tolower(static_cast<char>(drive)));
+  }
+  for (const auto& part : Split(full.substr(2))) folder += "/" + Resolve_Component(folder, part);
+  return folder.empty() ? "/" : folder;
+}
+
+std::wstring To_Windows_Path(std::string_view linuxPath) {
+  const std::string driveC = g_prefix + "/drive_c";
+  std::string rest;
+  wchar_t drive = L'Z';
+  if (!g_prefix.empty() && linuxPath.substr(0, driveC.size()) == driveC &&
+      (linuxPath.size() == driveC.size() || linuxPath[driveC.size()] == '/')) {
+    drive = L'C';
+    rest = std::string(linuxPath.substr(driveC.size()));
+  } else {
+    rest = std::string(linuxPath);
+  }
+  std::wstring result;
+  result.push_back(drive);
+  result += L":";
+  for (const wchar_t c : Utf8_To_Wide(rest)) result.push_back(c == L'/' ? L'\\' : c);
+  if (result.size() == 2) result += L"\\";
+  return result;
+}
+
+void Fail_Next(Fault fault) {
+  switch (fault) {
+    case Fault::Open: g_fail_open = true; break;
+    case Fault::Write: g_fail_write = true; break;
+    case Fault::Rename: g_fail_rename = true; break;
+  }
+}
+
+bool Take_Fault(Fault fault) {
+  bool* flag = fault == Fault::Open ? &g_fail_open : fault == Fault::Write ? &g_fail_write : &g_fail_rename;
+  const bool was = *flag;
+  *flag = false;
+  return was;
+}
+
+}  // namespace win
+
+DWORD GetCurrentDirectoryW(DWORD length, LPWSTR buffer) {
+  const std::wstring& dir = win::g_current_directory;
+  if (length <= dir.size()) return static_cast<DWORD>(dir.size() + 1);
+  std::copy(dir.begin(), dir.end(), buffer);
+  buffer[dir.size()] = 0;
+  return static_cast<DWORD>(dir.size());
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR path) {
+  const std::wstring full = win::Full_Windows_Path(path);
+  struct stat st {};
+  if (::stat(win::To_Host_Path(full).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  win::g_current_directory = full;
+  return TRUE;
+}

@@ -1,0 +1,28 @@
+// The virtual drives: C: is the prefix's drive_c, Z: is the Linux root; names resolve without case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// Where the virtual Windows keeps its C: drive and registry (made by the host program).
+void Set_Prefix(const std::string& linuxFolder);
+const std::string& Prefix();
+
+// A Windows path ("C:\Users\x", "Z:\tmp\a.dxf", relative, or with "/") as the Linux path it stands for.
+// Existing components are matched without regard to case; the rest is kept as written.
+std::string To_Host_Path(std::wstring_view windowsPath);
+
+// A Linux path as the Windows path a program sees: under drive_c it is C:, else Z:.
+std::wstring To_Windows_Path(std::string_view linuxPath);
+
+// Absolute Windows form of a possibly relative path, "." and ".." folded, "/" turned into "\".
+std::wstring Full_Windows_Path(std::wstring_view windowsPath);
+
+// Makes the next operation of that kind fail once, so tests can see write-error handling.
+enum class Fault { Open, Write, Rename };
+void Fail_Next(Fault fault);
+bool Take_Fault(Fault fault);
+
+}  // namespace win

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "core/bplot_cfg.h"
+#include "core/command_table.h"
+#include "core/menu_handlers.h"
+#include "gcad/ed/command_stack.h"
+#include "gcad/ed/sysvars.h"
+#include "support/host_session.h"
+#include "win/clock.h"
+
+namespace {
+
+class Command_Table : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    G_BPlot_Cfg.Alias_Numbers.clear();
+    G_BPlot_Cfg.Alias_Names.clear();
+  }
+  void TearDown() override { SetUp(); }
+  GcEdCommand* Command(const wchar_t* name) { return gcedRegCmds()->lookupGlobalCmd(name); }
+  test_support::Host_Session host_;
+};
+
+TEST_F(Command_Table, GroupHoldsFixedThenNumberedCommandsWithTheirAliases) {
+  G_BPlot_Cfg.Alias_Numbers = {2, 5};
+  G_BPlot_Cfg.Alias_Names = {L"PP", L"BB"};
+  Register_Commands();
+  const auto names = host_.Group(kCommandGroup);
+  ASSERT_EQ(names.size(), 10u + 22u + 2u);
+  EXPECT_EQ(names.front(), L"Kovrin");
+  EXPECT_EQ(names[9], L"Plot_BaseFun2_Standby");
+  EXPECT_EQ(names[10], L"KV_BatchPlot_1");
+  EXPECT_EQ(names[12], L"PP");  // right after KV_BatchPlot_2
+  EXPECT_EQ(Command(L"PP")->functionAddr(), reinterpret_cast<GcRxFunctionPtr>(Run_Batch_To_File));
+  EXPECT_EQ(Command(L"BB")->functionAddr(), reinterpret_cast<GcRxFunctionPtr>(Run_Batch_To_Paper));
+  EXPECT_EQ(Command(L"KV_BatchPlot_22")->functionAddr(), reinterpret_cast<GcRxFunctionPtr>(Run_Insert_Frame));
+  EXPECT_EQ(Command(L"PP")->commandFlags(), GCRX_CMD_USEPICKSET);
+}
+
+TEST_F(Command_Table, OnlyTheFirstAliasOfANumberCounts) {
+  G_BPlot_Cfg.Alias_Numbers = {2, 2, 30};
+  G_BPlot_Cfg.Alias_Names = {L"PP", L"QQ", L"ZZ"};
+  Register_Commands();
+  EXPECT_TRUE(host_.Knows(L"PP"));
+  EXPECT_FALSE(host_.Knows(L"QQ"));
+  EXPECT_FALSE(host_.Knows(L"ZZ"));
+}
+
+TEST_F(Command_Table, RegisteringAgainReplacesTheWholeGroup) {
+  G_BPlot_Cfg.Alias_Numbers = {3};
+  G_BPlot_Cfg.Alias_Names = {L"OLD"};
+  Register_Commands();
+  G_BPlot_Cfg.Alias_Names = {L"NEW"};
+  Register_Commands();
+  EXPECT_EQ(host_.Group(kCommandGroup).size(), 33u);
+  EXPECT_FALSE(host_.Knows(L"OLD"));
+  EXPECT_TRUE(host_.Knows(L"NEW"));
+}
+
+TEST_F(Command_Table, LongAliasesAreCutTo255Characters) {
+  G_BPlot_Cfg.Alias_Numbers = {1};
+  G_BPlot_Cfg.Alias_Names = {CString(L'A', 300)};
+  Register_Commands();
+  EXPECT_TRUE(host_.Knows(std::wstring(255, L'A')));
+}
+
+TEST_F(Command_Table, MenuCommandNumbersOutsideTheTableHaveNoHandler) {
+  Command_Handler handler = Run_Help;
+  EXPECT_FALSE(Get_Menu_Command(0, handler));
+  EXPECT_FALSE(Get_Menu_Command(23, handler));
+  EXPECT_EQ(handler, Run_Help);
+  EXPECT_TRUE(Get_Menu_Command(10, handler));
+  EXPECT_EQ(handler, Run_Help);
+}
+
+TEST_F(Command_Table, TimeTagCounterRunsFrom1To1001) {
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 7;
+  when.tm_hour = 9;
+  when.tm_min = 5;
+  when.tm_sec = 3;
+  when.tm_isdst = -1;
+  win::Fix_Clock(std::mktime(&when));
+  G_Time_Tag_Counter = 0;
+  Make_Time_Tag();
+  EXPECT_EQ(G_Time_Tag, L"070905031");
+  for (int i = 2; i <= 1001; ++i) Make_Time_Tag();
+  EXPECT_EQ(G_Time_Tag, L"070905031001");
+  Make_Time_Tag();
+  EXPECT_EQ(G_Time_Tag, L"070905031");
+  win::Free_Clock();
+}
+
+TEST_F(Command_Table, PaperSpaceSwitchOnlyFromAnActiveViewport) {
+  struct Case {
+    int tilemode, cvport, cvport_after;
+  };
+  const Case cases[] = {{1, 2, 2}, {0, 1, 1}, {0, 3, 1}};
+  for (const auto& c : cases) {
+    gcad_host::Force_Int_Var(L"TILEMODE", c.tilemode);
+    gcad_host::Force_Int_Var(L"CVPORT", c.cvport);
+    Switch_To_Paper_Space();
+    EXPECT_EQ(gcad_host::Int_Var(L"CVPORT"), c.cvport_after) << c.tilemode << " " << c.cvport;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// gcadhost loading the plug-in, as a user runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Run_Host;
+using test_support::Temp_Folder;
+
+const std::string kBanner = "******* K-批打印软件已成功加载，若K-批打印菜单未显示，可输入kovrin命令调出菜单 *******";
+const std::string kUnknown = "未知命令\"KV_BATCHPLOT_2\"。按 F1 查看帮助。";
+
+TEST(Gcadhost, LoadsEachModuleBuildOnItsHosts) {
+  struct Case {
+    const char* year;
+    const char* module;
+  };
+  const Case cases[] = {{"2024", MODULE_2023}, {"2025", MODULE_2023}, {"2026", MODULE_2026}, {"2027", MODULE_2026}};
+  for (const auto& c : cases) {
+    Temp_Folder prefix;
+    const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", c.year, "--load", c.module});
+    EXPECT_EQ(run.exit_code, 0) << c.year << run.err;
+    EXPECT_NE(run.out.find(kBanner), std::string::npos) << c.year << run.out;
+  }
+}
+
+TEST(Gcadhost, AcceptsTheFirstBuildAfter15December2024) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241216",
+                             "--load", MODULE_2023});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find(kBanner), std::string::npos);
+}
+
+TEST(Gcadhost, RefusedBuildShowsWhyRegistersNothingAndWritesNoSettings) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241215",
+                             "--load", MODULE_2023},
+                            "@answer ok\nKV_BatchPlot_2\nKovrin\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const char* text : {"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215",
+                           "该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!",
+                           "编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!", "请到浩辰官网更新为CAD2024的最新版本!"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(run.out.find(kBanner), std::string::npos);
+  EXPECT_NE(run.out.find(kUnknown), std::string::npos);
+  EXPECT_FALSE(test_support::File_Exists(prefix / "drive_c/users/gcad/AppData/Roaming/Kovrin/BPlot_Cfg_GCAD.cfg"));
+}
+
+TEST(Gcadhost, UnloadedModuleLeavesNoCommandBehind) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+                            "KV_BatchPlot_2\nGRXUNLOAD\nKV_RizorArur2023.grx\nKV_BatchPlot_2\nPlot_Temp1\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const auto unloaded = run.out.find("KV_RizorArur2023.grx 已卸载。");
+  ASSERT_NE(unloaded, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(kUnknown), run.out.find(kUnknown, unloaded));
+  EXPECT_NE(run.out.find("未知命令\"PLOT_TEMP1\""), std::string::npos);
+}
+
+TEST(Gcadhost, AliasesRegisterAsCommandsOfTheirNumbers) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
+                            "KVT_SET_ALIASES\n2=PP 5=BB 2=QQ\nKVT_GROUP\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("KV_BatchPlot_2 -> 2\nPP -> 2\nKV_BatchPlot_3 -> 3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KV_BatchPlot_5 -> 5\nBB -> 5\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("\nQQ"), std::string::npos);
+}
+
+TEST(Gcadhost, QueuedInputRunsBeforeTheNextScriptLine) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
+                            "@clock 2026-12-07 09:05:03\nKVT_TIME_TAG\nKVT_TIME_TAG\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("070905031\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("070905032\n"), std::string::npos);
+}
+
+TEST(Gcadhost, BadInputGivesOneErrorLineAndLeavesThePrefixAlone) {
+  Temp_Folder prefix;
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  const auto before = e2e::Snapshot(prefix.path());
+  Temp_Folder scratch;
+  test_support::Write_File(scratch / "bogus.scr", "KV_BatchPlot_2\n@wiggle 3\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--load", scratch / "missing.grx"}, "module not found"},
+      {{"--load", PLATFORM_LIBRARY}, "no gcrxEntryPoint"},
+      {{"--load", MODULE_2026}, "was built for SDK 2026"},
+      {{"--load", MODULE_2023, "--script", scratch / "none.scr"}, "cannot read the script"},
+      {{"--load", MODULE_2023, "--script", scratch / "bogus.scr"}, "script line 2: unknown action \"@wiggle\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--prefix", prefix.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = Run_Host(args);
+    EXPECT_NE(run.exit_code, 0) << c.error;
+    EXPECT_EQ(run.err.rfind("gcadhost: error: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out.find(kBanner), std::string::npos) << c.error;
+  }
+  EXPECT_EQ(e2e::Snapshot(prefix.path()), before);
+}
+
+TEST(Gcadhost, AnUnansweredPromptStopsTheScriptWithAnError) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "GRXUNLOAD\n");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("prompt \"输入要卸载的模块名: \": no input in the script"), std::string::npos) << run.err;
+}
+
+}  // namespace

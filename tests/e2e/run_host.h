@@ -1,0 +1,21 @@
+// Runs gcadhost as a user would, with a script, and keeps what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Host_Run {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Arguments are passed as they are; the script (if any) is written to a file in the prefix's parent.
+Host_Run Run_Host(const std::vector<std::string>& args, const std::string& script = "");
+
+// Every file below a folder with its bytes, to see that a run left it as it was.
+std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& folder);
+
+}  // namespace e2e

@@ -1,0 +1,66 @@
+// Test commands, in a group of their own, that reach parts of the loaded plug-in no command reaches yet.
+#include <sstream>
+
+#include "core/bplot_cfg.h"
+#include "core/command_table.h"
+#include "gcad/ads/gcads.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/command_stack.h"
+#include "gcad/host_services.h"
+#include "gcad/rx/gcrx_registry.h"
+
+namespace {
+
+constexpr const wchar_t* kGroup = L"KV_TEST_HOOKS";
+
+// "2=PP 5=BB": sets the plug-in's aliases and registers its commands again.
+void Set_Aliases() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"别名 (编号=名称 ...): ");
+  if (!answer) return;
+  G_BPlot_Cfg.Alias_Numbers.clear();
+  G_BPlot_Cfg.Alias_Names.clear();
+  std::wistringstream in(*answer);
+  std::wstring pair;
+  while (in >> pair) {
+    const std::size_t eq = pair.find(L'=');
+    if (eq == std::wstring::npos) continue;
+    G_BPlot_Cfg.Alias_Numbers.push_back(std::stoi(pair.substr(0, eq)));
+    G_BPlot_Cfg.Alias_Names.emplace_back(pair.substr(eq + 1));
+  }
+  Register_Commands();
+}
+
+// Lists the plug-in's command group with each command's handler named by the numbered command it runs.
+void List_Group() {
+  for (const GcEdCommand* c : gcedRegCmds()->groupCommands(kCommandGroup)) {
+    std::wstring runs;
+    for (int n = kFirstMenuCommand; n <= kLastMenuCommand && runs.empty(); ++n) {
+      Command_Handler handler = nullptr;
+      if (Get_Menu_Command(n, handler) && reinterpret_cast<GcRxFunctionPtr>(handler) == c->functionAddr())
+        runs = L" -> " + std::to_wstring(n);
+    }
+    gcutPrintf(L"%s%s\n", c->globalName(), runs.c_str());
+  }
+}
+
+void Time_Tag() {
+  Make_Time_Tag();
+  gcutPrintf(L"%s\n", G_Time_Tag.GetString());
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
+  GcEdCommandStack* stack = gcedRegCmds();
+  if (message == GcRx::kInitAppMsg) {
+    (void)stack->addCommand(kGroup, L"KVT_SET_ALIASES", L"KVT_SET_ALIASES", 0, Set_Aliases);
+    (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
+    (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
+  } else if (message == GcRx::kUnloadAppMsg) {
+    (void)stack->removeGroup(kGroup);
+  }
+  return 0;
+}
+
+// Serves whichever host loads it.
+extern "C" __attribute__((visibility("default"))) int gcrxGetApiVersion() { return gcad_host::Sdk_Generation(); }

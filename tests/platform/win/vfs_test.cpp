@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_folder.h"
+#include "win/unicode.h"
+#include "win/vfs.h"
+#include "win/win_files.h"
+
+using test_support::Temp_Folder;
+
+namespace {
+
+class Vfs : public ::testing::Test {
+ protected:
+  void SetUp() override { test_support::Use_As_Prefix(prefix_); }
+  Temp_Folder prefix_;
+};
+
+TEST_F(Vfs, DrivesMapToPrefixAndRoot) {
+  const std::string c = prefix_.path() + "/drive_c";
+  struct Case {
+    const wchar_t* windows;
+    std::string linux_path;
+  };
+  const Case cases[] = {
+      {L"C:\\", c},
+      {L"C:\\users\\gcad\\a.txt", c + "/users/gcad/a.txt"},
+      {L"c:/users//gcad/./b/../a.txt", c + "/users/gcad/a.txt"},
+      {L"Z:\\tmp\\plan.dxf", "/tmp/plan.dxf"},
+      {L"Z:\\", "/"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(win::To_Host_Path(k.windows), k.linux_path) << win::Wide_To_Utf8(k.windows);
+  EXPECT_EQ(win::To_Windows_Path(c + "/users/gcad"), L"C:\\users\\gcad");
+  EXPECT_EQ(win::To_Windows_Path("/home/me/plan.dxf"), L"Z:\\home\\me\\plan.dxf");
+}
+
+TEST_F(Vfs, ExistingNamesResolveWithoutCase) {
+  std::filesystem::create_directories(prefix_.path() + "/drive_c/Program Files/GstarCAD");
+  test_support::Write_File(prefix_.path() + "/drive_c/Program Files/GstarCAD/Plot.PC3", "x");
+  EXPECT_EQ(win::To_Host_Path(L"C:\\PROGRAM FILES\\gstarcad\\plot.pc3"),
+            prefix_.path() + "/drive_c/Program Files/GstarCAD/Plot.PC3");
+  // A name that does not exist yet keeps the case it was written in.
+  EXPECT_EQ(win::To_Host_Path(L"C:\\program files\\New.txt"), prefix_.path() + "/drive_c/Program Files/New.txt");
+}
+
+TEST_F(Vfs, ListingGivesDotsFirstThenNamesWithoutCase) {
+  std::filesystem::create_directories(prefix_.path() + "/drive_c/data/sub");
+  for (const char* name : {"b.txt", "A.txt", "c.dat"}) test_support::Write_File(prefix_ / ("drive_c/data/" + std::string(name)), "");
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(L"C:\\data\\*.*", &found);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::vector<std::wstring> names{found.cFileName};
+  while (FindNextFileW(h, &found)) names.push_back(found.cFileName);
+  FindClose(h);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L".", L"..", L"A.txt", L"b.txt", L"c.dat", L"sub"}));
+
+  h = FindFirstFileW(L"C:\\data\\*.TXT", &found);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  int count = 1;
+  while (FindNextFileW(h, &found)) ++count;
+  FindClose(h);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(FindFirstFileW(L"C:\\data\\*.pdf", &found), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(Vfs, TextModeWritesCrLfAndReadsItBack) {
+  FILE* f = _wfopen(L"C:\\t.txt", L"w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("one\ntwo\n", f);
+  std::fclose(f);
+  EXPECT_EQ(test_support::Read_File(prefix_ / "drive_c/t.txt"), "one\r\ntwo\r\n");
+  f = _wfopen(L"C:\\t.txt", L"rt");
+  char line[32];
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "one\n");
+  std::fclose(f);
+  f = _wfopen(L"C:\\t.txt", L"rb");
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "one\r\n");
+  std::fclose(f);
+}
+
+TEST_F(Vfs, InjectedFaultsFailTheNextOperationOnly) {
+  win::Fail_Next(win::Fault::Open);
+  EXPECT_EQ(_wfopen(L"C:\\x.txt", L"w"), nullptr);
+  FILE* f = _wfopen(L"C:\\x.txt", L"w");
+  ASSERT_NE(f, nullptr);
+  win::Fail_Next(win::Fault::Write);
+  std::fputs("data\n", f);
+  EXPECT_NE(std::fclose(f), 0);
+  win::Fail_Next(win::Fault::Rename);
+  EXPECT_FALSE(MoveFileExW(L"C:\\x.txt", L"C:\\y.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_TRUE(MoveFileExW(L"C:\\x.txt", L"C:\\y.txt", MOVEFILE_REPLACE_EXISTING));
+}
+
+TEST_F(Vfs, ReadOnlyFilesRefuseDeleteAndOverwrite) {
+  test_support::Write_File(prefix_ / "drive_c/ro.txt", "keep");
+  ASSERT_TRUE(SetFileAttributesW(L"C:\\ro.txt", FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(GetFileAttributesW(L"C:\\ro.txt") & FILE_ATTRIBUTE_READONLY);
+  test_support::Write_File(prefix_ / "drive_c/src.txt", "new");
+  EXPECT_FALSE(CopyFileW(L"C:\\src.txt", L"C:\\ro.txt", FALSE));
+  EXPECT_FALSE(DeleteFileW(L"C:\\ro.txt"));
+  EXPECT_EQ(test_support::Read_File(prefix_ / "drive_c/ro.txt"), "keep");
+  ASSERT_TRUE(SetFileAttributesW(L"C:\\ro.txt", FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(CopyFileW(L"C:\\src.txt", L"C:\\ro.txt", FALSE));
+  EXPECT_EQ(test_support::Read_File(prefix_ / "drive_c/ro.txt"), "new");
+}
+
+}  // namespace
