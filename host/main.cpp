@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
     std::wstring why;
     if (!win::Parse_Script(text, script, why)) return Fail(win::Wide_To_Utf8(why));
   }
+  // Options of parts of the host that are not built yet are refused rather than ignored.
+  if (!options.drawing.empty() || !options.save_path.empty() || options.info)
+    return Fail("opening and saving drawings (DRAWING, --save, --info) is not available in this build");
+  if (!options.snapshots.empty()) return Fail("--snapshots is not available in this build");
   if (!win::Is_Code_Page_Known(options.code_page)) return Fail("unknown code page " + std::to_string(options.code_page));
   win::Set_Ansi_Code_Page(options.code_page);
 
