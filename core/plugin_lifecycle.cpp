@@ -97,10 +97,8 @@ void Init_Plugin() {
   Build_Menu(false);
   Attach_Point_Monitor();
   if (G_Editor_Reactor == nullptr) {
-    if (auto* editor = GcEditor::cast(gcrxSysRegistry()->at(L"GcEditor"))) {
-      G_Editor_Reactor = new MyAcEditorReactor;
-      editor->addReactor(G_Editor_Reactor);
-    }
+    G_Editor_Reactor = new MyAcEditorReactor;
+    if (auto* editor = GcEditor::cast(gcrxSysRegistry()->at(L"GcEditor"))) editor->addReactor(G_Editor_Reactor);
   }
   gcedRegisterWatchWinMsg(Watch_Window_Message);
   if (G_Doc_Reactor_Manager == nullptr) {
