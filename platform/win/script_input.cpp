@@ -19,6 +19,19 @@ const std::vector<Action_Verb> kVerbs = {
              L"Down, Tab, S, Esc, ...)"},
     {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
     {L"random", L"@random SEED — fix the random source"},
+    {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
+    {L"set", L"@set ID VALUE — type VALUE into edit ID, choose combo item VALUE (text or index), tick check ID (1/0), "
+             L"select list-box row VALUE or move slider ID"},
+    {L"pick", L"@pick ID ROW [COL] [ctrl] — left click on a cell of list ID (ROW -1: the empty part)"},
+    {L"rpick", L"@rpick ID ROW [COL] — right click on a cell of list ID"},
+    {L"dblpick", L"@dblpick ID ROW [COL] — double click on a cell of list ID"},
+    {L"header", L"@header ID COL — click the column header COL of list ID"},
+    {L"mouse", L"@mouse X Y — move the mouse to client point (X, Y) of the open dialog"},
+    {L"lclick", L"@lclick X Y [ctrl] — left click at client point (X, Y) of the open dialog"},
+    {L"rclick", L"@rclick X Y — right click at client point (X, Y) of the open dialog"},
+    {L"close", L"@close — the open dialog's close box"},
+    {L"snapshot", L"@snapshot FILE — save a PNG of the open dialog"},
+    {L"menu", L"@menu ID|cancel — the item chosen in the next pop-up menu"},
 };
 
 bool Is_Setting(const Script_Line& line) { return line.action && (line.verb == L"clock" || line.verb == L"random"); }

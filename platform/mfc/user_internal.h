@@ -1,0 +1,72 @@
+// Records behind window handles; shared by the files of the window manager only.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mfc/resources.h"
+#include "mfc/winuser.h"
+
+namespace ui {
+
+struct Control_State {
+  virtual ~Control_State() = default;
+};
+
+struct Window {
+  std::wstring window_class;
+  std::wstring text;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  int id = 0;
+  HWND parent = nullptr;  // children: the parent; pop-ups: the owner
+  RECT rect;              // children: in the parent's client coordinates; pop-ups: on the screen
+  WNDPROC proc = nullptr;
+  LONG_PTR user_data = 0;
+  LONG_PTR dialog_result_slot = 0;
+  HFONT font = nullptr;
+  HICON small_icon = nullptr;
+  std::vector<HWND> children;
+  std::unique_ptr<Control_State> state;
+  // Dialogs
+  const Dialog_Template* dialog = nullptr;
+  bool modal = false;
+  bool ended = false;
+  std::intptr_t result = 0;
+  HFONT own_font = nullptr;
+  // Painting
+  bool invalid = true;
+  bool erase = true;
+  HDC paint_dc = nullptr;
+  HBITMAP surface = nullptr;  // top-level windows only
+};
+
+Window* Get(HWND window);
+inline HWND Handle(Window* w) { return reinterpret_cast<HWND>(w); }
+HWND Top_Level(HWND window);
+// Client-area origin of a window on its top-level window's surface.
+POINT Surface_Origin(HWND window);
+// Height of the caption and width of the frame that a top-level style gives.
+int Caption_Height(DWORD style);
+int Frame_Width(DWORD style);
+void Notify_Command(HWND control, int code);
+LRESULT Notify(HWND control, NMHDR& header);
+HBRUSH Control_Colour(HWND control, HDC dc, UINT message);
+HFONT Font_Of(HWND window);
+void Register_Controls();
+bool Is_Dialog(HWND window);
+std::vector<HWND>& Top_Windows();
+int Modal_Depth();
+void Save_Snapshot_If_Asked(HWND dialog);
+
+// State of the mouse buttons and modifier keys as the scripted user holds them.
+struct Input_State {
+  bool left = false, right = false, shift = false, control = false;
+  POINT cursor{960, 540};
+};
+Input_State& Input();
+
+}  // namespace ui
