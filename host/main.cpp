@@ -1,4 +1,6 @@
 // gcadhost: a headless CAD host that loads plug-in modules and runs scripted sessions on drawings.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -7,12 +9,15 @@
 #include <sstream>
 
 #include "gcad/ed/command_line.h"
+#include "gcad/db/gcdb_database.h"
 #include "gcad/ed/command_stack.h"
+#include "gcad/ed/document_databases.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "dxf/drawing_files.h"
 #include "host/module_loader.h"
 #include "host/options.h"
 #include "host/prefix.h"
@@ -22,6 +27,7 @@
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
+#include "win/vfs.h"
 
 namespace {
 
@@ -50,6 +56,17 @@ bool Read_Script(const std::string& path, std::wstring& text, std::string& error
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   text = win::Utf8_To_Wide(bytes);
   return true;
+}
+
+// A path as given on the command line (Linux or Windows form) as the Windows path the host works with.
+std::wstring Windows_Path_Of(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') return win::Utf8_To_Wide(path);
+  std::string full = path;
+  if (!path.empty() && path[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) full = std::string(cwd) + "/" + path;
+  }
+  return win::To_Windows_Path(full);
 }
 
 // One action read at the command prompt, where no dialog or box is waiting for it.
@@ -114,9 +131,6 @@ int main(int argc, char** argv) {
     std::wstring why;
     if (!win::Parse_Script(text, script, why)) return Fail(win::Wide_To_Utf8(why));
   }
-  // Options of parts of the host that are not built yet are refused rather than ignored.
-  if (!options.drawing.empty() || !options.save_path.empty() || options.info)
-    return Fail("opening and saving drawings (DRAWING, --save, --info) is not available in this build");
   if (!options.snapshots.empty()) return Fail("--snapshots is not available in this build");
   if (!win::Is_Code_Page_Known(options.code_page)) return Fail("unknown code page " + std::to_string(options.code_page));
   win::Set_Ansi_Code_Page(options.code_page);
@@ -132,7 +146,17 @@ int main(int argc, char** argv) {
   gcedRegCmds();
   gcedEditor();
   gcadhost::Register_Module_Commands();
-  gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", nullptr);
+  gcad_host::Connect_Databases();
+  // The drawing named on the command line, else a new one, as a host starts with.
+  if (options.drawing.empty()) {
+    gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", std::make_shared<GcDbDatabase>(true));
+  } else {
+    const std::wstring path = Windows_Path_Of(options.drawing);
+    std::wstring why;
+    std::shared_ptr<GcDbDatabase> db = gcad_host::Open_Drawing(path, why);
+    if (db == nullptr) return Fail(win::Wide_To_Utf8(why));
+    gcDocManagerPtr()->Add_Document(path, db);
+  }
 
   std::vector<std::string> paths = options.modules_given ? options.modules : gcadhost::Autoload_Modules();
   std::vector<gcadhost::Loaded_Module> mapped;
@@ -154,6 +178,15 @@ int main(int argc, char** argv) {
   if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
   if (!win::Script_Failed()) Run_Script();
 
+  // Saved before the modules go: their entity classes file their own fields.
+  bool saved = true;
+  if (!win::Script_Failed() && !options.save_path.empty()) {
+    std::wstring why;
+    saved = gcad_host::Save_Drawing(gcdbCurDwg(), Windows_Path_Of(options.save_path), why);
+    if (!saved) error = win::Wide_To_Utf8(why);
+  }
+  if (options.info && !win::Script_Failed()) win::Transcript_Write(gcad_host::Drawing_Info(gcdbCurDwg()));
+
   // Quitting unloads every module, newest first, as the host does when it closes.
   while (!gcadhost::Modules().empty()) {
     gcadhost::Loaded_Module module = gcadhost::Modules().back();
@@ -162,5 +195,6 @@ int main(int argc, char** argv) {
   }
   if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
   if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
+  if (!saved) return Fail(error);
   return 0;
 }

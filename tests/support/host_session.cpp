@@ -1,6 +1,8 @@
 #include "support/host_session.h"
 
+#include "gcad/db/gcdb_database.h"
 #include "gcad/ed/command_stack.h"
+#include "gcad/ed/document_databases.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
@@ -20,7 +22,9 @@ Host_Session::Host_Session(int year, const std::wstring& vernum) {
   gcrxSysRegistry();
   gcedRegCmds();
   gcedEditor();
-  if (gcDocManagerPtr()->curDocument() == nullptr) gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", nullptr);
+  gcad_host::Connect_Databases();
+  if (gcDocManagerPtr()->curDocument() == nullptr)
+    gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", std::make_shared<GcDbDatabase>(true));
 }
 
 Host_Session::~Host_Session() {

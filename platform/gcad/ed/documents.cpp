@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gcad/db/gcdb_dictionary.h"
+
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManagerReactor, GcRxObject)
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocument, GcRxObject)
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManager, GcRxObject)
@@ -15,6 +17,11 @@ void GcApDocument::Set_File_Name(const std::wstring& fileName) {
   file_name_ = fileName;
   const std::size_t slash = file_name_.find_last_of(L"\\/");
   title_ = slash == std::wstring::npos ? file_name_ : file_name_.substr(slash + 1);
+}
+
+void GcApDocument::Set_Database(std::shared_ptr<GcDbDatabase> database) {
+  database_ = std::move(database);
+  if (gcDocManagerPtr()->curDocument() == this) gcdbSetLayoutDatabase(database_.get());
 }
 
 bool GcApDocument::isQuiescent() const { return pending_input_.empty(); }
@@ -50,6 +57,7 @@ Gcad::ErrorStatus GcApDocManager::setCurDocument(GcApDocument* document) {
   if (document == nullptr) return Gcad::eNoDocument;
   if (current_ != document) {
     current_ = document;
+    gcdbSetLayoutDatabase(document->database());
     Notify([&](GcApDocManagerReactor* r) { r->documentBecameCurrent(document); });
   }
   return Gcad::eOk;
@@ -76,7 +84,10 @@ void GcApDocManager::Close_Document(GcApDocument* document) {
   auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
   if (it == documents_.end()) return;
   Notify([&](GcApDocManagerReactor* r) { r->documentToBeDestroyed(document); });
-  if (current_ == document) current_ = nullptr;
+  if (current_ == document) {
+    current_ = nullptr;
+    gcdbSetLayoutDatabase(nullptr);
+  }
   documents_.erase(it);
   if (current_ == nullptr && !documents_.empty()) setCurDocument(documents_.front().get());
 }

@@ -50,7 +50,7 @@ class GcApDocument : public GcRxObject {
 
   // The host's side.
   void Set_File_Name(const std::wstring& fileName);
-  void Set_Database(std::shared_ptr<GcDbDatabase> database) { database_ = std::move(database); }
+  void Set_Database(std::shared_ptr<GcDbDatabase> database);
   int Lock_Depth() const { return lock_depth_; }
   void Add_Lock(int delta) { lock_depth_ += delta; }
   // Typed input queued with sendStringToExecute, read by the command line before the script.

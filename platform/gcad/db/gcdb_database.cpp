@@ -1,0 +1,346 @@
+#include "gcad/db/gcdb_database.h"
+
+#include <algorithm>
+
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
+
+namespace {
+GcDbFileCodec* g_codec = nullptr;
+GcDbWriteGuard g_guard = nullptr;
+
+struct Release {
+  int dxf;
+  GcDbDwgVersion dwg;
+};
+constexpr Release kReleases[] = {{1009, GcDb::kDHL_1009}, {1012, GcDb::kDHL_1012}, {1014, GcDb::kDHL_1014},
+                                 {1015, GcDb::kDHL_1015}, {1018, GcDb::kDHL_1018}, {1021, GcDb::kDHL_1021},
+                                 {1024, GcDb::kDHL_1024}, {1027, GcDb::kDHL_1027}, {1032, GcDb::kDHL_1032}};
+}  // namespace
+
+void gcdbSetFileCodec(GcDbFileCodec* codec) { g_codec = codec; }
+GcDbFileCodec* gcdbFileCodec() { return g_codec; }
+void gcdbSetWriteGuard(GcDbWriteGuard guard) { g_guard = guard; }
+
+int gcdbDxfReleaseOf(GcDbDwgVersion version) {
+  // Codes between two releases (maintenance versions) belong to the older one.
+  int best = 1009;
+  for (const auto& r : kReleases)
+    if (static_cast<int>(r.dwg) <= static_cast<int>(version)) best = r.dxf;
+  return best;
+}
+
+GcDbDwgVersion gcdbDwgVersionOf(int dxfRelease) {
+  GcDbDwgVersion best = GcDb::kDHL_1009;
+  for (const auto& r : kReleases)
+    if (r.dxf <= dxfRelease) best = r.dwg;
+  return best;
+}
+
+int gcdbReleaseOfAcadVer(std::wstring_view v) {
+  if (v.size() < 6 || v.substr(0, 2) != L"AC") return 0;
+  int n = 0;
+  for (std::size_t i = 2; i < 6; ++i) {
+    if (v[i] < L'0' || v[i] > L'9') return 0;
+    n = n * 10 + (v[i] - L'0');
+  }
+  return n;
+}
+
+std::wstring gcdbAcadVerOf(int release) { return L"AC" + std::to_wstring(release); }
+
+GcRxClass* GcDbDatabase::gpDesc = nullptr;
+GcRxClass* GcDbDatabase::desc() {
+  if (gpDesc == nullptr) gpDesc = newGcRxClass(L"GcDbDatabase", L"GcRxObject", 0, 0, 0, &GcDbDatabase::gcrxCreate, L"", L"");
+  return gpDesc;
+}
+GcRxClass* GcDbDatabase::isA() const { return desc(); }
+GcRxObject* GcDbDatabase::gcrxCreate() { return new GcDbDatabase(); }
+void GcDbDatabase::rxInit() { desc(); }
+
+GcDbDatabase::GcDbDatabase(bool buildDefaultDrawing, bool noDocument) {
+  if (buildDefaultDrawing) Build_Default_Drawing();
+}
+
+GcDbDatabase::~GcDbDatabase() {
+  for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->goodbye(this);
+  for (auto& [h, stub] : stubs_) {
+    delete stub->object;
+    stub->object = nullptr;
+  }
+}
+
+GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
+  auto it = stubs_.find(handle);
+  if (it != stubs_.end()) return it->second.get();
+  if (!create) return nullptr;
+  auto stub = std::make_unique<GcDbStub>();
+  stub->database = this;
+  stub->handle = GcDbHandle(handle);
+  GcDbStub* raw = stub.get();
+  stubs_.emplace(handle, std::move(stub));
+  if (handle >= handseed_) handseed_ = handle + 1;
+  return raw;
+}
+
+bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
+  if (handle == 0) handle = handseed_;
+  GcDbStub* stub = Stub_Of(handle, true);
+  if (stub->object != nullptr) return false;
+  stub->object = object;
+  object->Attach(stub);
+  order_.push_back(stub);
+  return true;
+}
+
+Gcad::ErrorStatus GcDbDatabase::Check_Write() const { return g_guard ? g_guard(this) : Gcad::eOk; }
+
+Gcad::ErrorStatus GcDbDatabase::addGcDbObject(GcDbObjectId& id, GcDbObject* object) {
+  if (object == nullptr) return Gcad::eNullObjectPointer;
+  if (object->database() != nullptr) return Gcad::eAlreadyInDb;
+  const Gcad::ErrorStatus es = Check_Write();
+  if (es != Gcad::eOk) return es;
+  GcDbStub* stub = Stub_Of(handseed_, true);
+  stub->object = object;
+  object->Attach(stub);
+  object->Set_Open(0, true);
+  order_.push_back(stub);
+  id = GcDbObjectId(stub);
+  for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectAppended(this, object);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDatabase::getGcDbObjectId(GcDbObjectId& id, bool createIfNotFound, const GcDbHandle& handle) {
+  GcDbStub* stub = Stub_Of(handle.value(), false);
+  if (stub == nullptr || stub->object == nullptr) {
+    if (!createIfNotFound) return Gcad::eUnknownHandle;
+    stub = Stub_Of(handle.value(), true);
+  }
+  id = GcDbObjectId(stub);
+  return Gcad::eOk;
+}
+
+void GcDbDatabase::addReactor(GcDbDatabaseReactor* reactor) {
+  if (std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end()) reactors_.push_back(reactor);
+}
+void GcDbDatabase::removeReactor(GcDbDatabaseReactor* reactor) { std::erase(reactors_, reactor); }
+
+void GcDbDatabase::Notify_Erased(const GcDbObject* object, bool erased) {
+  for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectErased(this, object, erased);
+}
+void GcDbDatabase::Notify_Modified(const GcDbObject* object) {
+  for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectModified(this, object);
+}
+
+void GcDbDatabase::Set_Table_Id(const std::wstring& name, GcDbObjectId id) {
+  for (auto& t : tables_)
+    if (t.first == name) {
+      t.second = id;
+      return;
+    }
+  tables_.emplace_back(name, id);
+}
+
+GcDbObjectId GcDbDatabase::Table_Id(const std::wstring& name) const {
+  for (const auto& t : tables_)
+    if (t.first == name) return t.second;
+  return GcDbObjectId();
+}
+
+template <class T>
+static Gcad::ErrorStatus Open_Table(GcDbObjectId id, T*& table, GcDb::OpenMode mode) {
+  table = nullptr;
+  if (id.isNull()) return Gcad::eMissingSymbolTable;
+  return gcdbOpenObject(table, id, mode);
+}
+
+Gcad::ErrorStatus GcDbDatabase::getBlockTable(GcDbBlockTable*& t, GcDb::OpenMode m) { return Open_Table(blockTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getLayerTable(GcDbLayerTable*& t, GcDb::OpenMode m) { return Open_Table(layerTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getLinetypeTable(GcDbLinetypeTable*& t, GcDb::OpenMode m) { return Open_Table(linetypeTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getTextStyleTable(GcDbTextStyleTable*& t, GcDb::OpenMode m) { return Open_Table(textStyleTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getViewportTable(GcDbViewportTable*& t, GcDb::OpenMode m) { return Open_Table(viewportTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getRegAppTable(GcDbRegAppTable*& t, GcDb::OpenMode m) { return Open_Table(regAppTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getDimStyleTable(GcDbDimStyleTable*& t, GcDb::OpenMode m) { return Open_Table(dimStyleTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getNamedObjectsDictionary(GcDbDictionary*& d, GcDb::OpenMode m) {
+  d = nullptr;
+  if (nod_.isNull()) return Gcad::eNullObjectId;
+  return gcdbOpenObject(d, nod_, m);
+}
+
+namespace {
+GcDbObjectId Entry_Of(GcDbObjectId dictId, const wchar_t* name) {
+  auto* dict = dictId.stub() ? GcDbDictionary::cast(dictId.stub()->object) : nullptr;
+  GcDbObjectId id;
+  if (dict != nullptr) (void)dict->getAt(name, id);
+  return id;
+}
+GcDbObjectId Record_Of(GcDbObjectId tableId, const wchar_t* name) {
+  auto* table = tableId.stub() ? GcDbSymbolTable::cast(tableId.stub()->object) : nullptr;
+  GcDbObjectId id;
+  if (table != nullptr) (void)table->getAt(name, id);
+  return id;
+}
+}  // namespace
+
+GcDbObjectId GcDbDatabase::layoutDictionaryId() const { return Entry_Of(nod_, L"ACAD_LAYOUT"); }
+GcDbObjectId GcDbDatabase::plotSettingsDictionaryId() const { return Entry_Of(nod_, L"ACAD_PLOTSETTINGS"); }
+
+GcDbObjectId GcDbDatabase::Named_Dictionary(const std::wstring& name, bool create) {
+  GcDbObjectId id = Entry_Of(nod_, name.c_str());
+  if (!id.isNull() || !create) return id;
+  GcDbDictionary* nod = nullptr;
+  if (getNamedObjectsDictionary(nod, GcDb::kForWrite) != Gcad::eOk) return id;
+  auto* dict = new GcDbDictionary();
+  if (nod->setAt(name.c_str(), dict, id) != Gcad::eOk) {
+    delete dict;
+    id = GcDbObjectId();
+  } else {
+    dict->close();
+  }
+  nod->close();
+  return id;
+}
+
+GcDbObjectId GcDbDatabase::modelSpaceId() const { return Record_Of(blockTableId(), L"*Model_Space"); }
+GcDbObjectId GcDbDatabase::paperSpaceId() const { return Record_Of(blockTableId(), L"*Paper_Space"); }
+GcDbObjectId GcDbDatabase::currentSpaceId() const {
+  return (!tilemode() && cvport_ == 1) ? paperSpaceId() : modelSpaceId();
+}
+GcDbObjectId GcDbDatabase::layerZero() const { return Record_Of(layerTableId(), L"0"); }
+GcDbObjectId GcDbDatabase::continuousLinetype() const { return Record_Of(linetypeTableId(), L"Continuous"); }
+GcDbObjectId GcDbDatabase::byLayerLinetype() const { return Record_Of(linetypeTableId(), L"ByLayer"); }
+GcDbObjectId GcDbDatabase::byBlockLinetype() const { return Record_Of(linetypeTableId(), L"ByBlock"); }
+GcDbObjectId GcDbDatabase::textstyle() const {
+  const GcDbGroups* g = const_cast<GcDbDatabase*>(this)->Header_Var(L"$TEXTSTYLE");
+  return Record_Of(textStyleTableId(), g && !g->empty() ? g->front().text.c_str() : L"Standard");
+}
+GcDbObjectId GcDbDatabase::clayer() const {
+  const GcDbGroups* g = const_cast<GcDbDatabase*>(this)->Header_Var(L"$CLAYER");
+  GcDbObjectId id = Record_Of(layerTableId(), g && !g->empty() ? g->front().text.c_str() : L"0");
+  return id.isNull() ? layerZero() : id;
+}
+
+GcDbObjectId GcDbDatabase::paperSpaceVportId() const {
+  auto* ps = paperSpaceId().stub() ? GcDbBlockTableRecord::cast(paperSpaceId().stub()->object) : nullptr;
+  if (ps == nullptr) return GcDbObjectId();
+  // The overall viewport is the paper-space block's first viewport (number 1).
+  GcDbObjectId first;
+  for (const auto& id : ps->Entities()) {
+    auto* vp = GcDbViewport::cast(id.stub()->object);
+    if (vp == nullptr) continue;
+    if (vp->number() == 1) return id;
+    if (first.isNull()) first = id;
+  }
+  return first;
+}
+
+GcDbGroups* GcDbDatabase::Header_Var(const std::wstring& name) {
+  for (auto& v : header_)
+    if (gcdbCompareNoCase(v.first, name) == 0) return &v.second;
+  return nullptr;
+}
+
+void GcDbDatabase::Set_Header_Var(const std::wstring& name, GcDbGroups groups) {
+  for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->headerSysVarWillChange(this, name.c_str() + 1);
+  if (GcDbGroups* g = Header_Var(name)) *g = std::move(groups);
+  else header_.emplace_back(name, std::move(groups));
+  for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->headerSysVarChanged(this, name.c_str() + 1, true);
+}
+
+double GcDbDatabase::Header_Real(const std::wstring& name, double fallback) const {
+  const GcDbGroups* g = const_cast<GcDbDatabase*>(this)->Header_Var(name);
+  return g && !g->empty() ? g->front().asReal() : fallback;
+}
+
+std::int64_t GcDbDatabase::Header_Int(const std::wstring& name, std::int64_t fallback) const {
+  const GcDbGroups* g = const_cast<GcDbDatabase*>(this)->Header_Var(name);
+  return g && !g->empty() ? g->front().asInt() : fallback;
+}
+
+static GcGePoint3d Header_Point(const GcDbDatabase* db, const std::wstring& name) {
+  const GcDbGroups* g = const_cast<GcDbDatabase*>(db)->Header_Var(name);
+  GcGePoint3d p;
+  if (g == nullptr) return p;
+  for (const auto& x : *g) {
+    if (x.code >= 10 && x.code < 20) p.x = x.asReal();
+    else if (x.code >= 20 && x.code < 30) p.y = x.asReal();
+    else if (x.code >= 30 && x.code < 40) p.z = x.asReal();
+  }
+  return p;
+}
+
+static GcDbGroups Point_Groups(const GcGePoint3d& p) {
+  return {GcDbGroup::Real(10, p.x), GcDbGroup::Real(20, p.y), GcDbGroup::Real(30, p.z)};
+}
+
+GcGePoint3d GcDbDatabase::insbase() const { return Header_Point(this, L"$INSBASE"); }
+GcGePoint3d GcDbDatabase::extmin() const { return Header_Point(this, L"$EXTMIN"); }
+GcGePoint3d GcDbDatabase::extmax() const { return Header_Point(this, L"$EXTMAX"); }
+void GcDbDatabase::setExtents(const GcGePoint3d& min, const GcGePoint3d& max) {
+  Set_Header_Var(L"$EXTMIN", Point_Groups(min));
+  Set_Header_Var(L"$EXTMAX", Point_Groups(max));
+}
+
+Gcad::ErrorStatus GcDbDatabase::setLtscale(double v) {
+  Set_Header_Var(L"$LTSCALE", {GcDbGroup::Real(40, v)});
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbDatabase::setCeltscale(double v) {
+  Set_Header_Var(L"$CELTSCALE", {GcDbGroup::Real(40, v)});
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbDatabase::setTilemode(bool on) {
+  Set_Header_Var(L"$TILEMODE", {GcDbGroup::Int(70, on ? 1 : 0)});
+  cvport_ = on ? 2 : 1;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbDatabase::setCvport(int v) {
+  // In model (TILEMODE 1) there is no paper-space viewport; a layout takes 1 or a floating viewport's number.
+  if (v < 1 || (tilemode() && v == 1)) return Gcad::eInvalidInput;
+  cvport_ = v;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDatabase::updateExt(bool) {
+  GcDbExtents all;
+  auto* ms = modelSpaceId().stub() ? GcDbBlockTableRecord::cast(modelSpaceId().stub()->object) : nullptr;
+  if (ms == nullptr) return Gcad::eInvalidExtents;
+  for (const auto& id : ms->Entities()) {
+    auto* e = GcDbEntity::cast(id.stub()->object);
+    GcDbExtents x;
+    if (e != nullptr && e->getGeomExtents(x) == Gcad::eOk) all.addExt(x);
+  }
+  if (all.isEmpty()) return Gcad::eInvalidExtents;
+  setExtents(all.minPoint(), all.maxPoint());
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDatabase::saveAs(const GCHAR* fileName, GcDbDwgVersion version) {
+  return saveAs(fileName, false, version, nullptr);
+}
+
+Gcad::ErrorStatus GcDbDatabase::saveAs(const GCHAR* fileName, bool, GcDbDwgVersion version, void*) {
+  if (fileName == nullptr || fileName[0] == 0) return Gcad::eInvalidInput;
+  if (g_codec == nullptr) return Gcad::eNotImplementedYet;
+  last_error_.clear();
+  const Gcad::ErrorStatus es = g_codec->Write(this, fileName, gcdbDxfReleaseOf(version), false, last_error_);
+  if (es == Gcad::eOk) filename_ = fileName;
+  return es;
+}
+
+Gcad::ErrorStatus GcDbDatabase::dxfOut(const GCHAR* fileName, int, GcDbDwgVersion version, bool) {
+  if (g_codec == nullptr) return Gcad::eNotImplementedYet;
+  last_error_.clear();
+  return g_codec->Write(this, fileName, gcdbDxfReleaseOf(version), false, last_error_);
+}
+
+Gcad::ErrorStatus GcDbDatabase::readDwgFile(const GCHAR* fileName) {
+  if (g_codec == nullptr) return Gcad::eNotImplementedYet;
+  if (!order_.empty()) return Gcad::eDatabaseObjectsOpen;
+  last_error_.clear();
+  const Gcad::ErrorStatus es = g_codec->Read(this, fileName ? fileName : L"", last_error_);
+  if (es == Gcad::eOk) filename_ = fileName;
+  return es;
+}

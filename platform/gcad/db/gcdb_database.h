@@ -1,0 +1,209 @@
+// The drawing database: object slots by handle, symbol tables, named objects, header variables, reactors.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "gcad/db/gcdb_object.h"
+
+class GcDbBlockTable;
+class GcDbLayerTable;
+class GcDbLinetypeTable;
+class GcDbTextStyleTable;
+class GcDbViewportTable;
+class GcDbRegAppTable;
+class GcDbDimStyleTable;
+class GcDbSymbolTable;
+class GcDbDictionary;
+class GcDbBlockTableRecord;
+
+class GcDbDatabaseReactor : public GcRxObject {
+ public:
+  virtual void objectAppended(const GcDbDatabase* db, const GcDbObject* object) {}
+  virtual void objectUnAppended(const GcDbDatabase* db, const GcDbObject* object) {}
+  virtual void objectReAppended(const GcDbDatabase* db, const GcDbObject* object) {}
+  virtual void objectOpenedForModify(const GcDbDatabase* db, const GcDbObject* object) {}
+  virtual void objectModified(const GcDbDatabase* db, const GcDbObject* object) {}
+  virtual void objectErased(const GcDbDatabase* db, const GcDbObject* object, bool erased) {}
+  virtual void headerSysVarWillChange(const GcDbDatabase* db, const GCHAR* name) {}
+  virtual void headerSysVarChanged(const GcDbDatabase* db, const GCHAR* name, bool success) {}
+  virtual void goodbye(const GcDbDatabase* db) {}
+};
+
+// Drawing files are read and written by a codec the file library registers; the database names no format.
+class GcDbFileCodec {
+ public:
+  virtual ~GcDbFileCodec() = default;
+  // Reads a drawing file into an empty database; on failure `error` names the file and the line.
+  virtual Gcad::ErrorStatus Read(GcDbDatabase* db, const std::wstring& path, std::wstring& error) = 0;
+  // Writes the database whole (temporary file and rename) in the release given (1009, 1015, ..., 1032).
+  virtual Gcad::ErrorStatus Write(const GcDbDatabase* db, const std::wstring& path, int dxfRelease, bool binary,
+                                  std::wstring& error) = 0;
+};
+void gcdbSetFileCodec(GcDbFileCodec* codec);
+GcDbFileCodec* gcdbFileCodec();
+
+// Asked before every write open and append; the document manager answers eLockViolation for a document's
+// database that is not locked. Databases of no document are never refused.
+using GcDbWriteGuard = Gcad::ErrorStatus (*)(const GcDbDatabase* db);
+void gcdbSetWriteGuard(GcDbWriteGuard guard);
+
+// DXF release number of a drawing-version code and back (25 gives 1018, that is R2004).
+int gcdbDxfReleaseOf(GcDbDwgVersion version);
+GcDbDwgVersion gcdbDwgVersionOf(int dxfRelease);
+// "AC1018" and 1018 both ways.
+int gcdbReleaseOfAcadVer(std::wstring_view acadver);
+std::wstring gcdbAcadVerOf(int dxfRelease);
+
+class GcDbDatabase : public GcRxObject {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbDatabase);
+  // With buildDefaultDrawing the database holds the standard tables, layers 0, Standard styles, model space
+  // and two layouts; without, it is empty for a file to be read into.
+  explicit GcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
+  ~GcDbDatabase() override;
+  GcDbDatabase(const GcDbDatabase&) = delete;
+  GcDbDatabase& operator=(const GcDbDatabase&) = delete;
+
+  // Objects.
+  Gcad::ErrorStatus addGcDbObject(GcDbObjectId& id, GcDbObject* object);
+  Gcad::ErrorStatus addGcDbObject(GcDbObject* object) {
+    GcDbObjectId id;
+    return addGcDbObject(id, object);
+  }
+  Gcad::ErrorStatus getGcDbObjectId(GcDbObjectId& id, bool createIfNotFound, const GcDbHandle& handle);
+  GcDbHandle handseed() const { return handseed_; }
+
+  // Symbol tables and dictionaries.
+  Gcad::ErrorStatus getBlockTable(GcDbBlockTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getLayerTable(GcDbLayerTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getLinetypeTable(GcDbLinetypeTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getTextStyleTable(GcDbTextStyleTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getViewportTable(GcDbViewportTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getRegAppTable(GcDbRegAppTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getDimStyleTable(GcDbDimStyleTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
+  Gcad::ErrorStatus getNamedObjectsDictionary(GcDbDictionary*& dict, GcDb::OpenMode mode = GcDb::kForRead);
+  GcDbObjectId blockTableId() const { return Table_Id(L"BLOCK_RECORD"); }
+  GcDbObjectId layerTableId() const { return Table_Id(L"LAYER"); }
+  GcDbObjectId linetypeTableId() const { return Table_Id(L"LTYPE"); }
+  GcDbObjectId textStyleTableId() const { return Table_Id(L"STYLE"); }
+  GcDbObjectId viewportTableId() const { return Table_Id(L"VPORT"); }
+  GcDbObjectId regAppTableId() const { return Table_Id(L"APPID"); }
+  GcDbObjectId dimStyleTableId() const { return Table_Id(L"DIMSTYLE"); }
+  GcDbObjectId namedObjectsDictionaryId() const { return nod_; }
+  GcDbObjectId layoutDictionaryId() const;
+  GcDbObjectId plotSettingsDictionaryId() const;
+  // The named-objects entry of that name, made when asked and missing (e.g. "ACAD_IMAGE_DICT").
+  GcDbObjectId Named_Dictionary(const std::wstring& name, bool create);
+
+  // Spaces: model space, the current layout's paper space ("*Paper_Space"), and the one now drawn into.
+  GcDbObjectId modelSpaceId() const;
+  GcDbObjectId paperSpaceId() const;
+  GcDbObjectId currentSpaceId() const;
+  GcDbObjectId paperSpaceVportId() const;
+  GcDbObjectId layerZero() const;
+  GcDbObjectId continuousLinetype() const;
+  GcDbObjectId byLayerLinetype() const;
+  GcDbObjectId byBlockLinetype() const;
+  GcDbObjectId textstyle() const;
+  GcDbObjectId clayer() const;
+
+  // Header variables kept as read ("$LTSCALE" -> its groups); the typed ones below live there too.
+  const std::vector<std::pair<std::wstring, GcDbGroups>>& Header() const { return header_; }
+  GcDbGroups* Header_Var(const std::wstring& name);
+  void Set_Header_Var(const std::wstring& name, GcDbGroups groups);
+  double Header_Real(const std::wstring& name, double fallback) const;
+  std::int64_t Header_Int(const std::wstring& name, std::int64_t fallback) const;
+  double ltscale() const { return Header_Real(L"$LTSCALE", 1.0); }
+  Gcad::ErrorStatus setLtscale(double v);
+  double celtscale() const { return Header_Real(L"$CELTSCALE", 1.0); }
+  Gcad::ErrorStatus setCeltscale(double v);
+  bool tilemode() const { return Header_Int(L"$TILEMODE", 1) != 0; }
+  Gcad::ErrorStatus setTilemode(bool on);
+  int cvport() const { return cvport_; }
+  Gcad::ErrorStatus setCvport(int v);
+  GcGePoint3d insbase() const;
+  GcGePoint3d extmin() const;
+  GcGePoint3d extmax() const;
+  void setExtents(const GcGePoint3d& min, const GcGePoint3d& max);
+  Gcad::ErrorStatus updateExt(bool bestFit = false);
+
+  // The drawing's release and code page as read (a new drawing: R2004, ANSI_936).
+  int Dxf_Release() const { return release_; }
+  void Set_Dxf_Release(int release) { release_ = release; }
+  GcDbDwgVersion originalFileVersion() const { return gcdbDwgVersionOf(release_); }
+  const std::wstring& Code_Page() const { return code_page_; }
+  void Set_Code_Page(std::wstring name) { code_page_ = std::move(name); }
+  bool Read_Binary() const { return binary_; }
+  void Set_Read_Binary(bool binary) { binary_ = binary; }
+
+  // The CLASSES and THUMBNAILIMAGE sections as read.
+  std::vector<GcDbGroups>& Classes() { return classes_; }
+  const std::vector<GcDbGroups>& Classes() const { return classes_; }
+  GcDbGroups& Thumbnail() { return thumbnail_; }
+  const GcDbGroups& Thumbnail() const { return thumbnail_; }
+
+  // Files: saveAs writes DXF whatever the extension (a .dwg name holds DXF).
+  Gcad::ErrorStatus saveAs(const GCHAR* fileName, GcDbDwgVersion version = GcDb::kDHL_CURRENT);
+  Gcad::ErrorStatus saveAs(const GCHAR* fileName, bool bBakAndRename, GcDbDwgVersion version, void* security = nullptr);
+  Gcad::ErrorStatus dxfOut(const GCHAR* fileName, int precision = 16, GcDbDwgVersion version = GcDb::kDHL_CURRENT,
+                           bool saveThumbnailImage = false);
+  Gcad::ErrorStatus readDwgFile(const GCHAR* fileName);
+  Gcad::ErrorStatus dxfIn(const GCHAR* fileName) { return readDwgFile(fileName); }
+  const std::wstring& Last_Error() const { return last_error_; }
+  Gcad::ErrorStatus getFilename(const GCHAR*& name) const {
+    name = filename_.c_str();
+    return Gcad::eOk;
+  }
+  void Set_Filename(std::wstring name) { filename_ = std::move(name); }
+
+  // Copies: the entities into a new database's model space about a base point; a database as a block.
+  Gcad::ErrorStatus wblock(GcDbDatabase*& output, const GcDbObjectIdArray& ids, const GcGePoint3d& base);
+  Gcad::ErrorStatus insert(GcDbObjectId& blockId, const GCHAR* blockName, GcDbDatabase* source,
+                           bool preserveSourceDatabase = true);
+
+  // Reactors and undo.
+  void addReactor(GcDbDatabaseReactor* reactor);
+  void removeReactor(GcDbDatabaseReactor* reactor);
+  void disableUndoRecording(bool disable) { undo_disabled_ = disable; }
+  bool undoRecording() const { return !undo_disabled_; }
+
+  // The database's side of objects; plug-ins do not call these.
+  GcDbStub* Stub_Of(std::uint64_t handle, bool create);
+  GcDbObjectId Id_Of_Handle(std::uint64_t handle) { return GcDbObjectId(Stub_Of(handle, true)); }
+  // Adds an object read from a file under its own handle; false when the handle is taken.
+  bool Add_Read_Object(std::uint64_t handle, GcDbObject* object);
+  const std::vector<GcDbStub*>& Objects_In_Order() const { return order_; }
+  Gcad::ErrorStatus Check_Write() const;
+  void Notify_Erased(const GcDbObject* object, bool erased);
+  void Notify_Modified(const GcDbObject* object);
+  void Set_Table_Id(const std::wstring& name, GcDbObjectId id);
+  void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
+  GcDbObjectId Table_Id(const std::wstring& name) const;
+  const std::vector<std::pair<std::wstring, GcDbObjectId>>& Tables() const { return tables_; }
+  // After a file is read: the tables, dictionaries and layouts every drawing has are made when missing.
+  void Complete_Structure();
+  void Build_Default_Drawing();
+
+ private:
+  std::unordered_map<std::uint64_t, std::unique_ptr<GcDbStub>> stubs_;
+  std::vector<GcDbStub*> order_;
+  std::vector<std::pair<std::wstring, GcDbObjectId>> tables_;
+  GcDbObjectId nod_;
+  std::uint64_t handseed_ = 1;
+  std::vector<std::pair<std::wstring, GcDbGroups>> header_;
+  std::vector<GcDbGroups> classes_;
+  GcDbGroups thumbnail_;
+  std::vector<GcDbDatabaseReactor*> reactors_;
+  std::wstring filename_;
+  std::wstring last_error_;
+  std::wstring code_page_ = L"ANSI_936";
+  int release_ = 1018;
+  int cvport_ = 2;
+  bool binary_ = false;
+  bool undo_disabled_ = false;
+};
+

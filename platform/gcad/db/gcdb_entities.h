@@ -1,0 +1,613 @@
+// The entity kinds as data: curves, texts, attributes, block references, hatch, images, viewports, proxies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gcad/db/gcdb_entity.h"
+
+#define GCDB_ACCESS(TYPE, GET, SET, MEMBER)            \
+  TYPE GET() const { return MEMBER; }                  \
+  Gcad::ErrorStatus SET(const TYPE& v) {               \
+    assertWriteEnabled();                              \
+    MEMBER = v;                                        \
+    return Gcad::eOk;                                  \
+  }
+
+class GcDbCurve : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbCurve);
+  virtual bool isClosed() const { return false; }
+};
+
+class GcDbLine : public GcDbCurve {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbLine);
+  GcDbLine() = default;
+  GcDbLine(const GcGePoint3d& a, const GcGePoint3d& b) : start_(a), end_(b) {}
+  GCDB_ACCESS(GcGePoint3d, startPoint, setStartPoint, start_)
+  GCDB_ACCESS(GcGePoint3d, endPoint, setEndPoint, end_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_ACCESS(double, thickness, setThickness, thickness_)
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"LINE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  GcGePoint3d start_, end_;
+  GcGeVector3d normal_{0, 0, 1};
+  double thickness_ = 0;
+};
+
+class GcDbCircle : public GcDbCurve {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbCircle);
+  GcDbCircle() = default;
+  GcDbCircle(const GcGePoint3d& c, const GcGeVector3d& n, double r) : center_(c), normal_(n), radius_(r) {}
+  GCDB_ACCESS(GcGePoint3d, center, setCenter, center_)
+  GCDB_ACCESS(double, radius, setRadius, radius_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_ACCESS(double, thickness, setThickness, thickness_)
+  bool isClosed() const override { return true; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"CIRCLE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ protected:
+  friend struct Curve_Fields;
+  GcGePoint3d center_;
+  GcGeVector3d normal_{0, 0, 1};
+  double radius_ = 0;
+  double thickness_ = 0;
+};
+
+// Angles in radians through the interface; the record keeps degrees as DXF does.
+class GcDbArc : public GcDbCircle {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbArc);
+  GcDbArc() = default;
+  GcDbArc(const GcGePoint3d& c, double r, double start, double end);
+  double startAngle() const;
+  double endAngle() const;
+  Gcad::ErrorStatus setStartAngle(double radians);
+  Gcad::ErrorStatus setEndAngle(double radians);
+  bool isClosed() const override { return false; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"ARC"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  double start_deg_ = 0, end_deg_ = 0;
+};
+
+class GcDbEllipse : public GcDbCurve {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbEllipse);
+  GCDB_ACCESS(GcGePoint3d, center, setCenter, center_)
+  GCDB_ACCESS(GcGeVector3d, majorAxis, setMajorAxis, major_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_ACCESS(double, radiusRatio, setRadiusRatio, ratio_)
+  GCDB_ACCESS(double, startParam, setStartParam, start_)
+  GCDB_ACCESS(double, endParam, setEndParam, end_)
+  GcGePoint3d Point_At(double param) const;
+  bool isClosed() const override;
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"ELLIPSE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  GcGePoint3d center_;
+  GcGeVector3d major_{1, 0, 0};
+  GcGeVector3d normal_{0, 0, 1};
+  double ratio_ = 1, start_ = 0, end_ = 6.283185307179586;
+};
+
+class GcDbPoint : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbPoint);
+  GcDbPoint() = default;
+  explicit GcDbPoint(const GcGePoint3d& p) : position_(p) {}
+  GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
+  GCDB_ACCESS(double, thickness, setThickness, thickness_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"POINT"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  GcGePoint3d position_;
+  GcGeVector3d normal_{0, 0, 1};
+  double thickness_ = 0, angle_ = 0;
+};
+
+// SOLID: four corners, the third and fourth swapped against drawing order as DXF keeps them.
+class GcDbSolid : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbSolid);
+  Gcad::ErrorStatus getPointAt(Gc::UInt16 index, GcGePoint3d& p) const;
+  Gcad::ErrorStatus setPointAt(Gc::UInt16 index, const GcGePoint3d& p);
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"SOLID"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  GcGePoint3d corner_[4];
+  GcGeVector3d normal_{0, 0, 1};
+  double thickness_ = 0;
+};
+
+class GcDbText : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbText);
+  GcDbText() = default;
+  GcDbText(const GcGePoint3d& position, const GCHAR* text, GcDbObjectId style = GcDbObjectId(), double height = 0,
+           double rotation = 0);
+  const GCHAR* textString() const { return text_.c_str(); }
+  Gcad::ErrorStatus setTextString(const GCHAR* text);
+  GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
+  GCDB_ACCESS(GcGePoint3d, alignmentPoint, setAlignmentPoint, align_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_ACCESS(double, height, setHeight, height_)
+  GCDB_ACCESS(double, widthFactor, setWidthFactor, width_)
+  GCDB_ACCESS(double, thickness, setThickness, thickness_)
+  double rotation() const;
+  Gcad::ErrorStatus setRotation(double radians);
+  double oblique() const;
+  Gcad::ErrorStatus setOblique(double radians);
+  GcDb::TextHorzMode horizontalMode() const { return static_cast<GcDb::TextHorzMode>(halign_); }
+  Gcad::ErrorStatus setHorizontalMode(GcDb::TextHorzMode m);
+  GcDb::TextVertMode verticalMode() const { return static_cast<GcDb::TextVertMode>(valign_); }
+  Gcad::ErrorStatus setVerticalMode(GcDb::TextVertMode m);
+  bool isDefaultAlignment() const { return halign_ == 0 && valign_ == 0; }
+  GcDbObjectId textStyle() const;
+  Gcad::ErrorStatus setTextStyle(GcDbObjectId id);
+  const std::wstring& Style_Name() const { return style_; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"TEXT"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ protected:
+  friend struct Text_Fields;
+  std::wstring text_;
+  std::wstring style_ = L"Standard";
+  GcGePoint3d position_, align_;
+  GcGeVector3d normal_{0, 0, 1};
+  double height_ = 0, width_ = 1, rotation_deg_ = 0, oblique_deg_ = 0, thickness_ = 0;
+  int generation_ = 0, halign_ = 0, valign_ = 0;
+  // Attributes and their definitions.
+  std::wstring tag_, prompt_;
+  int attr_flags_ = 0, field_length_ = 0, attr_version_ = 0, lock_position_ = 0, mtext_flag_ = 0;
+  std::wstring embedded_contents_;
+  friend class GcDbAttribute;
+};
+
+class GcDbAttributeDefinition : public GcDbText {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbAttributeDefinition);
+  const GCHAR* tag() const { return tag_.c_str(); }
+  Gcad::ErrorStatus setTag(const GCHAR* tag);
+  const GCHAR* prompt() const { return prompt_.c_str(); }
+  Gcad::ErrorStatus setPrompt(const GCHAR* prompt);
+  bool isInvisible() const { return (attr_flags_ & 1) != 0; }
+  bool isConstant() const { return (attr_flags_ & 2) != 0; }
+  bool isPreset() const { return (attr_flags_ & 8) != 0; }
+  bool isMTextAttributeDefinition() const { return mtext_flag_ >= 2; }
+  // A multi-line definition's text as its embedded mtext holds it.
+  const std::wstring& Multiline_Contents() const { return embedded_contents_; }
+  std::wstring dxfRecordName() const override { return L"ATTDEF"; }
+  const GcDbFieldTable& fieldTable() const override;
+};
+
+class GcDbAttribute : public GcDbText {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbAttribute);
+  const GCHAR* tag() const { return tag_.c_str(); }
+  Gcad::ErrorStatus setTag(const GCHAR* tag);
+  bool isInvisible() const { return (attr_flags_ & 1) != 0; }
+  bool isConstant() const { return (attr_flags_ & 2) != 0; }
+  bool isMTextAttribute() const { return mtext_flag_ >= 2; }
+  const std::wstring& Multiline_Contents() const { return embedded_contents_; }
+  Gcad::ErrorStatus setAttributeFromBlock(const GcDbAttributeDefinition* def, const GcGeMatrix3d& blockTransform);
+  std::wstring dxfRecordName() const override { return L"ATTRIB"; }
+  const GcDbFieldTable& fieldTable() const override;
+};
+
+// MTEXT; contents as stored, formatting codes included.
+class GcDbMText : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbMText);
+  enum AttachmentPoint : int { kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
+                               kBottomLeft, kBottomCenter, kBottomRight };
+  const GCHAR* contents() const { return contents_.c_str(); }
+  Gcad::ErrorStatus setContents(const GCHAR* text);
+  GCDB_ACCESS(GcGePoint3d, location, setLocation, location_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_ACCESS(GcGeVector3d, direction, setDirection, direction_)
+  GCDB_ACCESS(double, textHeight, setTextHeight, height_)
+  GCDB_ACCESS(double, width, setWidth, width_)
+  double actualHeight() const { return defined_height_; }
+  AttachmentPoint attachment() const { return static_cast<AttachmentPoint>(attachment_); }
+  Gcad::ErrorStatus setAttachment(AttachmentPoint a);
+  double rotation() const;
+  Gcad::ErrorStatus setRotation(double radians);
+  GcDbObjectId textStyle() const;
+  Gcad::ErrorStatus setTextStyle(GcDbObjectId id);
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"MTEXT"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Text_Fields;
+  std::wstring contents_;
+  std::wstring style_ = L"Standard";
+  GcGePoint3d location_;
+  GcGeVector3d normal_{0, 0, 1}, direction_{1, 0, 0};
+  double height_ = 2.5, width_ = 0, defined_height_ = 0, rotation_deg_ = 0, spacing_factor_ = 1;
+  int attachment_ = 1, drawing_direction_ = 1, spacing_style_ = 1;
+  bool direction_read_ = false;
+};
+
+// LWPOLYLINE.
+class GcDbPolyline : public GcDbCurve {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbPolyline);
+  struct Vertex {
+    GcGePoint2d point;
+    double start_width = 0, end_width = 0, bulge = 0;
+    std::int64_t id = 0;
+    bool widths = false;
+  };
+  explicit GcDbPolyline(unsigned int reserve = 0) { vertices_.reserve(reserve); }
+  unsigned int numVerts() const { return static_cast<unsigned int>(vertices_.size()); }
+  Gcad::ErrorStatus addVertexAt(unsigned int index, const GcGePoint2d& p, double bulge = 0, double startWidth = -1,
+                                double endWidth = -1);
+  Gcad::ErrorStatus removeVertexAt(unsigned int index);
+  Gcad::ErrorStatus getPointAt(unsigned int index, GcGePoint2d& p) const;
+  Gcad::ErrorStatus getPointAt(unsigned int index, GcGePoint3d& p) const;
+  Gcad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
+  Gcad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
+  Gcad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
+  Gcad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
+  bool isClosed() const override { return (flags_ & 1) != 0; }
+  void setClosed(bool closed);
+  double elevation() const { return elevation_; }
+  void setElevation(double v) { assertWriteEnabled(); elevation_ = v; }
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  Gcad::ErrorStatus getConstantWidth(double& w) const { w = const_width_; return Gcad::eOk; }
+  Gcad::ErrorStatus setConstantWidth(double w);
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  std::wstring dxfRecordName() const override { return L"LWPOLYLINE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  std::vector<Vertex> vertices_;
+  int flags_ = 0;
+  double const_width_ = 0, elevation_ = 0, thickness_ = 0;
+  GcGeVector3d normal_{0, 0, 1};
+};
+
+// VERTEX of a POLYLINE.
+class GcDbVertex : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbVertex);
+  GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
+  GCDB_ACCESS(double, bulge, setBulge, bulge_)
+  int Flags() const { return flags_; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"VERTEX"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ protected:
+  friend struct Curve_Fields;
+  GcGePoint3d position_;
+  double start_width_ = 0, end_width_ = 0, bulge_ = 0, tangent_ = 0;
+  int flags_ = 0;
+};
+class GcDb2dVertex : public GcDbVertex {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDb2dVertex);
+};
+class GcDb3dPolylineVertex : public GcDbVertex {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDb3dPolylineVertex);
+};
+
+class GcDbSequenceEnd : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbSequenceEnd);
+  std::wstring dxfRecordName() const override { return L"SEQEND"; }
+};
+
+// POLYLINE: the vertices are owned sub-entities; the class follows the flags (8: 3D, 16/64: meshes).
+class GcDb2dPolyline : public GcDbCurve {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDb2dPolyline);
+  bool isClosed() const override { return (flags_ & 1) != 0; }
+  Gcad::ErrorStatus appendVertex(GcDbObjectId& id, GcDbVertex* vertex) { return Append_Sub(id, vertex); }
+  Gcad::ErrorStatus appendVertex(GcDbVertex* vertex) {
+    GcDbObjectId id;
+    return appendVertex(id, vertex);
+  }
+  GcDbObjectIterator* vertexIterator() const { return new GcDbObjectIterator(Sub_Entities()); }
+  double elevation() const { return elevation_.z; }
+  int Flags() const { return flags_; }
+  void Set_Flags(int flags) { flags_ = flags; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"POLYLINE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ protected:
+  friend struct Curve_Fields;
+  GcGePoint3d elevation_;
+  GcGeVector3d normal_{0, 0, 1};
+  double start_width_ = 0, end_width_ = 0, thickness_ = 0;
+  int flags_ = 0, curve_type_ = 0, m_ = 0, n_ = 0, m_density_ = 0, n_density_ = 0, follow_ = 1;
+};
+class GcDb3dPolyline : public GcDb2dPolyline {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDb3dPolyline);
+};
+class GcDbPolygonMesh : public GcDb2dPolyline {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbPolygonMesh);
+};
+
+class GcDbSpline : public GcDbCurve {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbSpline);
+  int degree() const { return degree_; }
+  int numControlPoints() const { return static_cast<int>(control_.size()); }
+  Gcad::ErrorStatus getControlPointAt(int index, GcGePoint3d& p) const;
+  int numFitPoints() const { return static_cast<int>(fit_.size()); }
+  Gcad::ErrorStatus getFitPointAt(int index, GcGePoint3d& p) const;
+  bool isClosed() const override { return (flags_ & 1) != 0; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"SPLINE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  int flags_ = 0, degree_ = 3;
+  std::vector<double> knots_, weights_;
+  std::vector<GcGePoint3d> control_, fit_;
+};
+
+// HATCH: pattern and fill kept typed, boundary loops kept as read.
+class GcDbHatch : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbHatch);
+  const GCHAR* patternName() const { return pattern_.c_str(); }
+  bool isSolidFill() const { return solid_ != 0; }
+  bool associative() const { return associative_ != 0; }
+  std::wstring dxfRecordName() const override { return L"HATCH"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Curve_Fields;
+  GcGePoint3d elevation_;
+  GcGeVector3d normal_{0, 0, 1};
+  std::wstring pattern_ = L"SOLID";
+  int solid_ = 1, associative_ = 0;
+};
+
+class GcDbRasterImage : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbRasterImage);
+  enum ImageDisplayOpt : int { kShow = 1, kShowUnAligned = 2, kClip = 4, kTransparent = 8 };
+  GcDbObjectId imageDefId() const { return def_; }
+  Gcad::ErrorStatus setImageDefId(GcDbObjectId id);
+  // Lower-left corner and the u (width) and v (height) vectors of the whole picture.
+  bool setOrientation(const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v);
+  void getOrientation(GcGePoint3d& origin, GcGeVector3d& u, GcGeVector3d& v) const;
+  void setDisplayOpt(ImageDisplayOpt option, bool on);
+  bool isSetDisplayOpt(ImageDisplayOpt option) const { return (display_ & option) != 0; }
+  GcGePoint2d imageSize() const { return size_; }
+  const std::vector<GcGePoint2d>& Clip_Boundary() const { return clip_; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"IMAGE"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ protected:
+  friend struct Image_Fields;
+  int class_version_ = 0, display_ = 7, clip_type_ = 1;
+  int clipping_ = 0, brightness_ = 50, contrast_ = 50, fade_ = 0, clip_mode_ = 0;
+  GcGePoint3d origin_;
+  GcGeVector3d u_{1, 0, 0}, v_{0, 1, 0};
+  GcGePoint2d size_{1, 1};
+  GcDbObjectId def_, def_reactor_;
+  std::vector<GcGePoint2d> clip_;
+};
+
+class GcDbWipeout : public GcDbRasterImage {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbWipeout);
+  std::wstring dxfRecordName() const override { return L"WIPEOUT"; }
+  const GcDbFieldTable& fieldTable() const override;
+};
+
+// DIMENSION: measurement and text typed; the picture lives in its anonymous block.
+class GcDbDimension : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbDimension);
+  GcDbObjectId dimBlockId() const;
+  const std::wstring& Block_Name() const { return block_; }
+  const GCHAR* dimensionText() const { return text_.c_str(); }
+  Gcad::ErrorStatus setDimensionText(const GCHAR* text);
+  GcGePoint3d textPosition() const { return text_mid_; }
+  double Measurement() const { return measurement_; }
+  int Dimension_Type() const { return type_; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  std::wstring dxfRecordName() const override { return L"DIMENSION"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Dimension_Fields;
+  int version_ = 0, type_ = 0, attachment_ = 5, spacing_style_ = 1;
+  std::wstring block_, text_, style_ = L"Standard";
+  GcGePoint3d def_point_, text_mid_;
+  GcGeVector3d normal_{0, 0, 1};
+  double measurement_ = 0, spacing_ = 1, rotation_ = 0;
+};
+
+// INSERT (and MINSERT rows and columns in GcDbMInsertBlock). Attributes are owned sub-entities.
+class GcDbBlockReference : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbBlockReference);
+  GcDbBlockReference() = default;
+  GcDbBlockReference(const GcGePoint3d& position, GcDbObjectId blockTableRecord);
+  GcDbObjectId blockTableRecord() const;
+  Gcad::ErrorStatus setBlockTableRecord(GcDbObjectId id);
+  const std::wstring& Block_Name() const { return block_; }
+  GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
+  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GcGeVector3d Scale() const { return {sx_, sy_, sz_}; }
+  Gcad::ErrorStatus setScaleFactors(const GcGeVector3d& scale);
+  double rotation() const;
+  Gcad::ErrorStatus setRotation(double radians);
+  // Block coordinates to world: scale, rotate about the normal, move to the position.
+  GcGeMatrix3d blockTransform() const;
+  Gcad::ErrorStatus setBlockTransform(const GcGeMatrix3d& m);
+  Gcad::ErrorStatus appendAttribute(GcDbObjectId& id, class GcDbAttribute* attribute);
+  Gcad::ErrorStatus appendAttribute(class GcDbAttribute* attribute) {
+    GcDbObjectId id;
+    return appendAttribute(id, attribute);
+  }
+  GcDbObjectIterator* attributeIterator() const { return new GcDbObjectIterator(Sub_Entities()); }
+  // The dynamic block this reference shows (its anonymous block's definition), else its own block.
+  GcDbObjectId Dynamic_Block_Record() const;
+  bool Is_Dynamic() const;
+  // The clip boundary of the extension dictionary's ACAD_FILTER/SPATIAL entry, in block coordinates.
+  bool Spatial_Clip(std::vector<GcGePoint2d>& boundary, bool& enabled) const;
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  double Column_Spacing() const { return column_spacing_; }
+  double Row_Spacing() const { return row_spacing_; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  std::wstring dxfRecordName() const override { return L"INSERT"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ protected:
+  friend struct Insert_Fields;
+  std::wstring block_;
+  GcGePoint3d position_;
+  GcGeVector3d normal_{0, 0, 1};
+  double sx_ = 1, sy_ = 1, sz_ = 1, rotation_deg_ = 0;
+  int attribs_follow_ = 0, columns_ = 1, rows_ = 1;
+  double column_spacing_ = 0, row_spacing_ = 0;
+};
+
+class GcDbMInsertBlock : public GcDbBlockReference {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbMInsertBlock);
+  Gc::UInt16 columns() const { return static_cast<Gc::UInt16>(columns_); }
+  Gc::UInt16 rows() const { return static_cast<Gc::UInt16>(rows_); }
+  double columnSpacing() const { return column_spacing_; }
+  double rowSpacing() const { return row_spacing_; }
+  Gcad::ErrorStatus setColumns(Gc::UInt16 n) { assertWriteEnabled(); columns_ = n; return Gcad::eOk; }
+  Gcad::ErrorStatus setRows(Gc::UInt16 n) { assertWriteEnabled(); rows_ = n; return Gcad::eOk; }
+  Gcad::ErrorStatus setColumnSpacing(double v) { assertWriteEnabled(); column_spacing_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus setRowSpacing(double v) { assertWriteEnabled(); row_spacing_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  const GcDbFieldTable& fieldTable() const override;
+};
+
+class GcDbViewport : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbViewport);
+  GCDB_ACCESS(GcGePoint3d, centerPoint, setCenterPoint, center_)
+  GCDB_ACCESS(double, width, setWidth, width_)
+  GCDB_ACCESS(double, height, setHeight, height_)
+  GCDB_ACCESS(GcGePoint2d, viewCenter, setViewCenter, view_center_)
+  GCDB_ACCESS(double, viewHeight, setViewHeight, view_height_)
+  GCDB_ACCESS(GcGeVector3d, viewDirection, setViewDirection, view_dir_)
+  GCDB_ACCESS(GcGePoint3d, viewTarget, setViewTarget, view_target_)
+  double twistAngle() const { return twist_; }
+  Gc::Int16 number() const { return static_cast<Gc::Int16>(number_); }
+  bool isOn() const { return status_ > 0 || (flags_ & 131072) == 0; }
+  bool isNonRectClipOn() const { return (flags_ & 65536) != 0; }
+  GcDbObjectId nonRectClipEntityId() const { return clip_entity_; }
+  // Layer names frozen in this viewport, as the file lists them.
+  const std::vector<GcDbObjectId>& Frozen_Layers() const { return frozen_; }
+  Gcad::ErrorStatus getFrozenLayerList(GcDbObjectIdArray& ids) const { ids = frozen_; return Gcad::eOk; }
+  double customScale() const { return view_height_ != 0 ? height_ / view_height_ : 1.0; }
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  std::wstring dxfRecordName() const override { return L"VIEWPORT"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Viewport_Fields;
+  GcGePoint3d center_;
+  double width_ = 0, height_ = 0, view_height_ = 1, twist_ = 0;
+  int status_ = 1, number_ = 2, flags_ = 0;
+  GcGePoint2d view_center_;
+  GcGeVector3d view_dir_{0, 0, 1};
+  GcGePoint3d view_target_;
+  GcDbObjectId clip_entity_;
+  std::vector<GcDbObjectId> frozen_;
+};
+
+// A proxy entity: kept exactly as read and written back; its original class is named in CLASSES.
+class GcDbProxyEntity : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbProxyEntity);
+  int proxyFlags() const { return 0; }
+  std::wstring dxfRecordName() const override { return L"ACAD_PROXY_ENTITY"; }
+};
+
+// BLOCK and ENDBLK records of a block definition.
+class GcDbBlockBegin : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbBlockBegin);
+  std::wstring dxfRecordName() const override { return L"BLOCK"; }
+  const GcDbFieldTable& fieldTable() const override;
+  std::wstring name, name3, xref_path, description;
+  int flags = 0;
+  GcGePoint3d base;
+};
+class GcDbBlockEnd : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbBlockEnd);
+  std::wstring dxfRecordName() const override { return L"ENDBLK"; }
+};
+
+// The spatial filter of a clipped block reference (extension dictionary ACAD_FILTER, entry SPATIAL).
+class GcDbSpatialFilter : public GcDbObject {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbSpatialFilter);
+  const std::vector<GcGePoint2d>& Boundary() const { return points_; }
+  bool isEnabled() const { return enabled_ != 0; }
+  Gcad::ErrorStatus Set_Boundary(std::vector<GcGePoint2d> points, bool enabled);
+  std::wstring dxfRecordName() const override { return L"SPATIAL_FILTER"; }
+  const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend struct Insert_Fields;
+  std::vector<GcGePoint2d> points_;
+  GcGeVector3d normal_{0, 0, 1};
+  GcGePoint3d origin_;
+  int enabled_ = 1;
+};

@@ -1,0 +1,264 @@
+#include "gcad/db/gcdb_entity.h"
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
+
+using namespace gcdb_field;
+
+GCDB_DEFINE_MEMBERS(GcDbEntity, GcDbObject, L"")
+GCDB_DEFINE_MEMBERS(GcDbKeptEntity, GcDbEntity, L"")
+GCDB_DEFINE_MEMBERS(GcDbKeptObject, GcDbObject, L"")
+
+namespace {
+GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+
+GcDbObjectId Record_Named(GcDbDatabase* db, GcDbObjectId tableId, const std::wstring& name) {
+  auto* t = GcDbSymbolTable::cast(Object_Of(tableId));
+  GcDbObjectId id;
+  if (db != nullptr && t != nullptr) (void)t->getAt(name.c_str(), id);
+  return id;
+}
+}  // namespace
+
+const GcDbFieldTable& GcDbEntity::fieldTable() const {
+  static const GcDbFieldTable t = {
+      {L"AcDbEntity",
+       {Make(67, &GcDbEntity::paper_space_), Make(8, &GcDbEntity::layer_), Make(6, &GcDbEntity::linetype_),
+        Make(62, &GcDbEntity::color_, 256.0), Make(370, &GcDbEntity::lineweight_, -1.0, 1015),
+        Make(48, &GcDbEntity::ltscale_, 1.0), Make(60, &GcDbEntity::invisible_),
+        List({420}, [](GcDbObject* o, const GcDbGroups& g) {
+               auto* e = static_cast<GcDbEntity*>(o);
+               e->true_color_ = g.front().asInt();
+               e->true_color_set_ = true;
+             },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               auto* e = static_cast<const GcDbEntity*>(o);
+               if (e->true_color_set_) out.push_back(GcDbGroup::Int(420, e->true_color_));
+             })}},
+  };
+  return t;
+}
+
+void GcDbEntity::dxfOutGroups(int release, GcDbGroups& out) const {
+  // Group 67 follows the owner: 1 in any layout's paper space.
+  auto* self = const_cast<GcDbEntity*>(this);
+  const int saved = paper_space_;
+  if (auto* btr = GcDbBlockTableRecord::cast(Object_Of(ownerId()))) self->paper_space_ = btr->isPaperSpace() ? 1 : 0;
+  else if (auto* parent = GcDbEntity::cast(Object_Of(ownerId()))) self->paper_space_ = parent->paper_space_;
+  GcDbObject::dxfOutGroups(release, out);
+  self->paper_space_ = saved;
+}
+
+GcDbObjectId GcDbEntity::layerId() const {
+  GcDbDatabase* db = gcdbResolveDatabase(this);
+  return db ? Record_Named(db, db->layerTableId(), layer_) : GcDbObjectId();
+}
+
+Gcad::ErrorStatus GcDbEntity::setLayer(const GCHAR* name, bool doSubents, bool) {
+  if (name == nullptr || name[0] == 0) return Gcad::eInvalidInput;
+  GcDbDatabase* db = database();
+  if (db != nullptr && Record_Named(db, db->layerTableId(), name).isNull()) return Gcad::eKeyNotFound;
+  assertWriteEnabled();
+  layer_ = name;
+  if (doSubents)
+    for (const auto& s : subs_)
+      if (auto* e = GcDbEntity::cast(Object_Of(s))) e->layer_ = layer_;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbEntity::setLayer(GcDbObjectId id, bool doSubents, bool allowHidden) {
+  auto* layer = GcDbLayerTableRecord::cast(Object_Of(id));
+  if (layer == nullptr) return Gcad::eWrongObjectType;
+  return setLayer(layer->Name().c_str(), doSubents, allowHidden);
+}
+
+Gcad::ErrorStatus GcDbEntity::setColorIndex(Gc::UInt16 index, bool doSubents) {
+  if (index > 257) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  color_ = index;
+  true_color_set_ = false;
+  if (doSubents)
+    for (const auto& s : subs_)
+      if (auto* e = GcDbEntity::cast(Object_Of(s))) {
+        e->color_ = index;
+        e->true_color_set_ = false;
+      }
+  return Gcad::eOk;
+}
+
+void GcDbEntity::Set_True_Color(std::int64_t rgb) {
+  assertWriteEnabled();
+  true_color_ = rgb;
+  true_color_set_ = rgb >= 0;
+}
+
+GcDbObjectId GcDbEntity::linetypeId() const {
+  GcDbDatabase* db = gcdbResolveDatabase(this);
+  return db ? Record_Named(db, db->linetypeTableId(), linetype_.empty() ? L"ByLayer" : linetype_) : GcDbObjectId();
+}
+
+Gcad::ErrorStatus GcDbEntity::setLinetype(const GCHAR* name, bool) {
+  if (name == nullptr || name[0] == 0) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  linetype_ = name;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbEntity::setLinetype(GcDbObjectId id, bool doSubents) {
+  auto* lt = GcDbLinetypeTableRecord::cast(Object_Of(id));
+  if (lt == nullptr) return Gcad::eWrongObjectType;
+  return setLinetype(lt->Name().c_str(), doSubents);
+}
+
+Gcad::ErrorStatus GcDbEntity::setLinetypeScale(double scale, bool) {
+  if (scale <= 0) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  ltscale_ = scale;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbEntity::setLineWeight(GcDb::LineWeight weight, bool) {
+  assertWriteEnabled();
+  lineweight_ = weight;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbEntity::setVisibility(GcDb::Visibility v, bool) {
+  assertWriteEnabled();
+  invisible_ = v == GcDb::kInvisible ? 1 : 0;
+  return Gcad::eOk;
+}
+
+void GcDbEntity::setPropertiesFrom(const GcDbEntity* other, bool) {
+  if (other == nullptr) return;
+  assertWriteEnabled();
+  layer_ = other->layer_;
+  linetype_ = other->linetype_;
+  color_ = other->color_;
+  lineweight_ = other->lineweight_;
+  ltscale_ = other->ltscale_;
+  invisible_ = other->invisible_;
+  true_color_ = other->true_color_;
+  true_color_set_ = other->true_color_set_;
+}
+
+Gcad::ErrorStatus GcDbEntity::getGeomExtents(GcDbExtents& extents) const { return Gcad::eInvalidExtents; }
+Gcad::ErrorStatus GcDbEntity::transformBy(const GcGeMatrix3d&) { return Gcad::eNotApplicable; }
+
+Gcad::ErrorStatus GcDbEntity::getTransformedCopy(const GcGeMatrix3d& matrix, GcDbEntity*& copy) const {
+  copy = GcDbEntity::cast(clone());
+  if (copy == nullptr) return Gcad::eNotApplicable;
+  const Gcad::ErrorStatus es = copy->transformBy(matrix);
+  if (es != Gcad::eOk) {
+    delete copy;
+    copy = nullptr;
+  }
+  return es;
+}
+
+Gcad::ErrorStatus GcDbEntity::explode(GcDbVoidPtrArray&) const { return Gcad::eNotApplicable; }
+
+Gcad::ErrorStatus GcDbEntity::Append_Sub(GcDbObjectId& id, GcDbEntity* sub) {
+  if (sub == nullptr) return Gcad::eNullEntityPointer;
+  GcDbDatabase* db = database();
+  if (db == nullptr) return Gcad::eNotApplicable;
+  if (!isWriteEnabled()) return Gcad::eNotOpenForWrite;
+  const Gcad::ErrorStatus es = db->addGcDbObject(id, sub);
+  if (es != Gcad::eOk) return es;
+  sub->Set_Owner_Raw(objectId());
+  subs_.push_back(id);
+  if (seqend_.isNull()) {
+    auto* end = new GcDbSequenceEnd();
+    GcDbObjectId endId;
+    if (db->addGcDbObject(endId, end) == Gcad::eOk) {
+      end->Set_Owner_Raw(objectId());
+      end->setPropertiesFrom(this);
+      end->close();
+      seqend_ = endId;
+    } else {
+      delete end;
+    }
+  }
+  assertWriteEnabled();
+  return Gcad::eOk;
+}
+
+GcDbObject* GcDbEntity::clone() const { return GcDbObject::clone(); }
+Gcad::ErrorStatus GcDbEntity::dwgInFields(GcDbDwgFiler* filer) { return GcDbObject::dwgInFields(filer); }
+Gcad::ErrorStatus GcDbEntity::dwgOutFields(GcDbDwgFiler* filer) const { return GcDbObject::dwgOutFields(filer); }
+void GcDbEntity::Copy_Into(GcDbEntity* target) const { target->setPropertiesFrom(this); }
+
+// ---- the class of a record
+
+GcRxClass* gcdbRuntimeClassOfDxfName(const std::wstring& dxfName) {
+  for (GcRxClass* cls : gcrxClasses()) {
+    if (gcdbStandInClasses().count(cls) != 0 || cls->dxfName() == nullptr) continue;
+    if (gcdbCompareNoCase(cls->dxfName(), dxfName) == 0 && cls->isDerivedFrom(GcDbObject::desc())) return cls;
+  }
+  return nullptr;
+}
+
+GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& runtimeClass) {
+  runtimeClass = false;
+  if (entity) {
+    if (name == L"LINE") return new GcDbLine();
+    if (name == L"ARC") return new GcDbArc();
+    if (name == L"CIRCLE") return new GcDbCircle();
+    if (name == L"ELLIPSE") return new GcDbEllipse();
+    if (name == L"POINT") return new GcDbPoint();
+    if (name == L"SOLID") return new GcDbSolid();
+    if (name == L"TEXT") return new GcDbText();
+    if (name == L"ATTDEF") return new GcDbAttributeDefinition();
+    if (name == L"ATTRIB") return new GcDbAttribute();
+    if (name == L"MTEXT") return new GcDbMText();
+    if (name == L"LWPOLYLINE") return new GcDbPolyline();
+    if (name == L"POLYLINE") return new GcDb2dPolyline();
+    if (name == L"VERTEX") return new GcDb2dVertex();
+    if (name == L"SEQEND") return new GcDbSequenceEnd();
+    if (name == L"SPLINE") return new GcDbSpline();
+    if (name == L"HATCH") return new GcDbHatch();
+    if (name == L"IMAGE") return new GcDbRasterImage();
+    if (name == L"WIPEOUT") return new GcDbWipeout();
+    if (name == L"DIMENSION") return new GcDbDimension();
+    if (name == L"INSERT") return new GcDbBlockReference();
+    if (name == L"VIEWPORT") return new GcDbViewport();
+    if (name == L"ACAD_PROXY_ENTITY") return new GcDbProxyEntity();
+    if (name == L"BLOCK") return new GcDbBlockBegin();
+    if (name == L"ENDBLK") return new GcDbBlockEnd();
+  } else {
+    if (name == L"DICTIONARY") return new GcDbDictionary();
+    if (name == L"ACDBDICTIONARYWDFLT") return new GcDbDictionaryWithDefault();
+    if (name == L"XRECORD") return new GcDbXrecord();
+    if (name == L"LAYOUT") return new GcDbLayout();
+    if (name == L"PLOTSETTINGS") return new GcDbPlotSettings();
+    if (name == L"IMAGEDEF") return new GcDbRasterImageDef();
+    if (name == L"SPATIAL_FILTER") return new GcDbSpatialFilter();
+    if (name == L"TABLE") return new GcDbSymbolTable();
+    if (name == L"LAYER") return new GcDbLayerTableRecord();
+    if (name == L"LTYPE") return new GcDbLinetypeTableRecord();
+    if (name == L"STYLE") return new GcDbTextStyleTableRecord();
+    if (name == L"VPORT") return new GcDbViewportTableRecord();
+    if (name == L"APPID") return new GcDbRegAppTableRecord();
+    if (name == L"DIMSTYLE") return new GcDbDimStyleTableRecord();
+    if (name == L"BLOCK_RECORD") return new GcDbBlockTableRecord();
+    if (name == L"VIEW" || name == L"UCS") {
+      auto* r = new GcDbGenericTableRecord();
+      r->setDxfRecordName(name);
+      return r;
+    }
+  }
+  if (GcRxClass* cls = gcdbRuntimeClassOfDxfName(name)) {
+    GcRxObject* made = cls->create();
+    if (auto* o = GcDbObject::cast(made)) {
+      runtimeClass = true;
+      return o;
+    }
+    delete made;
+  }
+  GcDbObject* kept = entity ? static_cast<GcDbObject*>(new GcDbKeptEntity()) : new GcDbKeptObject();
+  kept->setDxfRecordName(name);
+  return kept;
+}

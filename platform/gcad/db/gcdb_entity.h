@@ -1,0 +1,113 @@
+// Entities: the common properties (layer, colour, linetype, ...), extents, transform, copy and explode.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gcad/db/gcdb_object.h"
+
+class GcDbEntity;
+using GcDbVoidPtrArray = std::vector<void*>;
+
+class GcDbEntity : public GcDbObject {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbEntity);
+  GcDbObjectId blockId() const { return ownerId(); }
+
+  const GCHAR* layer() const { return layer_.c_str(); }
+  GcDbObjectId layerId() const;
+  Gcad::ErrorStatus setLayer(const GCHAR* name, bool doSubents = true, bool allowHiddenLayer = false);
+  Gcad::ErrorStatus setLayer(GcDbObjectId layerId, bool doSubents = true, bool allowHiddenLayer = false);
+  Gc::UInt16 colorIndex() const { return static_cast<Gc::UInt16>(color_ < 0 ? -color_ : color_); }
+  Gcad::ErrorStatus setColorIndex(Gc::UInt16 index, bool doSubents = true);
+  const GCHAR* linetype() const { return linetype_.c_str(); }
+  GcDbObjectId linetypeId() const;
+  Gcad::ErrorStatus setLinetype(const GCHAR* name, bool doSubents = true);
+  Gcad::ErrorStatus setLinetype(GcDbObjectId id, bool doSubents = true);
+  double linetypeScale() const { return ltscale_; }
+  Gcad::ErrorStatus setLinetypeScale(double scale, bool doSubents = true);
+  GcDb::LineWeight lineWeight() const { return static_cast<GcDb::LineWeight>(lineweight_); }
+  Gcad::ErrorStatus setLineWeight(GcDb::LineWeight weight, bool doSubents = true);
+  GcDb::Visibility visibility() const { return invisible_ ? GcDb::kInvisible : GcDb::kVisible; }
+  Gcad::ErrorStatus setVisibility(GcDb::Visibility v, bool doSubents = true);
+  // 24-bit true colour (group 420) or -1 when the entity has an index colour only.
+  std::int64_t True_Color() const { return true_color_set_ ? true_color_ : -1; }
+  void Set_True_Color(std::int64_t rgb);
+  void setPropertiesFrom(const GcDbEntity* other, bool doSubents = true);
+  void setDatabaseDefaults(GcDbDatabase* db = nullptr) {}
+
+  // Geometry. Extents of an entity with nothing to measure fail with eInvalidExtents.
+  virtual Gcad::ErrorStatus getGeomExtents(GcDbExtents& extents) const;
+  virtual Gcad::ErrorStatus transformBy(const GcGeMatrix3d& matrix);
+  virtual Gcad::ErrorStatus getTransformedCopy(const GcGeMatrix3d& matrix, GcDbEntity*& copy) const;
+  // Pieces not in any database, owned by the caller.
+  virtual Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const;
+  Gcad::ErrorStatus subGetGeomExtents(GcDbExtents& extents) const { return getGeomExtents(extents); }
+  Gcad::ErrorStatus subTransformBy(const GcGeMatrix3d& matrix) { return transformBy(matrix); }
+
+  // Owned sub-entities: attributes of a block reference, vertices of a polyline, then the sequence end.
+  const GcDbObjectIdArray& Sub_Entities() const { return subs_; }
+  GcDbObjectId Sequence_End() const { return seqend_; }
+  void Append_Sub_Read(GcDbObjectId id) { subs_.push_back(id); }
+  void Set_Sequence_End(GcDbObjectId id) { seqend_ = id; }
+  Gcad::ErrorStatus Append_Sub(GcDbObjectId& id, GcDbEntity* sub);
+
+  GcDbObject* clone() const override;
+  Gcad::ErrorStatus dwgInFields(GcDbDwgFiler* filer) override;
+  Gcad::ErrorStatus dwgOutFields(GcDbDwgFiler* filer) const override;
+  const GcDbFieldTable& fieldTable() const override;
+  void dxfOutGroups(int dxfRelease, GcDbGroups& out) const override;
+
+ protected:
+  // Copies the common properties and the class's fields into a fresh object of the same class.
+  void Copy_Into(GcDbEntity* target) const;
+
+ private:
+  friend struct Entity_Fields;
+  std::wstring layer_ = L"0";
+  std::wstring linetype_ = L"ByLayer";
+  int color_ = 256;
+  int lineweight_ = -1;
+  double ltscale_ = 1.0;
+  int invisible_ = 0;
+  int paper_space_ = 0;
+  std::int64_t true_color_ = 0;
+  bool true_color_set_ = false;
+  GcDbObjectIdArray subs_;
+  GcDbObjectId seqend_;
+};
+
+// Walks a block table record's entities or a block reference's attributes.
+class GcDbObjectIterator {
+ public:
+  explicit GcDbObjectIterator(GcDbObjectIdArray ids) : ids_(std::move(ids)) {}
+  void start(bool atEnd = false) { index_ = atEnd && !ids_.empty() ? ids_.size() - 1 : 0; }
+  bool done() const { return index_ >= ids_.size(); }
+  void step(bool backwards = false, bool skipDeleted = true) {
+    if (backwards) index_ = index_ == 0 ? ids_.size() : index_ - 1;
+    else ++index_;
+  }
+  GcDbObjectId objectId() const { return done() ? GcDbObjectId() : ids_[index_]; }
+
+ private:
+  GcDbObjectIdArray ids_;
+  std::size_t index_ = 0;
+};
+
+// An entity of a kind the stand-in does not model (3DFACE, MULTILEADER, 3DSOLID, ...): kept as read.
+class GcDbKeptEntity : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbKeptEntity);
+};
+
+// An object of a kind the stand-in does not model: kept as read and written back.
+class GcDbKeptObject : public GcDbObject {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbKeptObject);
+};
+
+// Makes the object for a DXF record name: the stand-in's classes, classes registered at run time by DXF
+// name, and otherwise a kept entity or object. Entity-ness follows the section the record is in.
+GcDbObject* gcdbCreateForRecord(const std::wstring& recordName, bool entity, bool& runtimeClass);
+// The class registered at run time for a DXF name, or null.
+GcRxClass* gcdbRuntimeClassOfDxfName(const std::wstring& dxfName);

@@ -1,0 +1,301 @@
+#include "gcad/db/gcdb_object.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_groups_rb.h"
+#include "win/script_input.h"
+
+namespace {
+// Where handles of a record read outside any database resolve (copies of an object of that database).
+GcDbDatabase* g_resolve_db = nullptr;
+}  // namespace
+
+std::set<const GcRxClass*>& gcdbStandInClasses() {
+  static std::set<const GcRxClass*> classes;
+  return classes;
+}
+
+GcRxClass* GcDbObject::gpDesc = nullptr;
+GcRxClass* GcDbObject::desc() {
+  if (gpDesc == nullptr) {
+    gpDesc = newGcRxClass(L"GcDbObject", L"GcRxObject", 0, 0, 0, &GcDbObject::gcrxCreate, L"", L"");
+    gcdbStandInClasses().insert(gpDesc);
+  }
+  return gpDesc;
+}
+GcRxClass* GcDbObject::isA() const { return desc(); }
+GcRxObject* GcDbObject::gcrxCreate() { return new GcDbObject(); }
+void GcDbObject::rxInit() { desc(); }
+
+GcDbObject::GcDbObject() = default;
+GcDbObject::~GcDbObject() = default;
+
+Gcad::ErrorStatus GcDbObject::setOwnerId(GcDbObjectId owner) {
+  owner_ = owner;
+  return Gcad::eOk;
+}
+
+void GcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (stub_ != nullptr && !writer_) {
+    // A host stops here; the stand-in records the fault so the script fails and the test sees it.
+    win::Script_Fail(L"write to an object not open for write: " + std::wstring(isA()->name()) + L" " +
+                     getDbHandle().text());
+  }
+  if (recordModified) modified_ = true;
+}
+
+Gcad::ErrorStatus GcDbObject::upgradeOpen() {
+  if (stub_ == nullptr) return Gcad::eOk;
+  if (writer_) return Gcad::eWasOpenedForWrite;
+  if (readers_ > 1) return Gcad::eHadMultipleReaders;
+  const Gcad::ErrorStatus es = database()->Check_Write();
+  if (es != Gcad::eOk) return es;
+  readers_ = 0;
+  writer_ = true;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbObject::downgradeOpen() {
+  if (!writer_) return Gcad::eNotOpenForWrite;
+  writer_ = false;
+  readers_ = 1;
+  if (modified_ && database()) database()->Notify_Modified(this);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbObject::close() {
+  if (stub_ == nullptr) return Gcad::eOk;
+  if (writer_) {
+    writer_ = false;
+    if (modified_ && database()) database()->Notify_Modified(this);
+    return Gcad::eOk;
+  }
+  if (readers_ > 0) {
+    --readers_;
+    return Gcad::eOk;
+  }
+  return Gcad::eNotOpenForRead;
+}
+
+Gcad::ErrorStatus GcDbObject::erase(bool erasing) {
+  if (stub_ == nullptr) return Gcad::eNotApplicable;
+  if (!writer_) return Gcad::eNotOpenForWrite;
+  if (erasing == stub_->erased) return erasing ? Gcad::eWasErased : Gcad::eWasNotErased;
+  const Gcad::ErrorStatus es = subErase(erasing);
+  if (es != Gcad::eOk) return es;
+  stub_->erased = erasing;
+  modified_ = true;
+  database()->Notify_Erased(this, erasing);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbObject::createExtensionDictionary() {
+  if (!xdict_.isNull()) return Gcad::eAlreadyInDb;
+  GcDbDatabase* db = database();
+  if (db == nullptr) return Gcad::eNotApplicable;
+  if (!writer_) return Gcad::eNotOpenForWrite;
+  auto* dict = new GcDbDictionary();
+  dict->setTreatElementsAsHard(true);
+  GcDbObjectId id;
+  const Gcad::ErrorStatus es = db->addGcDbObject(id, dict);
+  if (es != Gcad::eOk) {
+    delete dict;
+    return es;
+  }
+  dict->Set_Owner_Raw(objectId());
+  dict->addPersistentReactor(objectId());
+  dict->close();
+  xdict_ = id;
+  modified_ = true;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbObject::releaseExtensionDictionary() {
+  if (xdict_.isNull()) return Gcad::eOk;
+  GcDbDictionary* dict = nullptr;
+  if (gcdbOpenObject(dict, xdict_, GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+  if (dict->numEntries() != 0) {
+    dict->close();
+    return Gcad::eContainerNotEmpty;
+  }
+  (void)dict->erase();
+  dict->close();
+  xdict_ = GcDbObjectId();
+  return Gcad::eOk;
+}
+
+void GcDbObject::addPersistentReactor(GcDbObjectId id) {
+  for (const auto& r : reactors_)
+    if (r == id) return;
+  reactors_.push_back(id);
+}
+
+void GcDbObject::removePersistentReactor(GcDbObjectId id) {
+  std::erase(reactors_, id);
+}
+
+resbuf* GcDbObject::xData(const GCHAR* regappName) const {
+  if (regappName == nullptr) return gcdbGroupsToRb(xdata_);
+  GcDbGroups part;
+  bool in = false;
+  for (const auto& g : xdata_) {
+    if (g.code == 1001) in = (gcdbCompareNoCase(g.text, regappName) == 0);
+    if (in) part.push_back(g);
+  }
+  return gcdbGroupsToRb(part);
+}
+
+Gcad::ErrorStatus GcDbObject::setXData(const resbuf* xdata) {
+  if (stub_ != nullptr && !writer_) return Gcad::eNotOpenForWrite;
+  GcDbGroups groups;
+  if (!gcdbRbToGroups(xdata, groups)) return Gcad::eInvalidResBuf;
+  if (groups.empty() || groups.front().code != 1001) return Gcad::eBadDxfSequence;
+  // Each application named replaces its own groups; others stay.
+  std::set<std::wstring> apps;
+  for (const auto& g : groups)
+    if (g.code == 1001) apps.insert(gcdbUpper(g.text));
+  GcDbGroups kept;
+  bool drop = false;
+  for (const auto& g : xdata_) {
+    if (g.code == 1001) drop = apps.count(gcdbUpper(g.text)) != 0;
+    if (!drop) kept.push_back(g);
+  }
+  for (auto& g : groups) {
+    // An application with nothing after its name is removed.
+    kept.push_back(g);
+  }
+  GcDbGroups cleaned;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].code == 1001 && (i + 1 == kept.size() || kept[i + 1].code == 1001)) continue;
+    cleaned.push_back(kept[i]);
+  }
+  xdata_ = std::move(cleaned);
+  modified_ = true;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbObject::dwgInFields(GcDbDwgFiler* filer) { return filer->filerStatus(); }
+Gcad::ErrorStatus GcDbObject::dwgOutFields(GcDbDwgFiler* filer) const { return filer->filerStatus(); }
+
+const GcDbFieldTable& GcDbObject::fieldTable() const {
+  static const GcDbFieldTable table;
+  return table;
+}
+
+std::wstring GcDbObject::dxfRecordName() const {
+  if (!record_name_.empty()) return record_name_;
+  const GcRxClass* cls = isA();
+  return cls && cls->dxfName()[0] ? std::wstring(cls->dxfName()) : std::wstring(cls ? cls->name() : L"");
+}
+
+bool gcdbFilesOwnFields(const GcDbObject* object) {
+  return gcdbStandInClasses().count(object->isA()) == 0;
+}
+
+void GcDbObject::dxfInGroups(GcDbGroups&& record) {
+  if (!gcdbFilesOwnFields(this)) {
+    gcdbFieldsIn(this, fieldTable(), record);
+    return;
+  }
+  // A class registered at run time: the groups after its own marker are its filed fields.
+  const std::wstring marker = isA()->name();
+  const std::wstring dxf = isA()->dxfName();
+  std::size_t at = record.size();
+  for (std::size_t i = 0; i < record.size(); ++i)
+    if (record[i].code == 100 && (record[i].text == marker || record[i].text == dxf)) {
+      at = i;
+      break;
+    }
+  std::size_t end = record.size();
+  for (std::size_t i = at; i < record.size(); ++i)
+    if (record[i].code == 1001) {
+      end = i;
+      break;
+    }
+  GcDbGroups own(record.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, end)),
+                 record.begin() + static_cast<std::ptrdiff_t>(end));
+  record.erase(record.begin() + static_cast<std::ptrdiff_t>(at), record.begin() + static_cast<std::ptrdiff_t>(end));
+  gcdbFieldsIn(this, fieldTable(), record);
+  GcDbRecordingFiler filer(GcDb::kFileFiler, database());
+  GcDbDatabase* saved = g_resolve_db;
+  if (database()) g_resolve_db = database();
+  gcdbGroupsToFiled(own, g_resolve_db, filer.values());
+  g_resolve_db = saved;
+  const bool wasWriter = writer_;
+  writer_ = true;
+  (void)dwgInFields(&filer);
+  writer_ = wasWriter;
+}
+
+void GcDbObject::dxfOutGroups(int release, GcDbGroups& out) const {
+  gcdbFieldsOut(this, fieldTable(), release, out);
+  if (gcdbFilesOwnFields(this)) {
+    out.push_back(GcDbGroup::Text(100, isA()->name()));
+    GcDbRecordingFiler filer(GcDb::kFileFiler, database());
+    const bool wasReader = readers_ > 0 || writer_;
+    auto* self = const_cast<GcDbObject*>(this);
+    if (!wasReader) self->readers_ = 1;
+    (void)dwgOutFields(&filer);
+    if (!wasReader) self->readers_ = 0;
+    gcdbFiledToGroups(filer.values(), out);
+  }
+  out.insert(out.end(), xdata_.begin(), xdata_.end());
+}
+
+GcDbObject* GcDbObject::clone() const {
+  GcRxObject* made = isA()->create();
+  auto* copy = GcDbObject::cast(made);
+  if (copy == nullptr) {
+    delete made;
+    return nullptr;
+  }
+  GcDbGroups groups;
+  dxfOutGroups(1032, groups);
+  GcDbDatabase* saved = g_resolve_db;
+  g_resolve_db = database();
+  copy->record_name_ = record_name_;
+  copy->dxfInGroups(std::move(groups));
+  g_resolve_db = saved;
+  // A copy is a new object: no handle, no owner, no extension dictionary of its own yet.
+  copy->owner_ = GcDbObjectId();
+  copy->xdict_ = GcDbObjectId();
+  copy->reactors_.clear();
+  return copy;
+}
+
+GcDbObjectId GcDbObject::Id_Of(const GcDbGroup& group) const {
+  GcDbDatabase* db = database() ? database() : g_resolve_db;
+  std::uint64_t h = 0;
+  if (db == nullptr || !gcdbParseHandle(group.text, h) || h == 0) return GcDbObjectId();
+  return db->Id_Of_Handle(h);
+}
+
+GcDbDatabase* gcdbResolveDatabase(const GcDbObject* object) {
+  return object->database() ? object->database() : g_resolve_db;
+}
+
+Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased) {
+  object = nullptr;
+  if (id.isNull()) return Gcad::eNullObjectId;
+  GcDbStub* stub = id.stub();
+  if (stub->object == nullptr) return Gcad::eUnknownHandle;
+  if (stub->erased && !openErased) return Gcad::eWasErased;
+  GcDbObject* o = stub->object;
+  if (mode == GcDb::kForWrite) {
+    const Gcad::ErrorStatus es = stub->database->Check_Write();
+    if (es != Gcad::eOk) return es;
+    if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
+    if (o->Readers() > 0) return Gcad::eWasOpenedForRead;
+    o->Set_Open(0, true);
+  } else {
+    if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
+    if (o->Readers() >= 256) return Gcad::eAtMaxReaders;
+    o->Set_Open(o->Readers() + 1, false);
+  }
+  object = o;
+  return Gcad::eOk;
+}

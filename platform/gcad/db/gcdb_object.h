@@ -1,0 +1,165 @@
+// Database objects: identity, ownership, open state, erase, extension dictionary, xdata and filing.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_fields.h"
+#include "gcad/db/gcdb_filer.h"
+#include "gcad/db/gcdb_types.h"
+#include "gcad/rx/gcrx_object.h"
+
+// The database's slot for one object: the id of an object is its stub.
+struct GcDbStub {
+  GcDbDatabase* database = nullptr;
+  GcDbHandle handle;
+  GcDbObject* object = nullptr;  // owned by the database while resident
+  bool erased = false;
+};
+
+class GcDbObject : public GcRxObject {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbObject);
+  GcDbObject();
+  ~GcDbObject() override;
+  GcDbObject(const GcDbObject&) = delete;
+  GcDbObject& operator=(const GcDbObject&) = delete;
+
+  GcDbObjectId objectId() const { return GcDbObjectId(stub_); }
+  GcDbHandle getDbHandle() const { return stub_ ? stub_->handle : GcDbHandle(); }
+  void getGcDbHandle(GcDbHandle& handle) const { handle = getDbHandle(); }
+  GcDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
+  GcDbObjectId ownerId() const { return owner_; }
+  virtual Gcad::ErrorStatus setOwnerId(GcDbObjectId owner);
+
+  // Open state.
+  bool isReadEnabled() const { return readers_ > 0 || writer_; }
+  bool isWriteEnabled() const { return writer_; }
+  bool isNotifyEnabled() const { return false; }
+  bool isNewObject() const { return new_; }
+  bool isModified() const { return modified_; }
+  bool isErased() const { return stub_ ? stub_->erased : erased_; }
+  Gcad::ErrorStatus upgradeOpen();
+  Gcad::ErrorStatus downgradeOpen();
+  void assertReadEnabled() const {}
+  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  Gcad::ErrorStatus close();
+  Gcad::ErrorStatus cancel() { return close(); }
+
+  // Erase marks the object; it stays in the database (and reachable with openErased) until saved.
+  Gcad::ErrorStatus erase(bool erasing = true);
+  virtual Gcad::ErrorStatus subErase(bool erasing) { return Gcad::eOk; }
+
+  void disableUndoRecording(bool disable) { undo_disabled_ = disable; }
+  bool isUndoRecordingDisabled() const { return undo_disabled_; }
+
+  // Extension dictionary (owned, hard) and persistent reactors.
+  GcDbObjectId extensionDictionary() const { return xdict_; }
+  Gcad::ErrorStatus createExtensionDictionary();
+  Gcad::ErrorStatus releaseExtensionDictionary();
+  const GcDbObjectIdArray& persistentReactors() const { return reactors_; }
+  void addPersistentReactor(GcDbObjectId id);
+  void removePersistentReactor(GcDbObjectId id);
+
+  // Extended data: all applications' groups, or one application's, as a chain the caller releases.
+  resbuf* xData(const GCHAR* regappName = nullptr) const;
+  Gcad::ErrorStatus setXData(const resbuf* xdata);
+  const GcDbGroups& xDataGroups() const { return xdata_; }
+
+  // Filing of a class's own fields (copies, and the DXF record of classes registered at run time).
+  virtual Gcad::ErrorStatus dwgInFields(GcDbDwgFiler* filer);
+  virtual Gcad::ErrorStatus dwgOutFields(GcDbDwgFiler* filer) const;
+  virtual Gcad::ErrorStatus dwgIn(GcDbDwgFiler* filer) { return dwgInFields(filer); }
+  virtual Gcad::ErrorStatus dwgOut(GcDbDwgFiler* filer) const { return dwgOutFields(filer); }
+
+  // The DXF record: its type name, and its groups through the class's field table.
+  virtual const GcDbFieldTable& fieldTable() const;
+  virtual std::wstring dxfRecordName() const;
+  void setDxfRecordName(std::wstring name) { record_name_ = std::move(name); }
+  // Reads a record (groups after the type line); handles are resolved against the database.
+  virtual void dxfInGroups(GcDbGroups&& record);
+  // Writes the record's groups (after the type line) for a DXF release.
+  virtual void dxfOutGroups(int dxfRelease, GcDbGroups& out) const;
+  const GcDbGroups& keptGroups() const { return kept_; }
+
+  // A field-wise copy through the filer (the clone of a class registered at run time).
+  virtual GcDbObject* clone() const;
+
+  // The database's side; plug-ins do not call these.
+  void Attach(GcDbStub* stub) { stub_ = stub; }
+  void Set_Open(int readers, bool writer) {
+    readers_ = readers;
+    writer_ = writer;
+  }
+  int Readers() const { return readers_; }
+  void Set_Owner_Raw(GcDbObjectId owner) { owner_ = owner; }
+  void Set_Xdict_Raw(GcDbObjectId id) { xdict_ = id; }
+  void Mark_Loaded() { new_ = false; modified_ = false; }
+  void Set_Kept(GcDbGroups groups) { kept_ = std::move(groups); }
+
+ protected:
+  // A handle group as an id of the database this object is read into.
+  GcDbObjectId Id_Of(const GcDbGroup& group) const;
+
+ private:
+  friend void gcdbFieldsIn(GcDbObject*, const GcDbFieldTable&, GcDbGroups&);
+  friend void gcdbFieldsOut(const GcDbObject*, const GcDbFieldTable&, int, GcDbGroups&);
+  GcDbStub* stub_ = nullptr;
+  GcDbObjectId owner_;
+  GcDbObjectId xdict_;
+  GcDbObjectIdArray reactors_;
+  GcDbGroups kept_;   // the record as read, the template for writing it back
+  GcDbGroups xdata_;  // groups 1000 and up
+  std::wstring record_name_;
+  int readers_ = 0;
+  bool writer_ = false;
+  bool erased_ = false;
+  bool new_ = true;
+  bool modified_ = false;
+  bool undo_disabled_ = false;
+};
+
+// Opens an object by id. Write opens are refused with eLockViolation while the database's document is not
+// locked, eWasOpenedForRead/Write while another open conflicts, eWasErased unless openErased is set.
+Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased = false);
+
+template <class T>
+Gcad::ErrorStatus gcdbOpenObject(T*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased = false) {
+  object = nullptr;
+  GcDbObject* any = nullptr;
+  Gcad::ErrorStatus es = gcdbOpenObject(any, id, mode, openErased);
+  if (es != Gcad::eOk) return es;
+  object = T::cast(any);
+  if (object == nullptr) {
+    any->close();
+    return Gcad::eNotThatKindOfClass;
+  }
+  return Gcad::eOk;
+}
+
+template <class T>
+Gcad::ErrorStatus gcdbOpenGcDbObject(T*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased = false) {
+  return gcdbOpenObject(object, id, mode, openErased);
+}
+
+// The stand-in's own classes; any other class derived from GcDbObject files its own fields.
+std::set<const GcRxClass*>& gcdbStandInClasses();
+
+// Defines a database class: its descriptor is registered when the library loads, after its parent's.
+#define GCDB_DEFINE_MEMBERS(CLASS, PARENT, DXFNAME)                                                    \
+  GcRxClass* CLASS::gpDesc = nullptr;                                                                  \
+  GcRxClass* CLASS::desc() {                                                                           \
+    if (gpDesc == nullptr) {                                                                           \
+      PARENT::desc();                                                                                  \
+      gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, 0, 0, 0, &CLASS::gcrxCreate, DXFNAME, L"");       \
+      gcdbStandInClasses().insert(gpDesc);                                                             \
+    }                                                                                                  \
+    return gpDesc;                                                                                     \
+  }                                                                                                    \
+  GcRxClass* CLASS::isA() const { return desc(); }                                                     \
+  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                              \
+  void CLASS::rxInit() { desc(); }                                                                     \
+  /* Registered when the library loads, so a module's class finds its parent by name at once. */       \
+  [[maybe_unused]] static const bool CLASS##_registered_at_load = CLASS::desc() != nullptr;

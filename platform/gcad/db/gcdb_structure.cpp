@@ -1,0 +1,281 @@
+// The structure every drawing has (tables, standard records, named objects, layouts), copies between
+// databases (write-block and insert).
+#include <map>
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
+
+namespace {
+
+GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+
+const wchar_t* const kTableOrder[] = {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
+                                      L"BLOCK_RECORD"};
+
+}  // namespace
+
+GcDbSymbolTable* gcdbNewTable(const std::wstring& name) {
+  if (name == L"BLOCK_RECORD") return new GcDbBlockTable();
+  if (name == L"LAYER") return new GcDbLayerTable();
+  if (name == L"LTYPE") return new GcDbLinetypeTable();
+  if (name == L"STYLE") return new GcDbTextStyleTable();
+  if (name == L"VPORT") return new GcDbViewportTable();
+  if (name == L"APPID") return new GcDbRegAppTable();
+  if (name == L"DIMSTYLE") return new GcDbDimStyleTable();
+  return new GcDbSymbolTable();
+}
+
+namespace {
+
+template <class R>
+void Ensure_Record(GcDbDatabase* db, const std::wstring& table, const wchar_t* name) {
+  auto* t = GcDbSymbolTable::cast(Object_Of(db->Table_Id(table)));
+  if (t == nullptr || t->has(name)) return;
+  GcDbSymbolTable* open = nullptr;
+  if (gcdbOpenObject(open, t->objectId(), GcDb::kForWrite) != Gcad::eOk) return;
+  auto* r = new R();
+  r->Set_Open(0, false);
+  (void)r->setName(name);
+  if (open->add(r) != Gcad::eOk) delete r;
+  else r->close();
+  open->close();
+}
+
+GcDbObjectId Ensure_Entry(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* name) {
+  auto* d = GcDbDictionary::cast(Object_Of(dictId));
+  GcDbObjectId id;
+  if (d == nullptr || d->getAt(name, id) == Gcad::eOk) return id;
+  GcDbDictionary* open = nullptr;
+  if (gcdbOpenObject(open, dictId, GcDb::kForWrite) != Gcad::eOk) return id;
+  auto* sub = new GcDbDictionary();
+  if (open->setAt(name, sub, id) == Gcad::eOk) sub->close();
+  else delete sub;
+  open->close();
+  return id;
+}
+
+void Add_Layout(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* name, int tab, GcDbObjectId btrId) {
+  GcDbDictionary* dict = nullptr;
+  if (gcdbOpenObject(dict, dictId, GcDb::kForWrite) != Gcad::eOk) return;
+  auto* layout = new GcDbLayout();
+  GcDbObjectId id;
+  if (dict->setAt(name, layout, id) == Gcad::eOk) {
+    (void)layout->setLayoutName(name);
+    layout->setTabOrder(tab);
+    (void)layout->setBlockTableRecordId(btrId);
+    if (tab == 0) layout->Set_Flags(1712);
+    layout->close();
+    GcDbBlockTableRecord* btr = nullptr;
+    if (gcdbOpenObject(btr, btrId, GcDb::kForWrite) == Gcad::eOk) {
+      (void)btr->setLayoutId(id);
+      btr->close();
+    }
+  } else {
+    delete layout;
+  }
+  dict->close();
+}
+
+}  // namespace
+
+void GcDbDatabase::Build_Default_Drawing() {
+  Set_Header_Var(L"$ACADVER", {GcDbGroup::Text(1, gcdbAcadVerOf(release_))});
+  Set_Header_Var(L"$DWGCODEPAGE", {GcDbGroup::Text(3, code_page_)});
+  Set_Header_Var(L"$INSBASE", {GcDbGroup::Real(10, 0), GcDbGroup::Real(20, 0), GcDbGroup::Real(30, 0)});
+  Set_Header_Var(L"$EXTMIN", {GcDbGroup::Real(10, 1e20), GcDbGroup::Real(20, 1e20), GcDbGroup::Real(30, 1e20)});
+  Set_Header_Var(L"$EXTMAX", {GcDbGroup::Real(10, -1e20), GcDbGroup::Real(20, -1e20), GcDbGroup::Real(30, -1e20)});
+  Set_Header_Var(L"$LTSCALE", {GcDbGroup::Real(40, 1.0)});
+  Set_Header_Var(L"$CELTSCALE", {GcDbGroup::Real(40, 1.0)});
+  Set_Header_Var(L"$TILEMODE", {GcDbGroup::Int(70, 1)});
+  Set_Header_Var(L"$CLAYER", {GcDbGroup::Text(8, L"0")});
+  Set_Header_Var(L"$TEXTSTYLE", {GcDbGroup::Text(7, L"Standard")});
+  Complete_Structure();
+}
+
+void GcDbDatabase::Complete_Structure() {
+  // Named objects dictionary first: it is the root the file's OBJECTS section starts with.
+  if (nod_.isNull()) {
+    auto* nod = new GcDbDictionary();
+    GcDbObjectId id;
+    if (addGcDbObject(id, nod) == Gcad::eOk) {
+      nod->close();
+      nod_ = id;
+    } else {
+      delete nod;
+    }
+  }
+  for (const wchar_t* name : kTableOrder) {
+    if (!Table_Id(name).isNull()) continue;
+    GcDbSymbolTable* t = gcdbNewTable(name);
+    t->Set_Table_Name(name);
+    GcDbObjectId id;
+    if (addGcDbObject(id, t) == Gcad::eOk) {
+      t->close();
+      Set_Table_Id(name, id);
+    } else {
+      delete t;
+    }
+  }
+  Ensure_Record<GcDbViewportTableRecord>(this, L"VPORT", L"*Active");
+  Ensure_Record<GcDbLinetypeTableRecord>(this, L"LTYPE", L"ByBlock");
+  Ensure_Record<GcDbLinetypeTableRecord>(this, L"LTYPE", L"ByLayer");
+  Ensure_Record<GcDbLinetypeTableRecord>(this, L"LTYPE", L"Continuous");
+  Ensure_Record<GcDbLayerTableRecord>(this, L"LAYER", L"0");
+  Ensure_Record<GcDbTextStyleTableRecord>(this, L"STYLE", L"Standard");
+  Ensure_Record<GcDbRegAppTableRecord>(this, L"APPID", L"ACAD");
+  Ensure_Record<GcDbDimStyleTableRecord>(this, L"DIMSTYLE", L"Standard");
+  Ensure_Record<GcDbBlockTableRecord>(this, L"BLOCK_RECORD", L"*Model_Space");
+  Ensure_Record<GcDbBlockTableRecord>(this, L"BLOCK_RECORD", L"*Paper_Space");
+  Ensure_Entry(this, nod_, L"ACAD_GROUP");
+  const GcDbObjectId layouts = Ensure_Entry(this, nod_, L"ACAD_LAYOUT");
+  Ensure_Entry(this, nod_, L"ACAD_PLOTSETTINGS");
+  auto* dict = GcDbDictionary::cast(Object_Of(layouts));
+  if (dict != nullptr && dict->numEntries() == 0) {
+    // A drawing without layouts (R12) gets the two a host makes when it opens one.
+    Add_Layout(this, layouts, L"Model", 0, modelSpaceId());
+    Add_Layout(this, layouts, L"Layout1", 1, paperSpaceId());
+  }
+  cvport_ = tilemode() ? 2 : 1;
+}
+
+// ---- copies between databases
+
+namespace {
+
+struct Copier {
+  GcDbDatabase* target;
+  std::map<std::wstring, bool> blocks_done;
+
+  template <class R>
+  void Copy_Record(GcDbObjectId sourceTable, GcDbObjectId targetTable, const std::wstring& name) {
+    if (name.empty()) return;
+    auto* tt = GcDbSymbolTable::cast(Object_Of(targetTable));
+    auto* st = GcDbSymbolTable::cast(Object_Of(sourceTable));
+    if (tt == nullptr || st == nullptr || tt->has(name.c_str())) return;
+    GcDbObjectId srcId;
+    if (st->getAt(name.c_str(), srcId) != Gcad::eOk) return;
+    auto* copy = GcDbSymbolTableRecord::cast(Object_Of(srcId)->clone());
+    if (copy == nullptr) return;
+    GcDbSymbolTable* open = nullptr;
+    if (gcdbOpenObject(open, targetTable, GcDb::kForWrite) != Gcad::eOk) {
+      delete copy;
+      return;
+    }
+    if (open->add(copy) == Gcad::eOk) copy->close();
+    else delete copy;
+    open->close();
+  }
+
+  void Copy_Dependencies(const GcDbEntity* e, GcDbDatabase* source) {
+    Copy_Record<GcDbLayerTableRecord>(source->layerTableId(), target->layerTableId(), e->layer());
+    Copy_Record<GcDbLinetypeTableRecord>(source->linetypeTableId(), target->linetypeTableId(), e->linetype());
+    if (auto* t = GcDbText::cast(e))
+      Copy_Record<GcDbTextStyleTableRecord>(source->textStyleTableId(), target->textStyleTableId(), t->Style_Name());
+    if (auto* r = GcDbBlockReference::cast(e)) Copy_Block(source, r->Block_Name(), r->Block_Name());
+    if (auto* d = GcDbDimension::cast(e)) Copy_Block(source, d->Block_Name(), d->Block_Name());
+  }
+
+  // Appends a copy of the entity (and its attributes or vertices) to the record, moved by the matrix.
+  void Copy_Entity(GcDbDatabase* source, const GcDbEntity* e, GcDbBlockTableRecord* owner, const GcGeMatrix3d& m) {
+    Copy_Dependencies(e, source);
+    auto* copy = GcDbEntity::cast(e->clone());
+    if (copy == nullptr) return;
+    if (!m.isIdentity()) (void)copy->transformBy(m);
+    GcDbObjectId id;
+    if (owner->appendGcDbEntity(id, copy) != Gcad::eOk) {
+      delete copy;
+      return;
+    }
+    for (const auto& subId : e->Sub_Entities()) {
+      auto* sub = GcDbEntity::cast(Object_Of(subId));
+      if (sub == nullptr || subId.isErased()) continue;
+      auto* subCopy = GcDbEntity::cast(sub->clone());
+      if (subCopy == nullptr) continue;
+      if (!m.isIdentity()) (void)subCopy->transformBy(m);
+      GcDbObjectId sid;
+      if (copy->Append_Sub(sid, subCopy) != Gcad::eOk) delete subCopy;
+      else subCopy->close();
+    }
+    copy->close();
+  }
+
+  GcDbObjectId Copy_Block(GcDbDatabase* source, const std::wstring& sourceName, const std::wstring& targetName) {
+    auto* tt = GcDbSymbolTable::cast(Object_Of(target->blockTableId()));
+    GcDbObjectId existing;
+    if (tt == nullptr) return existing;
+    if (tt->getAt(targetName.c_str(), existing) == Gcad::eOk) return existing;
+    auto* st = GcDbSymbolTable::cast(Object_Of(source->blockTableId()));
+    GcDbObjectId srcId;
+    if (st == nullptr || st->getAt(sourceName.c_str(), srcId) != Gcad::eOk) return existing;
+    auto* src = GcDbBlockTableRecord::cast(Object_Of(srcId));
+    GcDbBlockTable* open = nullptr;
+    if (gcdbOpenObject(open, target->blockTableId(), GcDb::kForWrite) != Gcad::eOk) return existing;
+    auto* btr = new GcDbBlockTableRecord();
+    (void)btr->setName(targetName.c_str());
+    GcDbObjectId id;
+    if (open->add(id, btr) != Gcad::eOk) {
+      delete btr;
+      open->close();
+      return existing;
+    }
+    open->close();
+    btr->Set_Origin_Raw(src->origin());
+    btr->Set_Block_Flags(src->Block_Flags());
+    for (const auto& eid : src->Entities())
+      if (auto* e = GcDbEntity::cast(Object_Of(eid))) Copy_Entity(source, e, btr, GcGeMatrix3d());
+    btr->close();
+    return id;
+  }
+};
+
+}  // namespace
+
+Gcad::ErrorStatus GcDbDatabase::wblock(GcDbDatabase*& output, const GcDbObjectIdArray& ids, const GcGePoint3d& base) {
+  output = nullptr;
+  auto out = std::make_unique<GcDbDatabase>(true, true);
+  out->Set_Code_Page(code_page_);
+  Copier copier{out.get(), {}};
+  GcDbBlockTableRecord* ms = nullptr;
+  if (gcdbOpenObject(ms, out->modelSpaceId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+  // The base point becomes the new drawing's origin.
+  const GcGeMatrix3d move = GcGeMatrix3d::translation(GcGePoint3d::kOrigin - base);
+  for (const auto& id : ids) {
+    if (id.database() != this) continue;
+    auto* e = GcDbEntity::cast(Object_Of(id));
+    if (e == nullptr || id.isErased()) continue;
+    copier.Copy_Entity(this, e, ms, move);
+  }
+  ms->close();
+  output = out.release();
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDatabase::insert(GcDbObjectId& blockId, const GCHAR* blockName, GcDbDatabase* source, bool) {
+  if (source == nullptr || blockName == nullptr || blockName[0] == 0) return Gcad::eInvalidInput;
+  const Gcad::ErrorStatus es = Check_Write();
+  if (es != Gcad::eOk) return es;
+  auto* tt = GcDbSymbolTable::cast(Object_Of(blockTableId()));
+  if (tt == nullptr) return Gcad::eMissingSymbolTable;
+  if (tt->has(blockName)) return Gcad::eDuplicateRecordName;
+  Copier copier{this, {}};
+  GcDbBlockTable* open = nullptr;
+  if (gcdbOpenObject(open, blockTableId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+  auto* btr = new GcDbBlockTableRecord();
+  (void)btr->setName(blockName);
+  if (open->add(blockId, btr) != Gcad::eOk) {
+    delete btr;
+    open->close();
+    return Gcad::eInvalidBlockName;
+  }
+  open->close();
+  btr->Set_Origin_Raw(source->insbase());
+  auto* sms = GcDbBlockTableRecord::cast(Object_Of(source->modelSpaceId()));
+  if (sms != nullptr)
+    for (const auto& eid : sms->Entities())
+      if (auto* e = GcDbEntity::cast(Object_Of(eid))) copier.Copy_Entity(source, e, btr, GcGeMatrix3d());
+  btr->close();
+  return Gcad::eOk;
+}

@@ -1,0 +1,317 @@
+#include "gcad/db/gcdb_symtab.h"
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_groups_rb.h"
+
+using namespace gcdb_field;
+
+GCDB_DEFINE_MEMBERS(GcDbSymbolTable, GcDbObject, L"TABLE")
+GCDB_DEFINE_MEMBERS(GcDbSymbolTableRecord, GcDbObject, L"")
+GCDB_DEFINE_MEMBERS(GcDbLayerTableRecord, GcDbSymbolTableRecord, L"LAYER")
+GCDB_DEFINE_MEMBERS(GcDbLinetypeTableRecord, GcDbSymbolTableRecord, L"LTYPE")
+GCDB_DEFINE_MEMBERS(GcDbTextStyleTableRecord, GcDbSymbolTableRecord, L"STYLE")
+GCDB_DEFINE_MEMBERS(GcDbAbstractViewTableRecord, GcDbSymbolTableRecord, L"")
+GCDB_DEFINE_MEMBERS(GcDbViewportTableRecord, GcDbAbstractViewTableRecord, L"VPORT")
+GCDB_DEFINE_MEMBERS(GcDbRegAppTableRecord, GcDbSymbolTableRecord, L"APPID")
+GCDB_DEFINE_MEMBERS(GcDbDimStyleTableRecord, GcDbSymbolTableRecord, L"DIMSTYLE")
+GCDB_DEFINE_MEMBERS(GcDbGenericTableRecord, GcDbSymbolTableRecord, L"")
+GCDB_DEFINE_MEMBERS(GcDbBlockTableRecord, GcDbSymbolTableRecord, L"BLOCK_RECORD")
+GCDB_DEFINE_MEMBERS(GcDbBlockTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbLayerTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbLinetypeTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbTextStyleTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbViewportTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbRegAppTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbDimStyleTable, GcDbSymbolTable, L"")
+
+namespace {
+GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+}  // namespace
+
+// ---- tables
+
+const GcDbFieldTable& GcDbSymbolTable::fieldTable() const {
+  static const GcDbFieldTable t = {
+      {L"", {Make(2, &GcDbSymbolTable::table_name_)}},
+      {L"AcDbSymbolTable", {List({70}, [](GcDbObject*, const GcDbGroups&) {},
+                                 [](const GcDbObject* o, GcDbGroups& out) {
+                                   out.push_back(GcDbGroup::Int(
+                                       70, static_cast<const GcDbSymbolTable*>(o)->Records().size()));
+                                 })}},
+  };
+  return t;
+}
+
+Gcad::ErrorStatus GcDbSymbolTable::getAt(const GCHAR* name, GcDbObjectId& id, bool getErased) const {
+  if (name == nullptr) return Gcad::eInvalidInput;
+  for (const auto& r : records_) {
+    auto* rec = GcDbSymbolTableRecord::cast(Object_Of(r));
+    if (rec == nullptr || (r.isErased() && !getErased)) continue;
+    if (gcdbCompareNoCase(rec->Name(), name) == 0) {
+      id = r;
+      return Gcad::eOk;
+    }
+  }
+  return Gcad::eKeyNotFound;
+}
+
+bool GcDbSymbolTable::has(const GCHAR* name) const {
+  GcDbObjectId id;
+  return getAt(name, id) == Gcad::eOk;
+}
+
+bool GcDbSymbolTable::has(GcDbObjectId id) const {
+  for (const auto& r : records_)
+    if (r == id && !r.isErased()) return true;
+  return false;
+}
+
+GcDbObjectIdArray GcDbSymbolTable::Records(bool withErased) const {
+  GcDbObjectIdArray out;
+  for (const auto& r : records_)
+    if (Object_Of(r) != nullptr && (withErased || !r.isErased())) out.push_back(r);
+  return out;
+}
+
+Gcad::ErrorStatus GcDbSymbolTable::add(GcDbSymbolTableRecord* record) {
+  GcDbObjectId id;
+  return add(id, record);
+}
+
+Gcad::ErrorStatus GcDbSymbolTable::add(GcDbObjectId& id, GcDbSymbolTableRecord* record) {
+  if (record == nullptr) return Gcad::eNullObjectPointer;
+  if (!isWriteEnabled()) return Gcad::eNotOpenForWrite;
+  if (record->Name().empty()) return Gcad::eInvalidSymbolTableName;
+  if (has(record->Name().c_str())) return Gcad::eDuplicateRecordName;
+  GcDbDatabase* db = database();
+  const Gcad::ErrorStatus es = db->addGcDbObject(id, record);
+  if (es != Gcad::eOk) return es;
+  record->Set_Owner_Raw(objectId());
+  records_.push_back(id);
+  assertWriteEnabled();
+  // A block needs its BLOCK and ENDBLK records for the file.
+  if (auto* btr = GcDbBlockTableRecord::cast(record)) {
+    auto* begin = new GcDbBlockBegin();
+    auto* end = new GcDbBlockEnd();
+    GcDbObjectId b, e;
+    (void)db->addGcDbObject(b, begin);
+    (void)db->addGcDbObject(e, end);
+    begin->Set_Owner_Raw(id);
+    end->Set_Owner_Raw(id);
+    begin->close();
+    end->close();
+    btr->Set_Begin_End(b, e);
+  }
+  return Gcad::eOk;
+}
+
+// ---- records
+
+Gcad::ErrorStatus GcDbSymbolTableRecord::setName(const GCHAR* name) {
+  if (name == nullptr || name[0] == 0) return Gcad::eInvalidSymbolTableName;
+  // Names the host refuses as symbol names.
+  for (const GCHAR* c = name; *c; ++c)
+    if (std::wstring_view(L"<>/\\\":;?*|,=`").find(*c) != std::wstring_view::npos && !(name[0] == L'*'))
+      return Gcad::eInvalidSymbolTableName;
+  assertWriteEnabled();
+  name_ = name;
+  return Gcad::eOk;
+}
+
+const GcDbFieldTable& GcDbSymbolTableRecord::fieldTable() const {
+  static const GcDbFieldTable t = {
+      {L"AcDbSymbolTableRecord", {}},
+      {L"*", {Make(2, &GcDbSymbolTableRecord::name_), Make(70, &GcDbSymbolTableRecord::flags_)}},
+  };
+  return t;
+}
+
+std::vector<GcDbField> GcDbSymbolTableRecord::Name_Fields() {
+  return {Make(2, &GcDbSymbolTableRecord::name_), Make(70, &GcDbSymbolTableRecord::flags_)};
+}
+
+GcDbFieldTable GcDbSymbolTableRecord::Record_Table(const wchar_t* marker, std::vector<GcDbField> own) {
+  std::vector<GcDbField> fields = Name_Fields();
+  fields.insert(fields.end(), own.begin(), own.end());
+  return {{L"AcDbSymbolTableRecord", {}}, {marker, std::move(fields)}};
+}
+
+// ---- layers
+
+const GcDbFieldTable& GcDbLayerTableRecord::fieldTable() const {
+  static const GcDbFieldTable t = Record_Table(
+      L"AcDbLayerTableRecord",
+      {Make(62, &GcDbLayerTableRecord::color_, 7.0), Make(6, &GcDbLayerTableRecord::linetype_),
+       Make(290, &GcDbLayerTableRecord::plottable_, 1.0, 1015), Make(370, &GcDbLayerTableRecord::lineweight_, -3.0, 1015),
+       Make(420, &GcDbLayerTableRecord::true_color_, 0.0, 1018)});
+  return t;
+}
+
+void GcDbLayerTableRecord::setIsOff(bool off) {
+  assertWriteEnabled();
+  const int c = color_ < 0 ? -color_ : color_;
+  color_ = off ? -c : c;
+}
+Gcad::ErrorStatus GcDbLayerTableRecord::setIsFrozen(bool frozen) {
+  assertWriteEnabled();
+  flags_ = frozen ? (flags_ | 1) : (flags_ & ~1);
+  return Gcad::eOk;
+}
+void GcDbLayerTableRecord::setIsLocked(bool locked) {
+  assertWriteEnabled();
+  flags_ = locked ? (flags_ | 4) : (flags_ & ~4);
+}
+Gcad::ErrorStatus GcDbLayerTableRecord::setIsPlottable(bool plottable) {
+  assertWriteEnabled();
+  plottable_ = plottable;
+  return Gcad::eOk;
+}
+void GcDbLayerTableRecord::setColorIndex(Gc::UInt16 index) {
+  assertWriteEnabled();
+  color_ = isOff() ? -static_cast<int>(index) : static_cast<int>(index);
+  true_color_ = 0;
+}
+GcDbObjectId GcDbLayerTableRecord::linetypeObjectId() const {
+  GcDbDatabase* db = database();
+  if (db == nullptr) return GcDbObjectId();
+  auto* table = GcDbSymbolTable::cast(Object_Of(db->linetypeTableId()));
+  GcDbObjectId id;
+  if (table != nullptr) (void)table->getAt(linetype_.c_str(), id);
+  return id;
+}
+Gcad::ErrorStatus GcDbLayerTableRecord::setLinetypeObjectId(GcDbObjectId id) {
+  auto* lt = GcDbLinetypeTableRecord::cast(Object_Of(id));
+  if (lt == nullptr) return Gcad::eWrongObjectType;
+  assertWriteEnabled();
+  linetype_ = lt->Name();
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbLayerTableRecord::setLineWeight(GcDb::LineWeight weight) {
+  assertWriteEnabled();
+  lineweight_ = weight;
+  return Gcad::eOk;
+}
+
+// ---- linetypes, styles, viewports
+
+const GcDbFieldTable& GcDbLinetypeTableRecord::fieldTable() const {
+  static const GcDbFieldTable t = Record_Table(
+      L"AcDbLinetypeTableRecord", {Make(3, &GcDbLinetypeTableRecord::description_),
+                                   Make(72, &GcDbLinetypeTableRecord::alignment_, 65.0),
+                                   Make(40, &GcDbLinetypeTableRecord::pattern_length_)});
+  return t;
+}
+
+const GcDbFieldTable& GcDbTextStyleTableRecord::fieldTable() const {
+  static const GcDbFieldTable t = Record_Table(
+      L"AcDbTextStyleTableRecord",
+      {Make(40, &GcDbTextStyleTableRecord::height_), Make(41, &GcDbTextStyleTableRecord::width_, 1.0),
+       Make(50, &GcDbTextStyleTableRecord::oblique_), Make(71, &GcDbTextStyleTableRecord::generation_),
+       Make(42, &GcDbTextStyleTableRecord::prior_size_), Make(3, &GcDbTextStyleTableRecord::font_),
+       Make(4, &GcDbTextStyleTableRecord::big_font_)});
+  return t;
+}
+
+Gcad::ErrorStatus GcDbTextStyleTableRecord::font(std::wstring& typeface, bool& bold, bool& italic, int& charset,
+                                                 int& pitchAndFamily) const {
+  typeface.clear();
+  bold = italic = false;
+  charset = pitchAndFamily = 0;
+  bool in = false;
+  for (const auto& g : xDataGroups()) {
+    if (g.code == 1001) in = g.text == L"ACAD";
+    else if (in && g.code == 1000) typeface = g.text;
+    else if (in && g.code == 1071) {
+      // Flags: charset in bits 8..15, pitch and family in 0..7, italic 0x1000000, bold 0x2000000.
+      const auto v = static_cast<std::uint32_t>(g.integer);
+      pitchAndFamily = static_cast<int>(v & 0xFF);
+      charset = static_cast<int>((v >> 8) & 0xFF);
+      italic = (v & 0x1000000) != 0;
+      bold = (v & 0x2000000) != 0;
+    }
+  }
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbTextStyleTableRecord::setFont(const GCHAR* typeface, bool bold, bool italic, int charset,
+                                                    int pitchAndFamily) {
+  const std::uint32_t v = (static_cast<std::uint32_t>(pitchAndFamily) & 0xFF) |
+                          ((static_cast<std::uint32_t>(charset) & 0xFF) << 8) | (italic ? 0x1000000u : 0) |
+                          (bold ? 0x2000000u : 0);
+  GcDbGroups g = {GcDbGroup::Text(1001, L"ACAD"), GcDbGroup::Text(1000, typeface ? typeface : L""),
+                  GcDbGroup::Int(1071, static_cast<std::int32_t>(v))};
+  resbuf* rb = gcdbGroupsToRb(g);
+  const Gcad::ErrorStatus es = setXData(rb);
+  gcutRelRb(rb);
+  return es;
+}
+
+const GcDbFieldTable& GcDbViewportTableRecord::fieldTable() const {
+  static const GcDbFieldTable t = Record_Table(
+      L"AcDbViewportTableRecord",
+      {Make(10, &GcDbViewportTableRecord::lower_left_), Make(11, &GcDbViewportTableRecord::upper_right_),
+       Make(12, &GcDbViewportTableRecord::center_), Make(16, &GcDbViewportTableRecord::view_dir_),
+       Make(17, &GcDbViewportTableRecord::target_), Make(40, &GcDbViewportTableRecord::height_, 1.0),
+       Make(41, &GcDbViewportTableRecord::aspect_, 1.0), Make(51, &GcDbViewportTableRecord::twist_)});
+  return t;
+}
+
+// ---- blocks
+
+GcDbBlockTableRecord::~GcDbBlockTableRecord() = default;
+
+const GcDbFieldTable& GcDbBlockTableRecord::fieldTable() const {
+  static const GcDbFieldTable t = Record_Table(
+      L"AcDbBlockTableRecord", {Make(340, &GcDbBlockTableRecord::layout_), Make(70, &GcDbBlockTableRecord::units_)});
+  return t;
+}
+
+Gcad::ErrorStatus GcDbBlockTableRecord::appendGcDbEntity(GcDbObjectId& id, GcDbEntity* entity) {
+  if (entity == nullptr) return Gcad::eNullEntityPointer;
+  GcDbDatabase* db = database();
+  if (db == nullptr) return Gcad::eMustFirstAddBlockToDb;
+  if (!isWriteEnabled()) return Gcad::eNotOpenForWrite;
+  if (entity->database() != nullptr) return Gcad::eAlreadyInDb;
+  const Gcad::ErrorStatus es = db->addGcDbObject(id, entity);
+  if (es != Gcad::eOk) return es;
+  entity->Set_Owner_Raw(objectId());
+  entities_.push_back(id);
+  assertWriteEnabled();
+  return Gcad::eOk;
+}
+
+GcDbObjectIdArray GcDbBlockTableRecord::Entities(bool withErased) const {
+  GcDbObjectIdArray out;
+  out.reserve(entities_.size());
+  for (const auto& e : entities_)
+    if (Object_Of(e) != nullptr && (withErased || !e.isErased())) out.push_back(e);
+  return out;
+}
+
+void GcDbBlockTableRecord::Remove_Entity(GcDbObjectId id) { std::erase(entities_, id); }
+
+bool GcDbBlockTableRecord::hasAttributeDefinitions() const {
+  for (const auto& e : entities_) {
+    GcDbObject* o = Object_Of(e);
+    if (o != nullptr && !e.isErased() && o->isA()->name() == std::wstring(L"GcDbAttributeDefinition")) return true;
+  }
+  return false;
+}
+
+bool GcDbBlockTableRecord::isModelSpace() const { return gcdbCompareNoCase(name_, L"*Model_Space") == 0; }
+bool GcDbBlockTableRecord::isPaperSpace() const {
+  return gcdbCompareNoCase(std::wstring_view(name_).substr(0, 12), L"*Paper_Space") == 0;
+}
+
+GcDbObjectId GcDbBlockTableRecord::Dynamic_Definition() const {
+  bool in = false;
+  for (const auto& g : xDataGroups()) {
+    if (g.code == 1001) in = g.text == L"AcDbBlockRepBTag";
+    else if (in && g.code == 1005) {
+      std::uint64_t h = 0;
+      if (database() != nullptr && gcdbParseHandle(g.text, h) && h != 0) return database()->Id_Of_Handle(h);
+    }
+  }
+  return GcDbObjectId();
+}

@@ -1,0 +1,128 @@
+#include "gcad/db/gcdb_types.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#include "gcad/db/gcdb_database.h"
+
+bool GcDbObjectId::isValid() const { return stub_ != nullptr && stub_->object != nullptr; }
+bool GcDbObjectId::isErased() const { return stub_ != nullptr && stub_->erased; }
+GcDbHandle GcDbObjectId::handle() const { return stub_ ? stub_->handle : GcDbHandle(); }
+GcDbDatabase* GcDbObjectId::database() const { return stub_ ? stub_->database : nullptr; }
+bool GcDbObjectId::operator<(const GcDbObjectId& o) const {
+  if (database() != o.database()) return std::less<const void*>()(database(), o.database());
+  return handle() < o.handle();
+}
+
+std::wstring GcDbHandle::text() const {
+  wchar_t buffer[24];
+  std::swprintf(buffer, 24, L"%llX", static_cast<unsigned long long>(value_));
+  return buffer;
+}
+
+void GcDbHandle::getIntoAsciiBuffer(GCHAR* buffer, std::size_t size) const {
+  if (size == 0) return;
+  const std::wstring t = text();
+  const std::size_t n = std::min(size - 1, t.size());
+  t.copy(buffer, n);
+  buffer[n] = 0;
+}
+
+bool gcdbParseHandle(std::wstring_view text, std::uint64_t& value) {
+  while (!text.empty() && (text.front() == L' ' || text.front() == L'\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r')) text.remove_suffix(1);
+  if (text.empty() || text.size() > 16) return false;
+  std::uint64_t v = 0;
+  for (wchar_t c : text) {
+    int d;
+    if (c >= L'0' && c <= L'9') d = c - L'0';
+    else if (c >= L'A' && c <= L'F') d = c - L'A' + 10;
+    else if (c >= L'a' && c <= L'f') d = c - L'a' + 10;
+    else return false;
+    v = v * 16 + static_cast<std::uint64_t>(d);
+  }
+  value = v;
+  return true;
+}
+
+GcDbGroupType gcdbGroupTypeOf(int c) {
+  if (c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005)
+    return GcDbGroupType::Handle;
+  if ((c >= 310 && c <= 319) || c == 1004) return GcDbGroupType::Binary;
+  if (c >= 0 && c <= 9) return GcDbGroupType::Text;
+  if (c >= 10 && c <= 59) return GcDbGroupType::Real;
+  if (c >= 60 && c <= 79) return GcDbGroupType::Int16;
+  if (c >= 90 && c <= 99) return GcDbGroupType::Int32;
+  if (c == 100 || c == 101 || c == 102) return GcDbGroupType::Text;
+  if (c >= 110 && c <= 149) return GcDbGroupType::Real;
+  if (c >= 160 && c <= 169) return GcDbGroupType::Int64;
+  if (c >= 170 && c <= 179) return GcDbGroupType::Int16;
+  if (c >= 210 && c <= 239) return GcDbGroupType::Real;
+  if (c >= 270 && c <= 289) return GcDbGroupType::Int16;
+  if (c >= 290 && c <= 299) return GcDbGroupType::Bool;
+  if (c >= 300 && c <= 309) return GcDbGroupType::Text;
+  if (c >= 370 && c <= 389) return GcDbGroupType::Int16;
+  if (c >= 400 && c <= 409) return GcDbGroupType::Int16;
+  if (c >= 410 && c <= 419) return GcDbGroupType::Text;
+  if (c >= 420 && c <= 429) return GcDbGroupType::Int32;
+  if (c >= 430 && c <= 439) return GcDbGroupType::Text;
+  if (c >= 440 && c <= 449) return GcDbGroupType::Int32;
+  if (c >= 450 && c <= 459) return GcDbGroupType::Int32;
+  if (c >= 460 && c <= 469) return GcDbGroupType::Real;
+  if (c >= 470 && c <= 479) return GcDbGroupType::Text;
+  if (c == 999) return GcDbGroupType::Text;
+  if (c >= 1000 && c <= 1009) return GcDbGroupType::Text;
+  if (c >= 1010 && c <= 1059) return GcDbGroupType::Real;
+  if (c >= 1060 && c <= 1070) return GcDbGroupType::Int16;
+  if (c == 1071) return GcDbGroupType::Int32;
+  return GcDbGroupType::Text;
+}
+
+GcDbGroup GcDbGroup::Text(int code, std::wstring text) {
+  GcDbGroup g;
+  g.code = code;
+  g.text = std::move(text);
+  return g;
+}
+GcDbGroup GcDbGroup::Real(int code, double value) {
+  GcDbGroup g;
+  g.code = code;
+  g.real = value;
+  return g;
+}
+GcDbGroup GcDbGroup::Int(int code, std::int64_t value) {
+  GcDbGroup g;
+  g.code = code;
+  g.integer = value;
+  return g;
+}
+GcDbGroup GcDbGroup::Handle(int code, GcDbHandle handle) {
+  GcDbGroup g;
+  g.code = code;
+  g.text = handle.text();
+  return g;
+}
+GcDbHandle GcDbGroup::handleValue() const {
+  std::uint64_t v = 0;
+  return gcdbParseHandle(text, v) ? GcDbHandle(v) : GcDbHandle();
+}
+double GcDbGroup::asReal() const {
+  switch (gcdbGroupTypeOf(code)) {
+    case GcDbGroupType::Real: return real;
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return static_cast<double>(integer);
+    default: return 0.0;
+  }
+}
+std::int64_t GcDbGroup::asInt() const {
+  switch (gcdbGroupTypeOf(code)) {
+    case GcDbGroupType::Real: return static_cast<std::int64_t>(real);
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return integer;
+    default: return 0;
+  }
+}

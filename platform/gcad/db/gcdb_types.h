@@ -1,0 +1,108 @@
+// Object ids, handles, open modes and the DXF group pair as the database keeps them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gcad/gcadstd.h"
+
+class GcDbDatabase;
+class GcDbObject;
+struct GcDbStub;
+
+namespace GcDb {
+enum OpenMode : int { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+enum DuplicateRecordCloning : int { kDrcNotApplicable = 0, kDrcIgnore = 1, kDrcReplace = 2 };
+enum Visibility : int { kVisible = 0, kInvisible = 1 };
+enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
+enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+enum LineWeight : int { kLnWt000 = 0, kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3 };
+// Drawing-version codes; 25 is the one the plug-in passes when it saves.
+enum GcDbDwgVersion : int {
+  kDHL_1009 = 9,  // stand-in code for R12 drawings
+  kDHL_1012 = 14,
+  kDHL_1014 = 16,
+  kDHL_1015 = 23,
+  kDHL_1018 = 25,
+  kDHL_1021 = 27,
+  kDHL_1024 = 29,
+  kDHL_1027 = 31,
+  kDHL_1032 = 33,
+  kDHL_CURRENT = kDHL_1032,
+  kDHL_Unknown = 32766,
+};
+enum SaveType : int { kDwg = 0, kDxf = 1 };
+}  // namespace GcDb
+
+using GcDbDwgVersion = GcDb::GcDbDwgVersion;
+
+// A drawing-wide object handle; 0 is the null handle.
+class GcDbHandle {
+ public:
+  GcDbHandle() = default;
+  GcDbHandle(std::uint64_t value) : value_(value) {}
+  std::uint64_t value() const { return value_; }
+  bool isNull() const { return value_ == 0; }
+  void getIntoAsciiBuffer(GCHAR* buffer, std::size_t size = 17) const;
+  std::wstring text() const;  // upper-case hexadecimal, as DXF writes it
+  bool operator==(const GcDbHandle& o) const { return value_ == o.value_; }
+  bool operator<(const GcDbHandle& o) const { return value_ < o.value_; }
+  GcDbHandle& operator++() {
+    ++value_;
+    return *this;
+  }
+
+ private:
+  std::uint64_t value_ = 0;
+};
+
+// An object id names a slot of its database that outlives the object in it.
+class GcDbObjectId {
+ public:
+  GcDbObjectId() = default;
+  explicit GcDbObjectId(GcDbStub* stub) : stub_(stub) {}
+  bool isNull() const { return stub_ == nullptr; }
+  bool isValid() const;
+  bool isErased() const;
+  GcDbHandle handle() const;
+  GcDbDatabase* database() const;
+  GcDbDatabase* originalDatabase() const { return database(); }
+  GcDbStub* stub() const { return stub_; }
+  bool operator==(const GcDbObjectId& o) const { return stub_ == o.stub_; }
+  bool operator!=(const GcDbObjectId& o) const { return stub_ != o.stub_; }
+  bool operator<(const GcDbObjectId& o) const;
+  void setNull() { stub_ = nullptr; }
+  static const GcDbObjectId kNull;
+
+ private:
+  GcDbStub* stub_ = nullptr;
+};
+inline const GcDbObjectId GcDbObjectId::kNull{};
+
+using GcDbObjectIdArray = std::vector<GcDbObjectId>;
+
+// The value kind a DXF group code carries.
+enum class GcDbGroupType : std::uint8_t { Text, Real, Int16, Int32, Int64, Bool, Binary, Handle };
+GcDbGroupType gcdbGroupTypeOf(int code);
+
+// One DXF group as read or to be written. Text and handles in `text`, integers and booleans in `integer`.
+struct GcDbGroup {
+  int code = 0;
+  double real = 0.0;
+  std::int64_t integer = 0;
+  std::wstring text;
+  std::string bytes;
+
+  static GcDbGroup Text(int code, std::wstring text);
+  static GcDbGroup Real(int code, double value);
+  static GcDbGroup Int(int code, std::int64_t value);
+  static GcDbGroup Handle(int code, GcDbHandle handle);
+  GcDbHandle handleValue() const;
+  double asReal() const;
+  std::int64_t asInt() const;
+};
+using GcDbGroups = std::vector<GcDbGroup>;
+
+// Reads hexadecimal handle text; false on anything else.
+bool gcdbParseHandle(std::wstring_view text, std::uint64_t& value);

@@ -1,0 +1,64 @@
+#include "gcad/ed/document_databases.h"
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/documents.h"
+#include "gcad/ed/sysvars.h"
+
+namespace gcad_host {
+namespace {
+
+// A command run from the command line holds its document's lock, as a host locks for a command itself.
+Gcad::ErrorStatus Document_Write_Guard(const GcDbDatabase* db) {
+  for (const auto& doc : gcDocManagerPtr()->Documents()) {
+    if (doc->database() != db) continue;
+    if (doc->Lock_Depth() > 0 || Command_Active()) return Gcad::eOk;
+    return Gcad::eLockViolation;
+  }
+  return Gcad::eOk;
+}
+
+void Short_Result(resbuf& out, int value) {
+  out.rbnext = nullptr;
+  out.restype = RTSHORT;
+  out.resval.rint = static_cast<short>(value);
+}
+
+int Short_Value(const resbuf& in, bool& ok) {
+  ok = in.restype == RTSHORT || in.restype == RTLONG;
+  return in.restype == RTLONG ? in.resval.rlong : in.resval.rint;
+}
+
+}  // namespace
+
+void Connect_Databases() {
+  gcdbSetWriteGuard(Document_Write_Guard);
+  Hook_Var(
+      L"TILEMODE",
+      [](resbuf& out) {
+        GcDbDatabase* db = gcdbCurDwg();
+        Short_Result(out, db == nullptr || db->tilemode() ? 1 : 0);
+        return true;
+      },
+      [](const resbuf& in) {
+        bool ok = false;
+        const int value = Short_Value(in, ok);
+        GcDbDatabase* db = gcdbCurDwg();
+        return ok && (value == 0 || value == 1) && db != nullptr && db->setTilemode(value == 1) == Gcad::eOk;
+      });
+  Hook_Var(
+      L"CVPORT",
+      [](resbuf& out) {
+        GcDbDatabase* db = gcdbCurDwg();
+        Short_Result(out, db == nullptr ? 2 : db->cvport());
+        return true;
+      },
+      [](const resbuf& in) {
+        bool ok = false;
+        const int value = Short_Value(in, ok);
+        GcDbDatabase* db = gcdbCurDwg();
+        return ok && value >= 1 && db != nullptr && db->setCvport(value) == Gcad::eOk;
+      });
+}
+
+}  // namespace gcad_host

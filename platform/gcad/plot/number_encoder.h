@@ -1,0 +1,12 @@
+// Numbers written into plot files: fixed notation, never an exponent, never "-0".
+#pragma once
+
+#include <string>
+
+namespace gcad_plot {
+
+// At most `decimals` digits after the point, trailing zeros and a bare point dropped; a value that rounds to
+// zero is "0"; a value that is not finite is written as "0" (the caller checks its inputs).
+std::string Encode_Number(double value, int decimals);
+
+}  // namespace gcad_plot

@@ -1,0 +1,123 @@
+// The PLT driver: HPGL/2 text in plotter units of 0.025 mm; pens are defined the first time they are used.
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "gcad/plot/device_registry.h"
+#include "gcad/plot/number_encoder.h"
+#include "gcad/plot/whole_file.h"
+#include "win/code_page.h"
+
+namespace gcad_plot {
+
+namespace {
+
+constexpr double kUnitsPerMm = 40;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string Units(double mm) { return Encode_Number(mm * kUnitsPerMm, 0); }
+std::string Xy(Paper_Point p) { return Units(p.x) + "," + Units(p.y); }
+
+class Plt_Device final : public Device {
+ public:
+  explicit Plt_Device(const Device_Options& options) : path_(options.path) {}
+
+ private:
+  void Do_Begin_Page(const Page& page) override {
+    if (pages_++ == 0) out_ += "\x1B%-12345X";  // a universal exit first, as spooled HPGL/2 jobs begin
+    out_ += "IN;PS" + Units(page.Width_Mm()) + "," + Units(page.Height_Mm()) + ";RO0;NP256;TR0;";
+    pens_.clear();
+    current_pen_ = 0;
+    Do_Set_Pen(Current_Pen());
+  }
+  void Do_End_Page() override { out_ += "PU;SP0;PG;\n"; }
+
+  void Do_Set_Pen(const Pen& pen) override {
+    const auto key = std::make_pair(pen.colour, pen.lineweight_mm);
+    auto found = pens_.find(key);
+    int number;
+    if (found != pens_.end()) {
+      number = found->second;
+    } else {
+      // Pens beyond the palette reuse its last slot, defined again.
+      number = std::min(static_cast<int>(pens_.size()) + 1, 255);
+      if (number == 255) std::erase_if(pens_, [](const auto& p) { return p.second == 255; });
+      pens_.emplace(key, number);
+      const std::string n = std::to_string(number);
+      out_ += "PC" + n + "," + std::to_string(pen.colour >> 16 & 0xFF) + "," + std::to_string(pen.colour >> 8 & 0xFF) +
+              "," + std::to_string(pen.colour & 0xFF) + ";PW" + Encode_Number(pen.lineweight_mm, 3) + "," + n + ";";
+    }
+    if (number != current_pen_) out_ += "SP" + std::to_string(number) + ";";
+    current_pen_ = number;
+  }
+
+  // Pen moves of a path; in polygon mode PM1 closes each figure.
+  void Trace(const Path& path, bool polygon) {
+    bool down = false;
+    Paper_Point at{}, start{};
+    for (const Path_Step& s : path.Steps()) {
+      switch (s.kind) {
+        case Path_Step::Kind::Move:
+          if (polygon && down) out_ += "PM1;";
+          out_ += "PU" + Xy(s.to) + ";";
+          at = start = s.to;
+          down = false;
+          break;
+        case Path_Step::Kind::Line:
+          out_ += "PD" + Xy(s.to) + ";";
+          at = s.to;
+          down = true;
+          break;
+        case Path_Step::Kind::Arc: {
+          const Paper_Point first{s.centre.x + s.radius * std::cos(s.start_angle),
+                                  s.centre.y + s.radius * std::sin(s.start_angle)};
+          if (Units(first.x) != Units(at.x) || Units(first.y) != Units(at.y))
+            out_ += (down ? "PD" : "PU") + Xy(first) + ";";
+          if (!down) start = first;
+          out_ += "PD;AA" + Xy(s.centre) + "," + Encode_Number(s.sweep * 180 / kPi, 4) + ";";
+          at = s.to;
+          down = true;
+          break;
+        }
+        case Path_Step::Kind::Close:
+          out_ += "PD" + Xy(start) + ";";
+          at = start;
+          break;
+      }
+    }
+    out_ += "PU;";
+  }
+
+  void Do_Stroke(const Path& path) override { Trace(path, false); }
+
+  void Do_Fill(const Path& path, Fill_Rule rule) override {
+    out_ += "PM0;";
+    Trace(path, true);
+    out_ += rule == Fill_Rule::Even_Odd ? "PM2;FP0;" : "PM2;FP1;";
+  }
+
+  void Do_Text(const Text_Item& text) override {
+    // Label text goes in the system's code page; control characters would end or break the label.
+    std::wstring clean;
+    for (wchar_t c : text.text)
+      if (c >= 0x20) clean += c;
+    const double h = text.height_mm;
+    out_ += "SI" + Encode_Number(0.75 * h * text.width_factor / 10, 4) + "," + Encode_Number(h / 10, 4) + ";DI" +
+            Encode_Number(std::cos(text.rotation), 6) + "," + Encode_Number(std::sin(text.rotation), 6) + ";LO1;PU" +
+            Xy(text.position) + ";LB" + win::Wide_To_Ansi(clean) + "\x03;";
+  }
+
+  Status Do_Finish() override { return Write_Whole_File(path_, out_); }
+
+  std::string path_;
+  std::string out_;
+  std::map<std::pair<std::uint32_t, double>, int> pens_;
+  int current_pen_ = 0;
+  int pages_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> Make_Plt_Device(const Device_Options& options) { return std::make_unique<Plt_Device>(options); }
+
+}  // namespace gcad_plot

@@ -1,0 +1,46 @@
+#include "gcad/plot/whole_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "win/unicode.h"
+#include "win/vfs.h"
+
+namespace gcad_plot {
+
+namespace {
+
+std::wstring Named(const wchar_t* what, const std::string& path) { return what + win::Utf8_To_Wide(path); }
+
+}  // namespace
+
+Status Write_Whole_File(const std::string& path, std::string_view bytes) {
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
+  if (!f) return Status(Plot_Error::Open_Failed, Named(L"cannot create the plot file ", path));
+  const bool written =
+      !win::Take_Fault(win::Fault::Write) && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    std::remove(temp.c_str());
+    return Status(Plot_Error::Write_Failed, Named(L"cannot write the plot file ", path));
+  }
+  if (win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return Status(Plot_Error::Rename_Failed, Named(L"cannot give the plot file its name ", path));
+  }
+  return Status::Ok();
+}
+
+Status Read_Whole_File(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
+  return Status::Ok();
+}
+
+}  // namespace gcad_plot

@@ -1,0 +1,193 @@
+#include "gcad/plot/plot_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gcad/plot/device_registry.h"
+#include "gcad/plot/number_encoder.h"
+#include "gcad/plot/recording_device.h"
+
+namespace gcad_plot {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Page A4_Portrait() { return Page{210, 297, Orientation::Portrait, 0, 0}; }
+
+TEST(Plot_Device, Records_Calls_Of_A_Page_In_Order) {
+  Recording_Device d;
+  d.Begin_Page(Page{420, 297, Orientation::Landscape, 0, 0});
+  d.Set_Pen({0xFF0000, 0.35});
+  d.Stroke(Path().Move_To({0, 0}).Line_To({10, 0}).Close());
+  d.Text({{5, 6}, 3.5, 0, 0.8, L"txt.shx", L"图号"});
+  d.End_Page();
+  ASSERT_TRUE(d.Finish().ok());
+  const std::vector<std::string> want = {"page 297x420 landscape",
+                                         "pen ff0000 0.35",
+                                         "stroke M0,0 L10,0 Z",
+                                         "text 5,6 h3.5 r0 w0.8 txt.shx|图号",
+                                         "end page",
+                                         "finish"};
+  EXPECT_EQ(d.Lines(), want);
+}
+
+TEST(Plot_Device, Keeps_The_First_Error_And_Ignores_Later_Calls) {
+  Recording_Device d;
+  d.Stroke(Path().Move_To({0, 0}).Line_To({1, 1}));  // before any page
+  d.Begin_Page(A4_Portrait());
+  d.Set_Pen({0x00FF00, -1});  // would be a second error
+  d.End_Page();
+  const Status s = d.Finish();
+  EXPECT_EQ(s.code(), Plot_Error::Out_Of_Order);
+  EXPECT_TRUE(d.Lines().empty());
+}
+
+TEST(Plot_Device, Refuses_Bad_Arguments_And_Unfinished_Plots) {
+  struct Case {
+    const char* name;
+    void (*draw)(Device&);
+    Plot_Error want;
+  } cases[] = {
+      {"no page at all", [](Device&) {}, Plot_Error::Out_Of_Order},
+      {"page left open", [](Device& d) { d.Begin_Page(A4_Portrait()); }, Plot_Error::Out_Of_Order},
+      {"page without size",
+       [](Device& d) {
+         d.Begin_Page(Page{0, 297, Orientation::Portrait, 0, 0});
+       },
+       Plot_Error::Bad_Argument},
+      {"text without height",
+       [](Device& d) {
+         d.Begin_Page(A4_Portrait());
+         d.Text({{0, 0}, 0, 0, 1, L"", L"x"});
+         d.End_Page();
+       },
+       Plot_Error::Bad_Argument},
+      {"path with NaN",
+       [](Device& d) {
+         d.Begin_Page(A4_Portrait());
+         d.Stroke(Path().Move_To({0, 0}).Line_To({NAN, 1}));
+         d.End_Page();
+       },
+       Plot_Error::Bad_Argument},
+      {"image of wrong pixel count",
+       [](Device& d) {
+         d.Begin_Page(A4_Portrait());
+         d.Image({2, 2, {0, 0, 0}, {0, 0}, {10, 0}, {0, 10}});
+         d.End_Page();
+       },
+       Plot_Error::Bad_Argument},
+  };
+  for (const Case& c : cases) {
+    Recording_Device d;
+    c.draw(d);
+    EXPECT_EQ(d.Finish().code(), c.want) << c.name;
+  }
+  Recording_Device twice;
+  twice.Begin_Page(A4_Portrait());
+  twice.End_Page();
+  EXPECT_TRUE(twice.Finish().ok());
+  EXPECT_EQ(twice.Finish().code(), Plot_Error::Out_Of_Order);
+}
+
+TEST(Plot_Path, Bulge_Makes_The_Arc_Through_Both_Ends) {
+  // A quarter circle counter-clockwise from (1,0) to (0,1) around the origin: bulge tan(22.5°).
+  Path p;
+  p.Move_To({1, 0}).Bulge_To({0, 1}, std::tan(kPi / 8));
+  const Path_Step& arc = p.Steps().back();
+  ASSERT_EQ(arc.kind, Path_Step::Kind::Arc);
+  EXPECT_NEAR(arc.centre.x, 0, 1e-9);
+  EXPECT_NEAR(arc.centre.y, 0, 1e-9);
+  EXPECT_NEAR(arc.radius, 1, 1e-9);
+  EXPECT_NEAR(arc.sweep, kPi / 2, 1e-9);
+  // Negative bulge: clockwise, centre on the other side of the chord.
+  Path q;
+  q.Move_To({0, 1}).Bulge_To({1, 0}, -std::tan(kPi / 8));
+  EXPECT_NEAR(q.Steps().back().centre.x, 0, 1e-9);
+  EXPECT_NEAR(q.Steps().back().sweep, -kPi / 2, 1e-9);
+  // Flattening keeps every point on the circle and ends exactly at the end point.
+  const Path flat = p.Flattened(0.001);
+  ASSERT_GT(flat.Steps().size(), 10u);
+  for (const Path_Step& s : flat.Steps()) EXPECT_NEAR(std::hypot(s.to.x, s.to.y), 1, 1e-9);
+  EXPECT_DOUBLE_EQ(flat.Steps().back().to.x, 0);
+  EXPECT_DOUBLE_EQ(flat.Steps().back().to.y, 1);
+}
+
+TEST(Plot_Device, Image_Falls_Back_To_Its_Outline_On_Formats_Without_Pictures) {
+  // The recording driver keeps images; a driver without pictures draws the outline through the base.
+  class Outline_Only final : public Device {
+   public:
+    std::vector<std::string> strokes;
+
+   private:
+    void Do_Begin_Page(const Page&) override {}
+    void Do_End_Page() override {}
+    void Do_Set_Pen(const Pen&) override {}
+    void Do_Stroke(const Path& p) override { strokes.push_back(std::to_string(p.Steps().size())); }
+    void Do_Fill(const Path&, Fill_Rule) override {}
+    void Do_Text(const Text_Item&) override {}
+    Status Do_Finish() override { return Status::Ok(); }
+  } d;
+  d.Begin_Page(A4_Portrait());
+  d.Image({1, 1, {0xFF000000}, {10, 10}, {20, 0}, {0, 5}});
+  d.End_Page();
+  ASSERT_TRUE(d.Finish().ok());
+  EXPECT_EQ(d.strokes, std::vector<std::string>{"5"});  // move, three lines, close
+}
+
+TEST(Plot_Registry, Finds_Drivers_By_Name_Extension_And_Configuration_Driver) {
+  struct Case {
+    const wchar_t* key;
+    const Driver_Entry* (*find)(std::wstring_view);
+    const wchar_t* want;  // driver name, or null
+  } cases[] = {
+      {L"PDF", &Find_Driver, L"pdf"},
+      {L"C:\\out\\Sheet 1.PNG", &Find_Driver_For_Extension, L"png"},
+      {L"jpg", &Find_Driver_For_Extension, L"jpg"},
+      {L"C:\\dir.plt\\file", &Find_Driver_For_Extension, nullptr},
+      {L"HPGL-2 1.0", &Find_Driver_For_Inner, L"plt"},
+      {L"Icad Raster JEPG.1.0", &Find_Driver_For_Inner, L"jpg"},
+      {L"eps 1.0", &Find_Driver_For_Inner, L"eps"},
+      {L"dwf 6.0", &Find_Driver_For_Inner, L"dwf"},
+      {L"svg", &Find_Driver, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Driver_Entry* d = c.find(c.key);
+    if (!c.want) {
+      EXPECT_EQ(d, nullptr) << c.key;
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << c.key;
+    EXPECT_EQ(d->name, c.want) << c.key;
+  }
+  // The output type codes are stored values: each file type has its driver, drawings have none.
+  EXPECT_EQ(static_cast<int>(Output_Type::Eps), 5);
+  for (int code = 0; code <= 5; ++code)
+    EXPECT_EQ(static_cast<int>(Find_Driver_For_Type(static_cast<Output_Type>(code))->type), code);
+  EXPECT_EQ(Find_Driver_For_Type(Output_Type::Dwg), nullptr);
+}
+
+TEST(Plot_Numbers, Encoder_Writes_No_Exponent_And_No_Negative_Zero) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* want;
+  } cases[] = {
+      {0, 0, "0"},
+      {-0.0, 3, "0"},
+      {-0.0004, 3, "0"},
+      {-0.4, 0, "0"},
+      {12.5, 1, "12.5"},
+      {12.50, 4, "12.5"},
+      {1e-7, 4, "0"},
+      {1e21, 0, "1000000000000000000000"},
+      {-3.14159, 2, "-3.14"},
+      {2.0, 3, "2"},
+      {NAN, 2, "0"},
+      {1190.5512, 2, "1190.55"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Encode_Number(c.value, c.decimals), c.want) << c.value;
+}
+
+}  // namespace
+}  // namespace gcad_plot
