@@ -1,0 +1,63 @@
+// The world-draw context: what an entity draws, in world coordinates, with the traits of each piece.
+// Entities know nothing of the device behind it (a plot driver, a preview, a recorder for tests).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gcad/gcadstd.h"
+#include "gcad/ge/gcge.h"
+
+class GcDbObjectId;
+
+// Properties of the pieces drawn from here on; an entity sets them before its geometry.
+class GcGiSubEntityTraits {
+ public:
+  virtual ~GcGiSubEntityTraits() = default;
+  // 0 by block, 256 by layer, 1 to 255 the palette.
+  virtual void setColor(Gc::UInt16 colorIndex) = 0;
+  // 0xRRGGBB; a true colour wins over the index until the next setColor.
+  virtual void setTrueColor(std::uint32_t rgb) = 0;
+  virtual void setLayer(const GcDbObjectId& layerId) = 0;
+  // Hundredths of a millimetre; -1 by layer, -2 by block, -3 default.
+  virtual void setLineWeight(int lineWeight) = 0;
+  virtual void setFillType(bool filled) = 0;
+};
+
+// Text as the context lays it out: position of the baseline start, direction along the baseline.
+struct GcGiTextStyle {
+  std::wstring font_file;      // TrueType file or SHX name of the style
+  std::wstring big_font_file;
+  double height = 1.0;
+  double width_factor = 1.0;
+  double oblique = 0.0;        // radians
+};
+
+class GcGiWorldGeometry {
+ public:
+  virtual ~GcGiWorldGeometry() = default;
+  virtual bool polyline(std::uint32_t count, const GcGePoint3d* points) = 0;
+  virtual bool polygon(std::uint32_t count, const GcGePoint3d* points) = 0;
+  virtual bool circle(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal) = 0;
+  // Counter-clockwise about the normal from startAngle, in radians, measured from refVector.
+  virtual bool circularArc(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal,
+                           const GcGeVector3d& refVector, double sweepAngle) = 0;
+  virtual bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction,
+                    const wchar_t* text, const GcGiTextStyle& style) = 0;
+  // A raster picture given by its file, placed by its lower-left corner and the two edge vectors.
+  virtual bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
+                     const GcGeVector3d& v) = 0;
+  // Draws another entity (a block's contents) through this context, transformed.
+  virtual bool pushModelTransform(const GcGeMatrix3d& matrix) = 0;
+  virtual bool popModelTransform() = 0;
+};
+
+class GcGiWorldDraw {
+ public:
+  virtual ~GcGiWorldDraw() = default;
+  virtual GcGiSubEntityTraits& subEntityTraits() = 0;
+  virtual GcGiWorldGeometry& geometry() = 0;
+  // True when the drawing is for a plot (entities may draw differently on paper).
+  virtual bool isPlotGeneration() const = 0;
+  virtual bool regenAbort() const { return false; }
+};
