@@ -1,6 +1,8 @@
 // What the core uses of the subsystems built on it: declared here, defined in their own folders.
 #pragma once
 
+#include <vector>
+
 class CString;
 class TK_Library;
 class Sign_Library;
@@ -8,8 +10,17 @@ class Stamp_Library;
 
 // Frame library.
 extern TK_Library& G_TK_Library;
+// Reads BPlot_TK.tk of the data folder (with choose_file, a file the user picks); false when none was read.
 [[nodiscard]] bool Load_TK_File(TK_Library& library, bool choose_file);
+// Writes BPlot_TK.tk (with choose_file, a file the user picks); with report a failed write is shown.
+[[nodiscard]] bool Save_TK_File(TK_Library& library, bool report, bool choose_file);
+// Writes the file back with only the sheet-numbering settings of memory; at unload.
 void TK_Library_Save_On_Unload(TK_Library& library);
+// Clears the six flags that centre the texts of the title-block fields A to F.
+void TK_Library_Clear_Centre_Texts(TK_Library& library);
+// How lengthened papers are shown (0 to 7) and the user's 47 names of mode 7.
+int TK_Library_Long_Paper_Naming(const TK_Library& library);
+const std::vector<CString>& TK_Library_Long_Paper_Names(const TK_Library& library);
 
 // Signatures and stamps.
 extern Sign_Library& G_Sign_Library;

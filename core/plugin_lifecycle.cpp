@@ -89,7 +89,7 @@ void Init_Plugin() {
   Init_Paths();
   if (!Check_Host_Version(true)) return;
   // The readers report their own failures; start-up goes on whatever they leave.
-  (void)G_BPlot_Cfg.Load(false);
+  G_BPlot_Cfg.Load();
   (void)Load_TK_File(G_TK_Library, false);
   (void)Sign_Library_Load(G_Sign_Library, G_BPlot_Cfg.Sign_Library_Path, false);
   (void)Stamp_Library_Load(G_Stamp_Library, G_BPlot_Cfg.Stamp_Library_Path, false);
@@ -113,7 +113,7 @@ void Init_Plugin() {
 void Unload_Plugin() {
   if (!Check_Host_Version(false)) return;
   Destroy_Modeless_Windows();
-  (void)G_BPlot_Cfg.Save(false, false);
+  (void)G_BPlot_Cfg.Save(false);
   TK_Library_Save_On_Unload(G_TK_Library);
   if (auto* stack = GcEdCommandStack::cast(gcrxSysRegistry()->at(L"ACRX_REGISTERED_COMMANDS")))
     stack->removeGroup(kCommandGroup);

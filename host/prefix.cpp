@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gcad/host_services.h"
+#include "gcad/installation.h"
 #include "win/environment.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -76,6 +77,11 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
       error = "cannot make " + win::Wide_To_Utf8(f) + " in the prefix";
       return false;
     }
+  }
+  std::wstring failed;
+  if (!gcad_host::Prepare_Installation(failed)) {
+    error = "cannot make " + win::Wide_To_Utf8(failed) + " in the prefix";
+    return false;
   }
   // The keys a host installation leaves: its product key with its folder, in both hives.
   const std::wstring root = gcad_host::Product_Root_Key();

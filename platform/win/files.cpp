@@ -234,6 +234,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     const std::wstring name = win::Utf8_To_Wide(e->d_name);
     const bool dots = name == L"." || name == L"..";
     if (dots && folder.size() <= 3) continue;  // a drive root lists no dot entries
+    if (name.find(L':') != std::wstring::npos) continue;  // "file:stream", an alternate data stream
     if (!Match_Pattern(mask, name)) continue;
     struct stat st {};
     if (::stat((hostFolder + "/" + e->d_name).c_str(), &st) != 0) continue;

@@ -19,6 +19,8 @@ const std::vector<Action_Verb> kVerbs = {
              L"Down, Tab, S, Esc, ...)"},
     {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
     {L"random", L"@random SEED — fix the random source"},
+    {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
+    {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
     {L"set", L"@set ID VALUE — type VALUE into edit ID, choose combo item VALUE (text or index), tick check ID (1/0), "
              L"select list-box row VALUE or move slider ID"},

@@ -43,12 +43,13 @@ ssize_t Text_Read(void* cookie, char* buffer, size_t size) {
   return static_cast<ssize_t>(out);
 }
 
+// A cookie writer reports an error as 0 bytes written; glibc takes -1 as a huge count and overruns.
 ssize_t Text_Write(void* cookie, const char* buffer, size_t size) {
   auto* s = static_cast<Text_Stream*>(cookie);
-  if (win::Take_Fault(win::Fault::Write)) return -1;
+  if (win::Take_Fault(win::Fault::Write)) return 0;
   for (size_t i = 0; i < size; ++i) {
-    if (buffer[i] == '\n' && std::fputc('\r', s->raw) == EOF) return -1;
-    if (std::fputc(buffer[i], s->raw) == EOF) return -1;
+    if (buffer[i] == '\n' && std::fputc('\r', s->raw) == EOF) return 0;
+    if (std::fputc(buffer[i], s->raw) == EOF) return 0;
   }
   return static_cast<ssize_t>(size);
 }

@@ -3,6 +3,7 @@
 
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
+#include "core/plot_setting.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
@@ -48,6 +49,27 @@ void Time_Tag() {
   gcutPrintf(L"%s\n", G_Time_Tag.GetString());
 }
 
+// "TYPE PREFIX MARGIN": stores the drawing's plot settings with these fields, as a closing batch dialog does.
+void Save_Plot_Setting() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"输出类型 前缀 留白: ");
+  if (!answer) return;
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  std::wistringstream in(*answer);
+  std::wstring prefix;
+  in >> setting.Output_Type >> prefix >> setting.Margin;
+  setting.File_Name_Prefix = prefix.c_str();
+  setting.Save_To_Drawing();
+}
+
+// Prints the drawing's plot settings as a batch command reads them.
+void Show_Plot_Setting() {
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", setting.Output_Type, setting.File_Name_Prefix.GetString(),
+             setting.Margin, setting.Chosen_Folder.GetString());
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -56,6 +78,8 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SET_ALIASES", L"KVT_SET_ALIASES", 0, Set_Aliases);
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
+    (void)stack->addCommand(kGroup, L"KVT_SAVE_PLOT_SETTING", L"KVT_SAVE_PLOT_SETTING", 0, Save_Plot_Setting);
+    (void)stack->addCommand(kGroup, L"KVT_SHOW_PLOT_SETTING", L"KVT_SHOW_PLOT_SETTING", 0, Show_Plot_Setting);
   } else if (message == GcRx::kUnloadAppMsg) {
     (void)stack->removeGroup(kGroup);
   }

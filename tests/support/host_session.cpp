@@ -7,6 +7,7 @@
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/installation.h"
 #include "gcad/rx/gcrx_registry.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -19,6 +20,8 @@ Host_Session::Host_Session(int year, const std::wstring& vernum) {
   win::Transcript_Clear();
   gcad_host::Define_Standard_Vars();
   gcad_host::Set_Host_Version(year, vernum.empty() ? gcad_host::Default_Vernum(year) : vernum);
+  std::wstring failed;
+  (void)gcad_host::Prepare_Installation(failed);
   gcrxSysRegistry();
   gcedRegCmds();
   gcedEditor();

@@ -7,6 +7,7 @@
 
 #include "gcad/ed/editor.h"
 #include "gcad/host_services.h"
+#include "gcad/installation.h"
 #include "win/unicode.h"
 #include "win/win_registry.h"
 
@@ -234,6 +235,21 @@ void Define_Standard_Vars() {
   Define_String_Var(L"SYSCODEPAGE", L"ANSI_936", true);
   Define_String_Var(L"DWGCODEPAGE", L"ANSI_936", true);
   Define_String_Var(L"LOCALE", L"CHS", true);
+  Define_String_Var(L"CPROFILE", L"<<Unnamed Profile>>", true);
+  // The root folders follow the user and the host version, which are known only once the host is set up.
+  for (const auto& [name, value] : {std::pair{L"LOCALROOTPREFIX", &Local_Root_Prefix},
+                                    std::pair{L"ROAMABLEROOTPREFIX", &Roamable_Root_Prefix}}) {
+    Define_Var(name, Var_Type::String, true);
+    Hook_Var(
+        name,
+        [value](resbuf& out) {
+          out.rbnext = nullptr;
+          out.restype = RTSTR;
+          out.resval.rstring = Copy(value());
+          return true;
+        },
+        [](const resbuf&) { return false; });
+  }
 }
 
 }  // namespace gcad_host

@@ -1,0 +1,76 @@
+// The plug-in's settings, ini and frame-library files and the drawing's plot settings, through gcadhost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Run_Host;
+using test_support::Read_File;
+using test_support::Temp_Folder;
+
+std::string Data(const Temp_Folder& prefix, const char* file) {
+  return prefix / (std::string("drive_c/users/gcad/AppData/Roaming/Kovrin/") + file);
+}
+
+TEST(Settings_Files, AFirstStartMakesTheDataFolderAndItsFiles) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2026", "--load", MODULE_2026});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string cfg = Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg"));
+  // Version, the plot part's version, PDF, folder mode 1, a one-blank folder, no margin.
+  EXPECT_EQ(cfg.rfind("20260808\r\n20260808\r\n0\r\n1\r\n*?*\r\n0\r\n255\r\n255\r\n255\r\n100\r\n???\r\n", 0), 0u)
+      << cfg.substr(0, 80);
+  EXPECT_EQ(Read_File(Data(prefix, "Kovrin.Ini")),
+            "20260808\r\n0\r\n1\r\n2026_<<UNNAMEDPROFILE>>\r\n0\r\n0\r\n0\r\n");
+  const std::string tk = Read_File(Data(prefix, "BPlot_TK.tk"));
+  EXPECT_EQ(tk.rfind("20260808\r\n0\r\nStandard\r\nKovrin_EN.shx\r\n", 0), 0u) << tk.substr(0, 60);
+  EXPECT_NE(tk.find("47\r\nA3+1\xA8\x4D" "2\r\n"), std::string::npos) << "the division slash in code page 936";
+}
+
+TEST(Settings_Files, ASettingChangedKeepsThroughUnloadAndLoad) {
+  Temp_Folder prefix;
+  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
+                      "KVT_SET_ALIASES\n2=批量 5=BB\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS}, "KVT_GROUP\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("KV_BatchPlot_2 -> 2\n批量 -> 2\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KV_BatchPlot_5 -> 5\nBB -> 5\n"), std::string::npos);
+}
+
+TEST(Settings_Files, ADrawingKeepsItsPlotSettings) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  const std::string drawing = work / "plan.dxf";
+  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", drawing},
+                      "KVT_SAVE_PLOT_SETTING\n3 图号- 12\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // A fresh prefix, so the record can only come from the drawing.
+  Temp_Folder other;
+  run = Run_Host({"--prefix", other.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing},
+                 "KVT_SHOW_PLOT_SETTING\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("DWG_PLOT_SETTING 3 图号- 12  \n"), std::string::npos) << run.out;
+  run = Run_Host({"--prefix", other.path(), "--load", MODULE_2023, "--load", TEST_HOOKS}, "KVT_SHOW_PLOT_SETTING\n");
+  EXPECT_NE(run.out.find("DWG_PLOT_SETTING 0 ??? 0  \n"), std::string::npos) << run.out;
+}
+
+TEST(Settings_Files, ADamagedSettingsFileIsReadSafelyAndRewrittenWhole) {
+  Temp_Folder prefix;
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  const std::string path = Data(prefix, "BPlot_Cfg_GCAD.cfg");
+  for (const std::string& bytes : {std::string("20260808\r\n20260808\r\n2\r\n"),
+                                   std::string("20260808\r\n9\r\n") + std::string(20000, 'z') + "\r\n-\r\n",
+                                   std::string("garbage\r\n\x01\x02")}) {
+    test_support::Write_File(path, bytes);
+    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Read_File(path).rfind("20260808\r\n20260808\r\n", 0), 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundations/record_fields.h"
+#include "foundations/text_tokens.h"
+
+namespace {
+
+std::string Written(const CString& text) {
+  Token_Writer out;
+  Write_Escaped(out, text);
+  return out.Bytes();
+}
+
+CString Read_Back(const std::string& bytes) {
+  Token_Reader in(bytes);
+  CString text = L"unchanged";
+  Read_Escaped(in, text);
+  return text;
+}
+
+TEST(Text_Tokens, StringsStayOneTokenAndComeBack) {
+  struct Case {
+    const wchar_t* text;
+    const char* bytes;
+    const wchar_t* back;
+  };
+  const Case cases[] = {
+      {L"", "<><\n", L""},
+      {L"A B  C", "A*?*B*?**?*C\n", L"A B  C"},
+      {L"<><", "<><\n", L""},
+      {L"x*?*y", "x*?*y\n", L"x y"},
+      {L"批打印", "\xC5\xFA\xB4\xF2\xD3\xA1\n", L"批打印"},
+      {L"\u3000间", "\xA1\xA1\xBC\xE4\n", L"\u3000间"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Written(c.text), c.bytes) << c.bytes;
+    EXPECT_EQ(Read_Back(Written(c.text)), CString(c.back)) << c.bytes;
+  }
+}
+
+TEST(Text_Tokens, NumbersUseSixSignificantDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{0.1, "0.1\n"},        {0.0000001, "1e-07\n"},     {841.0, "841\n"},
+                        {0.333333333, "0.333333\n"}, {12.3456789, "12.3457\n"}, {1e7, "1e+07\n"}};
+  for (const auto& c : cases) {
+    Token_Writer out;
+    Write_Value(out, c.value);
+    EXPECT_EQ(out.Bytes(), c.text);
+  }
+  Token_Writer out;
+  Write_Value(out, -3);
+  EXPECT_EQ(out.Bytes(), "-3\n");
+  Token_Reader in("1e-07\r\n  -3\t+5 2.5E3");
+  double real = 0;
+  int a = 0, b = 0;
+  double c = 0;
+  in >> real >> a >> b >> c;
+  EXPECT_FALSE(in.fail());
+  EXPECT_DOUBLE_EQ(real, 1e-07);
+  EXPECT_EQ(a, -3);
+  EXPECT_EQ(b, 5);
+  EXPECT_DOUBLE_EQ(c, 2500);
+}
+
+TEST(Text_Tokens, AFailedReadKeepsEveryLaterValue) {
+  for (const char* bytes : {"7 x 8 word", "7 99999999999 8 word", "7 nan 8 word", "7"}) {
+    Token_Reader in(bytes);
+    int first = -1, second = -1, third = -1;
+    CString word = L"kept";
+    in >> first >> second >> third;
+    Read_Token(in, word);
+    EXPECT_EQ(first, 7) << bytes;
+    EXPECT_EQ(second, -1) << bytes;
+    EXPECT_EQ(third, -1) << bytes;
+    EXPECT_EQ(word, L"kept") << bytes;
+    EXPECT_TRUE(in.fail()) << bytes;
+  }
+}
+
+TEST(Text_Tokens, AnOverLongTokenIsCutOnACharacterAndTheNextFieldStaysInStep) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += "\xC5\xFA";  // 600 bytes of 批
+  Token_Reader in(bytes + " 42");
+  CString text;
+  int next = 0;
+  Read_Token(in, text);
+  in >> next;
+  EXPECT_EQ(text, CString(std::wstring(255, L'批')));
+  EXPECT_EQ(next, 42);
+
+  // A cut never leaves half an escape behind.
+  Token_Reader escaped(std::string(509, 'a') + "*?*b 1");
+  CString cut;
+  Read_Escaped(escaped, cut);
+  EXPECT_EQ(cut, CString(std::wstring(509, L'a')));
+}
+
+TEST(Text_Tokens, StringsAreCutBeforeEscaping) {
+  EXPECT_EQ(Escape_Token_Within(L"A B", 3), L"A");
+  EXPECT_EQ(Escape_Token_Within(L"A B", 4), L"A*?*");
+  EXPECT_EQ(Escape_Token_Within(L"A B", 5), L"A*?*B");
+  EXPECT_EQ(Escape_Token_Within(CString(L'x', 299), 299), CString(L'x', 299));
+  EXPECT_EQ(Escape_Token_Within(CString(L'x', 300), 299), CString(L'x', 299));
+  EXPECT_EQ(Escape_Token_Within(L"", 99), L"<><");
+}
+
+TEST(Text_Tokens, ATabInsideAStringShiftsTheFieldsAfterIt) {
+  Token_Writer out;
+  Write_Escaped(out, L"a\tb");
+  Write_Value(out, 5);
+  Token_Reader in(out.Bytes());
+  CString text;
+  int value = 0;
+  Read_Escaped(in, text);
+  in >> value;
+  EXPECT_EQ(text, L"a");
+  EXPECT_TRUE(in.fail());
+}
+
+TEST(Record_Fields, OlderVersionsLeaveLaterFieldsAlone) {
+  Token_Reader in("1 2");
+  Token_Fields_In fields(in, 20200101);
+  int old_field = 0, new_field = 9, next = 0;
+  fields.Int(old_field);
+  fields.Int(new_field, Since(20210101));
+  fields.Int(next, After(20191231));
+  EXPECT_EQ(old_field, 1);
+  EXPECT_EQ(new_field, 9);
+  EXPECT_EQ(next, 2);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "core/file_utils.h"
+#include "core/folders.h"
+#include "core/neighbour_services.h"
+#include "foundations/text_helper.h"
+#include "framelib/tk_library.h"
+#include "support/host_session.h"
+#include "win/script_input.h"
+#include "win/transcript.h"
+#include "win/vfs.h"
+
+namespace {
+
+std::string Bytes_Of(const TK_Library& library) {
+  Token_Writer out;
+  library.Write_To(out);
+  return out.Bytes();
+}
+
+void Script(const std::wstring& text) {
+  std::vector<win::Script_Line> lines;
+  std::wstring error;
+  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << error;
+  win::Script_Load(lines);
+}
+
+std::unique_ptr<TK_Customization> Frame(const wchar_t* block) {
+  auto d = std::make_unique<TK_Customization>();
+  d->Block_Name = block;
+  return d;
+}
+
+void Change_Everything(TK_Library& lib) {
+  auto d = Frame(L"TK A1");
+  d->Reserved_Text = L"";
+  d->Naming_Rule = L"";
+  d->Rotation = 1.5707963;
+  d->Scale = 0.0000001;
+  d->Paper = MyPaper(891, 420, true);
+  d->Range_C.set(GcGePoint3d(-10.5, -3, 0), GcGePoint3d(20, 4.25, 0));
+  d->Plot_Range.set(GcGePoint3d(-1, -1, 0), GcGePoint3d(1, 1, 0));
+  d->Completion_Stamp_Range.set(GcGePoint3d(5, 5, 0), GcGePoint3d(6, 7, 0));
+  d->Priority = 8;
+  d->Dynamic = 1;
+  lib.Add(std::move(d));
+  lib.Add(Frame(L"图框-A3"));
+  lib.Catalogue_Style.Layer_Name = L"目录 层";
+  lib.Catalogue_Style.Text_Height = 3.5;
+  lib.Border_Lines = 0;
+  lib.Column_Widths = {10, 20, 30, 40};
+  lib.Column_Kinds = {0, 7, 8, 3};
+  lib.Numbering_Setting.Insert_Number = 1;
+  lib.Numbering_Setting.Number_Prefix = L"S ";
+  lib.Numbering_Setting.Number_Separator = L"";
+  lib.Centre_Texts[2] = 1;
+  lib.Default_Naming_Rule = L"A_T";
+  lib.Title_Separator = L" / ";
+  lib.Long_Paper_Naming = 7;
+  lib.Reserved_Value = 3;
+  lib.Long_Paper_Names[46] = L"零号 加长";
+}
+
+class Frame_Library : public ::testing::Test {
+ protected:
+  test_support::Host_Session host;
+  TK_Library library;
+  void SetUp() override { Init_Paths(); }
+  std::string Path() const { return win::To_Host_Path(TK_File_Path().Str()); }
+};
+
+TEST(TK_Library, AFreshLibraryAndDefinitionHoldTheirDefaults) {
+  const TK_Library lib;
+  EXPECT_EQ(lib.Column_Widths, (std::vector<double>{900, 2300, 9850}));
+  EXPECT_EQ(lib.Column_Kinds, (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(lib.Row_Height, 1000.0);
+  EXPECT_EQ(lib.Long_Paper_Names.size(), 47u);
+  EXPECT_EQ(lib.Default_Naming_Rule, L"A_B_T_C");
+  const TK_Customization d;
+  EXPECT_EQ(d.Priority + 1, 2);
+  EXPECT_EQ(d.Rule_Digits, 2);
+  EXPECT_EQ(d.Paper.Long_Side, 297);
+  EXPECT_FALSE(Is_Extent_Valid(d.Range_A));
+  EXPECT_EQ(d.Range_A.minPoint(), GcGePoint3d::kOrigin);
+  EXPECT_EQ(d.Range_A.maxPoint(), GcGePoint3d::kOrigin);
+}
+
+TEST_F(Frame_Library, EveryFieldComesBack) {
+  Change_Everything(library);
+  ASSERT_TRUE(Save_TK_File(library, true, false));
+  TK_Library read;
+  ASSERT_TRUE(Load_TK_File(read, false));
+  EXPECT_EQ(Bytes_Of(read), Bytes_Of(library));
+  ASSERT_EQ(read.Definitions.size(), 2u);
+  EXPECT_EQ(read.Definitions[0]->Block_Name, L"TK A1");
+  EXPECT_FALSE(read.Definitions[0]->Paper.Standard);
+  EXPECT_EQ(read.Definitions[0]->Range_C.minPoint(), GcGePoint3d(-10.5, -3, 0));
+  EXPECT_EQ(read.Long_Paper_Names[46], L"零号 加长");
+  const std::string bytes = test_support::Read_File(Path());
+  EXPECT_EQ(bytes.rfind("20260808\r\n2\r\n<><\r\nTK*?*A1\r\n<><\r\n1.5708\r\n1e-07\r\n891\r\n420\r\n", 0), 0u)
+      << bytes.substr(0, 80);
+}
+
+TEST_F(Frame_Library, OlderFilesLeaveLaterFieldsAsTheyWere) {
+  // A file of 20200628: its definitions end at the priority, without plot range, dynamic flag and
+  // completion stamp.
+  TK_Library one;
+  one.Add(Frame(L"OLD"));
+  one.Definitions[0]->Priority = 4;
+  std::vector<std::string> tokens;
+  const std::string bytes = Bytes_Of(one);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find('\n', at);
+    tokens.push_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  // The record starts at token 2; its plot range, dynamic flag and completion stamp are its last 9 tokens.
+  ASSERT_EQ(tokens[3], "OLD");
+  ASSERT_EQ(tokens[2 + 48], "4");
+  tokens.erase(tokens.begin() + 2 + 49, tokens.begin() + 2 + 58);
+  tokens[0] = "20200628";
+  std::string old;
+  for (const auto& t : tokens) old += t + "\n";
+  test_support::Write_File(Path(), old);
+  TK_Library read;
+  read.Default_Naming_Rule = L"MINE";
+  ASSERT_TRUE(Load_TK_File(read, false));
+  ASSERT_EQ(read.Definitions.size(), 1u);
+  EXPECT_EQ(read.Definitions[0]->Priority, 4);
+  EXPECT_EQ(read.Definitions[0]->Dynamic, 0);
+  EXPECT_FALSE(Is_Extent_Valid(read.Definitions[0]->Plot_Range));
+  EXPECT_EQ(read.Default_Naming_Rule, L"MINE");
+  EXPECT_EQ(read.Column_Widths, (std::vector<double>{900, 2300, 9850}));
+}
+
+TEST_F(Frame_Library, GatesOfTheNamingSettings) {
+  struct Case {
+    int version;
+    bool naming;
+    bool paper_names;
+  };
+  const Case cases[] = {{20210124, false, false}, {20210125, true, false}, {20241215, true, false}, {20241216, true, true}};
+  for (const auto& c : cases) {
+    TK_Library source;
+    source.Default_Naming_Rule = L"A_T";
+    source.Title_Separator = L"~";
+    source.Long_Paper_Naming = 3;
+    source.Long_Paper_Names[0] = L"NEW";
+    std::string bytes = Bytes_Of(source);
+    // Keep the tokens the version had: drop what came after its gates.
+    const std::size_t naming_at = bytes.find("A_T\r\n");
+    const std::size_t names_at = bytes.find("3\r\n0\r\n47\r\n");
+    std::string old = std::to_string(c.version) + bytes.substr(8, (c.naming ? names_at : naming_at) - 8);
+    if (c.naming && c.paper_names) old = std::to_string(c.version) + bytes.substr(8);
+    else if (c.naming && c.version > 20210907) old += "3\r\n0\r\n";
+    test_support::Write_File(Path(), old);
+    TK_Library read;
+    read.Long_Paper_Names[0] = L"MINE";
+    ASSERT_TRUE(Load_TK_File(read, false)) << c.version;
+    EXPECT_EQ(read.Default_Naming_Rule, c.naming ? L"A_T" : L"A_B_T_C") << c.version;
+    EXPECT_EQ(read.Title_Separator, c.naming ? L"~" : L"+") << c.version;
+    EXPECT_EQ(read.Long_Paper_Names[0], c.paper_names ? L"NEW" : L"A3+1∕2") << c.version << " (cleared by the load)";
+  }
+}
+
+TEST_F(Frame_Library, DamagedFilesAreReadSafely) {
+  Change_Everything(library);
+  const std::string whole = Bytes_Of(library);
+  const std::size_t names_at = whole.find("47\r\n");
+  const std::string cases[] = {
+      whole.substr(0, whole.size() / 3),
+      "20260808\r\n2000000000\r\n<><\r\nA\r\n",
+      whole.substr(0, names_at) + "2000000000\r\nX\r\nY\r\n",
+      whole.substr(0, names_at) + "60\r\n" + [] {
+        std::string s;
+        for (int i = 0; i < 60; ++i) s += "N" + std::to_string(i) + "\r\n";
+        return s;
+      }(),
+      "20260808\r\n1\r\n" + std::string(100000, 'z') + "\r\n",
+      "20260808\r\n0\r\nStandard\r\nf\r\nb\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\nL\r\n0\r\nDashed\r\n9\r\n1\r\n5\r\n1\r\n7\r\n1\r\n3\r\n",
+  };
+  for (const auto& bytes : cases) {
+    test_support::Write_File(Path(), bytes);
+    TK_Library read;
+    (void)Load_TK_File(read, false);
+    EXPECT_EQ(read.Long_Paper_Names.size(), 47u);
+    EXPECT_EQ(read.Column_Widths.size(), read.Column_Kinds.size());
+    EXPECT_LE(read.Definitions.size(), 2u);
+  }
+  // The last case: a layer colour of 0 comes back as colour 1 with its defaults, columns paired.
+  TK_Library read;
+  ASSERT_TRUE(Load_TK_File(read, false));
+  EXPECT_EQ(read.Catalogue_Style.Layer_Colour, 1);
+  EXPECT_EQ(read.Catalogue_Style.Layer_Linetype, L"Continuous");
+  EXPECT_EQ(read.Catalogue_Style.Layer_Lineweight, -3);
+  EXPECT_EQ(read.Column_Widths, std::vector<double>{7});
+  EXPECT_EQ(read.Column_Kinds, std::vector<int>{3});
+}
+
+TEST_F(Frame_Library, AFailedSaveKeepsTheFileAndASecondSaveInTheSameSecondIsNoFailure) {
+  Change_Everything(library);
+  ASSERT_TRUE(Save_TK_File(library, true, false));
+  const std::string before = test_support::Read_File(Path());
+  ASSERT_TRUE(Save_TK_File(library, true, false));
+  EXPECT_TRUE(win::Transcript_Text().empty());
+  Script(L"@answer ok\n");
+  win::Fail_Next(win::Fault::Write);
+  library.Definitions.clear();
+  EXPECT_FALSE(Save_TK_File(library, true, false));
+  EXPECT_EQ(test_support::Read_File(Path()), before);
+  EXPECT_NE(win::Transcript_Text().find(L"写入操作有误!"), std::wstring::npos);
+}
+
+TEST_F(Frame_Library, FirstRecordOfANameWinsAndAMergingImportKeepsWhatIsThere) {
+  TK_Library file;
+  file.Add(Frame(L"tk-a1"));
+  file.Definitions[0]->Priority = 7;
+  file.Add(Frame(L"TK-A1"));
+  file.Add(Frame(L"TK-B"));
+  file.Numbering_Setting.Number_Prefix = L"IMPORTED";
+  Token_Writer out;
+  file.Write_To(out);
+  test_support::Temp_Folder scratch;
+  const std::string path = scratch / "import.tk";
+  test_support::Write_File(path, out.Bytes());
+  const std::wstring answer = L"@file " + std::wstring(path.begin(), path.end()) + L"\n";
+
+  library.Add(Frame(L"TK-A1"));
+  Script(answer + L"@answer yes\n");
+  ASSERT_TRUE(Load_TK_File(library, true));
+  ASSERT_EQ(library.Definitions.size(), 2u);
+  EXPECT_EQ(library.Definitions[0]->Priority, 1);
+  EXPECT_EQ(library.Definitions[1]->Block_Name, L"TK-B");
+  EXPECT_EQ(library.Numbering_Setting.Number_Prefix, L"IMPORTED");
+
+  Script(answer + L"@answer no\n");
+  ASSERT_TRUE(Load_TK_File(library, true));
+  ASSERT_EQ(library.Definitions.size(), 2u);
+  EXPECT_EQ(library.Definitions[0]->Priority, 7);
+  EXPECT_NE(library.Find(L"TK-b"), nullptr);
+  EXPECT_FALSE(win::Script_Failed()) << win::Script_Failure();
+}
+
+TEST_F(Frame_Library, UnloadWritesOnlyTheNumberingOfMemory) {
+  Change_Everything(library);
+  ASSERT_TRUE(Save_TK_File(library, false, false));
+  library.Definitions.clear();
+  library.Title_Separator = L"changed";
+  library.Numbering_Setting.Start_Number = 42;
+  library.Save_On_Unload();
+  TK_Library read;
+  ASSERT_TRUE(Load_TK_File(read, false));
+  EXPECT_EQ(read.Definitions.size(), 2u);
+  EXPECT_EQ(read.Title_Separator, L" / ");
+  EXPECT_EQ(read.Numbering_Setting.Start_Number, 42);
+}
+
+}  // namespace
