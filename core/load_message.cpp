@@ -1,9 +1,12 @@
 #include "core/load_message.h"
 
-#include "mfc/cstring.h"
-#include "win/message_box.h"
+#include "core/dlg_load_msg.h"
 
 void Show_Load_Message_Dialog(const CString texts[4]) {
-  const CString text = texts[0] + L"\n" + texts[1] + L"\n" + texts[2] + L"\n" + texts[3];
-  MessageBoxW(nullptr, text, L"K-批打印提示", MB_OK | MB_ICONWARNING);
+  Dlg_LoadMsg dialog(gdsw_gcadMainWnd());
+  dialog.Host_Version_Text = texts[0];
+  dialog.Build_Date_Text = texts[1];
+  dialog.Minimum_Build_Text = texts[2];
+  dialog.Advice_Text = texts[3];
+  dialog.DoModal();
 }

@@ -21,6 +21,7 @@
 #include "host/module_loader.h"
 #include "host/options.h"
 #include "host/prefix.h"
+#include "mfc/ui_host.h"
 #include "win/code_page.h"
 #include "win/keys.h"
 #include "win/modules.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     std::wstring why;
     if (!win::Parse_Script(text, script, why)) return Fail(win::Wide_To_Utf8(why));
   }
-  if (!options.snapshots.empty()) return Fail("--snapshots is not available in this build");
+  if (!options.snapshots.empty()) ui::Set_Snapshot_Folder(options.snapshots);
   if (!win::Is_Code_Page_Known(options.code_page)) return Fail("unknown code page " + std::to_string(options.code_page));
   win::Set_Ansi_Code_Page(options.code_page);
 

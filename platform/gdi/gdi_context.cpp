@@ -705,7 +705,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy
 namespace gdi {
 
 // Draws an icon's image scaled to w x h; greyed icons are drawn desaturated and faded.
-void Paint_Icon(Context* c, Object* icon, int x, int y, int w, int h, bool greyed) {
+void Paint_Icon(Context* c, Object* icon, int x, int y, int w, int h, bool greyed, bool stretch) {
   const int iw = cairo_image_surface_get_width(icon->surface), ih = cairo_image_surface_get_height(icon->surface);
   if (w <= 0) w = iw;
   if (h <= 0) h = ih;
@@ -713,7 +713,7 @@ void Paint_Icon(Context* c, Object* icon, int x, int y, int w, int h, bool greye
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
   cairo_translate(cr, x, y);
-  cairo_scale(cr, static_cast<double>(w) / iw, static_cast<double>(h) / ih);
+  if (stretch) cairo_scale(cr, static_cast<double>(w) / iw, static_cast<double>(h) / ih);
   if (greyed) {
     cairo_push_group(cr);
     cairo_set_source_surface(cr, icon->surface, 0, 0);
@@ -738,7 +738,7 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT, HBRUSH, UI
   Context* c = Ctx(dc);
   Object* o = Obj(reinterpret_cast<HGDIOBJ>(icon));
   if (!c || !o || o->kind != Kind::Icon) return FALSE;
-  gdi::Paint_Icon(c, o, x, y, w, h, false);
+  gdi::Paint_Icon(c, o, x, y, w, h, false, true);
   return TRUE;
 }
 

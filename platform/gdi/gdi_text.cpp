@@ -330,7 +330,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format) {
 }
 
 namespace gdi {
-void Paint_Icon(Context* c, Object* icon, int x, int y, int w, int h, bool greyed);
+void Paint_Icon(Context* c, Object* icon, int x, int y, int w, int h, bool greyed, bool stretch);
 }
 
 BOOL DrawStateW(HDC dc, HBRUSH, void*, LPARAM data, WPARAM wdata, int x, int y, int w, int h, UINT flags) {
@@ -341,7 +341,8 @@ BOOL DrawStateW(HDC dc, HBRUSH, void*, LPARAM data, WPARAM wdata, int x, int y, 
   if (kind == DST_ICON) {
     Object* icon = gdi::Obj(reinterpret_cast<HGDIOBJ>(data));
     if (!icon || icon->kind != Kind::Icon) return FALSE;
-    gdi::Paint_Icon(c, icon, x, y, w, h, disabled);
+    // The icon keeps its own size; the box only clips it.
+    gdi::Paint_Icon(c, icon, x, y, w, h, disabled, false);
     return TRUE;
   }
   if (kind == DST_TEXT || kind == DST_PREFIXTEXT) {

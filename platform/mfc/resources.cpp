@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "gdi/wingdi.h"
+#include "mfc/extension_module.h"
 #include "win/modules.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
@@ -543,6 +544,8 @@ const Dialog_Template* Find_Dialog(HINSTANCE preferred, int id) {
   if (const Module_Resources* r = Resources_Of(preferred); r && r->dialogs.count(id)) return &r->dialogs.at(id);
   for (HINSTANCE m : Chain())
     if (const Module_Resources* r = Resources_Of(m); r && r->dialogs.count(id)) return &r->dialogs.at(id);
+  for (HINSTANCE m : AfxResourceChain())
+    if (const Module_Resources* r = Resources_Of(m); r && r->dialogs.count(id)) return &r->dialogs.at(id);
   return nullptr;
 }
 
@@ -568,13 +571,20 @@ int Resource_Id(LPCWSTR name) {
   return -1;
 }
 
-const std::vector<unsigned char>* Find_Image(HINSTANCE module, LPCWSTR name, int type) {
-  const ui::Module_Resources* r = ui::Resources_Of(module);
+const std::vector<unsigned char>* Find_Image_In(const ui::Module_Resources* r, int id, int type) {
   if (r == nullptr) return nullptr;
-  const int id = Resource_Id(name);
   const auto& table = type == IMAGE_ICON ? r->icons : type == IMAGE_CURSOR ? r->cursors : r->bitmaps;
   auto it = table.find(id);
   return it == table.end() ? nullptr : &it->second;
+}
+
+// The module asked for first, then the extension modules' chain, as the framework searches resources.
+const std::vector<unsigned char>* Find_Image(HINSTANCE module, LPCWSTR name, int type) {
+  const int id = Resource_Id(name);
+  if (auto* bytes = Find_Image_In(ui::Resources_Of(module), id, type)) return bytes;
+  for (HINSTANCE m : AfxResourceChain())
+    if (auto* bytes = Find_Image_In(ui::Resources_Of(m), id, type)) return bytes;
+  return nullptr;
 }
 
 }  // namespace

@@ -39,4 +39,9 @@ std::intptr_t Run_Modal(HWND dialog);
 // Every window painted that needs it.
 void Paint_Pending();
 
+// Offered each input message of a modal loop before the dialog's own keys (MFC's PreTranslateMessage);
+// true consumes it. The pump of modeless windows does not pre-translate.
+using Pre_Translate_Hook = bool (*)(MSG* message);
+void Set_Pre_Translate_Hook(Pre_Translate_Hook hook);
+
 }  // namespace ui

@@ -517,7 +517,19 @@ LRESULT CALLBACK_ComboBox(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
       RECT arrow{r.right - 17, r.top, r.right, r.bottom};
       SetBkMode(dc, TRANSPARENT);
-      DrawTextW(dc, L"▾", -1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      {
+        // The drop arrow is drawn, not written: the CJK font has no such glyph.
+        const int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2;
+        const POINT down[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+        HBRUSH ink = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
+        HPEN edge = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+        HGDIOBJ oldBrush = SelectObject(dc, ink), oldPen = SelectObject(dc, edge);
+        Polygon(dc, down, 3);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(ink);
+        DeleteObject(edge);
+      }
       RECT text{r.left + 3, r.top, r.right - 18, r.bottom};
       DrawTextW(dc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       EndPaint(window, &ps);
@@ -587,24 +599,11 @@ LRESULT CALLBACK_Progress(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-// Controls the dialogs create but the scripted user never reads (tooltips): they keep their text only.
-LRESULT CALLBACK_Quiet(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT || message == WM_ERASEBKGND) {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT ps;
-      BeginPaint(window, &ps);
-      EndPaint(window, &ps);
-    }
-    return 1;
-  }
-  if (message >= WM_USER) return 0;
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 LRESULT Dialog_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void Register_Common_Controls();
 
 void Register_Controls() {
   static bool done = false;
@@ -616,9 +615,7 @@ void Register_Controls() {
   RegisterClassW_Proc(L"ListBox", CALLBACK_ListBox);
   RegisterClassW_Proc(L"ComboBox", CALLBACK_ComboBox);
   RegisterClassW_Proc(L"msctls_progress32", CALLBACK_Progress);
-  RegisterClassW_Proc(L"tooltips_class32", CALLBACK_Quiet);
-  RegisterClassW_Proc(L"msctls_trackbar32", CALLBACK_Quiet);
-  RegisterClassW_Proc(L"SysTabControl32", CALLBACK_Quiet);
+  Register_Common_Controls();
   RegisterClassW_Proc(L"SysListView32", List_View_Proc);
   RegisterClassW_Proc(L"#32770", Dialog_Proc);
 }

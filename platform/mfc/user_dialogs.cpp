@@ -1,19 +1,29 @@
 // Dialogs from templates, the modal loop that takes the scripted user's actions, and snapshots.
 #include <algorithm>
 #include <cwchar>
+#include <filesystem>
 
 #include "mfc/ui_host.h"
 #include "mfc/user_internal.h"
+#include "win/transcript.h"
 #include "win/unicode.h"
 
 namespace ui {
 
 void List_View_Click(HWND window, int row, int column, UINT code, bool control);
 void List_View_Header_Click(HWND window, int column);
+void Tab_Click(HWND window, int index);
 
 namespace {
 
 int g_modal_depth = 0;
+Pre_Translate_Hook g_pre_translate = nullptr;
+
+// The modal loop's handling of one message: pre-translation, the dialog's keys, then the window.
+void Translate_And_Dispatch(HWND dialog, MSG& m) {
+  if (g_pre_translate && g_pre_translate(&m)) return;
+  if (!IsWindow(dialog) || !IsDialogMessageW(dialog, &m)) DispatchMessageW(&m);
+}
 std::vector<HWND> g_modal;
 std::string g_snapshot_folder;
 int g_snapshot_count = 0;
@@ -58,6 +68,17 @@ UINT Key_Code(const std::wstring& name) {
   return 0;
 }
 
+// A control of the dialog, or of a page shown inside it (tab pages are child dialogs).
+HWND Find_Control(HWND dialog, int id) {
+  if (HWND c = GetDlgItem(dialog, id)) return c;
+  Window* w = Get(dialog);
+  if (w == nullptr) return nullptr;
+  for (HWND child : w->children)
+    if (Is_Dialog(child) && (Get(child)->style & WS_VISIBLE))
+      if (HWND c = Find_Control(child, id)) return c;
+  return nullptr;
+}
+
 void Mouse(HWND dialog, UINT message, POINT client) {
   POINT screen = client;
   ClientToScreen(dialog, &screen);
@@ -82,7 +103,12 @@ int Template_Of(HWND dialog) {
   return w && w->dialog ? w->dialog->id : 0;
 }
 
-void Set_Snapshot_Folder(const std::string& hostFolder) { g_snapshot_folder = hostFolder; }
+void Set_Snapshot_Folder(const std::string& hostFolder) {
+  g_snapshot_folder = hostFolder;
+  std::error_code ignored;
+  if (!hostFolder.empty()) std::filesystem::create_directories(hostFolder, ignored);
+}
+void Set_Pre_Translate_Hook(Pre_Translate_Hook hook) { g_pre_translate = hook; }
 
 void Save_Snapshot_If_Asked(HWND dialog) {
   if (g_snapshot_folder.empty()) return;
@@ -92,8 +118,9 @@ void Save_Snapshot_If_Asked(HWND dialog) {
 }
 
 const std::vector<std::wstring>& Dialog_Verbs() {
-  static const std::vector<std::wstring> verbs = {L"click", L"set",  L"pick",   L"rpick",    L"dblpick", L"header",
-                                                  L"key",   L"mouse", L"lclick", L"rclick", L"close",   L"snapshot"};
+  static const std::vector<std::wstring> verbs = {L"click", L"set",    L"pick",   L"rpick", L"dblpick",  L"header",
+                                                  L"key",   L"mouse",  L"lclick", L"rclick", L"close",   L"snapshot",
+                                                  L"expect"};
   return verbs;
 }
 
@@ -108,17 +135,29 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
   const std::wstring& v = a.verb;
   int id = 0;
   HWND control = nullptr;
-  const bool needsControl = v == L"click" || v == L"set" || v == L"pick" || v == L"rpick" || v == L"dblpick" || v == L"header";
+  const bool needsControl = v == L"click" || v == L"set" || v == L"pick" || v == L"rpick" || v == L"dblpick" ||
+                            v == L"header" || v == L"expect";
   if (needsControl) {
     if (!Int_Arg(a, 0, id)) return Fail(a, L"a control number is expected");
-    control = GetDlgItem(dialog, id);
+    control = Find_Control(dialog, id);
     if (control == nullptr) return Fail(a, Describe(dialog) + L" has no control " + std::to_wstring(id));
-    if (!IsWindowEnabled(control) || !IsWindowVisible(control))
+    if (v != L"expect" && (!IsWindowEnabled(control) || !IsWindowVisible(control)))
       return Fail(a, L"control " + std::to_wstring(id) + L" of " + Describe(dialog) + L" is disabled or hidden");
   }
   wchar_t cls[64] = {};
   if (control) GetClassNameW(control, cls, 64);
   const std::wstring kind = win::To_Lower(cls);
+  if (v == L"expect") {
+    // The script checks what the user reads: the control's text.
+    const std::wstring want = a.args.size() > 1 ? a.args[1] : L"";
+    const int n = GetWindowTextLengthW(control);
+    std::wstring have(static_cast<std::size_t>(n) + 1, L'\0');
+    GetWindowTextW(control, have.data(), n + 1);
+    have.resize(static_cast<std::size_t>(n));
+    if (have != want)
+      return Fail(a, L"control " + std::to_wstring(id) + L" of " + Describe(dialog) + L" shows \"" + have + L"\"");
+    return true;
+  }
   if (v == L"click") {
     SetFocus(control);
     SendMessageW(control, BM_CLICK, 0, 0);
@@ -160,6 +199,11 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
         return Fail(a, L"the list has no row " + value);
       SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
       Notify_Command(control, LBN_SELCHANGE);
+    } else if (kind == L"systabcontrol32") {
+      int tab = 0;
+      if (!Int_Arg(a, 1, tab) || tab < 0 || tab >= SendMessageW(control, TCM_GETITEMCOUNT, 0, 0))
+        return Fail(a, L"the tab control has no tab " + value);
+      Tab_Click(control, tab);
     } else if (kind == L"msctls_trackbar32") {
       int pos = 0;
       if (!Int_Arg(a, 1, pos)) return Fail(a, L"a position is expected");
@@ -223,7 +267,7 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
       m.message = message;
       m.wParam = key;
       m.pt = Input().cursor;
-      if (!IsDialogMessageW(dialog, &m)) DispatchMessageW(&m);
+      Translate_And_Dispatch(dialog, m);
       if (!IsWindow(dialog)) break;
     }
     return true;
@@ -255,6 +299,7 @@ std::intptr_t Run_Modal(HWND dialog) {
   ++g_modal_depth;
   g_modal.push_back(dialog);
   if (!w->ended) ShowWindow(dialog, SW_SHOW);
+  if (Get(dialog) && !Get(dialog)->ended) win::Transcript_Event(L"[对话框 " + Get(dialog)->text + L"]");
   Paint_Pending();
   if (Get(dialog) && !Get(dialog)->ended) Save_Snapshot_If_Asked(dialog);
   while ((w = Get(dialog)) && !w->ended) {
@@ -262,7 +307,7 @@ std::intptr_t Run_Modal(HWND dialog) {
     bool any = false;
     while ((w = Get(dialog)) && !w->ended && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       any = true;
-      if (!IsDialogMessageW(dialog, &m)) DispatchMessageW(&m);
+      Translate_And_Dispatch(dialog, m);
     }
     if (!(w = Get(dialog)) || w->ended) break;
     if (any) continue;

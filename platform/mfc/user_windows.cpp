@@ -22,6 +22,33 @@ RECT g_screen{0, 0, 1920, 1080};
 
 bool Same_Class(const std::wstring& a, const std::wstring& b) { return win::Equal_No_Case(a, b); }
 
+// "@screen W H" and "@cursor X Y": whole numbers, sizes at least 1.
+bool Two_Numbers(const win::Script_Line& line, int low, int& a, int& b) {
+  int* out[2] = {&a, &b};
+  for (std::size_t i = 0; i < 2; ++i) {
+    wchar_t* end = nullptr;
+    const long v = i < line.args.size() ? std::wcstol(line.args[i].c_str(), &end, 10) : low - 1;
+    if (end == nullptr || *end != 0 || v < low || v > 100000) {
+      win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": @" + line.verb + L" wants two numbers");
+      return false;
+    }
+    *out[i] = static_cast<int>(v);
+  }
+  return true;
+}
+
+const bool kSettingsRegistered = [] {
+  win::Script_Register_Setting(L"screen", [](const win::Script_Line& line) {
+    int w = 0, h = 0;
+    if (Two_Numbers(line, 1, w, h)) Set_Screen(w, h);
+  });
+  win::Script_Register_Setting(L"cursor", [](const win::Script_Line& line) {
+    int x = 0, y = 0;
+    if (Two_Numbers(line, -100000, x, y)) SetCursorPos(x, y);
+  });
+  return true;
+}();
+
 }  // namespace
 
 Input_State& Input() {

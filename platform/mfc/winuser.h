@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gdi/wingdi.h"
+#include "win/keys.h"  // key messages and virtual-key codes
 #include "win/message_box.h"
 #include "win/win_types.h"
 
@@ -157,6 +158,7 @@ using ATOM = WORD;
 #define WM_SETCURSOR 0x0020u
 #define WM_DRAWITEM 0x002Bu
 #define WM_MEASUREITEM 0x002Cu
+#define WM_COMPAREITEM 0x0039u
 #define WM_SETFONT 0x0030u
 #define WM_GETFONT 0x0031u
 #define WM_NOTIFY 0x004Eu
@@ -164,9 +166,6 @@ using ATOM = WORD;
 #define WM_NCDESTROY 0x0082u
 #define WM_NCHITTEST 0x0084u
 #define WM_NCLBUTTONDOWN 0x00A1u
-#define WM_KEYDOWN 0x0100u
-#define WM_KEYUP 0x0101u
-#define WM_CHAR 0x0102u
 #define WM_SYSKEYDOWN 0x0104u
 #define WM_INITDIALOG 0x0110u
 #define WM_COMMAND 0x0111u

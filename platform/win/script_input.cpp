@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "win/clock.h"
 #include "win/unicode.h"
@@ -34,9 +35,20 @@ const std::vector<Action_Verb> kVerbs = {
     {L"close", L"@close — the open dialog's close box"},
     {L"snapshot", L"@snapshot FILE — save a PNG of the open dialog"},
     {L"menu", L"@menu ID|cancel — the item chosen in the next pop-up menu"},
+    {L"expect", L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT"},
+    {L"colour", L"@colour R G B|cancel — the colour chosen in the next standard colour chooser"},
+    {L"cursor", L"@cursor X Y — puts the mouse cursor at screen point (X, Y) from here on"},
+    {L"screen", L"@screen W H — makes the monitor W x H pixels (the cursor goes to its centre)"},
 };
 
-bool Is_Setting(const Script_Line& line) { return line.action && (line.verb == L"clock" || line.verb == L"random"); }
+std::map<std::wstring, Setting_Handler>& Setting_Handlers() {
+  static std::map<std::wstring, Setting_Handler> handlers;
+  return handlers;
+}
+
+bool Is_Setting(const Script_Line& line) {
+  return line.action && (line.verb == L"clock" || line.verb == L"random" || Setting_Handlers().count(line.verb));
+}
 
 std::vector<std::wstring> Split_Args(std::wstring_view text) {
   std::vector<std::wstring> args;
@@ -79,6 +91,8 @@ void Apply_Setting(const Script_Line& line) {
     Fix_Clock(std::mktime(&tm));
   } else if (line.verb == L"random") {
     Fix_Random(line.args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(line.args[0].c_str(), nullptr, 10)));
+  } else if (auto it = Setting_Handlers().find(line.verb); it != Setting_Handlers().end()) {
+    it->second(line);
   }
 }
 
@@ -130,6 +144,8 @@ bool Parse_Script(const std::wstring& text, std::vector<Script_Line>& lines, std
   }
   return true;
 }
+
+void Script_Register_Setting(const std::wstring& verb, Setting_Handler handler) { Setting_Handlers()[verb] = handler; }
 
 void Script_Load(std::vector<Script_Line> lines) {
   g_lines = std::move(lines);

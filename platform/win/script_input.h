@@ -26,6 +26,11 @@ struct Action_Verb {
 };
 const std::vector<Action_Verb>& Action_Verbs();
 
+// Settings that another part of the stand-in applies when the script reaches them, as the clock is set
+// (the screen and the cursor of the UI kit).
+using Setting_Handler = void (*)(const Script_Line& line);
+void Script_Register_Setting(const std::wstring& verb, Setting_Handler handler);
+
 void Script_Load(std::vector<Script_Line> lines);
 bool Script_At_End();
 // The next line without taking it; clock and random settings on the way are applied and passed.

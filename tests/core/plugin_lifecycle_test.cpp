@@ -54,17 +54,19 @@ TEST(Plugin_Lifecycle, RefusedHostStaysIdleAndSaysWhyOnce) {
   test_support::Host_Session host(2024, L"V24.0-SP1.23-241215");
   std::vector<win::Script_Line> script;
   std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(L"@answer ok\n", script, error));
+  // The host-build message shows the four texts in its controls and is closed.
+  ASSERT_TRUE(win::Parse_Script(L"@expect 229 \"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215\"\n"
+                                L"@expect 230 \"该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!\"\n"
+                                L"@expect 231 编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!\n"
+                                L"@expect 232 请到浩辰官网更新为CAD2024的最新版本!\n@click 2\n",
+                                script, error));
   win::Script_Load(script);
   Init_Plugin();
-  EXPECT_FALSE(win::Script_Failed());
+  EXPECT_FALSE(win::Script_Failed()) << win::Script_Failure();
   EXPECT_TRUE(host.Group(kCommandGroup).empty());
   EXPECT_EQ(G_Editor_Reactor, nullptr);
   const std::wstring& shown = win::Transcript_Text();
-  EXPECT_NE(shown.find(L"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215"), std::wstring::npos);
-  EXPECT_NE(shown.find(L"该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!"), std::wstring::npos);
-  EXPECT_NE(shown.find(L"编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!"), std::wstring::npos);
-  EXPECT_NE(shown.find(L"请到浩辰官网更新为CAD2024的最新版本!"), std::wstring::npos);
+  EXPECT_NE(shown.find(L"[对话框 K-批打印提示]"), std::wstring::npos);
   EXPECT_EQ(shown.find(L"成功加载"), std::wstring::npos);
   // Unload of an idle module shows nothing and needs no answer.
   win::Transcript_Clear();

@@ -38,14 +38,19 @@ TEST(Gcadhost, AcceptsTheFirstBuildAfter15December2024) {
 
 TEST(Gcadhost, RefusedBuildShowsWhyRegistersNothingAndWritesNoSettings) {
   Temp_Folder prefix;
-  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241215",
-                             "--load", MODULE_2023},
-                            "@answer ok\nKV_BatchPlot_2\nKovrin\n");
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // The host-build message shows the four texts in its controls 229 to 232; its snapshot is saved as it opens.
+  std::string script;
+  int id = 229;
   for (const char* text : {"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215",
                            "该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!",
                            "编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!", "请到浩辰官网更新为CAD2024的最新版本!"})
-    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    script += "@expect " + std::to_string(id++) + " \"" + text + "\"\n";
+  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241215",
+                             "--load", MODULE_2023, "--snapshots", prefix / "snapshots"},
+                            script + "@click 2\nKV_BatchPlot_2\nKovrin\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("[对话框 K-批打印提示]"), std::string::npos) << run.out;
+  EXPECT_TRUE(test_support::File_Exists(prefix / "snapshots/1-dialog-759.png"));
   EXPECT_EQ(run.out.find(kBanner), std::string::npos);
   EXPECT_NE(run.out.find(kUnknown), std::string::npos);
   EXPECT_FALSE(test_support::File_Exists(prefix / "drive_c/users/gcad/AppData/Roaming/Kovrin/BPlot_Cfg_GCAD.cfg"));

@@ -1,0 +1,30 @@
+// CImage: a picture loaded from a PNG, JPEG or BMP file or a bitmap resource, drawn on a context.
+#pragma once
+
+#include "mfc/afx_geometry.h"
+#include "mfc/winuser.h"
+
+class CImage {
+ public:
+  CImage() = default;
+  CImage(const CImage&) = delete;
+  CImage& operator=(const CImage&) = delete;
+  ~CImage() { Destroy(); }
+  // A Windows path; S_OK or E_FAIL.
+  HRESULT Load(LPCWSTR path);
+  void LoadFromResource(HINSTANCE module, UINT id);
+  void Attach(HBITMAP bitmap);
+  HBITMAP Detach();
+  void Destroy();
+  bool IsNull() const { return bitmap_ == nullptr; }
+  int GetWidth() const;
+  int GetHeight() const;
+  COLORREF GetPixel(int x, int y) const;
+  BOOL Draw(HDC dc, int x, int y) const;
+  BOOL Draw(HDC dc, const RECT& dest) const;
+  BOOL Draw(HDC dc, const RECT& dest, const RECT& source) const;
+  operator HBITMAP() const { return bitmap_; }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+};

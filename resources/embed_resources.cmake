@@ -1,0 +1,27 @@
+# Writes OUTPUT: a source that registers the resource script SCRIPT, with the files in FILES (a |-list of
+# paths whose names the script uses), as the resources of the module it is linked into.
+function(hex_array var path)
+  file(READ ${path} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  set(${var} "${hex}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE "|" ";" FILES "${FILES}")
+hex_array(script_bytes ${SCRIPT})
+set(body "// Generated from ${SCRIPT}; do not edit.\n#include \"mfc/resources.h\"\n\nnamespace {\n\n")
+string(APPEND body "const unsigned char kScript[] = {${script_bytes} 0};\n")
+set(table "")
+set(index 0)
+foreach(path ${FILES})
+  hex_array(bytes ${path})
+  get_filename_component(name ${path} NAME)
+  string(APPEND body "const unsigned char kFile${index}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kFile${index}, sizeof kFile${index}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "const ui::Resource_File kFiles[] = {\n${table}};\n\n")
+string(APPEND body "const bool kRegistered = ui::Register_Resource_Script(&kRegistered, reinterpret_cast<const char*>(kScript),
+                                                      sizeof kScript - 1, kFiles,\n")
+string(APPEND body "                                                      sizeof kFiles / sizeof kFiles[0]);\n\n}  // namespace\n")
+file(WRITE ${OUTPUT}.part "${body}")
+file(RENAME ${OUTPUT}.part ${OUTPUT})

@@ -1,0 +1,47 @@
+// The plug-in's dialogs through gcadhost, as a user opens and closes them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Run_Host;
+using test_support::Temp_Folder;
+
+// Width and height from a PNG file's header; zero when it is no PNG.
+std::pair<int, int> Png_Size(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[24] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  return {be(16), be(20)};
+}
+
+TEST(Gcadhost_Dialogs, AboutBoxOpensWithItsTextsAndCloses) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--snapshots", prefix / "snapshots"},
+                            "KV_BatchPlot_11\n@expect 202 kovrin_cad\n@expect 2 \"关 闭\"\n"
+                            "@snapshot " +
+                                (prefix / "about.png") + "\n@click 2\nKV_BatchPlot_11\n@close\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.out;
+  // Opened twice, closed by its button and by its close box.
+  const auto first = run.out.find("[对话框 关于...]");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[对话框 关于...]", first + 1), std::string::npos);
+  // 315 x 203 dialog units at 6 x 12 pixels per 4 x 8 units, inside a 3-pixel frame and a caption.
+  EXPECT_EQ(Png_Size(prefix / "snapshots/1-dialog-251.png"), std::make_pair(473 + 6, 305 + 6 + 23));
+  EXPECT_EQ(Png_Size(prefix / "about.png"), Png_Size(prefix / "snapshots/1-dialog-251.png"));
+}
+
+TEST(Gcadhost_Dialogs, UnansweredAboutBoxIsAScriptErrorNamingIt) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "KV_BatchPlot_11\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("关于..."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("251"), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "foundations/progress_window.h"
+
+#include <gtest/gtest.h>
+
+#include "mfc/resources.h"
+#include "mfc/ui_host.h"
+#include "win/script_input.h"
+#include "win/unicode.h"
+
+namespace {
+
+const char kScript[] = R"(
+330 DIALOGEX 0, 0, 120, 40
+STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
+CAPTION "批打印"
+FONT 9, "宋体"
+BEGIN
+    PUSHBUTTON      "中 断 打 印",934,10,10,60,14
+END
+)";
+int g_anchor;
+const bool kRegistered = ui::Register_Resource_Script(&g_anchor, kScript, sizeof kScript - 1, nullptr, 0);
+
+void Script(const std::wstring& text) {
+  std::vector<win::Script_Line> lines;
+  std::wstring error;
+  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
+  win::Script_Load(std::move(lines));
+}
+
+class Batch : public CDialog {
+ public:
+  Batch() : CDialog(330) {}
+  bool abort = false;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void On_Abort() { abort = true; }
+};
+
+BEGIN_MESSAGE_MAP(Batch, CDialog)
+ON_BN_CLICKED(934, &Batch::On_Abort)
+END_MESSAGE_MAP()
+
+class Progress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    win::Script_Reset();
+  }
+  void TearDown() override {
+    Close_Progress();
+    ui::Reset();
+  }
+  static HWND Bar() { return G_Progress->Bar.m_hWnd; }
+  static COLORREF Top_Pixel(int x) { return ui::Client_Pixel(Bar(), x, 1); }
+};
+
+TEST_F(Progress, SecondOpenLeavesOnlyTheNewWindow) {
+  Open_Progress(L"计算图框............", 10, 1);
+  ASSERT_NE(G_Progress, nullptr);
+  HWND first = G_Progress->m_hWnd;
+  Open_Progress(L"签名", 5, 0);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(G_Progress->IsWindowVisible());
+  EXPECT_EQ(G_Progress->GetWindowTextString(), CString(L"签名"));
+  Close_Progress();
+  EXPECT_EQ(G_Progress, nullptr);
+  Progress_Step();  // nothing open: nothing happens
+}
+
+TEST_F(Progress, StepsCycleThroughTheRangeWithTheirCounterTexts) {
+  Open_Progress(L"计算图框............", 10, 1);
+  std::wstring seen;
+  for (int i = 0; i < 12; ++i) {
+    Progress_Step();
+    seen += G_Progress->Bar.Counter_Text().Str() + L" ";
+  }
+  EXPECT_EQ(seen, L"10% 20% 30% 40% 50% 60% 70% 80% 90% 100% 0% 10% ");
+  CGradientProgressCtrl& bar = G_Progress->Bar;
+  bar.SetRange(0, 12);
+  bar.SetPos(3);
+  bar.Text_Mode = 0;
+  EXPECT_EQ(bar.Counter_Text(), CString(L"第3张 / 共12张"));
+  bar.Text_Mode = 2;
+  EXPECT_EQ(bar.Counter_Text(), CString(L"第3个文件 / 共12个文件"));
+}
+
+// The gradient runs yellow to green across the bar; progress uncovers it band by band.
+TEST_F(Progress, PaintsTheGradientUpToThePosition) {
+  Open_Progress(L"计算图框............", 10, 1);
+  CRect client;
+  G_Progress->Bar.GetClientRect(&client);
+  G_Progress->Bar.SetPos(5);
+  EXPECT_EQ(Top_Pixel(0), RGB(255, 255, 0));
+  // A quarter across, a quarter of the way from yellow to green (left of the centred text).
+  const COLORREF quarter = Top_Pixel(client.Width() / 4);
+  EXPECT_NEAR(GetRValue(quarter), 191, 3);
+  EXPECT_NEAR(GetGValue(quarter), 228, 3);
+  EXPECT_EQ(GetBValue(quarter), 0);
+  EXPECT_EQ(Top_Pixel(client.Width() * 3 / 4), GetSysColor(COLOR_BTNFACE));
+  G_Progress->Bar.SetPos(10);
+  const COLORREF end = Top_Pixel(client.Width() - 1);
+  EXPECT_LE(GetRValue(end), 2);
+  EXPECT_NEAR(GetGValue(end), 147, 2);
+  // Outside the range: the whole bar in the button face, no text.
+  G_Progress->Bar.SetPos(11);
+  EXPECT_EQ(Top_Pixel(0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(G_Progress->Bar.Counter_Text(), CString());
+}
+
+// An upper bound of 0 must not divide by zero: the first band shows and the counter reads 0%.
+TEST_F(Progress, UpperBoundZeroPaintsWithoutDividingByZero) {
+  Open_Progress(L"签名", 0, 1);
+  CRect client;
+  G_Progress->Bar.GetClientRect(&client);
+  EXPECT_EQ(G_Progress->Bar.Counter_Text(), CString(L"0%"));
+  EXPECT_EQ(Top_Pixel(0), RGB(255, 255, 0));
+  EXPECT_EQ(Top_Pixel(client.Width() - 2), GetSysColor(COLOR_BTNFACE));
+}
+
+// The stop button of a batch dialog is pressed while a loop steps: its handler runs inside the pump.
+TEST_F(Progress, PumpRunsAQueuedClickWhileALoopSteps) {
+  Open_Progress(L"计算图框............", 10, 1);
+  Batch batch;
+  ASSERT_TRUE(batch.Create(330));
+  batch.ShowWindow(SW_SHOW);
+  Script(L"@click 934\n");
+  int sheets = 0;
+  for (; sheets < 10 && !batch.abort; ++sheets) {
+    Pump_Messages();
+    if (batch.abort) break;
+    Progress_Step();
+  }
+  EXPECT_TRUE(batch.abort);
+  EXPECT_EQ(sheets, 0);
+  EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+  batch.DestroyWindow();
+}
+
+}  // namespace
