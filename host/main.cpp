@@ -16,6 +16,7 @@
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/plot/host/plot_command.h"
 #include "gcad/rx/gcrx_registry.h"
 #include "dxf/drawing_files.h"
 #include "host/module_loader.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
   gcedRegCmds();
   gcedEditor();
   gcadhost::Register_Module_Commands();
+  gcad_plot::Register_Plot_Commands();
   gcad_host::Connect_Databases();
   // The drawing named on the command line, else a new one, as a host starts with.
   if (options.drawing.empty()) {

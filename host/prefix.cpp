@@ -9,6 +9,7 @@
 
 #include "gcad/host_services.h"
 #include "gcad/installation.h"
+#include "gcad/plot/host/host_plot_files.h"
 #include "win/environment.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -81,6 +82,11 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
   std::wstring failed;
   if (!gcad_host::Prepare_Installation(failed)) {
     error = "cannot make " + win::Wide_To_Utf8(failed) + " in the prefix";
+    return false;
+  }
+  // The host's own plotters, their papers and its plot-style tables.
+  if (!gcad_plot::Install_Host_Plot_Files(install, failed)) {
+    error = "cannot write " + win::Wide_To_Utf8(failed) + " in the prefix";
     return false;
   }
   // The keys a host installation leaves: its product key with its folder, in both hives.

@@ -1,5 +1,7 @@
 // Test commands, in a group of their own, that reach parts of the loaded plug-in no command reaches yet.
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
@@ -70,6 +72,36 @@ void Show_Plot_Setting() {
              setting.Margin, setting.Chosen_Folder.GetString());
 }
 
+// "-plot" sent as the plug-in sends it: one gcedCommandS call, the answers of one line split at "|".
+template <std::size_t J>
+auto Plot_Argument(const std::vector<std::wstring>& answers) {
+  constexpr std::size_t k = J / 2;
+  if constexpr (J % 2 == 0) return k < answers.size() ? RTSTR : RTNONE;
+  else return k < answers.size() ? answers[k].c_str() : L"";
+}
+
+template <std::size_t... J>
+int Send_Plot(const std::vector<std::wstring>& answers, std::index_sequence<J...>) {
+  return gcedCommandS(RTSTR, L"-plot", Plot_Argument<J>(answers)..., RTNONE);
+}
+
+void Plot_With_Answers() {
+  auto line = gcad_host::Read_Prompt_Answer(L"-plot 的回答 (以 | 分隔): ");
+  if (!line) return;
+  std::vector<std::wstring> answers;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = line->find(L'|', start);
+    answers.push_back(line->substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
+    if (bar == std::wstring::npos) break;
+    start = bar + 1;
+  }
+  constexpr std::size_t kMost = 40;
+  if (answers.size() > kMost) answers.resize(kMost);
+  const int status = Send_Plot(answers, std::make_index_sequence<2 * kMost>());
+  gcutPrintf(L"KVT_PLOT %d\n", status);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -78,6 +110,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SET_ALIASES", L"KVT_SET_ALIASES", 0, Set_Aliases);
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
+    (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
     (void)stack->addCommand(kGroup, L"KVT_SAVE_PLOT_SETTING", L"KVT_SAVE_PLOT_SETTING", 0, Save_Plot_Setting);
     (void)stack->addCommand(kGroup, L"KVT_SHOW_PLOT_SETTING", L"KVT_SHOW_PLOT_SETTING", 0, Show_Plot_Setting);
   } else if (message == GcRx::kUnloadAppMsg) {

@@ -1,0 +1,127 @@
+#include "gcad/plot/host/host_plot_files.h"
+
+#include <vector>
+
+#include "gcad/plot/pc3_file.h"
+#include "gcad/plot/shipped_style_tables.h"
+#include "gcad/plot/style_table_file.h"
+#include "win/unicode.h"
+#include "win/vfs.h"
+#include "win/win_files.h"
+
+namespace gcad_plot {
+namespace {
+
+bool Exists(const std::wstring& windows_path) { return GetFileAttributesW(windows_path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+Media Paper(int index, const wchar_t* name, const wchar_t* locale, long long w, long long l, long long edge,
+            Paper_Units units = Paper_Units::Tenth_Mm) {
+  Media m;
+  m.index = index;
+  m.name = name;
+  m.locale_name = locale;
+  m.width = w;
+  m.length = l;
+  m.up_edge = m.down_edge = m.left_edge = m.right_edge = edge;
+  m.units = units;
+  return m;
+}
+
+// ISO sheets as the host's vector devices list them: portrait as fed, edges of a few millimetres.
+std::vector<Media> Iso_Papers(long long edge) {
+  return {
+      Paper(1, L"ISO_full_bleed_A4_(210.00_x_297.00_MM)", L"ISO full bleed A4 (210.00 x 297.00 毫米)", 2100, 2970, 0),
+      Paper(2, L"ISO_A4_(210.00_x_297.00_MM)", L"ISO A4 (210.00 x 297.00 毫米)", 2100, 2970, edge),
+      Paper(3, L"ISO_A3_(297.00_x_420.00_MM)", L"ISO A3 (297.00 x 420.00 毫米)", 2970, 4200, edge),
+      Paper(4, L"ISO_A2_(420.00_x_594.00_MM)", L"ISO A2 (420.00 x 594.00 毫米)", 4200, 5940, edge),
+      Paper(5, L"ISO_A1_(594.00_x_841.00_MM)", L"ISO A1 (594.00 x 841.00 毫米)", 5940, 8410, edge),
+      Paper(6, L"ISO_A0_(841.00_x_1189.00_MM)", L"ISO A0 (841.00 x 1189.00 毫米)", 8410, 11890, edge),
+  };
+}
+
+std::vector<Media> Raster_Papers() {
+  return {
+      Paper(1, L"VGA_(640.00_x_480.00_Pixels)", L"VGA (640.00 x 480.00 像素)", 640, 480, 0, Paper_Units::Pixels),
+      Paper(2, L"XGA_(1024.00_x_768.00_Pixels)", L"XGA (1024.00 x 768.00 像素)", 1024, 768, 0, Paper_Units::Pixels),
+      Paper(3, L"Sun_Hi-Res_(1600.00_x_1280.00_Pixels)", L"Sun Hi-Res (1600.00 x 1280.00 像素)", 1600, 1280, 0,
+            Paper_Units::Pixels),
+  };
+}
+
+struct Shipped_Device {
+  Host_Device_Spec spec;
+  std::wstring pmp_name;
+  std::wstring pmp_driver;
+  std::vector<Media> papers;
+};
+
+}  // namespace
+
+Ini_Text Host_Pc3_Sections(const Host_Device_Spec& spec) {
+  Ini_Text ini;
+  Ini_Section& version = ini.Add(L"PC3Version");
+  version.Add(L"version", L"PC3Version 1.1");
+  version.Add(L"isNonBinary", L"1");
+  Ini_Section& base = ini.Add(L"baseDevmode");
+  base.Add(L"dmDeviceName", spec.file_name);
+  base.Add(L"dmCopies", std::to_wstring(spec.copies));
+  base.Add(L"dmPrintQuality", std::to_wstring(spec.dpi));
+  base.Add(L"dmYResolution", std::to_wstring(spec.dpi));
+  Ini_Section& driver = ini.Add(L"HostDevmode");
+  driver.Add(L"dev_backcolor", L"16777215");
+  Ini_Section& detail = ini.Add(L"printerDetailData");
+  detail.Add(L"printer_pmpfile", spec.paper_file);
+  detail.Add(L"printer_gditextout", L"1");
+  detail.Add(L"printer_plot_name", spec.file_name.substr(0, spec.file_name.size() - 4));
+  detail.Add(L"printer_port", spec.port);
+  detail.Add(L"printer_driverinner", spec.inner_driver);
+  detail.Add(L"printer_DefaultExtName", spec.extension);
+  detail.Add(L"bPrinter2File", spec.port == L"FILE:" ? L"1" : L"0");
+  return ini;
+}
+
+bool Install_Host_Plot_Files(const std::wstring& install, std::wstring& failed_file) {
+  const std::wstring plotters = install + L"\\Plotters";
+  const std::wstring papers = plotters + L"\\PMP Files";
+  const std::wstring styles = plotters + L"\\Plot Styles";
+  const std::vector<Shipped_Device> devices = {
+      {{L"DWG To PDF.pc3", L"DWG to PDF 1.0", L"pdf", L"FILE:", papers + L"\\DWG To PDF.pmp", 600},
+       L"DWG To PDF.pmp", L"DWG to PDF 1.0", Iso_Papers(50)},
+      {{L"DWF6 ePlot.pc3", L"dwf 6.0", L"dwf", L"FILE:", papers + L"\\DWF6 ePlot.pmp", 400},
+       L"DWF6 ePlot.pmp", L"dwf 6.0", Iso_Papers(58)},
+      {{L"PublishToWeb PNG.pc3", L"Icad Raster PNG.1.0", L"png", L"FILE:", papers + L"\\PublishToWeb PNG.pmp", 96},
+       L"PublishToWeb PNG.pmp", L"Icad Raster PNG.1.0", Raster_Papers()},
+      {{L"PublishToWeb JPG.pc3", L"Icad Raster JEPG.1.0", L"jpg", L"FILE:", papers + L"\\PublishToWeb JPG.pmp", 96},
+       L"PublishToWeb JPG.pmp", L"Icad Raster JEPG.1.0", Raster_Papers()},
+      // A printer: any port other than "FILE:"; the host spools its pages to the print queue.
+      {{L"HP LaserJet 400.pc3", L"", L"", L"USB001", papers + L"\\HP LaserJet 400.pmp", 600, 1},
+       L"HP LaserJet 400.pmp", L"", Iso_Papers(42)},
+  };
+  for (const Shipped_Device& d : devices) {
+    const std::wstring pmp = papers + L"\\" + d.pmp_name;
+    if (!Exists(pmp)) {
+      Paper_Description description;
+      description.driver = d.pmp_driver;
+      description.media = d.papers;
+      if (!Write_Pmp_File(win::To_Host_Path(pmp), description).ok()) {
+        failed_file = pmp;
+        return false;
+      }
+    }
+    const std::wstring pc3 = plotters + L"\\" + d.spec.file_name;
+    if (!Exists(pc3) && !Write_Pc3_File(win::To_Host_Path(pc3), Host_Pc3_Sections(d.spec)).ok()) {
+      failed_file = pc3;
+      return false;
+    }
+  }
+  for (const Named_Style_Table& t : Host_Style_Tables()) {
+    const std::wstring path = styles + L"\\" + t.file_name;
+    if (!Exists(path) && !Write_Style_Table_File(win::To_Host_Path(path), t.table).ok()) {
+      failed_file = path;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace gcad_plot

@@ -1,0 +1,20 @@
+// Cutting paths to a rectangle of the paper: what lies outside the plotted window never reaches a driver.
+#pragma once
+
+#include "gcad/plot/plot_device.h"
+
+namespace gcad_plot {
+
+struct Clip_Rect {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool Contains(Paper_Point p) const { return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2; }
+  Clip_Rect Intersect(const Clip_Rect& o) const;
+  bool Empty() const { return !(x1 < x2 && y1 < y2); }
+};
+
+// The path itself when it lies inside; else its pieces inside the rectangle (arcs flattened within
+// tolerance). Strokes come back as open runs, fills as closed figures cut to the rectangle.
+Path Clip_Stroke(const Path& path, const Clip_Rect& rect, double tolerance_mm);
+Path Clip_Fill(const Path& path, const Clip_Rect& rect, double tolerance_mm);
+
+}  // namespace gcad_plot

@@ -1,0 +1,290 @@
+#include "gcad/plot/host/plot_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_symtab.h"
+#include "gcad/plot/host/entity_drawing.h"
+
+namespace gcad_plot {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+GcDbObject* Object_Of(GcDbStub* stub) { return stub ? stub->object : nullptr; }
+
+constexpr int kByBlock = 0;
+constexpr int kByLayer = 256;
+constexpr int kLineweightByLayer = -1;
+constexpr int kLineweightByBlock = -2;
+
+}  // namespace
+
+Plot_Renderer::Plot_Renderer(Device& device, const Paper_Transform& to_paper, const Clip_Rect& clip,
+                             const Render_Settings& settings)
+    : device_(device), paper_(to_paper), clip_(clip), settings_(settings) {}
+
+const Plot_Renderer::Layer_Look& Plot_Renderer::Look_Of(GcDbStub* layer) {
+  auto it = layers_.find(layer);
+  if (it != layers_.end()) return it->second;
+  Layer_Look look;
+  if (auto* record = GcDbLayerTableRecord::cast(Object_Of(layer))) {
+    look.plotted = !record->isOff() && !record->isFrozen() && record->isPlottable();
+    look.colour = record->colorIndex();
+    look.lineweight = static_cast<int>(record->lineWeight());
+    look.is_zero = record->Name() == L"0";
+  }
+  return layers_.emplace(layer, look).first->second;
+}
+
+GcDbStub* Plot_Renderer::Effective_Layer() const {
+  if (!blocks_.empty() && layer_ != nullptr) {
+    auto* record = GcDbLayerTableRecord::cast(Object_Of(layer_));
+    if (record != nullptr && record->Name() == L"0" && blocks_.back().layer != nullptr) return blocks_.back().layer;
+  }
+  return layer_;
+}
+
+bool Plot_Renderer::Ready() {
+  if (!dirty_) return plotted_;
+  dirty_ = false;
+  GcDbStub* layer = Effective_Layer();
+  const Layer_Look& look = Look_Of(layer);
+  plotted_ = look.plotted &&
+             std::find(viewport_frozen_.begin(), viewport_frozen_.end(), layer) == viewport_frozen_.end();
+  if (!plotted_) return false;
+  const Block_Context* block = blocks_.empty() ? nullptr : &blocks_.back();
+  // Colour: by layer takes the layer's, by block the reference's (black-white 7 at the top level).
+  resolved_true_.reset();
+  if (colour_ == kByLayer) {
+    resolved_colour_ = look.colour;
+  } else if (colour_ == kByBlock) {
+    resolved_colour_ = block ? block->colour : 7;
+    if (block) resolved_true_ = block->true_colour;
+  } else {
+    resolved_colour_ = colour_;
+    resolved_true_ = true_colour_;
+  }
+  if (resolved_colour_ < 1 || resolved_colour_ > 255) resolved_colour_ = 7;
+  if (lineweight_ == kLineweightByLayer) resolved_lineweight_ = look.lineweight;
+  else if (lineweight_ == kLineweightByBlock) resolved_lineweight_ = block ? block->lineweight : -3;
+  else resolved_lineweight_ = lineweight_;
+  Entity_Look entity;
+  entity.colour_index = resolved_colour_;
+  entity.true_colour = resolved_true_;
+  entity.lineweight_mm = resolved_lineweight_ >= 0 ? resolved_lineweight_ / 100.0 : -1;
+  const Pen pen = Resolve_Pen(settings_.table, entity, settings_.look);
+  const Pen& current = device_.Current_Pen();
+  if (pen.colour != current.colour || pen.lineweight_mm != current.lineweight_mm) device_.Set_Pen(pen);
+  return true;
+}
+
+void Plot_Renderer::setColor(Gc::UInt16 colorIndex) {
+  colour_ = colorIndex;
+  true_colour_.reset();
+  dirty_ = true;
+}
+void Plot_Renderer::setTrueColor(std::uint32_t rgb) {
+  true_colour_ = rgb & 0xFFFFFF;
+  if (colour_ == kByLayer || colour_ == kByBlock) colour_ = 7;
+  dirty_ = true;
+}
+void Plot_Renderer::setLayer(const GcDbObjectId& layerId) {
+  layer_ = layerId.stub();
+  dirty_ = true;
+}
+void Plot_Renderer::setLineWeight(int lineWeight) {
+  lineweight_ = lineWeight;
+  dirty_ = true;
+}
+
+Paper_Point Plot_Renderer::To_Paper(const GcGePoint3d& p) const {
+  const GcGePoint3d w = blocks_.empty() ? p : blocks_.back().matrix * p;
+  return paper_.Apply(w.x, w.y);
+}
+
+void Plot_Renderer::Emit_Stroke(const Path& path) {
+  const Path cut = Clip_Stroke(path, clip_, settings_.tolerance_mm);
+  if (!cut.Empty()) device_.Stroke(cut);
+}
+
+void Plot_Renderer::Emit_Fill(const Path& path) {
+  const Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
+  if (!cut.Empty()) device_.Fill(cut, Fill_Rule::Non_Zero);
+}
+
+bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
+  if (count < 2 || !Ready()) return true;
+  Path path;
+  path.Move_To(To_Paper(points[0]));
+  for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
+  Emit_Stroke(path);
+  return true;
+}
+
+bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
+  if (count < 2 || !Ready()) return true;
+  Path path;
+  path.Move_To(To_Paper(points[0]));
+  for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
+  path.Close();
+  if (filled_ && count >= 3) Emit_Fill(path);
+  else Emit_Stroke(path);
+  return true;
+}
+
+bool Plot_Renderer::circle(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal) {
+  return circularArc(centre, radius, normal, GcGeVector3d::kXAxis, 2 * kPi);
+}
+
+bool Plot_Renderer::circularArc(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal,
+                                const GcGeVector3d& refVector, double sweepAngle) {
+  if (!(radius > 0) || !Ready()) return true;
+  const double sweep = normal.z < 0 ? -sweepAngle : sweepAngle;
+  const GcGeVector3d ref = GcGeVector3d(refVector.x, refVector.y, 0).normal();
+  const double start = std::atan2(ref.y, ref.x);
+  auto world_at = [&](double a) { return GcGePoint3d(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z); };
+  // The whole map from the arc's plane to paper: a similarity keeps the arc an arc, anything else flattens it.
+  const Paper_Point c = To_Paper(centre);
+  const Paper_Point px = To_Paper(centre + GcGeVector3d(1, 0, 0));
+  const Paper_Point py = To_Paper(centre + GcGeVector3d(0, 1, 0));
+  const double ax = px.x - c.x, bx = px.y - c.y, ay = py.x - c.x, by = py.y - c.y;
+  const double sx = std::hypot(ax, bx), sy = std::hypot(ay, by);
+  const double det = ax * by - bx * ay;
+  Path path;
+  if (std::fabs(sx - sy) <= 1e-9 * std::max(sx, sy) && std::fabs(ax * ay + bx * by) <= 1e-9 * sx * sy) {
+    const Paper_Point first = To_Paper(world_at(start));
+    path.Move_To(first);
+    path.Arc(c, radius * sx, std::atan2(first.y - c.y, first.x - c.x), det < 0 ? -sweep : sweep);
+  } else {
+    const double step = 2 * std::acos(std::max(1 - settings_.tolerance_mm / std::max(radius * std::max(sx, sy), 1e-9), -1.0));
+    const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / std::max(step, 1e-4)), 4.0, 4096.0));
+    path.Move_To(To_Paper(world_at(start)));
+    for (int i = 1; i <= n; ++i) path.Line_To(To_Paper(world_at(start + sweep * i / n)));
+  }
+  Emit_Stroke(path);
+  return true;
+}
+
+bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const GcGeVector3d& direction,
+                         const wchar_t* text, const GcGiTextStyle& style) {
+  if (text == nullptr || *text == 0 || !Ready()) return true;
+  const Paper_Point p = To_Paper(position);
+  // Text that starts outside the window is left out whole rather than cut through its letters.
+  if (!clip_.Contains(p)) return true;
+  const GcGeVector3d along = GcGeVector3d(direction.x, direction.y, 0).normal();
+  const GcGeVector3d up(-along.y, along.x, 0);
+  const Paper_Point q = To_Paper(position + along);
+  const Paper_Point r = To_Paper(position + up * style.height);
+  Text_Item item;
+  item.position = p;
+  item.rotation = std::atan2(q.y - p.y, q.x - p.x);
+  item.height_mm = std::hypot(r.x - p.x, r.y - p.y);
+  const double along_scale = std::hypot(q.x - p.x, q.y - p.y);
+  const double up_scale = style.height > 0 ? item.height_mm / style.height : along_scale;
+  item.width_factor = style.width_factor * (up_scale > 0 ? along_scale / up_scale : 1);
+  item.face = style.font_file;
+  item.text = text;
+  if (!(item.height_mm > 0)) return true;
+  device_.Text(item);
+  return true;
+}
+
+bool Plot_Renderer::image(const std::wstring&, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
+  // Pictures plot as their frame: the stand-in reads no picture files.
+  if (!settings_.image_frame || !Ready()) return true;
+  const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
+  const bool filled = filled_;
+  filled_ = false;
+  polygon(4, corners);
+  filled_ = filled;
+  return true;
+}
+
+bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {
+  Ready();
+  Block_Context context;
+  context.matrix = blocks_.empty() ? matrix : blocks_.back().matrix * matrix;
+  context.colour = resolved_colour_;
+  context.true_colour = resolved_true_;
+  context.lineweight = resolved_lineweight_;
+  context.layer = Effective_Layer();
+  blocks_.push_back(context);
+  dirty_ = true;
+  return true;
+}
+
+bool Plot_Renderer::popModelTransform() {
+  if (!blocks_.empty()) blocks_.pop_back();
+  dirty_ = true;
+  return true;
+}
+
+void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
+  layer_ = entity->layerId().stub();
+  colour_ = kByLayer;
+  true_colour_.reset();
+  lineweight_ = kLineweightByLayer;
+  filled_ = false;
+  dirty_ = true;
+  // A reference on a layer that does not plot takes its whole block with it.
+  if (!Look_Of(layer_).plotted ||
+      std::find(viewport_frozen_.begin(), viewport_frozen_.end(), layer_) != viewport_frozen_.end())
+    return;
+  ++drawn_;
+  Draw_Entity(entity, this);
+  blocks_.clear();
+}
+
+void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
+  if (!vp->isOn() || vp->number() == 1 || !(vp->viewHeight() > 0) || !(vp->height() > 0)) return;
+  GcDbDatabase* db = vp->database();
+  if (db == nullptr) return;
+  const double s = vp->height() / vp->viewHeight();
+  const GcGePoint3d c = vp->centerPoint();
+  const GcGePoint2d vc = vp->viewCenter();
+  // Paper space is mapped onto the paper; model space onto paper space by the viewport's scale.
+  const Paper_Point a = paper_.Apply(c.x - vp->width() / 2, c.y - vp->height() / 2);
+  const Paper_Point b = paper_.Apply(c.x + vp->width() / 2, c.y + vp->height() / 2);
+  const Clip_Rect frame{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  const Clip_Rect inner = clip_.Intersect(frame);
+  if (inner.Empty()) return;
+  const Paper_Transform outer = paper_;
+  const Clip_Rect outer_clip = clip_;
+  const double tx = c.x - s * vc.x, ty = c.y - s * vc.y;
+  paper_.a = outer.a * s;
+  paper_.b = outer.b * s;
+  paper_.c = outer.c * s;
+  paper_.d = outer.d * s;
+  paper_.e = outer.a * tx + outer.c * ty + outer.e;
+  paper_.f = outer.b * tx + outer.d * ty + outer.f;
+  paper_.mm_per_unit = outer.mm_per_unit * s;
+  clip_ = inner;
+  viewport_frozen_.clear();
+  for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
+  const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
+                  vc.y + vp->height() / 2 / s};
+  for (const GcDbObjectId& id : Index_Of(db->modelSpaceId()).Query(model))
+    if (auto* e = GcDbEntity::cast(Object_Of(id))) Draw_Top(e);
+  viewport_frozen_.clear();
+  paper_ = outer;
+  clip_ = outer_clip;
+}
+
+void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
+  for (const GcDbObjectId& id : Index_Of(block).Query(window)) {
+    auto* entity = GcDbEntity::cast(Object_Of(id));
+    if (entity == nullptr) continue;
+    if (auto* vp = GcDbViewport::cast(entity)) {
+      Draw_Viewport(vp);
+      continue;
+    }
+    Draw_Top(entity);
+    if (!device_.First_Error().ok()) return;
+  }
+}
+
+}  // namespace gcad_plot

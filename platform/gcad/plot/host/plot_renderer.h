@@ -1,0 +1,106 @@
+// Draws a space's entities inside a window onto a plot device: the world-draw context of a plot.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "gcad/gi/gcgi.h"
+#include "gcad/plot/host/paper_clip.h"
+#include "gcad/plot/host/spatial_index.h"
+#include "gcad/plot/paper_transform.h"
+#include "gcad/plot/style_table.h"
+
+class GcDbEntity;
+class GcDbViewport;
+
+namespace gcad_plot {
+
+struct Render_Settings {
+  const Style_Table* table = nullptr;  // null: object colours
+  Look_Options look;
+  bool image_frame = true;             // IMAGEFRAME not 0: images plot their frame
+  double tolerance_mm = 0.01;          // arcs are flattened no further than this from the curve
+};
+
+// Layer, colour and lineweight are resolved once per entity (and again only when it changes its traits);
+// the driver sees finished pens and paths in paper millimetres, cut to the window.
+class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private GcGiWorldGeometry {
+ public:
+  Plot_Renderer(Device& device, const Paper_Transform& to_paper, const Clip_Rect& clip, const Render_Settings& settings);
+
+  // The entities of the block that meet the window (drawing units), in drawing order. In a layout's paper
+  // space, viewports show model space through their own windows.
+  void Draw_Space(GcDbObjectId block, const Box& window);
+  std::uint64_t Entities_Drawn() const { return drawn_; }
+
+  GcGiSubEntityTraits& subEntityTraits() override { return *this; }
+  GcGiWorldGeometry& geometry() override { return *this; }
+  bool isPlotGeneration() const override { return true; }
+
+ private:
+  struct Layer_Look {
+    bool plotted = true;
+    int colour = 7;
+    int lineweight = -3;
+    bool is_zero = false;
+  };
+  struct Block_Context {
+    GcGeMatrix3d matrix;          // block coordinates to world
+    int colour = 7;               // what "by block" resolves to
+    std::optional<std::uint32_t> true_colour;
+    int lineweight = -3;
+    GcDbStub* layer = nullptr;    // what layer "0" stands for inside the block
+  };
+
+  void Draw_Top(const GcDbEntity* entity);
+  void Draw_Viewport(const GcDbViewport* viewport);
+  const Layer_Look& Look_Of(GcDbStub* layer);
+  GcDbStub* Effective_Layer() const;
+  // Resolves the pen when the traits changed; false when the current layer does not plot.
+  bool Ready();
+  Paper_Point To_Paper(const GcGePoint3d& p) const;
+  void Emit_Stroke(const Path& path);
+  void Emit_Fill(const Path& path);
+
+  // GcGiSubEntityTraits
+  void setColor(Gc::UInt16 colorIndex) override;
+  void setTrueColor(std::uint32_t rgb) override;
+  void setLayer(const GcDbObjectId& layerId) override;
+  void setLineWeight(int lineWeight) override;
+  void setFillType(bool filled) override { filled_ = filled; }
+  // GcGiWorldGeometry
+  bool polyline(std::uint32_t count, const GcGePoint3d* points) override;
+  bool polygon(std::uint32_t count, const GcGePoint3d* points) override;
+  bool circle(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal) override;
+  bool circularArc(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal, const GcGeVector3d& refVector,
+                   double sweepAngle) override;
+  bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction, const wchar_t* text,
+            const GcGiTextStyle& style) override;
+  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override;
+  bool pushModelTransform(const GcGeMatrix3d& matrix) override;
+  bool popModelTransform() override;
+
+  Device& device_;
+  Paper_Transform paper_;
+  Clip_Rect clip_;
+  Render_Settings settings_;
+  std::vector<Block_Context> blocks_;
+  std::unordered_map<GcDbStub*, Layer_Look> layers_;
+  // Current traits.
+  GcDbStub* layer_ = nullptr;
+  int colour_ = 256;
+  std::optional<std::uint32_t> true_colour_;
+  int lineweight_ = -1;
+  bool filled_ = false;
+  bool dirty_ = true;
+  bool plotted_ = true;
+  int resolved_colour_ = 7;
+  std::optional<std::uint32_t> resolved_true_;
+  int resolved_lineweight_ = -3;
+  std::vector<GcDbStub*> viewport_frozen_;  // layers frozen in the viewport being drawn
+  std::uint64_t drawn_ = 0;
+};
+
+}  // namespace gcad_plot

@@ -1,0 +1,343 @@
+#include "gcad/plot/host/plot_settings_validator.h"
+
+#include <algorithm>
+
+#include "gcad/ed/sysvars.h"
+#include "gcad/host_services.h"
+#include "gcad/plot/device_registry.h"
+#include "gcad/plot/host/plot_settings_extra.h"
+#include "win/unicode.h"
+#include "win/vfs.h"
+#include "win/win_files.h"
+
+namespace gcad_plot {
+namespace {
+
+// The folders an environment value lists; without the value, the installation's own folder.
+std::vector<std::wstring> Folder_List(const wchar_t* env_name, const wchar_t* installed) {
+  std::vector<std::wstring> out;
+  wchar_t buffer[4096];
+  const std::wstring text = gcedGetEnv(env_name, buffer, 4096) == RTNORM && buffer[0] != 0
+                                ? std::wstring(buffer)
+                                : gcad_host::Install_Folder() + installed;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(L';', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring part = text.substr(start, end - start);
+    while (!part.empty() && part.back() == L'\\') part.pop_back();
+    if (!part.empty()) out.push_back(part);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool Is_Folder(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// Every file of a folder and its subfolders whose name ends with one of the extensions (case ignored).
+void List_Files(const std::wstring& folder, const std::vector<std::wstring>& extensions, int depth,
+                std::vector<std::pair<std::wstring, std::wstring>>& out) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (Is_Folder(data)) {
+      if (depth < 4) List_Files(folder + L"\\" + name, extensions, depth + 1, out);
+      continue;
+    }
+    const std::wstring lower = win::To_Lower(name);
+    for (const auto& ext : extensions)
+      if (lower.ends_with(ext)) out.emplace_back(name, folder + L"\\" + name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
+std::wstring Without_Pc3(std::wstring name) {
+  if (win::To_Lower(name).ends_with(L".pc3")) name.resize(name.size() - 4);
+  return name;
+}
+
+std::wstring File_Name_Of(const std::wstring& windows_path) {
+  const std::size_t slash = windows_path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? windows_path : windows_path.substr(slash + 1);
+}
+
+bool Exists(const std::wstring& windows_path) {
+  const DWORD a = GetFileAttributesW(windows_path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The paper description a configuration names; where that path is gone, the file of that name in the
+// paper folders, as a host looks for a moved description.
+std::wstring Paper_File_Of(const Plotter_Configuration& configuration) {
+  if (configuration.paper_file.empty()) return L"";
+  if (Exists(configuration.paper_file)) return configuration.paper_file;
+  const std::wstring name = File_Name_Of(configuration.paper_file);
+  for (const auto& folder : Paper_Folders())
+    if (Exists(folder + L"\\" + name)) return folder + L"\\" + name;
+  return L"";
+}
+
+void Sort_No_Case(std::vector<std::wstring>& names) {
+  std::sort(names.begin(), names.end(),
+            [](const std::wstring& a, const std::wstring& b) { return win::To_Lower(a) < win::To_Lower(b); });
+}
+
+GcDbPlotSettings::PlotPaperUnits Units_Of(const Device_Info& device) {
+  const Driver_Entry* driver = device.configuration.Driver();
+  return driver && Is_Raster(driver->type) ? GcDbPlotSettings::kPixels : GcDbPlotSettings::kMillimeters;
+}
+
+// The paper's size and edges written into the settings when a paper is chosen.
+void Apply_Media(GcDbPlotSettings* settings, const Device_Info& device, const Media& media) {
+  double w = 0, l = 0;
+  Media_Size_Mm(device, media, w, l);
+  settings->Set_Device(device.name, media.name);
+  settings->Set_Paper(w, l);
+  Plot_Settings_Extra& extra = Extra_Of(settings);
+  const double dpi = device.Dpi();
+  extra.left = media.To_Mm(media.left_edge, dpi);
+  extra.right = media.To_Mm(media.right_edge, dpi);
+  extra.top = media.To_Mm(media.up_edge, dpi);
+  extra.bottom = media.To_Mm(media.down_edge, dpi);
+}
+
+}  // namespace
+
+double Device_Info::Dpi() const {
+  if (configuration.dpi > 0) return configuration.dpi;
+  const Driver_Entry* driver = configuration.Driver();
+  return driver && driver->default_dpi > 0 ? driver->default_dpi : 300;
+}
+
+std::vector<std::wstring> Plotter_Folders() { return Folder_List(L"PrinterConfigDir", L"\\Plotters"); }
+std::vector<std::wstring> Paper_Folders() { return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files"); }
+std::vector<std::wstring> Style_Folders() { return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles"); }
+
+void Media_Size_Mm(const Device_Info& device, const Media& media, double& width, double& length) {
+  width = media.Width_Mm(device.Dpi());
+  length = media.Length_Mm(device.Dpi());
+}
+
+bool Find_Device(const std::wstring& name, Device_Info& out, std::wstring* why) {
+  out = Device_Info();
+  const std::wstring wanted = win::To_Lower(Without_Pc3(name));
+  if (wanted.empty()) return false;
+  if (name == kNoDevice) {
+    out.name = kNoDevice;
+    return true;
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> files;
+  for (const auto& folder : Plotter_Folders()) List_Files(folder, {L".pc3"}, 0, files);
+  for (const auto& [file, path] : files) {
+    if (win::To_Lower(Without_Pc3(file)) != wanted) continue;
+    out.name = file;
+    out.linux_path = win::To_Host_Path(path);
+    Status s = Read_Pc3_File(out.linux_path, out.configuration);
+    if (!s.ok()) {
+      if (why) *why = s.message();
+      return false;
+    }
+    const std::wstring paper = Paper_File_Of(out.configuration);
+    if (!paper.empty()) {
+      s = Read_Pmp_File(win::To_Host_Path(paper), out.papers);
+      if (!s.ok()) {
+        if (why) *why = s.message();
+        return false;
+      }
+    }
+    return true;
+  }
+  if (why) *why = name;
+  return false;
+}
+
+std::string Find_Style_Table(const std::wstring& name) {
+  if (name.empty()) return "";
+  for (const auto& folder : Style_Folders())
+    if (Exists(folder + L"\\" + name)) return win::To_Host_Path(folder + L"\\" + name);
+  return "";
+}
+
+bool Plot_Flag_On(const GcDbPlotSettings* settings, Plot_Flag flag) { return (settings->Flags() & flag) != 0; }
+void Set_Plot_Flag(GcDbPlotSettings* settings, Plot_Flag flag, bool on) {
+  settings->Set_Flags(on ? (settings->Flags() | flag) : (settings->Flags() & ~static_cast<int>(flag)));
+}
+
+}  // namespace gcad_plot
+
+using namespace gcad_plot;
+
+GcDbPlotSettingsValidator* gcdbPlotSettingsValidator() {
+  static GcDbPlotSettingsValidator validator;
+  return &validator;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::plotDeviceList(std::vector<std::wstring>& list) {
+  list.clear();
+  std::vector<std::pair<std::wstring, std::wstring>> files;
+  for (const auto& folder : Plotter_Folders()) List_Files(folder, {L".pc3"}, 0, files);
+  for (const auto& f : files) {
+    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.first); });
+    if (!seen) list.push_back(f.first);
+  }
+  Sort_No_Case(list);
+  list.insert(list.begin(), kNoDevice);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::canonicalMediaNameList(GcDbPlotSettings* settings,
+                                                                    std::vector<std::wstring>& list) {
+  list.clear();
+  if (settings == nullptr) return Gcad::eInvalidInput;
+  const GCHAR* device = nullptr;
+  (void)settings->getPlotCfgName(device);
+  Device_Info info;
+  if (!Find_Device(device, info)) return Gcad::eOk;
+  for (const Media& m : info.papers.media) list.push_back(m.name);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::getLocaleMediaName(GcDbPlotSettings* settings, const GCHAR* canonical,
+                                                                std::wstring& locale) {
+  locale.clear();
+  if (settings == nullptr || canonical == nullptr) return Gcad::eInvalidInput;
+  const GCHAR* device = nullptr;
+  (void)settings->getPlotCfgName(device);
+  Device_Info info;
+  if (!Find_Device(device, info)) return Gcad::eDeviceNotFound;
+  const Media* m = info.papers.Find(canonical);
+  if (m == nullptr) return Gcad::eMediaNotFound;
+  locale = m->locale_name;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::plotStyleSheetList(std::vector<std::wstring>& list) {
+  list.clear();
+  std::vector<std::pair<std::wstring, std::wstring>> files;
+  for (const auto& folder : Style_Folders()) List_Files(folder, {L".ctb", L".stb"}, 3, files);
+  for (const auto& f : files) {
+    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.first); });
+    if (!seen) list.push_back(f.first);
+  }
+  Sort_No_Case(list);
+  return Gcad::eOk;
+}
+
+// Every list is read from the folders when asked, so a refresh has nothing to keep.
+void GcDbPlotSettingsValidator::refreshLists(GcDbPlotSettings*) {}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotCfgName(GcDbPlotSettings* settings, const GCHAR* device,
+                                                            const GCHAR* media) {
+  if (settings == nullptr || device == nullptr) return Gcad::eInvalidInput;
+  Device_Info info;
+  if (!Find_Device(device, info)) return Gcad::eDeviceNotFound;
+  if (info.papers.media.empty()) {
+    if (media != nullptr && *media != 0) return Gcad::eMediaNotFound;
+    settings->Set_Device(info.name, L"");
+    settings->Set_Paper(0, 0);
+    return Gcad::eOk;
+  }
+  const Media* chosen = nullptr;
+  if (media != nullptr && *media != 0) {
+    chosen = info.papers.Find(media);
+    if (chosen == nullptr) return Gcad::eMediaNotFound;
+  } else {
+    const GCHAR* current = nullptr;
+    (void)settings->getCanonicalMediaName(current);
+    chosen = info.papers.Find(current ? current : L"");
+    if (chosen == nullptr) chosen = &info.papers.media.front();
+  }
+  Apply_Media(settings, info, *chosen);
+  settings->Set_Units(Units_Of(info));
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setCanonicalMediaName(GcDbPlotSettings* settings, const GCHAR* media) {
+  if (settings == nullptr || media == nullptr) return Gcad::eInvalidInput;
+  const GCHAR* device = nullptr;
+  (void)settings->getPlotCfgName(device);
+  Device_Info info;
+  if (!Find_Device(device, info)) return Gcad::eDeviceNotFound;
+  const Media* m = info.papers.Find(media);
+  if (m == nullptr) return Gcad::eMediaNotFound;
+  Apply_Media(settings, info, *m);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setCurrentStyleSheet(GcDbPlotSettings* settings, const GCHAR* name) {
+  if (settings == nullptr) return Gcad::eInvalidInput;
+  const std::wstring table = name ? name : L"";
+  if (!table.empty() && Find_Style_Table(table).empty()) return Gcad::eStyleNotFound;
+  settings->Set_Style_Sheet(table);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotWindowArea(GcDbPlotSettings* settings, double xmin, double ymin,
+                                                               double xmax, double ymax) {
+  if (settings == nullptr) return Gcad::eInvalidInput;
+  if (!(xmin == xmin && ymin == ymin && xmax == xmax && ymax == ymax)) return Gcad::eInvalidWindowArea;
+  settings->Set_Window(GcGePoint2d(std::min(xmin, xmax), std::min(ymin, ymax)),
+                       GcGePoint2d(std::max(xmin, xmax), std::max(ymin, ymax)));
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotType(GcDbPlotSettings* settings, GcDbPlotSettings::PlotType type) {
+  if (settings == nullptr || type < GcDbPlotSettings::kDisplay || type > GcDbPlotSettings::kLayout) return Gcad::eInvalidInput;
+  settings->Set_Plot_Type(type);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setUseStandardScale(GcDbPlotSettings* settings, bool use) {
+  if (settings == nullptr) return Gcad::eInvalidInput;
+  Set_Plot_Flag(settings, kUseStandardScale, use);
+  Extra_Of(settings).use_standard_scale = use;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setStdScaleType(GcDbPlotSettings* settings,
+                                                             GcDbPlotSettings::StdScaleType type) {
+  if (settings == nullptr) return Gcad::eInvalidInput;
+  Extra_Of(settings).std_scale_type = type;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setCustomPrintScale(GcDbPlotSettings* settings, double numerator,
+                                                                 double denominator) {
+  if (settings == nullptr || !(numerator > 0) || !(denominator > 0)) return Gcad::eInvalidInput;
+  settings->Set_Scale(numerator, denominator);
+  Set_Plot_Flag(settings, kUseStandardScale, false);
+  Extra_Of(settings).use_standard_scale = false;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotCentered(GcDbPlotSettings* settings, bool centred) {
+  if (settings == nullptr) return Gcad::eInvalidInput;
+  Set_Plot_Flag(settings, kPlotCentred, centred);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotOrigin(GcDbPlotSettings* settings, double x, double y) {
+  if (settings == nullptr || !(x == x) || !(y == y)) return Gcad::eInvalidInput;
+  Extra_Of(settings).origin_x = x;
+  Extra_Of(settings).origin_y = y;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotRotation(GcDbPlotSettings* settings,
+                                                             GcDbPlotSettings::PlotRotation rotation) {
+  if (settings == nullptr || rotation < GcDbPlotSettings::k0degrees || rotation > GcDbPlotSettings::k270degrees)
+    return Gcad::eInvalidInput;
+  settings->Set_Rotation(rotation);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotPaperUnits(GcDbPlotSettings* settings,
+                                                               GcDbPlotSettings::PlotPaperUnits units) {
+  if (settings == nullptr || units < GcDbPlotSettings::kInches || units > GcDbPlotSettings::kPixels)
+    return Gcad::eInvalidInput;
+  settings->Set_Units(units);
+  return Gcad::eOk;
+}
