@@ -56,24 +56,7 @@ GcDbFieldTable With_Entity(GcDbFieldTable own) {
   return t;
 }
 
-double Angle_Of(const GcGeMatrix3d& m) {
-  const GcGeVector3d x = m.apply(GcGeVector3d::kXAxis);
-  return std::atan2(x.y, x.x);
-}
 
-void Add_Arc(GcDbExtents& e, const GcGePoint3d& c, double r, double a0, double a1) {
-  if (a1 < a0) a1 += 2 * kPi;
-  const int n = 64;
-  for (int i = 0; i <= n; ++i) {
-    const double a = a0 + (a1 - a0) * i / n;
-    e.addPoint({c.x + r * std::cos(a), c.y + r * std::sin(a), c.z});
-  }
-  // The quadrant points inside the sweep make the box exact.
-  for (int q = -4; q <= 8; ++q) {
-    const double a = q * kPi / 2;
-    if (a >= a0 && a <= a1) e.addPoint({c.x + r * std::cos(a), c.y + r * std::sin(a), c.z});
-  }
-}
 
 GcDbObjectId Named(GcDbDatabase* db, GcDbObjectId table, const std::wstring& name) {
   auto* t = GcDbSymbolTable::cast(Object_Of(table));
@@ -136,32 +119,12 @@ const GcDbFieldTable& GcDbLine::fieldTable() const {
                                                  Make(11, &GcDbLine::end_), Make(210, &GcDbLine::normal_)}}});
   return t;
 }
-Gcad::ErrorStatus GcDbLine::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents(start_, end_);
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbLine::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  start_ = m * start_;
-  end_ = m * end_;
-  return Gcad::eOk;
-}
 
 const GcDbFieldTable& GcDbCircle::fieldTable() const {
   static const GcDbFieldTable t = With_Entity({{L"AcDbCircle",
                                                 {Make(39, &GcDbCircle::thickness_), Make(10, &GcDbCircle::center_),
                                                  Make(40, &GcDbCircle::radius_), Make(210, &GcDbCircle::normal_)}}});
   return t;
-}
-Gcad::ErrorStatus GcDbCircle::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents(center_ - GcGeVector3d(radius_, radius_, 0), center_ + GcGeVector3d(radius_, radius_, 0));
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbCircle::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  center_ = m * center_;
-  radius_ *= m.scale();
-  return Gcad::eOk;
 }
 
 GcDbArc::GcDbArc(const GcGePoint3d& c, double r, double start, double end) {
@@ -190,18 +153,6 @@ const GcDbFieldTable& GcDbArc::fieldTable() const {
   }();
   return t;
 }
-Gcad::ErrorStatus GcDbArc::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  Add_Arc(e, center_, radius_, startAngle(), endAngle());
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbArc::transformBy(const GcGeMatrix3d& m) {
-  const double turn = Angle_Of(m) / kDeg;
-  const Gcad::ErrorStatus es = GcDbCircle::transformBy(m);
-  start_deg_ += turn;
-  end_deg_ += turn;
-  return es;
-}
 
 const GcDbFieldTable& GcDbEllipse::fieldTable() const {
   static const GcDbFieldTable t = With_Entity(
@@ -215,20 +166,6 @@ GcGePoint3d GcDbEllipse::Point_At(double p) const {
   return center_ + major_ * std::cos(p) + minor * std::sin(p);
 }
 bool GcDbEllipse::isClosed() const { return std::fabs(end_ - start_ - 2 * kPi) < 1e-9; }
-Gcad::ErrorStatus GcDbEllipse::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  double a1 = end_;
-  if (a1 <= start_) a1 += 2 * kPi;
-  for (int i = 0; i <= 128; ++i) e.addPoint(Point_At(start_ + (a1 - start_) * i / 128));
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbEllipse::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  center_ = m * center_;
-  major_ = m.apply(major_);
-  normal_ = m.apply(normal_).normal();
-  return Gcad::eOk;
-}
 
 const GcDbFieldTable& GcDbPoint::fieldTable() const {
   static const GcDbFieldTable t =
@@ -276,16 +213,6 @@ Gcad::ErrorStatus GcDbSolid::setPointAt(Gc::UInt16 i, const GcGePoint3d& p) {
   if (i > 3) return Gcad::eInvalidIndex;
   assertWriteEnabled();
   corner_[i] = p;
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbSolid::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  for (const auto& p : corner_) e.addPoint(p);
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbSolid::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  for (auto& p : corner_) p = m * p;
   return Gcad::eOk;
 }
 
@@ -387,32 +314,6 @@ Gcad::ErrorStatus GcDbText::setTextStyle(GcDbObjectId id) {
   style_ = s->Name();
   return Gcad::eOk;
 }
-Gcad::ErrorStatus GcDbText::getGeomExtents(GcDbExtents& e) const {
-  // Without fonts: each character is taken as wide as the height times the width factor.
-  const double w = height_ * width_ * static_cast<double>(text_.size());
-  const GcGePoint3d base = isDefaultAlignment() ? position_ : align_;
-  double dx = 0;
-  if (halign_ == 1 || halign_ == 4) dx = -w / 2;
-  else if (halign_ == 2) dx = -w;
-  double dy = 0;
-  if (valign_ == 2 || halign_ == 4) dy = -height_ / 2;
-  else if (valign_ == 3) dy = -height_;
-  const GcGeMatrix3d m = GcGeMatrix3d::rotation(rotation(), GcGeVector3d::kZAxis, base);
-  e = GcDbExtents();
-  e.addPoint(m * (base + GcGeVector3d(dx, dy, 0)));
-  e.addPoint(m * (base + GcGeVector3d(dx + w, dy, 0)));
-  e.addPoint(m * (base + GcGeVector3d(dx, dy + height_, 0)));
-  e.addPoint(m * (base + GcGeVector3d(dx + w, dy + height_, 0)));
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbText::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  position_ = m * position_;
-  align_ = m * align_;
-  height_ *= m.scale();
-  rotation_deg_ += Angle_Of(m) / kDeg;
-  return Gcad::eOk;
-}
 
 Gcad::ErrorStatus GcDbAttributeDefinition::setTag(const GCHAR* tag) {
   if (tag == nullptr) return Gcad::eInvalidInput;
@@ -511,40 +412,6 @@ Gcad::ErrorStatus GcDbMText::setTextStyle(GcDbObjectId id) {
   if (s == nullptr) return Gcad::eWrongObjectType;
   assertWriteEnabled();
   style_ = s->Name();
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbMText::getGeomExtents(GcDbExtents& e) const {
-  // The box: the reference width (or a guess from the text) by the defined height, placed by attachment.
-  std::size_t longest = 0, lines = 1, run = 0;
-  for (std::size_t i = 0; i < contents_.size(); ++i) {
-    if (contents_.compare(i, 2, L"\\P") == 0) {
-      ++lines;
-      longest = std::max(longest, run);
-      run = 0;
-      ++i;
-    } else {
-      ++run;
-    }
-  }
-  longest = std::max(longest, run);
-  const double w = width_ > 0 ? width_ : height_ * static_cast<double>(longest);
-  const double h = defined_height_ > 0 ? defined_height_ : height_ * (1.6667 * static_cast<double>(lines) - 0.6667);
-  const int col = (attachment_ - 1) % 3, row = (attachment_ - 1) / 3;
-  const double x0 = -w * col / 2.0, y0 = -h + h * row / 2.0;
-  const GcGeMatrix3d m = GcGeMatrix3d::rotation(rotation(), GcGeVector3d::kZAxis, location_);
-  e = GcDbExtents();
-  for (int i = 0; i < 4; ++i) e.addPoint(m * (location_ + GcGeVector3d(x0 + (i & 1 ? w : 0), y0 + (i & 2 ? h : 0), 0)));
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbMText::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  location_ = m * location_;
-  const double s = m.scale();
-  height_ *= s;
-  width_ *= s;
-  defined_height_ *= s;
-  direction_ = m.apply(direction_).normal();
-  rotation_deg_ += Angle_Of(m) / kDeg;
   return Gcad::eOk;
 }
 
@@ -660,79 +527,7 @@ Gcad::ErrorStatus GcDbPolyline::setConstantWidth(double w) {
   return Gcad::eOk;
 }
 
-namespace {
-// The arc of a bulged segment: centre, radius and start/end angles.
-void Bulge_Arc(const GcGePoint2d& a, const GcGePoint2d& b, double bulge, GcGePoint3d& c, double& r, double& a0,
-               double& a1) {
-  const double theta = 4 * std::atan(bulge);
-  const double chord = a.distanceTo(b);
-  r = chord / (2 * std::sin(std::fabs(theta) / 2));
-  const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
-  const double d = r * std::cos(std::fabs(theta) / 2);
-  const double nx = -(b.y - a.y) / chord, ny = (b.x - a.x) / chord;
-  const double s = bulge > 0 ? 1 : -1;
-  c = {mx + s * nx * d, my + s * ny * d, 0};
-  // A bulge over 1 puts the centre on the other side of the chord.
-  if (std::fabs(bulge) > 1) c = {mx - s * nx * d, my - s * ny * d, 0};
-  a0 = std::atan2(a.y - c.y, a.x - c.x);
-  a1 = std::atan2(b.y - c.y, b.x - c.x);
-  if (bulge < 0) std::swap(a0, a1);
-}
-}  // namespace
 
-Gcad::ErrorStatus GcDbPolyline::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  if (vertices_.empty()) return Gcad::eInvalidExtents;
-  const std::size_t n = vertices_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto& v = vertices_[i];
-    e.addPoint({v.point.x, v.point.y, elevation_});
-    const bool last = i + 1 == n;
-    if (v.bulge == 0 || (last && !isClosed())) continue;
-    const auto& w = vertices_[last ? 0 : i + 1];
-    if (v.point.isEqualTo(w.point)) continue;
-    GcGePoint3d c;
-    double r, a0, a1;
-    Bulge_Arc(v.point, w.point, v.bulge, c, r, a0, a1);
-    c.z = elevation_;
-    Add_Arc(e, c, r, a0, a1);
-  }
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbPolyline::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  for (auto& v : vertices_) {
-    const GcGePoint3d p = m * GcGePoint3d(v.point.x, v.point.y, elevation_);
-    v.point = {p.x, p.y};
-  }
-  const double s = m.scale();
-  const_width_ *= s;
-  // A mirror turns every arc the other way.
-  if (m.det3() < 0)
-    for (auto& v : vertices_) v.bulge = -v.bulge;
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbPolyline::explode(GcDbVoidPtrArray& pieces) const {
-  const std::size_t n = vertices_.size();
-  const std::size_t segments = isClosed() ? n : (n == 0 ? 0 : n - 1);
-  for (std::size_t i = 0; i < segments; ++i) {
-    const auto& a = vertices_[i];
-    const auto& b = vertices_[(i + 1) % n];
-    GcDbEntity* piece;
-    if (a.bulge == 0) {
-      piece = new GcDbLine({a.point.x, a.point.y, elevation_}, {b.point.x, b.point.y, elevation_});
-    } else {
-      GcGePoint3d c;
-      double r, a0, a1;
-      Bulge_Arc(a.point, b.point, a.bulge, c, r, a0, a1);
-      c.z = elevation_;
-      piece = new GcDbArc(c, r, a0, a1);
-    }
-    piece->setPropertiesFrom(this);
-    pieces.push_back(piece);
-  }
-  return Gcad::eOk;
-}
 
 const GcDbFieldTable& GcDbVertex::fieldTable() const {
   static const GcDbFieldTable t = With_Entity(
@@ -762,23 +557,6 @@ const GcDbFieldTable& GcDb2dPolyline::fieldTable() const {
          Make(75, &GcDb2dPolyline::curve_type_), Make(210, &GcDb2dPolyline::normal_)}}});
   return t;
 }
-Gcad::ErrorStatus GcDb2dPolyline::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  for (const auto& id : Sub_Entities())
-    if (auto* v = GcDbVertex::cast(Object_Of(id)); v && !id.isErased()) e.addPoint(v->position());
-  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
-}
-Gcad::ErrorStatus GcDb2dPolyline::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  for (const auto& id : Sub_Entities())
-    if (auto* v = GcDbVertex::cast(Object_Of(id))) {
-      const bool w = v->isWriteEnabled();
-      v->Set_Open(v->Readers(), true);
-      (void)v->setPosition(m * v->position());
-      v->Set_Open(v->Readers(), w);
-    }
-  return Gcad::eOk;
-}
 
 const GcDbFieldTable& GcDbSpline::fieldTable() const {
   static const GcDbFieldTable t = With_Entity(
@@ -799,18 +577,6 @@ Gcad::ErrorStatus GcDbSpline::getControlPointAt(int i, GcGePoint3d& p) const {
 Gcad::ErrorStatus GcDbSpline::getFitPointAt(int i, GcGePoint3d& p) const {
   if (i < 0 || i >= numFitPoints()) return Gcad::eInvalidIndex;
   p = fit_[static_cast<std::size_t>(i)];
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbSpline::getGeomExtents(GcDbExtents& e) const {
-  // The control polygon holds the curve; fit points when there are no control points.
-  e = GcDbExtents();
-  for (const auto& p : control_.empty() ? fit_ : control_) e.addPoint(p);
-  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbSpline::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  for (auto& p : control_) p = m * p;
-  for (auto& p : fit_) p = m * p;
   return Gcad::eOk;
 }
 
@@ -923,24 +689,6 @@ Gcad::ErrorStatus GcDbDimension::setDimensionText(const GCHAR* text) {
   text_ = text ? text : L"";
   return Gcad::eOk;
 }
-Gcad::ErrorStatus GcDbDimension::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  auto* btr = GcDbBlockTableRecord::cast(Object_Of(dimBlockId()));
-  if (btr == nullptr) return Gcad::eInvalidExtents;
-  for (const auto& id : btr->Entities()) {
-    GcDbExtents x;
-    if (auto* ent = GcDbEntity::cast(Object_Of(id)); ent && ent->getGeomExtents(x) == Gcad::eOk) e.addExt(x);
-  }
-  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbDimension::explode(GcDbVoidPtrArray& pieces) const {
-  auto* btr = GcDbBlockTableRecord::cast(Object_Of(dimBlockId()));
-  if (btr == nullptr) return Gcad::eNotApplicable;
-  for (const auto& id : btr->Entities())
-    if (auto* ent = GcDbEntity::cast(Object_Of(id)))
-      if (GcDbObject* c = ent->clone()) pieces.push_back(c);
-  return Gcad::eOk;
-}
 
 // ---- block references
 
@@ -985,29 +733,6 @@ Gcad::ErrorStatus GcDbBlockReference::setRotation(double r) {
   rotation_deg_ = r / kDeg;
   return Gcad::eOk;
 }
-GcGeMatrix3d GcDbBlockReference::blockTransform() const {
-  GcGePoint3d base;
-  if (auto* r = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()))) base = r->origin();
-  GcGeMatrix3d scale;
-  scale.entry[0][0] = sx_;
-  scale.entry[1][1] = sy_;
-  scale.entry[2][2] = sz_;
-  return GcGeMatrix3d::translation(position_ - GcGePoint3d::kOrigin) *
-         GcGeMatrix3d::rotation(rotation(), GcGeVector3d::kZAxis) * scale *
-         GcGeMatrix3d::translation(GcGePoint3d::kOrigin - base);
-}
-Gcad::ErrorStatus GcDbBlockReference::setBlockTransform(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  GcGePoint3d base;
-  if (auto* r = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()))) base = r->origin();
-  position_ = m * base;
-  const GcGeVector3d x = m.apply(GcGeVector3d::kXAxis), y = m.apply(GcGeVector3d::kYAxis);
-  sx_ = x.length();
-  sy_ = m.det3() < 0 ? -y.length() : y.length();
-  sz_ = m.apply(GcGeVector3d::kZAxis).length();
-  rotation_deg_ = std::atan2(x.y, x.x) / kDeg;
-  return Gcad::eOk;
-}
 Gcad::ErrorStatus GcDbBlockReference::appendAttribute(GcDbObjectId& id, GcDbAttribute* attribute) {
   return Append_Sub(id, attribute);
 }
@@ -1033,70 +758,7 @@ bool GcDbBlockReference::Spatial_Clip(std::vector<GcGePoint2d>& boundary, bool& 
   return true;
 }
 
-Gcad::ErrorStatus GcDbBlockReference::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents();
-  auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
-  if (btr == nullptr) return Gcad::eInvalidExtents;
-  GcDbExtents inner;
-  for (const auto& id : btr->Entities()) {
-    auto* ent = GcDbEntity::cast(Object_Of(id));
-    GcDbExtents x;
-    if (ent == nullptr || GcDbAttributeDefinition::cast(ent) != nullptr) continue;
-    if (ent->getGeomExtents(x) == Gcad::eOk) inner.addExt(x);
-  }
-  inner.transformBy(blockTransform());
-  e.addExt(inner);
-  for (const auto& id : Sub_Entities()) {
-    auto* a = GcDbEntity::cast(Object_Of(id));
-    GcDbExtents x;
-    if (a != nullptr && !id.isErased() && a->getGeomExtents(x) == Gcad::eOk) e.addExt(x);
-  }
-  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbBlockReference::transformBy(const GcGeMatrix3d& m) {
-  assertWriteEnabled();
-  const GcGeMatrix3d now = blockTransform();
-  (void)setBlockTransform(m * now);
-  for (const auto& id : Sub_Entities())
-    if (auto* a = GcDbEntity::cast(Object_Of(id))) {
-      const bool w = a->isWriteEnabled();
-      a->Set_Open(a->Readers(), true);
-      (void)a->transformBy(m);
-      a->Set_Open(a->Readers(), w);
-    }
-  return Gcad::eOk;
-}
-Gcad::ErrorStatus GcDbBlockReference::explode(GcDbVoidPtrArray& pieces) const {
-  auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
-  if (btr == nullptr) return Gcad::eNotApplicable;
-  const GcGeMatrix3d m = blockTransform();
-  for (const auto& id : btr->Entities()) {
-    auto* ent = GcDbEntity::cast(Object_Of(id));
-    if (ent == nullptr) continue;
-    GcDbEntity* copy = nullptr;
-    if (ent->getTransformedCopy(m, copy) == Gcad::eOk && copy != nullptr) {
-      // Pieces on layer 0 take the reference's layer, as the host explodes.
-      if (std::wstring(copy->layer()) == L"0") (void)copy->setLayer(layer());
-      pieces.push_back(copy);
-    }
-  }
-  return Gcad::eOk;
-}
 
-Gcad::ErrorStatus GcDbMInsertBlock::getGeomExtents(GcDbExtents& e) const {
-  GcDbExtents one;
-  const Gcad::ErrorStatus es = GcDbBlockReference::getGeomExtents(one);
-  if (es != Gcad::eOk) return es;
-  e = GcDbExtents();
-  const GcGeMatrix3d rot = GcGeMatrix3d::rotation(rotation(), GcGeVector3d::kZAxis);
-  for (int r = 0; r < std::max(rows_, 1); ++r)
-    for (int c = 0; c < std::max(columns_, 1); ++c) {
-      GcDbExtents x = one;
-      x.transformBy(GcGeMatrix3d::translation(rot.apply({c * column_spacing_, r * row_spacing_, 0})));
-      e.addExt(x);
-    }
-  return Gcad::eOk;
-}
 
 // ---- viewports, blocks, filters
 

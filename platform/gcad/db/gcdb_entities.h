@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_text_metrics.h"
 
 #define GCDB_ACCESS(TYPE, GET, SET, MEMBER)            \
   TYPE GET() const { return MEMBER; }                  \
@@ -14,11 +15,27 @@
     return Gcad::eOk;                                  \
   }
 
+// Curves by parameter: a line by distance, arcs and ellipses by angle, polylines by vertex index (the
+// fraction between two vertices along the segment), splines by knot value.
 class GcDbCurve : public GcDbEntity {
  public:
   GCRX_DECLARE_MEMBERS(GcDbCurve);
   virtual bool isClosed() const { return false; }
+  virtual Gcad::ErrorStatus getStartParam(double& param) const { return Gcad::eNotApplicable; }
+  virtual Gcad::ErrorStatus getEndParam(double& param) const { return Gcad::eNotApplicable; }
+  virtual Gcad::ErrorStatus getPointAtParam(double param, GcGePoint3d& point) const { return Gcad::eNotApplicable; }
+  // Length along the curve from its start to the parameter.
+  virtual Gcad::ErrorStatus getDistAtParam(double param, double& dist) const { return Gcad::eNotApplicable; }
+  Gcad::ErrorStatus getStartPoint(GcGePoint3d& p) const;
+  Gcad::ErrorStatus getEndPoint(GcGePoint3d& p) const;
+  Gcad::ErrorStatus Length(double& length) const;
 };
+
+#define GCDB_CURVE_PARAMS                                                           \
+  Gcad::ErrorStatus getStartParam(double& param) const override;                    \
+  Gcad::ErrorStatus getEndParam(double& param) const override;                      \
+  Gcad::ErrorStatus getPointAtParam(double param, GcGePoint3d& point) const override; \
+  Gcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
 
 class GcDbLine : public GcDbCurve {
  public:
@@ -31,6 +48,8 @@ class GcDbLine : public GcDbCurve {
   GCDB_ACCESS(double, thickness, setThickness, thickness_)
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
   std::wstring dxfRecordName() const override { return L"LINE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -53,6 +72,10 @@ class GcDbCircle : public GcDbCurve {
   bool isClosed() const override { return true; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
+  // Centre in world coordinates (the record keeps it in the plane of the normal, as DXF does).
+  GcGePoint3d World_Center() const;
   std::wstring dxfRecordName() const override { return L"CIRCLE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -77,6 +100,8 @@ class GcDbArc : public GcDbCircle {
   bool isClosed() const override { return false; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
   std::wstring dxfRecordName() const override { return L"ARC"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -98,6 +123,8 @@ class GcDbEllipse : public GcDbCurve {
   bool isClosed() const override;
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
   std::wstring dxfRecordName() const override { return L"ELLIPSE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -119,6 +146,7 @@ class GcDbPoint : public GcDbEntity {
   GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"POINT"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -137,6 +165,7 @@ class GcDbSolid : public GcDbEntity {
   Gcad::ErrorStatus setPointAt(Gc::UInt16 index, const GcGePoint3d& p);
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"SOLID"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -175,6 +204,9 @@ class GcDbText : public GcDbEntity {
   const std::wstring& Style_Name() const { return style_; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  // Where the text's box lies by the metric model: baseline start, axes, width, height, oblique.
+  gcdb_text::Placed_Text Placement() const;
   std::wstring dxfRecordName() const override { return L"TEXT"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -191,6 +223,7 @@ class GcDbText : public GcDbEntity {
   int attr_flags_ = 0, field_length_ = 0, attr_version_ = 0, lock_position_ = 0, mtext_flag_ = 0;
   std::wstring embedded_contents_;
   friend class GcDbAttribute;
+  friend class GcDbMText;
 };
 
 class GcDbAttributeDefinition : public GcDbText {
@@ -244,8 +277,17 @@ class GcDbMText : public GcDbEntity {
   Gcad::ErrorStatus setRotation(double radians);
   GcDbObjectId textStyle() const;
   Gcad::ErrorStatus setTextStyle(GcDbObjectId id);
+  double lineSpacingFactor() const { return spacing_factor_; }
+  // The contents laid out by the metric model, and the axes of the box (x along the text, y up).
+  gcdb_text::Layout Lay_Out() const;
+  void Axes(GcGeVector3d& x, GcGeVector3d& y) const;
+  // The box's top-left corner for a layout of this width and height.
+  GcGePoint3d Box_Origin(const gcdb_text::Layout& layout, double boxWidth) const;
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  // One TEXT per line and format run.
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"MTEXT"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -291,6 +333,9 @@ class GcDbPolyline : public GcDbCurve {
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
+  GcGeMatrix3d Plane_To_World() const;
   std::wstring dxfRecordName() const override { return L"LWPOLYLINE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -351,6 +396,12 @@ class GcDb2dPolyline : public GcDbCurve {
   void Set_Flags(int flags) { flags_ = flags; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  // Lines and arcs, one per segment (a mesh: nothing).
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
+  // The live vertices' positions and bulges, in order.
+  void Vertices(std::vector<GcGePoint3d>& points, std::vector<double>& bulges) const;
   std::wstring dxfRecordName() const override { return L"POLYLINE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -379,8 +430,21 @@ class GcDbSpline : public GcDbCurve {
   int numFitPoints() const { return static_cast<int>(fit_.size()); }
   Gcad::ErrorStatus getFitPointAt(int index, GcGePoint3d& p) const;
   bool isClosed() const override { return (flags_ & 1) != 0; }
+  bool isRational() const { return (flags_ & 4) != 0; }
+  Gcad::ErrorStatus setNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                 const std::vector<GcGePoint3d>& controlPoints, const std::vector<double>& knots,
+                                 const std::vector<double>& weights);
+  Gcad::ErrorStatus setFitData(const std::vector<GcGePoint3d>& fitPoints);
+  gcge::Nurbs Nurbs() const;
+  // The polyline approximation: each knot span in `precision` pieces, at most `limit` points; a spline with
+  // fit points only runs through them.
+  Gcad::ErrorStatus Polyline_Approximation(int precision, int limit, std::vector<GcGePoint3d>& points) const;
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  // A lightweight-free 3D polyline approximation as lines (precision 20, limit 10000).
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  GCDB_CURVE_PARAMS
   std::wstring dxfRecordName() const override { return L"SPLINE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -398,6 +462,14 @@ class GcDbHatch : public GcDbEntity {
   const GCHAR* patternName() const { return pattern_.c_str(); }
   bool isSolidFill() const { return solid_ != 0; }
   bool associative() const { return associative_ != 0; }
+  // The boundary loops as point lists in world coordinates (arcs, ellipses and splines approximated).
+  std::vector<std::vector<GcGePoint3d>> Loops() const;
+  int numLoops() const;
+  Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  // The boundary edges: polylines, lines, arcs, ellipses.
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"HATCH"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -424,6 +496,9 @@ class GcDbRasterImage : public GcDbEntity {
   const std::vector<GcGePoint2d>& Clip_Boundary() const { return clip_; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  // The clip boundary (or the whole picture) as world points.
+  std::vector<GcGePoint3d> World_Boundary() const;
   std::wstring dxfRecordName() const override { return L"IMAGE"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -441,6 +516,7 @@ class GcDbRasterImage : public GcDbEntity {
 class GcDbWipeout : public GcDbRasterImage {
  public:
   GCRX_DECLARE_MEMBERS(GcDbWipeout);
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"WIPEOUT"; }
   const GcDbFieldTable& fieldTable() const override;
 };
@@ -457,7 +533,9 @@ class GcDbDimension : public GcDbEntity {
   double Measurement() const { return measurement_; }
   int Dimension_Type() const { return type_; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"DIMENSION"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -468,6 +546,8 @@ class GcDbDimension : public GcDbEntity {
   GcGePoint3d def_point_, text_mid_;
   GcGeVector3d normal_{0, 0, 1};
   double measurement_ = 0, spacing_ = 1, rotation_ = 0;
+  // A moved copy outside any database draws its block through this matrix.
+  GcGeMatrix3d block_move_;
 };
 
 // INSERT (and MINSERT rows and columns in GcDbMInsertBlock). Attributes are owned sub-entities.
@@ -506,6 +586,9 @@ class GcDbBlockReference : public GcDbEntity {
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
+  // The box of the block's contents and attributes under the block transform, clip not applied.
+  Gcad::ErrorStatus Unclipped_Extents(GcDbExtents& e) const;
   std::wstring dxfRecordName() const override { return L"INSERT"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -531,6 +614,8 @@ class GcDbMInsertBlock : public GcDbBlockReference {
   Gcad::ErrorStatus setColumnSpacing(double v) { assertWriteEnabled(); column_spacing_ = v; return Gcad::eOk; }
   Gcad::ErrorStatus setRowSpacing(double v) { assertWriteEnabled(); row_spacing_ = v; return Gcad::eOk; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
+  Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   const GcDbFieldTable& fieldTable() const override;
 };
 
@@ -555,6 +640,7 @@ class GcDbViewport : public GcDbEntity {
   double customScale() const { return view_height_ != 0 ? height_ / view_height_ : 1.0; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"VIEWPORT"; }
   const GcDbFieldTable& fieldTable() const override;
 
@@ -600,6 +686,10 @@ class GcDbSpatialFilter : public GcDbObject {
   GCRX_DECLARE_MEMBERS(GcDbSpatialFilter);
   const std::vector<GcGePoint2d>& Boundary() const { return points_; }
   bool isEnabled() const { return enabled_ != 0; }
+  // An inverted clip hides the inside; the stand-in's filters are never inverted.
+  bool isInverted() const { return false; }
+  // The boundary's box in the clipped reference's coordinates (block coordinates moved by its transform).
+  void queryBounds(GcDbExtents& bounds, const GcGeMatrix3d& blockTransform) const;
   Gcad::ErrorStatus Set_Boundary(std::vector<GcGePoint2d> points, bool enabled);
   std::wstring dxfRecordName() const override { return L"SPATIAL_FILTER"; }
   const GcDbFieldTable& fieldTable() const override;

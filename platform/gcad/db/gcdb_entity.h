@@ -7,6 +7,7 @@
 #include "gcad/db/gcdb_object.h"
 
 class GcDbEntity;
+class GcGiWorldDraw;
 using GcDbVoidPtrArray = std::vector<void*>;
 
 class GcDbEntity : public GcDbObject {
@@ -42,6 +43,10 @@ class GcDbEntity : public GcDbObject {
   virtual Gcad::ErrorStatus getTransformedCopy(const GcGeMatrix3d& matrix, GcDbEntity*& copy) const;
   // Pieces not in any database, owned by the caller.
   virtual Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const;
+  // Draws the entity through the context: traits first, then its geometry in world coordinates.
+  virtual bool worldDraw(GcGiWorldDraw* wd) const;
+  // Sets colour, layer and lineweight of what follows from this entity's properties.
+  void Set_Traits(GcGiWorldDraw* wd) const;
   Gcad::ErrorStatus subGetGeomExtents(GcDbExtents& extents) const { return getGeomExtents(extents); }
   Gcad::ErrorStatus subTransformBy(const GcGeMatrix3d& matrix) { return transformBy(matrix); }
 

@@ -301,7 +301,8 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
       continue;
     }
     if (g.code == 100) {
-      flush(sub);
+      // Fields before the first marker are only those the record holds there; the rest follow their markers.
+      if (anyMarker) flush(sub);
       sub = Find_Subclass(table, g.text, sub);
       anyMarker = true;
       if (release >= 1012) out.push_back(g);

@@ -264,6 +264,8 @@ GcDbObject* GcDbObject::clone() const {
   copy->owner_ = GcDbObjectId();
   copy->xdict_ = GcDbObjectId();
   copy->reactors_.clear();
+  // The copy still names its source's layers, styles and blocks.
+  copy->source_db_ = database() ? database() : source_db_;
   return copy;
 }
 
@@ -275,7 +277,8 @@ GcDbObjectId GcDbObject::Id_Of(const GcDbGroup& group) const {
 }
 
 GcDbDatabase* gcdbResolveDatabase(const GcDbObject* object) {
-  return object->database() ? object->database() : g_resolve_db;
+  if (object->database()) return object->database();
+  return object->Source_Database() ? object->Source_Database() : g_resolve_db;
 }
 
 Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased) {

@@ -98,6 +98,9 @@ class GcDbObject : public GcRxObject {
   void Set_Xdict_Raw(GcDbObjectId id) { xdict_ = id; }
   void Mark_Loaded() { new_ = false; modified_ = false; }
   void Set_Kept(GcDbGroups groups) { kept_ = std::move(groups); }
+  // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.
+  GcDbDatabase* Source_Database() const { return source_db_; }
+  void Set_Source_Database(GcDbDatabase* db) { source_db_ = db; }
 
  protected:
   // A handle group as an id of the database this object is read into.
@@ -107,6 +110,7 @@ class GcDbObject : public GcRxObject {
   friend void gcdbFieldsIn(GcDbObject*, const GcDbFieldTable&, GcDbGroups&);
   friend void gcdbFieldsOut(const GcDbObject*, const GcDbFieldTable&, int, GcDbGroups&);
   GcDbStub* stub_ = nullptr;
+  GcDbDatabase* source_db_ = nullptr;
   GcDbObjectId owner_;
   GcDbObjectId xdict_;
   GcDbObjectIdArray reactors_;

@@ -1,0 +1,1591 @@
+// Geometry of the entity kinds: extents, transforms, explode, curve parameters and world draw.
+// Points kept in a plane (circles, arcs, texts, lightweight polylines, solids, hatches, block positions) are
+// in the object coordinates of their normal, as drawing files keep them; everything given out is world.
+#include <cmath>
+
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
+#include "gcad/gi/gcgi.h"
+
+using gcge::kPi;
+using gcge::kTwoPi;
+
+namespace {
+
+constexpr double kDeg = kPi / 180.0;
+
+GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+
+GcGeMatrix3d To_World(const GcGeVector3d& n) { return GcGeMatrix3d::planeToWorld(n); }
+GcGeMatrix3d To_Plane(const GcGeVector3d& n) { return GcGeMatrix3d::worldToPlane(n); }
+
+void Plane_Axes(const GcGeVector3d& n, GcGeVector3d& x, GcGeVector3d& y) {
+  const GcGeVector3d z = n.normal();
+  x = z.perpVector();
+  y = z.crossProduct(x);
+}
+
+// The normal after the transform: that of the moved plane axes.
+GcGeVector3d Moved_Normal(const GcGeMatrix3d& m, const GcGeVector3d& n) {
+  GcGeVector3d x, y;
+  Plane_Axes(n, x, y);
+  const GcGeVector3d r = m.apply(x).crossProduct(m.apply(y));
+  return r.isZeroLength(1e-300) ? n : r.normal();
+}
+
+bool Is_Minus_Z(const GcGeVector3d& n) { return std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z < 0; }
+
+// Entities owned by another (attributes, vertices) change with their owner, open or not.
+template <class F>
+void With_Write(GcDbEntity* e, F&& f) {
+  const bool was = e->isWriteEnabled();
+  e->Set_Open(e->Readers(), true);
+  f();
+  e->Set_Open(e->Readers(), was);
+}
+
+void Draw_Points(GcGiWorldDraw* wd, const std::vector<GcGePoint3d>& pts) {
+  if (pts.size() >= 2) wd->geometry().polyline(static_cast<std::uint32_t>(pts.size()), pts.data());
+}
+
+// Arcs drawn as chords stray at most a thousandth of the radius.
+int Segments_For(double radius, double sweep) { return gcge::Arc_Segments(radius, sweep, radius * 1e-3); }
+
+// Adds a bulged segment's arc (plane coordinates, elevation z) to a box or to a point list.
+void Bulge_Segment(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcGePoint2d& b, double bulge, double z,
+                   GcDbExtents* box, std::vector<GcGePoint3d>* pts) {
+  gcge::Bulge_Arc arc;
+  const GcGePoint3d wa = toWorld * GcGePoint3d(a.x, a.y, z), wb = toWorld * GcGePoint3d(b.x, b.y, z);
+  if (!gcge::Arc_Of_Bulge(a, b, bulge, arc)) {
+    if (box) {
+      box->addPoint(wa);
+      box->addPoint(wb);
+    }
+    if (pts) pts->push_back(wb);
+    return;
+  }
+  const GcGePoint3d c = toWorld * GcGePoint3d(arc.centre.x, arc.centre.y, z);
+  const GcGeVector3d u = toWorld.apply({arc.radius, 0, 0}), v = toWorld.apply({0, arc.radius, 0});
+  const double sweep = gcge::Sweep(arc.start, arc.end);
+  if (box) gcge::Add_Elliptic_Arc(*box, c, u, v, arc.start, sweep);
+  if (pts) {
+    auto s = gcge::Sample_Elliptic_Arc(c, u, v, arc.start, sweep, Segments_For(arc.radius, sweep));
+    if (bulge < 0) std::reverse(s.begin(), s.end());
+    pts->insert(pts->end(), s.begin() + 1, s.end());
+  }
+}
+
+// Parameter of a polyline: segment index and the fraction along it.
+void Polyline_Point(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcGePoint2d& b, double bulge, double z,
+                    double f, GcGePoint3d& p, double& segLength, double& partLength) {
+  gcge::Bulge_Arc arc;
+  if (!gcge::Arc_Of_Bulge(a, b, bulge, arc)) {
+    p = toWorld * GcGePoint3d(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, z);
+    segLength = a.distanceTo(b) * toWorld.scale();
+    partLength = segLength * f;
+    return;
+  }
+  const double sweep = gcge::Sweep(arc.start, arc.end);
+  const double t = bulge > 0 ? arc.start + sweep * f : arc.end - sweep * f;
+  p = toWorld * GcGePoint3d(arc.centre.x + arc.radius * std::cos(t), arc.centre.y + arc.radius * std::sin(t), z);
+  segLength = arc.radius * sweep * toWorld.scale();
+  partLength = segLength * f;
+}
+
+// ---- extents of a block's contents under a transform
+
+Gcad::ErrorStatus Extents_Under(const GcDbEntity* e, const GcGeMatrix3d& m, GcDbExtents& box);
+
+void Clip_To(const GcDbBlockReference* ref, const GcGeMatrix3d& blockTransform, GcDbExtents& box) {
+  std::vector<GcGePoint2d> boundary;
+  bool enabled = false;
+  if (box.isEmpty() || !ref->Spatial_Clip(boundary, enabled) || !enabled || boundary.empty()) return;
+  GcDbExtents clip;
+  if (boundary.size() == 2) {
+    const GcGePoint2d a = boundary[0], b = boundary[1];
+    boundary = {a, {b.x, a.y}, b, {a.x, b.y}};
+  }
+  for (const auto& p : boundary) clip.addPoint(blockTransform * GcGePoint3d(p.x, p.y, 0));
+  const GcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+  box.set({std::max(lo.x, clip.minPoint().x), std::max(lo.y, clip.minPoint().y), lo.z},
+          {std::min(hi.x, clip.maxPoint().x), std::min(hi.y, clip.maxPoint().y), hi.z});
+}
+
+// The contents of a block record under a transform; attribute definitions show only when constant.
+void Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbExtents& box) {
+  for (const auto& id : btr->Entities()) {
+    auto* e = GcDbEntity::cast(Object_Of(id));
+    if (e == nullptr) continue;
+    if (auto* def = GcDbAttributeDefinition::cast(e); def && !def->isConstant()) continue;
+    GcDbExtents x;
+    if (Extents_Under(e, m, x) == Gcad::eOk) box.addExt(x);
+  }
+}
+
+void Reference_Extents(const GcDbBlockReference* ref, const GcGeMatrix3d& outer, GcDbExtents& box) {
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(ref->blockTableRecord()));
+  const GcGeMatrix3d own = ref->blockTransform();
+  auto cells = [&](auto&& each) {
+    auto* mi = GcDbMInsertBlock::cast(ref);
+    if (mi == nullptr) {
+      each(GcGeMatrix3d());
+      return;
+    }
+    GcGeVector3d x, y;
+    Plane_Axes(ref->normal(), x, y);
+    const double r = ref->rotation();
+    const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
+    for (int row = 0; row < std::max<int>(mi->rows(), 1); ++row)
+      for (int col = 0; col < std::max<int>(mi->columns(), 1); ++col)
+        each(GcGeMatrix3d::translation(dx * (col * mi->columnSpacing()) + dy * (row * mi->rowSpacing())));
+  };
+  cells([&](const GcGeMatrix3d& cell) {
+    GcDbExtents inner;
+    if (btr != nullptr) Block_Extents(btr, outer * cell * own, inner);
+    Clip_To(ref, outer * cell * own, inner);
+    box.addExt(inner);
+  });
+  for (const auto& id : ref->Sub_Entities()) {
+    auto* a = GcDbAttribute::cast(Object_Of(id));
+    GcDbExtents x;
+    if (a != nullptr && !id.isErased() && !a->isInvisible() && Extents_Under(a, outer, x) == Gcad::eOk) box.addExt(x);
+  }
+}
+
+Gcad::ErrorStatus Extents_Under(const GcDbEntity* e, const GcGeMatrix3d& m, GcDbExtents& box) {
+  box = GcDbExtents();
+  if (auto* ref = GcDbBlockReference::cast(e)) {
+    Reference_Extents(ref, m, box);
+    return box.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+  }
+  if (m.isIdentity()) return e->getGeomExtents(box);
+  GcDbEntity* copy = nullptr;
+  if (e->getTransformedCopy(m, copy) == Gcad::eOk && copy != nullptr) {
+    const Gcad::ErrorStatus es = copy->getGeomExtents(box);
+    delete copy;
+    return es;
+  }
+  const Gcad::ErrorStatus es = e->getGeomExtents(box);
+  box.transformBy(m);
+  return es;
+}
+
+void Draw_Block(const GcDbBlockTableRecord* btr, GcGiWorldDraw* wd) {
+  for (const auto& id : btr->Entities()) {
+    auto* e = GcDbEntity::cast(Object_Of(id));
+    if (e == nullptr || e->visibility() == GcDb::kInvisible) continue;
+    if (auto* def = GcDbAttributeDefinition::cast(e); def && !def->isConstant()) continue;
+    e->worldDraw(wd);
+    if (wd->regenAbort()) return;
+  }
+}
+
+}  // namespace
+
+// ---- entity and curve
+
+bool GcDbEntity::worldDraw(GcGiWorldDraw*) const { return true; }
+
+void GcDbEntity::Set_Traits(GcGiWorldDraw* wd) const {
+  GcGiSubEntityTraits& t = wd->subEntityTraits();
+  t.setColor(colorIndex());
+  if (True_Color() >= 0) t.setTrueColor(static_cast<std::uint32_t>(True_Color()));
+  t.setLayer(layerId());
+  t.setLineWeight(lineWeight());
+  t.setFillType(false);
+}
+
+Gcad::ErrorStatus GcDbCurve::getStartPoint(GcGePoint3d& p) const {
+  double t = 0;
+  const Gcad::ErrorStatus es = getStartParam(t);
+  return es != Gcad::eOk ? es : getPointAtParam(t, p);
+}
+Gcad::ErrorStatus GcDbCurve::getEndPoint(GcGePoint3d& p) const {
+  double t = 0;
+  const Gcad::ErrorStatus es = getEndParam(t);
+  return es != Gcad::eOk ? es : getPointAtParam(t, p);
+}
+Gcad::ErrorStatus GcDbCurve::Length(double& length) const {
+  double t = 0;
+  const Gcad::ErrorStatus es = getEndParam(t);
+  return es != Gcad::eOk ? es : getDistAtParam(t, length);
+}
+
+// ---- line
+
+Gcad::ErrorStatus GcDbLine::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents(start_, end_);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbLine::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  start_ = m * start_;
+  end_ = m * end_;
+  normal_ = Moved_Normal(m, normal_);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbLine::getStartParam(double& t) const {
+  t = 0;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbLine::getEndParam(double& t) const {
+  t = start_.distanceTo(end_);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbLine::getPointAtParam(double t, GcGePoint3d& p) const {
+  const double l = start_.distanceTo(end_);
+  if (t < -1e-10 || t > l + 1e-10) return Gcad::eInvalidInput;
+  p = l == 0 ? start_ : start_ + (end_ - start_) * (t / l);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbLine::getDistAtParam(double t, double& d) const {
+  d = t;
+  return Gcad::eOk;
+}
+bool GcDbLine::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  const GcGePoint3d pts[2] = {start_, end_};
+  return wd->geometry().polyline(2, pts);
+}
+
+// ---- circle and arc
+
+GcGePoint3d GcDbCircle::World_Center() const { return To_World(normal_) * center_; }
+
+Gcad::ErrorStatus GcDbCircle::getGeomExtents(GcDbExtents& e) const {
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  e = GcDbExtents();
+  gcge::Add_Elliptic_Arc(e, World_Center(), x * radius_, y * radius_, 0, kTwoPi);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbCircle::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  const GcGePoint3d c = m * World_Center();
+  radius_ *= m.apply(x).length();
+  normal_ = Moved_Normal(m, normal_);
+  // A circle has no turning sense: a mirrored one keeps facing up.
+  if (Is_Minus_Z(normal_)) normal_ = GcGeVector3d::kZAxis;
+  center_ = To_Plane(normal_) * c;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbCircle::getStartParam(double& t) const {
+  t = 0;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbCircle::getEndParam(double& t) const {
+  t = kTwoPi;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbCircle::getPointAtParam(double t, GcGePoint3d& p) const {
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  p = World_Center() + x * (radius_ * std::cos(t)) + y * (radius_ * std::sin(t));
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbCircle::getDistAtParam(double t, double& d) const {
+  d = radius_ * t;
+  return Gcad::eOk;
+}
+bool GcDbCircle::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  return wd->geometry().circle(World_Center(), radius_, normal_.normal());
+}
+
+Gcad::ErrorStatus GcDbArc::getGeomExtents(GcDbExtents& e) const {
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  e = GcDbExtents();
+  gcge::Add_Elliptic_Arc(e, World_Center(), x * radius_, y * radius_, startAngle(),
+                         gcge::Sweep(startAngle(), endAngle()));
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbArc::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  GcGePoint3d s, e;
+  (void)getStartPoint(s);
+  (void)getEndPoint(e);
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  const GcGePoint3d c = m * World_Center();
+  s = m * s;
+  e = m * e;
+  radius_ *= m.apply(x).length();
+  normal_ = Moved_Normal(m, normal_);
+  if (Is_Minus_Z(normal_)) {
+    // Mirrored: the same arc runs counter-clockwise about +Z from the other end.
+    normal_ = GcGeVector3d::kZAxis;
+    std::swap(s, e);
+  }
+  const GcGeMatrix3d toPlane = To_Plane(normal_);
+  center_ = toPlane * c;
+  const GcGeVector3d ds = toPlane.apply(s - c), de = toPlane.apply(e - c);
+  start_deg_ = gcge::Normalize_Angle(std::atan2(ds.y, ds.x)) / kDeg;
+  end_deg_ = gcge::Normalize_Angle(std::atan2(de.y, de.x)) / kDeg;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbArc::getStartParam(double& t) const {
+  t = startAngle();
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbArc::getEndParam(double& t) const {
+  t = startAngle() + gcge::Sweep(startAngle(), endAngle());
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbArc::getPointAtParam(double t, GcGePoint3d& p) const { return GcDbCircle::getPointAtParam(t, p); }
+Gcad::ErrorStatus GcDbArc::getDistAtParam(double t, double& d) const {
+  d = radius_ * (t - startAngle());
+  return Gcad::eOk;
+}
+bool GcDbArc::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  const double a = startAngle();
+  return wd->geometry().circularArc(World_Center(), radius_, normal_.normal(), x * std::cos(a) + y * std::sin(a),
+                                    gcge::Sweep(a, endAngle()));
+}
+
+// ---- ellipse (world coordinates)
+
+namespace {
+double Ellipse_Sweep(double a, double b) {
+  const double s = b - a;
+  return (s > 0 && s <= kTwoPi + 1e-12) ? s : gcge::Sweep(a, b);
+}
+}  // namespace
+
+Gcad::ErrorStatus GcDbEllipse::getGeomExtents(GcDbExtents& e) const {
+  const GcGeVector3d minor = normal_.normal().crossProduct(major_) * ratio_;
+  e = GcDbExtents();
+  gcge::Add_Elliptic_Arc(e, center_, major_, minor, start_, Ellipse_Sweep(start_, end_));
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbEllipse::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  const GcGeVector3d minor = m.apply(normal_.normal().crossProduct(major_) * ratio_);
+  center_ = m * center_;
+  major_ = m.apply(major_);
+  ratio_ = major_.length() > 0 ? minor.length() / major_.length() : ratio_;
+  normal_ = major_.crossProduct(minor).normal();
+  if (Is_Minus_Z(normal_)) {
+    // Facing up again runs the parameter the other way.
+    normal_ = GcGeVector3d::kZAxis;
+    const double s = start_, t = end_;
+    start_ = -t;
+    end_ = -s;
+  }
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbEllipse::getStartParam(double& t) const {
+  t = start_;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbEllipse::getEndParam(double& t) const {
+  t = start_ + Ellipse_Sweep(start_, end_);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbEllipse::getPointAtParam(double t, GcGePoint3d& p) const {
+  p = Point_At(t);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbEllipse::getDistAtParam(double t, double& d) const {
+  d = gcge::Elliptic_Arc_Length(major_, normal_.normal().crossProduct(major_) * ratio_, start_, t);
+  return Gcad::eOk;
+}
+bool GcDbEllipse::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  const GcGeVector3d minor = normal_.normal().crossProduct(major_) * ratio_;
+  const double sweep = Ellipse_Sweep(start_, end_);
+  Draw_Points(wd, gcge::Sample_Elliptic_Arc(center_, major_, minor, start_, sweep, Segments_For(major_.length(), sweep)));
+  return true;
+}
+
+// ---- point and solid
+
+bool GcDbPoint::worldDraw(GcGiWorldDraw*) const { return true; }
+
+Gcad::ErrorStatus GcDbSolid::getGeomExtents(GcDbExtents& e) const {
+  const GcGeMatrix3d w = To_World(normal_);
+  e = GcDbExtents();
+  for (const auto& p : corner_) e.addPoint(w * p);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSolid::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  const GcGeMatrix3d w = To_World(normal_);
+  normal_ = Moved_Normal(m, normal_);
+  if (Is_Minus_Z(normal_)) normal_ = GcGeVector3d::kZAxis;
+  const GcGeMatrix3d back = To_Plane(normal_);
+  for (auto& p : corner_) p = back * (m * (w * p));
+  return Gcad::eOk;
+}
+bool GcDbSolid::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  wd->subEntityTraits().setFillType(true);
+  const GcGeMatrix3d w = To_World(normal_);
+  // The file keeps the third and fourth corners in zigzag order.
+  const GcGePoint3d pts[4] = {w * corner_[0], w * corner_[1], w * corner_[3], w * corner_[2]};
+  const bool ok = wd->geometry().polygon(corner_[2] == corner_[3] ? 3 : 4, pts);
+  wd->subEntityTraits().setFillType(false);
+  return ok;
+}
+
+// ---- text
+
+gcdb_text::Placed_Text GcDbText::Placement() const {
+  const GcDbDatabase* db = gcdbResolveDatabase(this);
+  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
+  const double unit = gcdb_text::Advance(font, text_);
+  gcdb_text::Placed_Text p;
+  p.height = height_;
+  p.width = unit * height_ * width_;
+  p.oblique = oblique();
+  const GcGeMatrix3d w = To_World(normal_);
+  double r = rotation();
+  GcGePoint3d base = position_;
+  double x0 = 0, y0 = 0;
+  if (halign_ == GcDb::kTextAlign || halign_ == GcDb::kTextFit) {
+    // Between the two points: aligned text keeps its proportions, fitted text keeps its height.
+    const double l = GcGePoint2d(position_.x, position_.y).distanceTo({align_.x, align_.y});
+    if (l > 0) {
+      r = std::atan2(align_.y - position_.y, align_.x - position_.x);
+      if (halign_ == GcDb::kTextAlign && p.width > 0) p.height = height_ * l / p.width;
+      p.width = l;
+    }
+  } else if (!isDefaultAlignment()) {
+    base = align_;
+    if (halign_ == GcDb::kTextCenter || halign_ == GcDb::kTextMid) x0 = -p.width / 2;
+    else if (halign_ == GcDb::kTextRight) x0 = -p.width;
+    if (halign_ == GcDb::kTextMid || valign_ == GcDb::kTextVertMid) y0 = -p.height / 2;
+    else if (valign_ == GcDb::kTextTop) y0 = -p.height;
+  }
+  p.x_axis = w.apply({std::cos(r), std::sin(r), 0});
+  p.y_axis = w.apply({-std::sin(r), std::cos(r), 0});
+  p.start = w * base + p.x_axis * x0 + p.y_axis * y0;
+  return p;
+}
+
+Gcad::ErrorStatus GcDbText::getGeomExtents(GcDbExtents& e) const {
+  const gcdb_text::Placed_Text p = Placement();
+  GcGePoint3d c[4];
+  p.Corners(c);
+  e = GcDbExtents();
+  for (const auto& q : c) e.addPoint(q);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbText::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  const GcGeMatrix3d w = To_World(normal_);
+  const double r = rotation();
+  const GcGeVector3d x = m.apply(w.apply({std::cos(r), std::sin(r), 0}));
+  const GcGeVector3d y = m.apply(w.apply({-std::sin(r), std::cos(r), 0}));
+  const GcGePoint3d pos = m * (w * position_), al = m * (w * align_);
+  const GcGeVector3d n = x.crossProduct(y);
+  if (!n.isZeroLength(1e-300)) normal_ = n.normal();
+  const GcGeMatrix3d back = To_Plane(normal_);
+  position_ = back * pos;
+  align_ = back * al;
+  const GcGeVector3d xp = back.apply(x);
+  rotation_deg_ = gcge::Normalize_Angle(std::atan2(xp.y, xp.x)) / kDeg;
+  if (y.length() > 0) {
+    width_ *= x.length() / y.length();
+    height_ *= y.length();
+  }
+  return Gcad::eOk;
+}
+
+bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
+  if (auto* a = GcDbAttribute::cast(this); a && a->isInvisible()) return true;
+  Set_Traits(wd);
+  const gcdb_text::Placed_Text p = Placement();
+  const GcDbDatabase* db = gcdbResolveDatabase(this);
+  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
+  GcGiTextStyle s;
+  s.font_file = font.file;
+  s.big_font_file = font.big_font;
+  s.height = p.height;
+  const double unit = gcdb_text::Advance(font, text_);
+  s.width_factor = unit > 0 && p.height > 0 ? p.width / (unit * p.height) : width_;
+  s.oblique = p.oblique;
+  return wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, text_.c_str(), s);
+}
+
+// ---- mtext (world coordinates)
+
+gcdb_text::Layout GcDbMText::Lay_Out() const {
+  const GcDbDatabase* db = gcdbResolveDatabase(this);
+  double wf = 1, obl = 0;
+  gcdb_text::Style_Shape(db, style_, wf, obl);
+  return gcdb_text::Lay_Out(contents_, gcdb_text::Font_Of_Style(db, style_), height_, wf, width_, spacing_factor_);
+}
+
+void GcDbMText::Axes(GcGeVector3d& x, GcGeVector3d& y) const {
+  const GcGeVector3d n = normal_.normal();
+  if (direction_.x != 1 || direction_.y != 0 || direction_.z != 0) {
+    x = (direction_ - n * direction_.dotProduct(n)).normal();
+  } else {
+    const double r = rotation_deg_ * kDeg;
+    x = To_World(n).apply({std::cos(r), std::sin(r), 0});
+  }
+  y = n.crossProduct(x);
+}
+
+GcGePoint3d GcDbMText::Box_Origin(const gcdb_text::Layout& layout, double boxWidth) const {
+  GcGeVector3d x, y;
+  Axes(x, y);
+  const int col = (attachment_ - 1) % 3, row = (attachment_ - 1) / 3;
+  return location_ - x * (boxWidth * col / 2.0) + y * (layout.height * row / 2.0);
+}
+
+Gcad::ErrorStatus GcDbMText::getGeomExtents(GcDbExtents& e) const {
+  // The box: the defined width (or the widest line) by the laid-out height, placed by the attachment.
+  const gcdb_text::Layout layout = Lay_Out();
+  const double w = width_ > 0 ? width_ : layout.width;
+  GcGeVector3d x, y;
+  Axes(x, y);
+  const GcGePoint3d tl = Box_Origin(layout, w);
+  e = GcDbExtents();
+  e.addPoint(tl);
+  e.addPoint(tl + x * w);
+  e.addPoint(tl - y * layout.height);
+  e.addPoint(tl + x * w - y * layout.height);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbMText::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  GcGeVector3d x, y;
+  Axes(x, y);
+  location_ = m * location_;
+  const double s = m.apply(y).length();
+  height_ *= s;
+  width_ *= s;
+  defined_height_ *= s;
+  const GcGeVector3d mx = m.apply(x);
+  normal_ = mx.crossProduct(m.apply(y)).normal();
+  direction_ = mx.normal();
+  const GcGeVector3d xp = To_Plane(normal_).apply(direction_);
+  rotation_deg_ = gcge::Normalize_Angle(std::atan2(xp.y, xp.x)) / kDeg;
+  // Keep the direction explicit so that a turn to the x axis is still read as one.
+  if (direction_.x == 1 && direction_.y == 0 && direction_.z == 0) rotation_deg_ = 0;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbMText::explode(GcDbVoidPtrArray& pieces) const {
+  const gcdb_text::Layout layout = Lay_Out();
+  const double w = width_ > 0 ? width_ : layout.width;
+  GcGeVector3d x, y;
+  Axes(x, y);
+  const GcGePoint3d tl = Box_Origin(layout, w);
+  const int col = (attachment_ - 1) % 3;
+  const GcGeMatrix3d toPlane = To_Plane(normal_);
+  const GcGeVector3d xp = toPlane.apply(x);
+  for (const auto& line : layout.lines) {
+    const double shift = (w - line.width) * col / 2.0;
+    for (const auto& run : line.runs) {
+      if (run.text.empty()) continue;
+      auto* t = new GcDbText();
+      t->setPropertiesFrom(this);
+      t->text_ = run.text;
+      t->style_ = style_;
+      t->normal_ = normal_.normal();
+      t->position_ = toPlane * (tl + x * (shift + run.x) - y * line.baseline);
+      t->align_ = t->position_;
+      t->height_ = run.height;
+      t->width_ = run.width_factor;
+      t->oblique_deg_ = run.oblique / kDeg;
+      t->rotation_deg_ = gcge::Normalize_Angle(std::atan2(xp.y, xp.x)) / kDeg;
+      t->Set_Source_Database(gcdbResolveDatabase(this));
+      pieces.push_back(t);
+    }
+  }
+  return Gcad::eOk;
+}
+
+bool GcDbMText::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  const gcdb_text::Layout layout = Lay_Out();
+  const double w = width_ > 0 ? width_ : layout.width;
+  GcGeVector3d x, y;
+  Axes(x, y);
+  const GcGePoint3d tl = Box_Origin(layout, w);
+  const int col = (attachment_ - 1) % 3;
+  const GcGeVector3d n = normal_.normal();
+  for (const auto& line : layout.lines) {
+    const double shift = (w - line.width) * col / 2.0;
+    for (const auto& run : line.runs) {
+      if (run.text.empty()) continue;
+      GcGiTextStyle s;
+      s.font_file = run.font.file;
+      s.big_font_file = run.font.big_font;
+      s.height = run.height;
+      s.width_factor = run.width_factor;
+      s.oblique = run.oblique;
+      wd->geometry().text(tl + x * (shift + run.x) - y * line.baseline, n, x, run.text.c_str(), s);
+    }
+  }
+  return true;
+}
+
+// ---- lightweight polyline (plane coordinates)
+
+GcGeMatrix3d GcDbPolyline::Plane_To_World() const { return To_World(normal_); }
+
+Gcad::ErrorStatus GcDbPolyline::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents();
+  if (vertices_.empty()) return Gcad::eInvalidExtents;
+  const GcGeMatrix3d w = Plane_To_World();
+  const std::size_t n = vertices_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& v = vertices_[i];
+    e.addPoint(w * GcGePoint3d(v.point.x, v.point.y, elevation_));
+    if (v.bulge == 0 || (i + 1 == n && !isClosed())) continue;
+    Bulge_Segment(w, v.point, vertices_[(i + 1) % n].point, v.bulge, elevation_, &e, nullptr);
+  }
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPolyline::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  const GcGeMatrix3d w = Plane_To_World();
+  GcGeVector3d n = Moved_Normal(m, normal_);
+  if (Is_Minus_Z(n)) n = GcGeVector3d::kZAxis;
+  const GcGeMatrix3d inPlane = To_Plane(n) * m * w;
+  for (auto& v : vertices_) {
+    const GcGePoint3d p = inPlane * GcGePoint3d(v.point.x, v.point.y, elevation_);
+    v.point = {p.x, p.y};
+  }
+  elevation_ = (inPlane * GcGePoint3d(0, 0, elevation_)).z;
+  const double s = inPlane.apply(GcGeVector3d::kXAxis).length();
+  const_width_ *= s;
+  for (auto& v : vertices_) {
+    v.start_width *= s;
+    v.end_width *= s;
+  }
+  // A mirror turns every arc the other way.
+  const GcGeVector3d ix = inPlane.apply(GcGeVector3d::kXAxis), iy = inPlane.apply(GcGeVector3d::kYAxis);
+  if (ix.x * iy.y - ix.y * iy.x < 0)
+    for (auto& v : vertices_) v.bulge = -v.bulge;
+  normal_ = n;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPolyline::explode(GcDbVoidPtrArray& pieces) const {
+  const std::size_t n = vertices_.size();
+  const std::size_t segments = isClosed() ? n : (n == 0 ? 0 : n - 1);
+  const GcGeMatrix3d w = Plane_To_World();
+  for (std::size_t i = 0; i < segments; ++i) {
+    const auto& a = vertices_[i];
+    const auto& b = vertices_[(i + 1) % n];
+    gcge::Bulge_Arc arc;
+    GcDbEntity* piece;
+    if (!gcge::Arc_Of_Bulge(a.point, b.point, a.bulge, arc)) {
+      piece = new GcDbLine(w * GcGePoint3d(a.point.x, a.point.y, elevation_), w * GcGePoint3d(b.point.x, b.point.y, elevation_));
+    } else {
+      auto* arcPiece = new GcDbArc({arc.centre.x, arc.centre.y, elevation_}, arc.radius, arc.start, arc.end);
+      (void)arcPiece->setNormal(normal_);
+      piece = arcPiece;
+    }
+    piece->setPropertiesFrom(this);
+    piece->Set_Source_Database(gcdbResolveDatabase(this));
+    pieces.push_back(piece);
+  }
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbPolyline::getStartParam(double& t) const {
+  t = 0;
+  return vertices_.empty() ? Gcad::eInvalidInput : Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getEndParam(double& t) const {
+  if (vertices_.empty()) return Gcad::eInvalidInput;
+  t = static_cast<double>(isClosed() ? vertices_.size() : vertices_.size() - 1);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getPointAtParam(double t, GcGePoint3d& p) const {
+  double end = 0;
+  if (getEndParam(end) != Gcad::eOk || t < -1e-10 || t > end + 1e-10) return Gcad::eInvalidInput;
+  const std::size_t n = vertices_.size();
+  const std::size_t i = std::min(static_cast<std::size_t>(std::max(t, 0.0)), n == 1 ? 0 : static_cast<std::size_t>(end) - (end > 0 ? 1 : 0));
+  const double f = n == 1 ? 0 : t - static_cast<double>(i);
+  double seg, part;
+  Polyline_Point(Plane_To_World(), vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, f,
+                 p, seg, part);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getDistAtParam(double t, double& d) const {
+  double end = 0;
+  if (getEndParam(end) != Gcad::eOk || t < -1e-10 || t > end + 1e-10) return Gcad::eInvalidInput;
+  const std::size_t n = vertices_.size();
+  d = 0;
+  for (std::size_t i = 0; static_cast<double>(i) < t && i + 1 <= static_cast<std::size_t>(std::ceil(end)); ++i) {
+    GcGePoint3d p;
+    double seg, part;
+    const double f = std::min(1.0, t - static_cast<double>(i));
+    Polyline_Point(Plane_To_World(), vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, f,
+                   p, seg, part);
+    d += part;
+  }
+  return Gcad::eOk;
+}
+
+bool GcDbPolyline::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  const std::size_t n = vertices_.size();
+  if (n == 0) return true;
+  const GcGeMatrix3d w = Plane_To_World();
+  std::vector<GcGePoint3d> pts{w * GcGePoint3d(vertices_[0].point.x, vertices_[0].point.y, elevation_)};
+  const std::size_t segments = isClosed() ? n : n - 1;
+  for (std::size_t i = 0; i < segments; ++i)
+    Bulge_Segment(w, vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, nullptr, &pts);
+  if (n == 1) pts.push_back(pts.front());
+  Draw_Points(wd, pts);
+  return true;
+}
+
+// ---- old-style polylines
+
+void GcDb2dPolyline::Vertices(std::vector<GcGePoint3d>& points, std::vector<double>& bulges) const {
+  const bool threeD = (flags_ & (8 | 16 | 64)) != 0;
+  const GcGeMatrix3d w = threeD ? GcGeMatrix3d() : To_World(normal_);
+  for (const auto& id : Sub_Entities()) {
+    auto* v = GcDbVertex::cast(Object_Of(id));
+    if (v == nullptr || id.isErased() || (v->Flags() & 16) != 0) continue;  // spline frame points are not drawn
+    GcGePoint3d p = v->position();
+    if (!threeD) p.z = elevation_.z;
+    points.push_back(w * p);
+    bulges.push_back(threeD ? 0.0 : v->bulge());
+  }
+}
+
+Gcad::ErrorStatus GcDb2dPolyline::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents();
+  const bool threeD = (flags_ & (8 | 16 | 64)) != 0;
+  const GcGeMatrix3d w = threeD ? GcGeMatrix3d() : To_World(normal_);
+  const GcGeMatrix3d back = w.inverse();
+  std::vector<GcGePoint3d> pts;
+  std::vector<double> bulges;
+  Vertices(pts, bulges);
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    e.addPoint(pts[i]);
+    if (bulges[i] == 0 || (i + 1 == pts.size() && !isClosed())) continue;
+    const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
+    Bulge_Segment(w, {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, &e, nullptr);
+  }
+  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDb2dPolyline::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  const bool threeD = (flags_ & (8 | 16 | 64)) != 0;
+  GcGeMatrix3d inPlane = m;
+  GcGeVector3d n = normal_;
+  if (!threeD) {
+    n = Moved_Normal(m, normal_);
+    if (Is_Minus_Z(n)) n = GcGeVector3d::kZAxis;
+    inPlane = To_Plane(n) * m * To_World(normal_);
+  }
+  const GcGeVector3d ix = inPlane.apply(GcGeVector3d::kXAxis), iy = inPlane.apply(GcGeVector3d::kYAxis);
+  const bool mirror = ix.x * iy.y - ix.y * iy.x < 0;
+  const double s = ix.length();
+  for (const auto& id : Sub_Entities())
+    if (auto* v = GcDbVertex::cast(Object_Of(id)))
+      With_Write(v, [&] {
+        GcGePoint3d p = v->position();
+        if (!threeD) p.z = elevation_.z;
+        (void)v->setPosition(inPlane * p);
+        if (mirror) (void)v->setBulge(-v->bulge());
+      });
+  if (!threeD) elevation_ = {0, 0, (inPlane * GcGePoint3d(0, 0, elevation_.z)).z};
+  start_width_ *= s;
+  end_width_ *= s;
+  normal_ = n;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDb2dPolyline::explode(GcDbVoidPtrArray& pieces) const {
+  if ((flags_ & (16 | 64)) != 0) return Gcad::eNotApplicable;
+  std::vector<GcGePoint3d> pts;
+  std::vector<double> bulges;
+  Vertices(pts, bulges);
+  const std::size_t n = pts.size();
+  const std::size_t segments = isClosed() ? n : (n == 0 ? 0 : n - 1);
+  const GcGeMatrix3d back = To_Plane(normal_);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const GcGePoint3d a = pts[i], b = pts[(i + 1) % n];
+    gcge::Bulge_Arc arc;
+    const GcGePoint3d pa = back * a, pb = back * b;
+    GcDbEntity* piece;
+    if (!gcge::Arc_Of_Bulge({pa.x, pa.y}, {pb.x, pb.y}, bulges[i], arc)) {
+      piece = new GcDbLine(a, b);
+    } else {
+      auto* arcPiece = new GcDbArc({arc.centre.x, arc.centre.y, pa.z}, arc.radius, arc.start, arc.end);
+      (void)arcPiece->setNormal(normal_);
+      piece = arcPiece;
+    }
+    piece->setPropertiesFrom(this);
+    piece->Set_Source_Database(gcdbResolveDatabase(this));
+    pieces.push_back(piece);
+  }
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDb2dPolyline::getStartParam(double& t) const {
+  t = 0;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDb2dPolyline::getEndParam(double& t) const {
+  std::vector<GcGePoint3d> pts;
+  std::vector<double> bulges;
+  Vertices(pts, bulges);
+  if (pts.empty()) return Gcad::eInvalidInput;
+  t = static_cast<double>(isClosed() ? pts.size() : pts.size() - 1);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDb2dPolyline::getPointAtParam(double t, GcGePoint3d& p) const {
+  std::vector<GcGePoint3d> pts;
+  std::vector<double> bulges;
+  Vertices(pts, bulges);
+  double end = 0;
+  if (getEndParam(end) != Gcad::eOk || t < -1e-10 || t > end + 1e-10) return Gcad::eInvalidInput;
+  const std::size_t n = pts.size();
+  const std::size_t i = std::min(static_cast<std::size_t>(std::max(t, 0.0)), n == 1 ? 0 : static_cast<std::size_t>(end) - (end > 0 ? 1 : 0));
+  const double f = n == 1 ? 0 : t - static_cast<double>(i);
+  const GcGeMatrix3d back = To_Plane(normal_);
+  const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % n];
+  double seg, part;
+  Polyline_Point(To_World(normal_), {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, f, p, seg, part);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDb2dPolyline::getDistAtParam(double t, double& d) const {
+  std::vector<GcGePoint3d> pts;
+  std::vector<double> bulges;
+  Vertices(pts, bulges);
+  double end = 0;
+  if (getEndParam(end) != Gcad::eOk || t < -1e-10 || t > end + 1e-10) return Gcad::eInvalidInput;
+  const GcGeMatrix3d back = To_Plane(normal_);
+  d = 0;
+  for (std::size_t i = 0; static_cast<double>(i) < t; ++i) {
+    const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
+    GcGePoint3d p;
+    double seg, part;
+    Polyline_Point(To_World(normal_), {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, std::min(1.0, t - static_cast<double>(i)), p,
+                   seg, part);
+    d += part;
+  }
+  return Gcad::eOk;
+}
+
+bool GcDb2dPolyline::worldDraw(GcGiWorldDraw* wd) const {
+  if ((flags_ & (16 | 64)) != 0) return true;
+  Set_Traits(wd);
+  std::vector<GcGePoint3d> pts, out;
+  std::vector<double> bulges;
+  Vertices(pts, bulges);
+  if (pts.empty()) return true;
+  const GcGeMatrix3d w = To_World(normal_), back = w.inverse();
+  out.push_back(pts[0]);
+  const std::size_t segments = isClosed() ? pts.size() : pts.size() - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
+    if (bulges[i] == 0) out.push_back(pts[(i + 1) % pts.size()]);
+    else Bulge_Segment(w, {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, nullptr, &out);
+  }
+  Draw_Points(wd, out);
+  return true;
+}
+
+// ---- spline
+
+gcge::Nurbs GcDbSpline::Nurbs() const {
+  gcge::Nurbs s;
+  s.degree = degree_;
+  s.knots = knots_;
+  s.control = control_;
+  if (weights_.size() == control_.size()) s.weights = weights_;
+  return s;
+}
+
+Gcad::ErrorStatus GcDbSpline::setNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                           const std::vector<GcGePoint3d>& controlPoints,
+                                           const std::vector<double>& knots, const std::vector<double>& weights) {
+  gcge::Nurbs s{degree, knots, rational ? weights : std::vector<double>(), controlPoints};
+  if (!s.Valid()) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  degree_ = degree;
+  control_ = controlPoints;
+  knots_ = knots;
+  weights_ = rational ? weights : std::vector<double>();
+  fit_.clear();
+  flags_ = (closed ? 1 : 0) | (periodic ? 2 : 0) | (rational ? 4 : 0) | 8;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbSpline::setFitData(const std::vector<GcGePoint3d>& fitPoints) {
+  if (fitPoints.size() < 2) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  fit_ = fitPoints;
+  control_.clear();
+  knots_.clear();
+  weights_.clear();
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbSpline::Polyline_Approximation(int precision, int limit, std::vector<GcGePoint3d>& points) const {
+  if (gcge::Nurbs_To_Polyline(Nurbs(), precision, limit, points)) return Gcad::eOk;
+  // A spline kept by its fit points only runs through them.
+  if (fit_.size() < 2) return Gcad::eInvalidInput;
+  points.assign(fit_.begin(), fit_.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(fit_.size()), limit));
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbSpline::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents();
+  std::vector<GcGePoint3d> pts;
+  if (Polyline_Approximation(20, 10000, pts) == Gcad::eOk) {
+    for (const auto& p : pts) e.addPoint(p);
+  } else {
+    for (const auto& p : control_) e.addPoint(p);
+  }
+  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  for (auto& p : control_) p = m * p;
+  for (auto& p : fit_) p = m * p;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::explode(GcDbVoidPtrArray& pieces) const {
+  std::vector<GcGePoint3d> pts;
+  if (Polyline_Approximation(20, 10000, pts) != Gcad::eOk) return Gcad::eInvalidInput;
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    auto* l = new GcDbLine(pts[i - 1], pts[i]);
+    l->setPropertiesFrom(this);
+    l->Set_Source_Database(gcdbResolveDatabase(this));
+    pieces.push_back(l);
+  }
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::getStartParam(double& t) const {
+  const gcge::Nurbs s = Nurbs();
+  if (!s.Valid()) return Gcad::eInvalidInput;
+  t = s.Start_Param();
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::getEndParam(double& t) const {
+  const gcge::Nurbs s = Nurbs();
+  if (!s.Valid()) return Gcad::eInvalidInput;
+  t = s.End_Param();
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::getPointAtParam(double t, GcGePoint3d& p) const {
+  const gcge::Nurbs s = Nurbs();
+  if (!s.Valid() || t < s.Start_Param() - 1e-10 || t > s.End_Param() + 1e-10) return Gcad::eInvalidInput;
+  p = s.Point_At(t);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::getDistAtParam(double t, double& d) const {
+  const gcge::Nurbs s = Nurbs();
+  if (!s.Valid()) return Gcad::eInvalidInput;
+  const int n = 1000;
+  d = 0;
+  GcGePoint3d prev = s.Point_At(s.Start_Param());
+  for (int i = 1; i <= n; ++i) {
+    const GcGePoint3d p = s.Point_At(s.Start_Param() + (t - s.Start_Param()) * i / n);
+    d += p.distanceTo(prev);
+    prev = p;
+  }
+  return Gcad::eOk;
+}
+bool GcDbSpline::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  std::vector<GcGePoint3d> pts;
+  if (Polyline_Approximation(20, 10000, pts) == Gcad::eOk) Draw_Points(wd, pts);
+  return true;
+}
+
+// ---- hatch: the boundary as the record keeps it, read and moved in place
+
+namespace {
+
+// Walks the boundary groups of a HATCH record; each visitor gets the indices of the groups it may read or change.
+struct Hatch_Visitor {
+  virtual ~Hatch_Visitor() = default;
+  virtual void Begin_Loop() {}
+  virtual void End_Loop(bool /*closed*/) {}
+  // A polyline loop's vertex: x, y and the bulge group (npos without one).
+  virtual void Vertex(std::size_t x, std::size_t y, std::size_t bulge) = 0;
+  virtual void Line(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) = 0;
+  virtual void Arc(std::size_t cx, std::size_t cy, std::size_t r, std::size_t a0, std::size_t a1, std::size_t ccw) = 0;
+  virtual void Ellipse(std::size_t cx, std::size_t cy, std::size_t mx, std::size_t my, std::size_t ratio, std::size_t a0,
+                       std::size_t a1, std::size_t ccw) = 0;
+  virtual void Spline(std::size_t degree, const std::vector<std::size_t>& knots, const std::vector<std::size_t>& ctrl,
+                      const std::vector<std::size_t>& weights) = 0;
+  virtual void Seed(std::size_t x, std::size_t y) {}
+};
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
+  std::size_t k = 0;
+  bool inHatch = false;
+  for (; k < g.size(); ++k) {
+    if (g[k].code == 100) inHatch = g[k].text == L"AcDbHatch";
+    if (inHatch && g[k].code == 91) break;
+  }
+  if (k >= g.size()) return;
+  auto take = [&](int code) -> std::size_t { return (k < g.size() && g[k].code == code) ? k++ : npos; };
+  auto intOf = [&](std::size_t i) -> std::int64_t { return i == npos ? 0 : g[i].asInt(); };
+  const std::int64_t loops = intOf(take(91));
+  for (std::int64_t l = 0; l < loops && k < g.size(); ++l) {
+    const std::int64_t flags = intOf(take(92));
+    v.Begin_Loop();
+    bool closed = true;
+    if (flags & 2) {
+      const bool bulges = intOf(take(72)) != 0;
+      closed = intOf(take(73)) != 0 || true;
+      const std::int64_t n = intOf(take(93));
+      for (std::int64_t i = 0; i < n && k < g.size(); ++i) {
+        const std::size_t x = take(10), y = take(20);
+        const std::size_t b = bulges ? take(42) : npos;
+        if (x != npos && y != npos) v.Vertex(x, y, b);
+      }
+    } else {
+      const std::int64_t edges = intOf(take(93));
+      for (std::int64_t e = 0; e < edges && k < g.size(); ++e) {
+        const std::int64_t type = intOf(take(72));
+        if (type == 1) {
+          const std::size_t a = take(10), b = take(20), c = take(11), d = take(21);
+          if (a != npos && b != npos && c != npos && d != npos) v.Line(a, b, c, d);
+        } else if (type == 2) {
+          const std::size_t cx = take(10), cy = take(20), r = take(40), a0 = take(50), a1 = take(51), ccw = take(73);
+          if (cx != npos && cy != npos && r != npos && a0 != npos && a1 != npos) v.Arc(cx, cy, r, a0, a1, ccw);
+        } else if (type == 3) {
+          const std::size_t cx = take(10), cy = take(20), mx = take(11), my = take(21), ratio = take(40), a0 = take(50),
+                            a1 = take(51), ccw = take(73);
+          if (cx != npos && cy != npos && mx != npos && my != npos && ratio != npos && a0 != npos && a1 != npos)
+            v.Ellipse(cx, cy, mx, my, ratio, a0, a1, ccw);
+        } else if (type == 4) {
+          const std::size_t degree = take(94);
+          take(73);
+          take(74);
+          const std::int64_t nk = intOf(take(95)), nc = intOf(take(96));
+          std::vector<std::size_t> knots, ctrl, weights;
+          for (std::int64_t i = 0; i < nk; ++i)
+            if (std::size_t x = take(40); x != npos) knots.push_back(x);
+          for (std::int64_t i = 0; i < nc; ++i) {
+            const std::size_t x = take(10), y = take(20);
+            if (x == npos || y == npos) break;
+            ctrl.push_back(x);
+            ctrl.push_back(y);
+            if (std::size_t w = take(42); w != npos) weights.push_back(w);
+          }
+          if (take(97) != npos) {
+            const std::int64_t nf = g[k - 1].asInt();
+            for (std::int64_t i = 0; i < nf; ++i) {
+              take(11);
+              take(21);
+            }
+            take(12), take(22), take(13), take(23);
+          }
+          v.Spline(degree, knots, ctrl, weights);
+        } else {
+          break;
+        }
+      }
+    }
+    v.End_Loop(closed);
+    const std::int64_t sources = intOf(take(97));
+    for (std::int64_t i = 0; i < sources; ++i) take(330);
+  }
+  for (; k < g.size(); ++k)
+    if (g[k].code == 98) {
+      const std::int64_t seeds = g[k].asInt();
+      ++k;
+      for (std::int64_t i = 0; i < seeds && k + 1 < g.size(); ++i) {
+        const std::size_t x = take(10), y = take(20);
+        if (x != npos && y != npos) v.Seed(x, y);
+      }
+      break;
+    }
+}
+
+// Builds the boundary in world coordinates: point loops, the exact box, and explode pieces.
+struct Hatch_Shape : Hatch_Visitor {
+  const GcDbGroups& g;
+  GcGeMatrix3d w;
+  GcGeVector3d normal;
+  double z;
+  std::vector<std::vector<GcGePoint3d>> loops;
+  GcDbExtents box;
+  GcDbVoidPtrArray* pieces = nullptr;
+  std::vector<GcDbPolyline::Vertex> poly;
+  std::vector<GcGePoint2d> polyPts;
+  std::vector<double> polyBulges;
+
+  Hatch_Shape(const GcDbGroups& groups, const GcGeVector3d& n, double elevation)
+      : g(groups), w(To_World(n)), normal(n), z(elevation) {}
+  double R(std::size_t i) const { return g[i].asReal(); }
+  GcGePoint3d P(double x, double y) const { return w * GcGePoint3d(x, y, z); }
+  void Add(const std::vector<GcGePoint3d>& pts) {
+    for (const auto& p : pts) {
+      if (loops.back().empty() || !loops.back().back().isEqualTo(p)) loops.back().push_back(p);
+    }
+  }
+  void Begin_Loop() override {
+    loops.emplace_back();
+    polyPts.clear();
+    polyBulges.clear();
+  }
+  void End_Loop(bool) override {
+    const std::size_t n = polyPts.size();
+    if (n == 0) return;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::vector<GcGePoint3d> pts{P(polyPts[i].x, polyPts[i].y)};
+      Bulge_Segment(w, polyPts[i], polyPts[(i + 1) % n], polyBulges[i], z, &box, &pts);
+      Add(pts);
+    }
+    if (pieces) {
+      auto* pl = new GcDbPolyline(static_cast<unsigned>(n));
+      for (std::size_t i = 0; i < n; ++i) (void)pl->addVertexAt(static_cast<unsigned>(i), polyPts[i], polyBulges[i]);
+      pl->setClosed(true);
+      pl->setElevation(z);
+      (void)pl->setNormal(normal);
+      pieces->push_back(pl);
+    }
+  }
+  void Vertex(std::size_t x, std::size_t y, std::size_t b) override {
+    polyPts.emplace_back(R(x), R(y));
+    polyBulges.push_back(b == npos ? 0.0 : R(b));
+  }
+  void Line(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) override {
+    const GcGePoint3d a = P(R(x0), R(y0)), b = P(R(x1), R(y1));
+    box.addPoint(a);
+    box.addPoint(b);
+    Add({a, b});
+    if (pieces) pieces->push_back(new GcDbLine(a, b));
+  }
+  // Directed angles of an edge: ccw edges keep theirs, clockwise ones are stored negated.
+  void Curve(const GcGePoint3d& c, const GcGeVector3d& u, const GcGeVector3d& v, double a0, double a1, bool ccw,
+             double radius) {
+    const double b0 = ccw ? a0 : -a0, b1 = ccw ? a1 : -a1;
+    const double sweep = ccw ? gcge::Sweep(b0, b1) : gcge::Sweep(b1, b0);
+    gcge::Add_Elliptic_Arc(box, c, u, v, ccw ? b0 : b1, sweep);
+    auto pts = gcge::Sample_Elliptic_Arc(c, u, v, ccw ? b0 : b1, sweep, Segments_For(radius, sweep));
+    if (!ccw) std::reverse(pts.begin(), pts.end());
+    Add(pts);
+  }
+  void Arc(std::size_t cx, std::size_t cy, std::size_t r, std::size_t a0, std::size_t a1, std::size_t ccw) override {
+    const bool up = ccw == npos || g[ccw].asInt() != 0;
+    const double rad = R(r);
+    Curve(P(R(cx), R(cy)), w.apply({rad, 0, 0}), w.apply({0, rad, 0}), R(a0) * kDeg, R(a1) * kDeg, up, rad);
+    if (pieces) {
+      const double s = up ? R(a0) * kDeg : -R(a1) * kDeg, e = up ? R(a1) * kDeg : -R(a0) * kDeg;
+      auto* arc = new GcDbArc({R(cx), R(cy), z}, rad, s, e);
+      (void)arc->setNormal(normal);
+      pieces->push_back(arc);
+    }
+  }
+  void Ellipse(std::size_t cx, std::size_t cy, std::size_t mx, std::size_t my, std::size_t ratio, std::size_t a0,
+               std::size_t a1, std::size_t ccw) override {
+    const bool up = ccw == npos || g[ccw].asInt() != 0;
+    const GcGeVector3d major = w.apply({R(mx), R(my), 0});
+    const GcGeVector3d minor = w.apply({-R(my) * R(ratio), R(mx) * R(ratio), 0});
+    Curve(P(R(cx), R(cy)), major, minor, R(a0) * kDeg, R(a1) * kDeg, up, major.length());
+    if (pieces) {
+      auto* el = new GcDbEllipse();
+      (void)el->setCenter(P(R(cx), R(cy)));
+      (void)el->setMajorAxis(major);
+      (void)el->setNormal(normal);
+      (void)el->setRadiusRatio(R(ratio));
+      (void)el->setStartParam(up ? R(a0) * kDeg : -R(a1) * kDeg);
+      (void)el->setEndParam(up ? R(a1) * kDeg : -R(a0) * kDeg);
+      pieces->push_back(el);
+    }
+  }
+  void Spline(std::size_t degree, const std::vector<std::size_t>& knots, const std::vector<std::size_t>& ctrl,
+              const std::vector<std::size_t>& weights) override {
+    gcge::Nurbs s;
+    s.degree = degree == npos ? 3 : static_cast<int>(g[degree].asInt());
+    for (auto i : knots) s.knots.push_back(R(i));
+    for (std::size_t i = 0; i + 1 < ctrl.size(); i += 2) s.control.push_back(P(R(ctrl[i]), R(ctrl[i + 1])));
+    for (auto i : weights) s.weights.push_back(R(i));
+    std::vector<GcGePoint3d> pts;
+    if (!gcge::Nurbs_To_Polyline(s, 20, 10000, pts)) return;
+    for (const auto& p : pts) box.addPoint(p);
+    Add(pts);
+    if (pieces)
+      for (std::size_t i = 1; i < pts.size(); ++i) pieces->push_back(new GcDbLine(pts[i - 1], pts[i]));
+  }
+};
+
+// Moves the boundary groups by a matrix in the hatch's plane (a similarity; a mirror reverses turning senses).
+struct Hatch_Mover : Hatch_Visitor {
+  GcDbGroups& g;
+  GcGeMatrix3d m;
+  double scale, turn;
+  bool mirror;
+  Hatch_Mover(GcDbGroups& groups, const GcGeMatrix3d& inPlane) : g(groups), m(inPlane) {
+    const GcGeVector3d x = m.apply(GcGeVector3d::kXAxis), y = m.apply(GcGeVector3d::kYAxis);
+    scale = x.length();
+    turn = std::atan2(x.y, x.x);
+    mirror = x.x * y.y - x.y * y.x < 0;
+  }
+  void Point(std::size_t x, std::size_t y) {
+    const GcGePoint3d p = m * GcGePoint3d(g[x].asReal(), g[y].asReal(), 0);
+    g[x].real = p.x;
+    g[y].real = p.y;
+  }
+  void Vertex(std::size_t x, std::size_t y, std::size_t b) override {
+    Point(x, y);
+    if (b != npos && mirror) g[b].real = -g[b].real;
+  }
+  void Line(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) override {
+    Point(x0, y0);
+    Point(x1, y1);
+  }
+  // Directed angles move with the turn; a mirror reflects them and reverses the sense.
+  void Angles(std::size_t a0, std::size_t a1, std::size_t ccw, double reflectAbout) {
+    const bool up = ccw == npos || g[ccw].asInt() != 0;
+    double b0 = up ? g[a0].real : -g[a0].real, b1 = up ? g[a1].real : -g[a1].real;
+    bool newUp = up;
+    if (mirror) {
+      b0 = reflectAbout - b0;
+      b1 = reflectAbout - b1;
+      newUp = !up;
+    } else {
+      b0 += turn / kDeg;
+      b1 += turn / kDeg;
+    }
+    g[a0].real = newUp ? b0 : -b0;
+    g[a1].real = newUp ? b1 : -b1;
+    if (ccw != npos) g[ccw].integer = newUp ? 1 : 0;
+  }
+  void Arc(std::size_t cx, std::size_t cy, std::size_t r, std::size_t a0, std::size_t a1, std::size_t ccw) override {
+    Point(cx, cy);
+    g[r].real *= scale;
+    Angles(a0, a1, ccw, turn / kDeg);
+  }
+  void Ellipse(std::size_t cx, std::size_t cy, std::size_t mx, std::size_t my, std::size_t, std::size_t a0,
+               std::size_t a1, std::size_t ccw) override {
+    Point(cx, cy);
+    const GcGeVector3d v = m.apply({g[mx].asReal(), g[my].asReal(), 0});
+    g[mx].real = v.x;
+    g[my].real = v.y;
+    // The parameter is measured from the moved major axis; a mirror only reverses it.
+    Angles(a0, a1, ccw, 0);
+    if (!mirror) {
+      g[a0].real -= (ccw == npos || g[ccw].asInt() != 0 ? 1 : -1) * turn / kDeg;
+      g[a1].real -= (ccw == npos || g[ccw].asInt() != 0 ? 1 : -1) * turn / kDeg;
+    }
+  }
+  void Spline(std::size_t, const std::vector<std::size_t>&, const std::vector<std::size_t>& ctrl,
+              const std::vector<std::size_t>&) override {
+    for (std::size_t i = 0; i + 1 < ctrl.size(); i += 2) Point(ctrl[i], ctrl[i + 1]);
+  }
+  void Seed(std::size_t x, std::size_t y) override { Point(x, y); }
+};
+
+}  // namespace
+
+std::vector<std::vector<GcGePoint3d>> GcDbHatch::Loops() const {
+  Hatch_Shape shape(keptGroups(), normal_, elevation_.z);
+  Walk_Hatch(keptGroups(), shape);
+  return shape.loops;
+}
+int GcDbHatch::numLoops() const { return static_cast<int>(Loops().size()); }
+
+Gcad::ErrorStatus GcDbHatch::getGeomExtents(GcDbExtents& e) const {
+  Hatch_Shape shape(keptGroups(), normal_, elevation_.z);
+  Walk_Hatch(keptGroups(), shape);
+  e = shape.box;
+  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  GcGeVector3d n = Moved_Normal(m, normal_);
+  if (Is_Minus_Z(n)) n = GcGeVector3d::kZAxis;
+  const GcGeMatrix3d inPlane = To_Plane(n) * m * To_World(normal_);
+  GcDbGroups groups = keptGroups();
+  Hatch_Mover mover(groups, inPlane);
+  Walk_Hatch(groups, mover);
+  Set_Kept(std::move(groups));
+  elevation_.z = (inPlane * GcGePoint3d(0, 0, elevation_.z)).z;
+  normal_ = n;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::explode(GcDbVoidPtrArray& pieces) const {
+  Hatch_Shape shape(keptGroups(), normal_, elevation_.z);
+  GcDbVoidPtrArray made;
+  shape.pieces = &made;
+  Walk_Hatch(keptGroups(), shape);
+  for (void* p : made) {
+    auto* e = static_cast<GcDbEntity*>(p);
+    e->setPropertiesFrom(this);
+    e->Set_Source_Database(gcdbResolveDatabase(this));
+    pieces.push_back(e);
+  }
+  return made.empty() ? Gcad::eNotApplicable : Gcad::eOk;
+}
+
+bool GcDbHatch::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  const auto loops = Loops();
+  // A solid fill is its boundary filled; a pattern is drawn as its boundary outline.
+  wd->subEntityTraits().setFillType(isSolidFill());
+  for (const auto& loop : loops) {
+    if (loop.size() < 2) continue;
+    if (isSolidFill()) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
+    else {
+      std::vector<GcGePoint3d> closed = loop;
+      closed.push_back(loop.front());
+      Draw_Points(wd, closed);
+    }
+  }
+  wd->subEntityTraits().setFillType(false);
+  return true;
+}
+
+// ---- images and wipeouts
+
+std::vector<GcGePoint3d> GcDbRasterImage::World_Boundary() const {
+  std::vector<GcGePoint2d> c = clip_;
+  if (!clipping_ || c.size() < 2) c = {{-0.5, -0.5}, {size_.x - 0.5, size_.y - 0.5}};
+  if (c.size() == 2) c = {c[0], {c[1].x, c[0].y}, c[1], {c[0].x, c[1].y}};
+  std::vector<GcGePoint3d> out;
+  for (const auto& p : c) out.push_back(origin_ + u_ * (p.x + 0.5) + v_ * (p.y + 0.5));
+  if (out.size() > 2 && out.front().isEqualTo(out.back())) out.pop_back();
+  return out;
+}
+
+bool GcDbRasterImage::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  auto* def = GcDbRasterImageDef::cast(Object_Of(def_));
+  if (def == nullptr) {
+    // Without its picture the frame shows where it would be.
+    auto pts = World_Boundary();
+    if (!pts.empty()) pts.push_back(pts.front());
+    Draw_Points(wd, pts);
+    return true;
+  }
+  GcGePoint3d o;
+  GcGeVector3d u, v;
+  getOrientation(o, u, v);
+  return wd->geometry().image(def->sourceFileName(), o, u, v);
+}
+
+bool GcDbWipeout::worldDraw(GcGiWorldDraw* wd) const {
+  Set_Traits(wd);
+  wd->subEntityTraits().setFillType(true);
+  const auto pts = World_Boundary();
+  if (pts.size() >= 3) wd->geometry().polygon(static_cast<std::uint32_t>(pts.size()), pts.data());
+  wd->subEntityTraits().setFillType(false);
+  return true;
+}
+
+// ---- dimensions: their picture is their block
+
+Gcad::ErrorStatus GcDbDimension::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents();
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(dimBlockId()));
+  if (btr == nullptr) return Gcad::eInvalidExtents;
+  Block_Extents(btr, block_move_, e);
+  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDimension::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  def_point_ = m * def_point_;
+  text_mid_ = m * text_mid_;
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(dimBlockId()));
+  if (database() != nullptr && btr != nullptr) {
+    // Its own anonymous block moves with it.
+    for (const auto& id : btr->Entities())
+      if (auto* e = GcDbEntity::cast(Object_Of(id))) With_Write(e, [&] { (void)e->transformBy(m); });
+  } else {
+    block_move_ = m * block_move_;
+  }
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDimension::explode(GcDbVoidPtrArray& pieces) const {
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(dimBlockId()));
+  if (btr == nullptr) return Gcad::eNotApplicable;
+  for (const auto& id : btr->Entities())
+    if (auto* ent = GcDbEntity::cast(Object_Of(id))) {
+      GcDbEntity* copy = nullptr;
+      if (ent->getTransformedCopy(block_move_, copy) == Gcad::eOk && copy != nullptr) pieces.push_back(copy);
+    }
+  return Gcad::eOk;
+}
+
+bool GcDbDimension::worldDraw(GcGiWorldDraw* wd) const {
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(dimBlockId()));
+  if (btr == nullptr) return true;
+  Set_Traits(wd);
+  wd->geometry().pushModelTransform(block_move_);
+  Draw_Block(btr, wd);
+  wd->geometry().popModelTransform();
+  return true;
+}
+
+// ---- block references
+
+GcGeMatrix3d GcDbBlockReference::blockTransform() const {
+  GcGePoint3d base;
+  if (auto* r = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()))) base = r->origin();
+  return gcgeBlockTransform(base, {sx_, sy_, sz_}, rotation(), normal_, position_);
+}
+
+Gcad::ErrorStatus GcDbBlockReference::setBlockTransform(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  GcGePoint3d base;
+  if (auto* r = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()))) base = r->origin();
+  GcGeVector3d n = m.apply(GcGeVector3d::kZAxis);
+  if (n.isZeroLength(1e-300)) return Gcad::eInvalidInput;
+  n = n.normal();
+  const GcGeMatrix3d local = To_Plane(n) * m;
+  position_ = local * base;
+  const GcGeVector3d x = local.apply(GcGeVector3d::kXAxis), y = local.apply(GcGeVector3d::kYAxis);
+  sx_ = x.length();
+  sy_ = (x.x * y.y - x.y * y.x) < 0 ? -y.length() : y.length();
+  sz_ = local.apply(GcGeVector3d::kZAxis).length();
+  rotation_deg_ = gcge::Normalize_Angle(std::atan2(x.y, x.x)) / kDeg;
+  normal_ = n;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbBlockReference::Unclipped_Extents(GcDbExtents& e) const {
+  e = GcDbExtents();
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
+  if (btr == nullptr) return Gcad::eInvalidExtents;
+  Block_Extents(btr, blockTransform(), e);
+  for (const auto& id : Sub_Entities()) {
+    auto* a = GcDbAttribute::cast(Object_Of(id));
+    GcDbExtents x;
+    if (a != nullptr && !id.isErased() && !a->isInvisible() && a->getGeomExtents(x) == Gcad::eOk) e.addExt(x);
+  }
+  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbBlockReference::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents();
+  if (GcDbBlockTableRecord::cast(Object_Of(blockTableRecord())) == nullptr) return Gcad::eInvalidExtents;
+  Reference_Extents(this, GcGeMatrix3d(), e);
+  return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbBlockReference::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  const GcGeMatrix3d now = blockTransform();
+  const Gcad::ErrorStatus es = setBlockTransform(m * now);
+  if (es != Gcad::eOk) return es;
+  for (const auto& id : Sub_Entities())
+    if (auto* a = GcDbEntity::cast(Object_Of(id))) With_Write(a, [&] { (void)a->transformBy(m); });
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbBlockReference::explode(GcDbVoidPtrArray& pieces) const {
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
+  if (btr == nullptr) return Gcad::eNotApplicable;
+  const GcGeMatrix3d m = blockTransform();
+  for (const auto& id : btr->Entities()) {
+    auto* ent = GcDbEntity::cast(Object_Of(id));
+    if (ent == nullptr) continue;
+    // Definitions of attributes the reference carries give way to the attributes themselves.
+    if (auto* def = GcDbAttributeDefinition::cast(ent); def && !def->isConstant()) continue;
+    GcDbEntity* copy = nullptr;
+    if (ent->getTransformedCopy(m, copy) == Gcad::eOk && copy != nullptr) {
+      // Pieces on layer 0 take the reference's layer, as the host explodes.
+      if (std::wstring(copy->layer()) == L"0") (void)copy->setLayer(layer());
+      pieces.push_back(copy);
+    }
+  }
+  for (const auto& id : Sub_Entities()) {
+    auto* a = GcDbAttribute::cast(Object_Of(id));
+    if (a == nullptr || id.isErased() || a->isInvisible()) continue;
+    if (auto* copy = GcDbEntity::cast(a->clone())) pieces.push_back(copy);
+  }
+  return Gcad::eOk;
+}
+
+bool GcDbBlockReference::worldDraw(GcGiWorldDraw* wd) const {
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
+  if (btr == nullptr) return true;
+  Set_Traits(wd);
+  wd->geometry().pushModelTransform(blockTransform());
+  Draw_Block(btr, wd);
+  wd->geometry().popModelTransform();
+  for (const auto& id : Sub_Entities()) {
+    auto* a = GcDbAttribute::cast(Object_Of(id));
+    if (a != nullptr && !id.isErased() && !a->isInvisible()) a->worldDraw(wd);
+  }
+  return true;
+}
+
+Gcad::ErrorStatus GcDbMInsertBlock::getGeomExtents(GcDbExtents& e) const { return GcDbBlockReference::getGeomExtents(e); }
+
+Gcad::ErrorStatus GcDbMInsertBlock::explode(GcDbVoidPtrArray& pieces) const {
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  const double r = rotation();
+  const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
+  for (int row = 0; row < std::max(rows_, 1); ++row)
+    for (int col = 0; col < std::max(columns_, 1); ++col) {
+      GcDbVoidPtrArray cell;
+      const Gcad::ErrorStatus es = GcDbBlockReference::explode(cell);
+      if (es != Gcad::eOk) return es;
+      const GcGeMatrix3d move = GcGeMatrix3d::translation(dx * (col * column_spacing_) + dy * (row * row_spacing_));
+      for (void* p : cell) {
+        auto* e = static_cast<GcDbEntity*>(p);
+        (void)e->transformBy(move);
+        pieces.push_back(e);
+      }
+    }
+  return Gcad::eOk;
+}
+
+bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
+  auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
+  if (btr == nullptr) return true;
+  Set_Traits(wd);
+  GcGeVector3d x, y;
+  Plane_Axes(normal_, x, y);
+  const double r = rotation();
+  const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
+  for (int row = 0; row < std::max(rows_, 1); ++row)
+    for (int col = 0; col < std::max(columns_, 1); ++col) {
+      wd->geometry().pushModelTransform(
+          GcGeMatrix3d::translation(dx * (col * column_spacing_) + dy * (row * row_spacing_)) * blockTransform());
+      Draw_Block(btr, wd);
+      wd->geometry().popModelTransform();
+    }
+  return true;
+}
+
+// ---- viewports and spatial filters
+
+bool GcDbViewport::worldDraw(GcGiWorldDraw* wd) const {
+  // The overall paper-space viewport has no frame on paper.
+  if (number_ == 1) return true;
+  Set_Traits(wd);
+  const GcGeVector3d dx(width_ / 2, 0, 0), dy(0, height_ / 2, 0);
+  const GcGePoint3d pts[5] = {center_ - dx - dy, center_ + dx - dy, center_ + dx + dy, center_ - dx + dy, center_ - dx - dy};
+  return wd->geometry().polyline(5, pts);
+}
+
+void GcDbSpatialFilter::queryBounds(GcDbExtents& bounds, const GcGeMatrix3d& blockTransform) const {
+  bounds = GcDbExtents();
+  std::vector<GcGePoint2d> p = points_;
+  if (p.size() == 2) p = {p[0], {p[1].x, p[0].y}, p[1], {p[0].x, p[1].y}};
+  for (const auto& q : p) bounds.addPoint(blockTransform * GcGePoint3d(q.x, q.y, 0));
+}
