@@ -77,14 +77,14 @@ TEST(Drawing_Helper, DrawingNameDropsOnlyTheLastExtension) {
   const std::pair<const wchar_t*, const wchar_t*> cases[] = {
       {L"plan.a.dwg", L"plan.a"}, {L".dwg", L".dwg"}, {L"plan", L"plan"}, {L"图纸.dwg", L"图纸"}};
   for (const auto& [name, shown] : cases) {
-    gcad_host::Force_String_Var(L"DWGNAME", name);
+    gcDocManagerPtr()->curDocument()->Set_File_Name(std::wstring(L"Z:\\tmp\\") + name);
     EXPECT_EQ(G_Drawing_Helper.Drawing_Name(), CString(shown)) << name;
   }
 }
 
 TEST(Drawing_Helper, VariablesFillBoundedBuffersAndUnknownOnesLeaveThem) {
   test_support::Host_Session host;
-  gcad_host::Force_String_Var(L"DWGNAME", L"0123456789.dwg");
+  gcDocManagerPtr()->curDocument()->Set_File_Name(L"C:\\0123456789.dwg");
   wchar_t small[5] = {L'x', L'x', L'x', L'x', L'x'};
   EXPECT_TRUE(G_Drawing_Helper.Get_String_Var(L"DWGNAME", small, 5));
   EXPECT_EQ(std::wstring(small), L"0123");

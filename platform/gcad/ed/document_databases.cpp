@@ -1,5 +1,8 @@
 #include "gcad/ed/document_databases.h"
 
+#include <cstdlib>
+#include <cwchar>
+
 #include "gcad/db/gcdb_database.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
@@ -29,9 +32,36 @@ int Short_Value(const resbuf& in, bool& ok) {
   return in.restype == RTLONG ? in.resval.rlong : in.resval.rint;
 }
 
+// The current document's file: DWGPREFIX is its folder with the final backslash, DWGNAME its name.
+std::wstring Document_File_Part(bool folder) {
+  GcApDocument* doc = gcDocManagerPtr()->curDocument();
+  const std::wstring file = doc ? doc->fileName() : L"Drawing1.dwg";
+  const std::size_t slash = file.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return folder ? L"C:\\users\\gcad\\Documents\\" : file;
+  return folder ? file.substr(0, slash + 1) : file.substr(slash + 1);
+}
+
+void Text_Result(resbuf& out, const std::wstring& text) {
+  out.rbnext = nullptr;
+  out.restype = RTSTR;
+  out.resval.rstring = static_cast<wchar_t*>(std::malloc((text.size() + 1) * sizeof(wchar_t)));
+  std::wmemcpy(out.resval.rstring, text.c_str(), text.size() + 1);
+}
+
 }  // namespace
 
 void Connect_Databases() {
+  for (const bool folder : {true, false}) {
+    const wchar_t* name = folder ? L"DWGPREFIX" : L"DWGNAME";
+    Define_Var(name, Var_Type::String, true);
+    Hook_Var(
+        name,
+        [folder](resbuf& out) {
+          Text_Result(out, Document_File_Part(folder));
+          return true;
+        },
+        [](const resbuf&) { return false; });
+  }
   gcdbSetWriteGuard(Document_Write_Guard);
   Hook_Var(
       L"TILEMODE",
