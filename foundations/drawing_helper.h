@@ -83,6 +83,33 @@ class Drawing_Helper {
   bool Layer_Flag(GcDbObjectId layer, Layer_State state) const;
   void Set_Layer_Flag(GcDbObjectId layer, Layer_State state, bool on) const;
 
+  // Layers, linetypes, text styles, attributes and stamp pictures of the working drawing (layers.cpp).
+  // Refills both hidden-layer lists from the layer table.
+  void Snapshot_Hidden_Layers();
+  // The first layer of that name without case (existed 1), else a new one (existed 0); names are cut to
+  // 299 characters. Null and 0 when the host refuses the name.
+  GcDbObjectId Find_Or_Add_Layer(const CString& name, int& existed) const;
+  GcDbObjectId Layer_Id(const CString& name) const;
+  // Layer_Id, then its colour, also for a layer that existed.
+  GcDbObjectId Make_Layer(const CString& name, int colour) const;
+  void Set_Layer_Colour(GcDbObjectId layer, int colour) const;
+  // Loads the linetype from acad.lin, then acadiso.lin, when the drawing lacks it; found in neither, the
+  // layer keeps its linetype.
+  void Set_Layer_Linetype(GcDbObjectId layer, const CString& linetype) const;
+  void Set_Layer_Lineweight(GcDbObjectId layer, GcDb::LineWeight weight) const;
+  GcDbObjectId Linetype_Id(const CString& name) const;
+  [[nodiscard]] bool Linetype_Name(CString& name, GcDbObjectId linetype) const;
+  [[nodiscard]] bool Text_Style_Name(CString& name, GcDbObjectId style) const;
+  void Regen() const;
+  // Gives the value to every attribute of the listed block references whose tag matches without case.
+  void Set_Attributes(GcDbObjectIdArray ids, const CString& tag, const CString& value) const;
+  // Places a picture as a raster image on the stamp layer, centred, width x height units, turned by angle;
+  // the image's id, or null after printing what failed.
+  GcDbObjectId Insert_Image(const CString& image_name, const CString& path, const GcGePoint3d& centre, int width,
+                            int height, double angle) const;
+  // Takes the entry out of the image dictionary; the definition is not erased.
+  void Remove_Image_Name(const CString& image_name) const;
+
   // Texts. Both outputs are emptied first; the second one keeps other vendors' "^C" codes.
   Text_Kind Text_Of_Entity(const GcDbEntity* entity, CString& text, CString& second) const;
   Text_Kind Text_Content(const GcDbEntity* entity, CString& text) const;

@@ -4,6 +4,7 @@
 
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/linetype_files.h"
 #include "win/environment.h"
 #include "win/win_files.h"
 
@@ -52,6 +53,10 @@ bool Prepare_Installation(std::wstring& failed_folder) {
       failed_folder = folder;
       return false;
     }
+  }
+  if (!Make_Folders(install + L"\\Support") || !Install_Linetype_Files(install + L"\\Support", failed_folder)) {
+    if (failed_folder.empty()) failed_folder = install + L"\\Support";
+    return false;
   }
   wchar_t buffer[2600];
   for (const auto& s : settings)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
@@ -61,6 +63,31 @@ bool Find_Current_Viewport(GcDbDatabase* db, Current_Viewport& out) {
   return !out.id.isNull();
 }
 
+// The twist of a viewport record or entity: group 51, kept in degrees as drawing files hold it. Neither
+// class offers a setter, so the field is reached through the class's own field table.
+double* Twist_Field(GcDbObject* object) {
+  if (object == nullptr) return nullptr;
+  for (const auto& sub : object->fieldTable())
+    for (const auto& f : sub.fields)
+      if (f.code == 51 && f.kind == GcDbFieldKind::Real) return static_cast<double*>(f.at(object));
+  return nullptr;
+}
+
+double Twist_Of(GcDbObject* object) {
+  const double* degrees = Twist_Field(object);
+  return degrees != nullptr ? *degrees * std::numbers::pi / 180 : 0.0;
+}
+
+void Set_Twist(GcDbObject* object, double radians) {
+  double* degrees = Twist_Field(object);
+  if (degrees == nullptr) return;
+  object->assertWriteEnabled();
+  double d = std::fmod(radians * 180 / std::numbers::pi, 360.0);
+  if (d < 0) d += 360;
+  if (std::fabs(d - 360) < 1e-12) d = 0;
+  *degrees = d;
+}
+
 struct View_State {
   GcGePoint2d centre;  // display coordinates
   double height = 1;
@@ -75,12 +102,12 @@ bool Read_View(View_State& view) {
   if (current.record) {
     auto* r = GcDbViewportTableRecord::cast(Object_Of(current.id));
     if (r == nullptr) return false;
-    view = {r->centerPoint(), r->height(), r->viewDirection(), r->target(), r->viewTwist()};
+    view = {r->centerPoint(), r->height(), r->viewDirection(), r->target(), Twist_Of(r)};
     return true;
   }
   auto* vp = GcDbViewport::cast(Object_Of(current.id));
   if (vp == nullptr) return false;
-  view = {vp->viewCenter(), vp->viewHeight(), vp->viewDirection(), vp->viewTarget(), vp->twistAngle()};
+  view = {vp->viewCenter(), vp->viewHeight(), vp->viewDirection(), vp->viewTarget(), Twist_Of(vp)};
   return true;
 }
 
@@ -99,24 +126,67 @@ GcGeMatrix3d Frame(const GcGeVector3d& x, const GcGeVector3d& y, const GcGeVecto
   return m;
 }
 
-bool Point_Var(const wchar_t* name, GcGeVector3d& value) {
-  resbuf rb{};
-  if (gcedGetVar(name, &rb) != RTNORM) return false;
-  if (rb.restype != RTPOINT && rb.restype != RT3DPOINT) {
-    if (rb.restype == RTSTR) std::free(rb.resval.rstring);
-    return false;
-  }
-  value = {rb.resval.rpoint[0], rb.resval.rpoint[1], rb.restype == RT3DPOINT ? rb.resval.rpoint[2] : 0.0};
-  return true;
+// The current UCS lives in the drawing's header, as drawing files keep it: $UCSORG, $UCSXDIR and $UCSYDIR
+// for model space and floating viewports, $PUCS... while the paper space of a layout is current.
+struct Ucs_Names {
+  const wchar_t* origin;
+  const wchar_t* x_axis;
+  const wchar_t* y_axis;
+};
+
+Ucs_Names Ucs_Names_Of(const GcDbDatabase* db) {
+  if (db != nullptr && !db->tilemode() && db->cvport() == 1) return {L"$PUCSORG", L"$PUCSXDIR", L"$PUCSYDIR"};
+  return {L"$UCSORG", L"$UCSXDIR", L"$UCSYDIR"};
 }
 
-// The current UCS from UCSORG, UCSXDIR and UCSYDIR where the host has them; the world system otherwise.
+GcGeVector3d Header_Vector(GcDbDatabase* db, const wchar_t* name, const GcGeVector3d& fallback) {
+  const GcDbGroups* groups = db->Header_Var(name);
+  if (groups == nullptr) return fallback;
+  GcGeVector3d v;
+  bool any = false;
+  for (const auto& g : *groups) {
+    if (g.code == 10) v.x = g.asReal();
+    else if (g.code == 20) v.y = g.asReal();
+    else if (g.code == 30) v.z = g.asReal();
+    else continue;
+    any = true;
+  }
+  return any ? v : fallback;
+}
+
+void Set_Header_Vector(GcDbDatabase* db, const wchar_t* name, const GcGeVector3d& v) {
+  db->Set_Header_Var(name, {GcDbGroup::Real(10, v.x), GcDbGroup::Real(20, v.y), GcDbGroup::Real(30, v.z)});
+}
+
+struct Ucs {
+  GcGePoint3d origin;
+  GcGeVector3d x{1, 0, 0}, y{0, 1, 0};
+};
+
+Ucs Current_Ucs() {
+  Ucs ucs;
+  GcDbDatabase* db = gcdbCurDwg();
+  if (db == nullptr) return ucs;
+  const Ucs_Names names = Ucs_Names_Of(db);
+  const GcGeVector3d o = Header_Vector(db, names.origin, {0, 0, 0});
+  const GcGeVector3d x = Header_Vector(db, names.x_axis, GcGeVector3d::kXAxis);
+  const GcGeVector3d y = Header_Vector(db, names.y_axis, GcGeVector3d::kYAxis);
+  // Axes a file leaves degenerate mean the world system, as they cannot span a plane.
+  if (x.length() == 0 || y.length() == 0 || x.isParallelTo(y)) return ucs;
+  ucs.origin = {o.x, o.y, o.z};
+  ucs.x = x.normal();
+  ucs.y = y.normal();
+  return ucs;
+}
+
 GcGeMatrix3d Ucs_To_World() {
-  GcGeVector3d origin, x, y;
-  if (!Point_Var(L"UCSORG", origin) || !Point_Var(L"UCSXDIR", x) || !Point_Var(L"UCSYDIR", y)) return {};
-  if (x.length() == 0 || y.length() == 0) return {};
-  const GcGeVector3d xn = x.normal(), yn = y.normal();
-  return Frame(xn, yn, xn.crossProduct(yn).normal(), GcGePoint3d(origin.x, origin.y, origin.z));
+  const Ucs ucs = Current_Ucs();
+  return gcgeUcsToWorld(ucs.origin, ucs.x, ucs.y);
+}
+
+bool Is_World(const Ucs& ucs) {
+  return ucs.origin.isEqualTo(GcGePoint3d::kOrigin, 1e-10) && ucs.x.isEqualTo(GcGeVector3d::kXAxis, 1e-10) &&
+         ucs.y.isEqualTo(GcGeVector3d::kYAxis, 1e-10);
 }
 
 // The display system: Z along the view direction, X by the arbitrary-axis rule, turned by the twist,
@@ -180,6 +250,16 @@ void Real_Result(resbuf& out, double value) {
 
 using View_Reader = bool (*)(resbuf& out);
 
+// UCSORG (0), UCSXDIR (1) or UCSYDIR (2) of the current UCS.
+template <int Part>
+bool Read_Ucs_Part(resbuf& out) {
+  if (gcdbCurDwg() == nullptr) return false;
+  const Ucs ucs = Current_Ucs();
+  const GcGePoint3d p = Part == 0 ? ucs.origin : GcGePoint3d::kOrigin + (Part == 1 ? ucs.x : ucs.y);
+  Point_Result(out, p, RT3DPOINT);
+  return true;
+}
+
 void Hook_Read_Only(const wchar_t* name, gcad_host::Var_Type type, View_Reader reader) {
   gcad_host::Define_Var(name, type, true);
   gcad_host::Hook_Var(name, reader, [](const resbuf&) { return false; });
@@ -215,11 +295,13 @@ Gcad::ErrorStatus gcedSetCurrentView(const GcDbViewTableRecord* view, GcDbViewpo
     r->setWidth(height * aspect);
     r->setViewDirection(view->viewDirection());
     r->setTarget(view->target());
+    Set_Twist(r, view->viewTwist());
   } else if (vp != nullptr) {
     (void)vp->setViewCenter(c);
     (void)vp->setViewHeight(height);
     (void)vp->setViewDirection(view->viewDirection());
     (void)vp->setViewTarget(view->target());
+    Set_Twist(vp, view->viewTwist());
     if (paper) {
       (void)vp->setCenterPoint(GcGePoint3d(c.x, c.y, 0));
       (void)vp->setHeight(height);
@@ -232,6 +314,32 @@ Gcad::ErrorStatus gcedSetCurrentView(const GcDbViewTableRecord* view, GcDbViewpo
   g_extras.front = view->frontClipDistance();
   g_extras.back = view->backClipDistance();
   if (opened) target->close();
+  return Gcad::eOk;
+}
+
+int gcedUpdateDisplay() { return RTNORM; }
+
+Gcad::ErrorStatus gcedGetCurrentUCS(GcGeMatrix3d& mat) {
+  if (gcdbCurDwg() == nullptr) return Gcad::eNotApplicable;
+  mat = Ucs_To_World();
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus gcedSetCurrentUCS(const GcGeMatrix3d& mat) {
+  GcDbDatabase* db = gcdbCurDwg();
+  if (db == nullptr) return Gcad::eNotApplicable;
+  GcGePoint3d origin;
+  GcGeVector3d x, y, z;
+  mat.getCoordSystem(origin, x, y, z);
+  if (x.length() == 0 || y.length() == 0 || x.isParallelTo(y)) return Gcad::eInvalidInput;
+  const Ucs_Names names = Ucs_Names_Of(db);
+  // The Y axis is made square to X, as the host keeps a UCS orthonormal.
+  const GcGeVector3d xn = x.normal();
+  const GcGeVector3d yn = xn.crossProduct(y).crossProduct(xn).normal();
+  Set_Header_Vector(db, names.origin, origin - GcGePoint3d::kOrigin);
+  Set_Header_Vector(db, names.x_axis, xn);
+  Set_Header_Vector(db, names.y_axis, yn);
+  if (gcad_host::Int_Var(L"UCSFOLLOW") == 1) return gcad_host::Set_Plan_View(Ucs_To_World());
   return Gcad::eOk;
 }
 
@@ -253,7 +361,53 @@ namespace gcad_host {
 
 void Set_Screen_Size(double width, double height) { g_screen = {width, height}; }
 
+Gcad::ErrorStatus Set_Plan_View(const GcGeMatrix3d& ucs_to_world) {
+  GcDbDatabase* db = gcdbCurDwg();
+  Current_Viewport current;
+  if (!Find_Current_Viewport(db, current)) return Gcad::eNotApplicable;
+  // The paper space of a layout is always seen from above, untwisted.
+  if (current.paper) return Gcad::eOk;
+  View_State view;
+  if (!Read_View(view)) return Gcad::eNotApplicable;
+  const GcGePoint3d centre = Display_To_World(view) * GcGePoint3d(view.centre.x, view.centre.y, 0);
+
+  GcGePoint3d origin;
+  GcGeVector3d x, y, z;
+  ucs_to_world.getCoordSystem(origin, x, y, z);
+  View_State plan = view;
+  plan.direction = x.crossProduct(y).normal();
+  // The twist that brings the UCS X axis to the right of the screen.
+  const GcGeVector3d ax = plan.direction.perpVector();
+  const GcGeVector3d ay = plan.direction.crossProduct(ax);
+  const double a = std::atan2(x.dotProduct(ay), x.dotProduct(ax));
+  plan.twist = a > 0 ? 2 * std::numbers::pi - a : -a;
+  const GcGePoint3d shown = Display_To_World(plan).inverse() * centre;
+
+  GcDbObject* object = nullptr;
+  const Gcad::ErrorStatus es = gcdbOpenObject(object, current.id, GcDb::kForWrite);
+  if (es != Gcad::eOk) return es;
+  if (auto* r = GcDbViewportTableRecord::cast(object)) {
+    r->setViewDirection(plan.direction);
+    r->setCenterPoint(GcGePoint2d(shown.x, shown.y));
+  } else if (auto* vp = GcDbViewport::cast(object)) {
+    (void)vp->setViewDirection(plan.direction);
+    (void)vp->setViewCenter(GcGePoint2d(shown.x, shown.y));
+  }
+  Set_Twist(object, plan.twist);
+  object->close();
+  return Gcad::eOk;
+}
+
 void Define_View_Vars() {
+  Hook_Read_Only(L"UCSORG", Var_Type::Point, Read_Ucs_Part<0>);
+  Hook_Read_Only(L"UCSXDIR", Var_Type::Point, Read_Ucs_Part<1>);
+  Hook_Read_Only(L"UCSYDIR", Var_Type::Point, Read_Ucs_Part<2>);
+  Hook_Read_Only(L"WORLDUCS", Var_Type::Short, [](resbuf& out) {
+    out.rbnext = nullptr;
+    out.restype = RTSHORT;
+    out.resval.rint = static_cast<short>(Is_World(Current_Ucs()) ? 1 : 0);
+    return true;
+  });
   Hook_Read_Only(L"VIEWCTR", Var_Type::Point, [](resbuf& out) {
     View_State view;
     if (!Read_View(view)) return false;

@@ -53,16 +53,28 @@ Gcad::ErrorStatus gcedSetCurrentView(const GcDbViewTableRecord* view, GcDbViewpo
 // Shows the viewport table of the current drawing in its viewports. The stand-in's display reads the
 // "*Active" record itself, so there is nothing to copy.
 Gcad::ErrorStatus gcedVportTableRecords2Vports();
+// Brings the display up to date with the drawing. The stand-in draws nothing until a plot or snapshot
+// reads the drawing, so there is nothing to redraw.
+int gcedUpdateDisplay();
 // Transforms a point (or with displacement set, a vector) between coordinate systems given as RTSHORT
 // codes: 0 world, 1 the current UCS, 2 the display system of the current viewport.
 int gcedTrans(const gds_point point, const resbuf* from, const resbuf* to, int displacement, gds_point result);
+// The current UCS of the current viewport as the matrix from UCS to world coordinates.
+Gcad::ErrorStatus gcedGetCurrentUCS(GcGeMatrix3d& mat);
+// Makes the system of the matrix (origin and X and Y axes, no scale) the current UCS; with UCSFOLLOW 1
+// the view turns to its plan view, the point at the view's centre staying there.
+Gcad::ErrorStatus gcedSetCurrentUCS(const GcGeMatrix3d& mat);
 
 namespace gcad_host {
 
 // The screen the host draws on, in pixels (SCREENSIZE); 1600 by 900 until the host sets another.
 void Set_Screen_Size(double width, double height);
 // Defines VIEWCTR, VIEWSIZE, VIEWDIR, VIEWTWIST, TARGET, SCREENSIZE, VIEWMODE, LENSLENGTH, FRONTZ and BACKZ,
-// read from the current drawing's current viewport. Done once when the library loads.
+// read from the current drawing's current viewport, and UCSORG, UCSXDIR, UCSYDIR and WORLDUCS, read from
+// its current UCS. Done once when the library loads.
 void Define_View_Vars();
+// Turns the current view to the plan view of a system given as UCS to world, keeping the world point at
+// the view's centre there (the host's PLAN without its zoom).
+Gcad::ErrorStatus Set_Plan_View(const GcGeMatrix3d& ucs_to_world);
 
 }  // namespace gcad_host
