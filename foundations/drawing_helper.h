@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_types.h"
 #include "gcad/ge/gcge.h"
 #include "mfc/cstring.h"
@@ -78,6 +79,27 @@ class Drawing_Helper {
   // them as a block named prefix + time stamp, and with explode also loose in model space.
   [[nodiscard]] bool Write_Dwg(GcDbObjectIdArray ids, const CString& path, const CString& block_prefix,
                                bool explode) const;
+
+  // Selections (selections.cpp). Every set obtained is freed before returning. The interactive ones empty
+  // the list first: Enter with nothing picked takes every entity of the drawing when allow_all is set; single
+  // ends with the first pick. Prompts are cut to 255 characters. True when the list holds an id.
+  bool Select(const CString& prompt, GcDbObjectIdArray& ids, bool allow_all, bool single) const;
+  bool Select_Filtered(const CString& prompt, const resbuf* filter, GcDbObjectIdArray& ids, bool allow_all,
+                       bool single) const;
+  // Types: entity type names as DXF group 0 has them, one or several separated by commas.
+  bool Select_Typed(const CString& prompt, const CString& types, GcDbObjectIdArray& ids, bool allow_all,
+                    bool single) const;
+  // 1 picked, 2 Enter took every entity, 0 cancelled or nothing.
+  int Select_Or_All(const CString& prompt, GcDbObjectIdArray& ids) const;
+  // Appends what the fence through the points (current UCS) crosses and the list lacks; true when it crossed
+  // anything, also entities already listed.
+  bool Fence_Select(GcDbObjectIdArray& ids, std::vector<GcGePoint3d> points) const;
+  bool Fence_Select_Typed(const CString& types, GcDbObjectIdArray& ids, std::vector<GcGePoint3d> points) const;
+  // Appends the set's entities in its order and frees the set.
+  void Ids_From_Selection(const gds_name selection, GcDbObjectIdArray& ids) const;
+  void Selection_From_Ids(GcDbObjectIdArray ids, gds_name selection) const;
+  // One 3D-point node per point, in order; null for no points. The caller releases the chain.
+  resbuf* Point_List_Of(const std::vector<GcGePoint3d>& points) const;
 
   // Layer states: Layer_Flag answers Off, Frozen and Locked (true for any other state).
   bool Layer_Flag(GcDbObjectId layer, Layer_State state) const;

@@ -1,6 +1,7 @@
 #include "host/prefix.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -88,6 +89,17 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
   if (!gcad_plot::Install_Host_Plot_Files(install, failed)) {
     error = "cannot write " + win::Wide_To_Utf8(failed) + " in the prefix";
     return false;
+  }
+  // The plot-style tool the installation keeps beside the host: our stand-in, built beside gcadhost.
+  char self[4096];
+  const ssize_t self_size = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (self_size > 0) {
+    std::string program(self, static_cast<std::size_t>(self_size));
+    program = program.substr(0, program.find_last_of('/') + 1) + "Stlx";
+    if (!gcad_plot::Install_Style_Tool(install, program, failed)) {
+      error = "cannot write " + win::Wide_To_Utf8(failed) + " in the prefix";
+      return false;
+    }
   }
   // The keys a host installation leaves: its product key with its folder, in both hives.
   const std::wstring root = gcad_host::Product_Root_Key();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "win/processes.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -369,6 +370,7 @@ BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME*
 }
 
 BOOL CloseHandle(HANDLE handle) {
+  if (win::Close_Process_Handle(handle)) return TRUE;
   File_Handle* file = As_File(handle);
   if (file == nullptr) return FALSE;
   const int r = ::close(file->fd);

@@ -39,6 +39,13 @@ const std::vector<Action_Verb> kVerbs = {
     {L"colour", L"@colour R G B|cancel — the colour chosen in the next standard colour chooser"},
     {L"cursor", L"@cursor X Y — puts the mouse cursor at screen point (X, Y) from here on"},
     {L"screen", L"@screen W H — makes the monitor W x H pixels (the cursor goes to its centre)"},
+    {L"point", L"@point X Y [Z] — a click at point (X, Y, Z) of the current UCS at a point or selection prompt "
+               L"(a selection takes the entity on top under the pick box)"},
+    {L"handle", L"@handle H — at a selection prompt, a click on the entity whose handle is H (hexadecimal)"},
+    {L"window", L"@window X1 Y1 X2 Y2 — at a selection prompt, a window: the entities entirely inside it"},
+    {L"crossing", L"@crossing X1 Y1 X2 Y2 — at a selection prompt, a crossing window: the entities inside it or "
+                  L"crossing its border"},
+    {L"fence", L"@fence X1 Y1 X2 Y2 [X Y]... — at a selection prompt, a fence: the entities it crosses"},
 };
 
 std::map<std::wstring, Setting_Handler>& Setting_Handlers() {

@@ -1,6 +1,7 @@
 // "-plot" in gcadhost: a frame of a real drawing plotted through plotter configurations like the plug-in's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -99,12 +100,14 @@ class Plot_E2e : public ::testing::Test {
 
   // Sets the layout's device, window (the frame's left half) and style table as the page setup would,
   // through "-plot" saving its changes, then sends the answer list through the test module's plain driver.
+  static std::string Setup(const Device_Kind& k, const std::string& style) {
+    return std::string("-plot\ny\n\nKx_") + k.type + ".pc3\nKV_A3\n" + (k.raster ? "" : "M\n") +
+           "P\nN\nW\n0,0\n297,420\nF\nC\nY\n" + style + "\nY\nA\n" +
+           (k.raster || std::string(k.port) == "FILE:" ? "" : "Y\n") + "Z:\\tmp\\unused\nY\nN\n";
+  }
   e2e::Host_Run Plot(const Device_Kind& k, const std::string& answers, const std::string& style = "monochrome.ctb") {
-    std::string setup = std::string("-plot\ny\n\nKx_") + k.type + ".pc3\nKV_A3\n" + (k.raster ? "" : "M\n") +
-                        "P\nN\nW\n0,0\n297,420\nF\nC\nY\n" + style + "\nY\nA\n" +
-                        (k.raster || std::string(k.port) == "FILE:" ? "" : "Y\n") + "Z:\\tmp\\unused\nY\nN\n";
     return Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
-                    setup + "KVT_PLOT\n" + answers + "\n");
+                    Setup(k, style) + "KVT_PLOT\n" + answers + "\n");
   }
 
   std::string Out(const Device_Kind& k) const { return work_ / (std::string("sheet.") + k.ext); }
@@ -185,6 +188,86 @@ TEST_F(Plot_E2e, WrongAnswersAndUnknownDevicesGiveTheHostsMessageAndNoFile) {
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     EXPECT_FALSE(test_support::File_Exists(Out(pdf))) << run.out;
   }
+}
+
+// The first pixel of an 8-bit RGB PNG as "r,g,b": the first row's filters all leave its first pixel as it is.
+std::string First_Pixel(const std::string& png) {
+  return Run_Output("python3 -c \"import sys,zlib,struct\n"
+                    "d=open(sys.argv[1],'rb').read()\n"
+                    "i=8;z=b''\n"
+                    "while i<len(d):\n"
+                    " n=struct.unpack('>I',d[i:i+4])[0];t=d[i+4:i+8]\n"
+                    " z+=d[i+8:i+8+n] if t==b'IDAT' else b''\n"
+                    " i+=12+n\n"
+                    "r=zlib.decompress(z);print('%d,%d,%d'%(r[1],r[2],r[3]))\" '" + png + "'");
+}
+
+TEST_F(Plot_E2e, StampLogAndPreviewFollowTheHostsSettings) {
+  const Device_Kind& pdf = kKinds[0];
+  const std::string log = prefix_.path() + "/drive_c/users/gcad/AppData/Local/plot.log";
+  const std::string sheet = Model_Answers(pdf, Windows_Path(Out(pdf)));
+  // The log as the host starts (on), the stamp on, then the log switched off as the plug-in does for a batch.
+  const std::string runs[] = {"", "-plotstamp\nO\n\n", "KVT_SET_ENV\nAutomaticPlotLog\n0\n"};
+  std::string logged;
+  for (const std::string& before : runs) {
+    const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                              before + Setup(pdf, "monochrome.ctb") + "KVT_PLOT\n" + sheet + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    if (before.empty()) {
+      logged = test_support::Read_File(log);
+      EXPECT_EQ(Run_Output("pdftotext '" + Out(pdf) + "' -").find("Kx_PDF.pc3"), std::string::npos);
+    } else if (before[0] == '-') {
+      const std::string text = Run_Output("pdftotext '" + Out(pdf) + "' -");
+      EXPECT_NE(text.find("frame.dxf"), std::string::npos) << text;
+      EXPECT_NE(text.find("Kx_PDF.pc3"), std::string::npos) << text;
+      logged = test_support::Read_File(log);
+    }
+  }
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 2) << logged;
+  EXPECT_NE(logged.find("\tModel\tKx_PDF.pc3\tKV_A3\t" + Windows_Path(Out(pdf))), std::string::npos) << logged;
+  EXPECT_EQ(test_support::Read_File(log), logged);
+
+  // The preview draws the layout's sheet on the preview background (255: red) and reports how it was left.
+  const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                            "KVT_SET_ENV\nPlot preview background\n255\n" + Setup(pdf, "monochrome.ctb") +
+                                "KVT_PREVIEW\n2\nP\nN\nKVT_PREVIEW\n0\n\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[预览] C:\\windows\\previews\\1.png"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("无效的选项关键字"), std::string::npos) << run.out;  // no previous-sheet button
+  EXPECT_NE(run.out.find("KVT_PREVIEW 1 3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_PREVIEW 1 0"), std::string::npos) << run.out;
+  const std::string picture = prefix_.path() + "/drive_c/windows/previews/1.png";
+  ASSERT_TRUE(test_support::File_Exists(picture));
+  EXPECT_EQ(First_Pixel(picture), "255,0,0\n");
+  // A preview leaves the sheet's file and the log alone.
+  EXPECT_EQ(test_support::Read_File(log), logged);
+}
+
+TEST_F(Plot_E2e, TheStyleToolIsStartedWaitedForAndReportsTheTable) {
+  const std::string tool = kInstallWin + "\\Stlx.exe";
+  struct Case {
+    const char* table;
+    const char* expect;
+  } cases[] = {
+      {"\"" "C:\\Program Files\\Gstarsoft\\GstarCAD2025\\Plotters\\Plot Styles\\monochrome.ctb\"", "KVT_RUN_WAIT 1 0"},
+      {"\"C:\\no such.ctb\"", "KVT_RUN_WAIT 1 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                              "KVT_RUN_WAIT\n" + tool + "\n" + c.table + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find(c.expect), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[process exit"), std::string::npos) << run.out;
+  }
+  const auto ok = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                           "KVT_RUN_WAIT\n" + tool + "\n" + cases[0].table + "\n");
+  EXPECT_NE(ok.out.find("monochrome.ctb"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("255 支笔"), std::string::npos) << ok.out;
+  // A program that is not there is not started.
+  const auto missing = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                                "KVT_RUN_WAIT\nC:\\nowhere\\Stlx.exe\n\n");
+  EXPECT_NE(missing.out.find("KVT_RUN_WAIT 0 0"), std::string::npos) << missing.out;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Test commands, in a group of their own, that reach parts of the loaded plug-in no command reaches yet.
+#include <cwchar>
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -6,11 +8,20 @@
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
 #include "core/plot_setting.h"
+#include "foundations/drawing_helper.h"
 #include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_entity.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
+#include "gcad/ed/prompts.h"
+#include "gcad/db/gcdb_database.h"
+#include "gcad/ed/documents.h"
+#include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/plot/host/plot_preview.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "win/processes.h"
+#include "win/win_files.h"
 
 namespace {
 
@@ -102,6 +113,106 @@ void Plot_With_Answers() {
   gcutPrintf(L"KVT_PLOT %d\n", status);
 }
 
+// The host preview of the active layout, as the page setup drives it: "FLAGS" (1 plot, 2 next, 4 previous).
+void Preview_Layout() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"预览按钮: ");
+  if (!answer) return;
+  const long flags = std::wcstol(answer->c_str(), nullptr, 10);
+  GcDbDatabase* db = gcdbCurDwg();
+  GcDbLayoutManager* manager = gcdbLayoutManager();
+  const GcDbObjectId layout = manager->findLayoutNamed(manager->findActiveLayout(true, db), db);
+  GcPlPlotEngine* engine = nullptr;
+  if (GcPlPlotFactory::createPreviewEngine(engine, flags) != Gcad::eOk) {
+    gcutPrintf(L"KVT_PREVIEW no engine\n");
+    return;
+  }
+  GcPlPlotInfo info;
+  info.setLayout(layout);
+  GcPlPlotInfoValidator validator;
+  validator.setMediaMatchingPolicy(GcPlPlotInfoValidator::kMatchEnabled);
+  GcPlPlotPageInfo page;
+  GcPlPreviewEndPageInfo end;
+  const bool ran = validator.validate(info) == Gcad::eOk && engine->beginPlot() == Gcad::eOk &&
+                   engine->beginDocument(info, gcDocManagerPtr()->curDocument()->fileName()) == Gcad::eOk &&
+                   engine->beginPage(page, info, true) == Gcad::eOk && engine->beginGenerateGraphics() == Gcad::eOk &&
+                   engine->endGenerateGraphics() == Gcad::eOk && engine->endPage(&end) == Gcad::eOk &&
+                   engine->endDocument() == Gcad::eOk && engine->endPlot() == Gcad::eOk;
+  engine->destroy();
+  gcutPrintf(L"KVT_PREVIEW %d %d\n", ran ? 1 : 0, end.status);
+}
+
+// Sets a host environment value: "NAME" then "VALUE".
+void Set_Env() {
+  auto name = gcad_host::Read_Prompt_Answer(L"环境变量: ");
+  if (!name) return;
+  auto value = gcad_host::Read_Prompt_Answer(L"值: ");
+  if (!value) return;
+  gcutPrintf(L"KVT_SET_ENV %d\n", gcedSetEnv(name->c_str(), value->c_str()));
+}
+
+// Starts a program through the shell, keeping its handle, and waits for it: "FILE" then "PARAMETERS".
+void Run_And_Wait() {
+  auto file = gcad_host::Read_Prompt_Answer(L"程序: ");
+  if (!file) return;
+  auto parameters = gcad_host::Read_Prompt_Answer(L"参数: ");
+  if (!parameters) return;
+  SHELLEXECUTEINFOW info;
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpVerb = L"open";
+  info.lpFile = file->c_str();
+  info.lpParameters = parameters->c_str();
+  info.nShow = 5;
+  const BOOL started = ShellExecuteExW(&info);
+  DWORD code = 0;
+  if (started && info.hProcess != nullptr) {
+    WaitForSingleObject(info.hProcess, INFINITE);
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+  }
+  gcutPrintf(L"KVT_RUN_WAIT %d %u\n", started ? 1 : 0, static_cast<unsigned>(code));
+}
+
+// "all": the drawing helper's select-or-all; "or T1 T2 ...": a selection filtered by an "<or" group of the
+// types, Enter taking everything they admit; "fence X,Y X,Y ...": a fence selection. Prints the result and
+// how many entities of each type were selected.
+void Select_Entities() {
+  auto line = gcad_host::Read_Prompt_Answer(L"选择方式 (all | or 类型... | fence X,Y...): ");
+  if (!line) return;
+  std::wistringstream in(*line);
+  std::wstring how;
+  in >> how;
+  GcDbObjectIdArray ids;
+  int result = 0;
+  if (how == L"all") {
+    result = G_Drawing_Helper.Select_Or_All(L"\n选择对象：", ids);
+  } else if (how == L"or") {
+    resbuf* filter = gcutBuildList(-4, L"<or", RTNONE);
+    resbuf* tail = filter;
+    for (std::wstring type; in >> type; tail = tail->rbnext) tail->rbnext = gcutBuildList(RTDXF0, type.c_str(), RTNONE);
+    tail->rbnext = gcutBuildList(-4, L"or>", RTNONE);
+    result = G_Drawing_Helper.Select_Filtered(L"\n选择对象：", filter, ids, true, false) ? 1 : 0;
+    gcutRelRb(filter);
+  } else if (how == L"fence") {
+    std::vector<GcGePoint3d> points;
+    for (std::wstring xy; in >> xy;) {
+      double p[3] = {0, 0, 0};
+      if (gcad_host::Parse_Typed_Point(xy, p)) points.emplace_back(p[0], p[1], p[2]);
+    }
+    result = G_Drawing_Helper.Fence_Select(ids, points) ? 1 : 0;
+  }
+  std::map<std::wstring, int> kinds;
+  for (const auto& id : ids) {
+    GcDbEntity* entity = nullptr;
+    if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
+    ++kinds[entity->dxfRecordName()];
+    entity->close();
+  }
+  std::wstring counts;
+  for (const auto& [kind, n] : kinds) counts += L" " + kind + L":" + std::to_wstring(n);
+  gcutPrintf(L"KVT_SELECT %d %d%s\n", result, static_cast<int>(ids.size()), counts.c_str());
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -111,8 +222,12 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
+    (void)stack->addCommand(kGroup, L"KVT_PREVIEW", L"KVT_PREVIEW", 0, Preview_Layout);
+    (void)stack->addCommand(kGroup, L"KVT_RUN_WAIT", L"KVT_RUN_WAIT", 0, Run_And_Wait);
+    (void)stack->addCommand(kGroup, L"KVT_SET_ENV", L"KVT_SET_ENV", 0, Set_Env);
     (void)stack->addCommand(kGroup, L"KVT_SAVE_PLOT_SETTING", L"KVT_SAVE_PLOT_SETTING", 0, Save_Plot_Setting);
     (void)stack->addCommand(kGroup, L"KVT_SHOW_PLOT_SETTING", L"KVT_SHOW_PLOT_SETTING", 0, Show_Plot_Setting);
+    (void)stack->addCommand(kGroup, L"KVT_SELECT", L"KVT_SELECT", 0, Select_Entities);
   } else if (message == GcRx::kUnloadAppMsg) {
     (void)stack->removeGroup(kGroup);
   }

@@ -18,12 +18,14 @@ wchar_t* Copy_String(const wchar_t* text) {
   return copy;
 }
 
-bool Is_String_Type(int type) { return type == RTSTR; }
+// RTDXF0 stands for group 0 where 0 would end a list.
+bool Is_String_Type(int type) { return type == RTSTR || type == RTDXF0; }
 bool Is_Point_Type(int type) { return type == RTPOINT || type == RT3DPOINT; }
 
 }  // namespace
 
 int gcdbGroupCodeToType(int code) {
+  if (code == -4) return RTSTR;  // a filter's conditional operator ("<or", "or>", ...)
   if (code < 0) return RTLONG;
   if (code <= 9) return RTSTR;
   if (code <= 39) return RT3DPOINT;

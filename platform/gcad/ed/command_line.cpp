@@ -1,6 +1,7 @@
 #include "gcad/ed/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cwchar>
 #include <deque>
@@ -20,6 +21,8 @@ namespace gcad_host {
 namespace {
 
 constexpr wchar_t kEsc = 0x1B;
+// Starts a name token: a private-use character nobody types.
+constexpr wchar_t kNameMark = 0xE000;
 
 // Answers handed to gcedCommandS, innermost call last.
 std::vector<std::deque<std::wstring>> g_argument_frames;
@@ -85,6 +88,28 @@ std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc) {
   return line;
 }
 
+// "@key NAME [shift] [ctrl]" to the watchers; the key's code, 0 (and a script failure) for an unknown key.
+int Deliver_Key_Action(const win::Script_Line& line) {
+  const int code = line.args.empty() ? 0 : win::Key_Code(line.args[0]);
+  if (code == 0) {
+    win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": unknown key in @" + line.text);
+    return 0;
+  }
+  bool shift = false;
+  bool ctrl = false;
+  for (std::size_t i = 1; i < line.args.size(); ++i) {
+    const std::wstring mod = win::To_Lower(line.args[i]);
+    shift = shift || mod == L"shift";
+    ctrl = ctrl || mod == L"ctrl";
+  }
+  if (shift) win::Set_Key_Held(VK_SHIFT, true);
+  if (ctrl) win::Set_Key_Held(VK_CONTROL, true);
+  Deliver_Key(code);
+  win::Set_Key_Held(VK_SHIFT, false);
+  win::Set_Key_Held(VK_CONTROL, false);
+  return code;
+}
+
 }  // namespace
 
 std::wstring Unknown_Command_Message(const std::wstring& name) {
@@ -114,23 +139,80 @@ void Run_Pending_Input() {
 }
 
 std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt) {
+  Prompt_Input input = Read_Prompt_Input(prompt, {});
+  if (input.kind != Prompt_Input::Kind::Typed) return std::nullopt;
+  return std::move(input.text);
+}
+
+Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs) {
   win::Transcript_Write(prompt);
-  std::optional<std::wstring> answer;
+  Prompt_Input input;
+  std::optional<std::wstring> typed;
   if (!g_argument_frames.empty() && !g_argument_frames.back().empty()) {
-    answer = g_argument_frames.back().front();
+    typed = g_argument_frames.back().front();
     g_argument_frames.back().pop_front();
-  } else if (auto pending = Take_Pending_Line(gcDocManagerPtr()->curDocument())) {
-    answer = *pending;
   } else {
-    answer = win::Script_Take_Typed(L"prompt \"" + prompt + L"\"");
+    for (;;) {
+      if (auto pending = Take_Pending_Line(gcDocManagerPtr()->curDocument())) {
+        typed = *pending;
+        break;
+      }
+      const win::Script_Line* next = win::Script_Peek();
+      if (next != nullptr && next->action && next->verb == L"key") {
+        const win::Script_Line key = *next;
+        win::Script_Skip();
+        const int code = Deliver_Key_Action(key);
+        if (code == 0) break;
+        if (code == VK_ESCAPE) {
+          typed = std::wstring(1, kEsc);
+          break;
+        }
+        continue;  // a watcher may have queued input; the prompt still waits
+      }
+      if (next != nullptr && next->action && std::find(verbs.begin(), verbs.end(), next->verb) != verbs.end()) {
+        input.kind = Prompt_Input::Kind::Action;
+        input.action = *next;
+        win::Script_Skip();
+        win::Transcript_Write(L"@" + input.action.text + L"\n");
+        return input;
+      }
+      typed = win::Script_Take_Typed(L"prompt \"" + prompt + L"\"");
+      break;
+    }
   }
-  if (!answer || *answer == std::wstring(1, kEsc)) {
+  if (!typed || *typed == std::wstring(1, kEsc)) {
     win::Transcript_Write(L"*取消*\n");
     g_cancelled = true;
-    return std::nullopt;
+    return input;
   }
-  win::Transcript_Write(*answer + L"\n");
-  return answer;
+  int type = 0;
+  std::int64_t name[2] = {0, 0};
+  win::Transcript_Write((Parse_Name_Token(*typed, type, name) ? std::wstring(type == RTPICKS ? L"(选择集)" : L"(图元)")
+                                                                : *typed) +
+                        L"\n");
+  input.kind = Prompt_Input::Kind::Typed;
+  input.text = std::move(*typed);
+  return input;
+}
+
+std::wstring Name_Token(int type, const std::int64_t name[2]) {
+  return std::wstring(1, kNameMark) + (type == RTPICKS ? L"S" : L"E") + std::to_wstring(name[0]) + L"," +
+         std::to_wstring(name[1]);
+}
+
+bool Parse_Name_Token(const std::wstring& text, int& type, std::int64_t name[2]) {
+  if (text.size() < 3 || text[0] != kNameMark || (text[1] != L'S' && text[1] != L'E')) return false;
+  const std::string digits = win::Wide_To_Utf8(text.substr(2));
+  const char* end = digits.data() + digits.size();
+  std::int64_t first = 0, second = 0;
+  auto [p, ec] = std::from_chars(digits.data(), end, first);
+  if (ec != std::errc() || p == end || *p != ',') return false;
+  auto [q, ec2] = std::from_chars(p + 1, end, second);
+  if (ec2 != std::errc() || q != end) return false;
+  type = text[1] == L'S' ? RTPICKS : RTENAME;
+  name[0] = first;
+  name[1] = second;
+  return true;
 }
 
 void Deliver_Key(int virtualKey) {
@@ -169,6 +251,8 @@ int gcedCommandS(int type, ...) {
         tokens.push_back(win::Format(L"%.16g,%.16g,%.16g", p[0], p[1], p[2]));
         break;
       }
+      case RTENAME:
+      case RTPICKS: tokens.push_back(gcad_host::Name_Token(type, va_arg(args, const std::int64_t*))); break;
       default:
         va_end(args);
         return RTERROR;
@@ -206,10 +290,12 @@ int gcedGetInt(const GCHAR* prompt, int* result) {
     auto answer = gcad_host::Read_Prompt_Answer(prompt ? prompt : L"");
     if (!answer) return RTCAN;
     if (answer->empty()) return RTNONE;
-    wchar_t* end = nullptr;
-    const long v = std::wcstol(answer->c_str(), &end, 10);
-    if (end && *end == 0) {
-      *result = static_cast<int>(v);
+    const std::string text = win::Wide_To_Utf8(*answer);
+    const char* begin = text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0);
+    int v = 0;
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), v);
+    if (ec == std::errc() && end == text.data() + text.size()) {
+      *result = v;
       return RTNORM;
     }
     win::Transcript_Write(L"需要整数。\n");

@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gcad/ads/gcads.h"
+#include "win/script_input.h"
 #include "win/win_types.h"
 
 // Runs a host command synchronously; the arguments after the command name answer its prompts in order:
@@ -31,6 +33,20 @@ void Run_Pending_Input();
 // Reads the answer to a prompt: the running gcedCommandS arguments first, then input queued on the
 // document, then the script's next typed line. Nothing means the prompt was cancelled (ESC or no answer).
 std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt);
+// One answer to a prompt that also takes user actions (points, picks, windows).
+struct Prompt_Input {
+  enum class Kind { Typed, Action, Cancelled };
+  Kind kind = Kind::Cancelled;
+  std::wstring text;         // typed text (Typed)
+  win::Script_Line action;   // the action taken (Action)
+};
+// Reads an answer as Read_Prompt_Answer does, also taking the script's next action when its verb is one of
+// verbs. "@key NAME" reaches the window-message watchers while the prompt waits; Esc then cancels it.
+Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs);
+// gcedCommandS arguments naming an entity (RTENAME) or a selection set (RTPICKS) reach the prompt as a
+// token no one can type; a selection prompt takes it as that entity or set.
+std::wstring Name_Token(int type, const std::int64_t name[2]);
+bool Parse_Name_Token(const std::wstring& text, int& type, std::int64_t name[2]);
 // Delivers a key press to the registered window-message watchers.
 void Deliver_Key(int virtualKey);
 bool Command_Active();

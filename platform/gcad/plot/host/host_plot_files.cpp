@@ -1,5 +1,8 @@
 #include "gcad/plot/host/host_plot_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "gcad/plot/pc3_file.h"
@@ -120,6 +123,26 @@ bool Install_Host_Plot_Files(const std::wstring& install, std::wstring& failed_f
       failed_file = path;
       return false;
     }
+  }
+  return true;
+}
+
+bool Install_Style_Tool(const std::wstring& install_folder, const std::string& program, std::wstring& failed_file) {
+  struct stat st {};
+  if (::stat(program.c_str(), &st) != 0) return true;
+  const std::wstring windows = install_folder + L"\\Stlx.exe";
+  const std::string target = win::To_Host_Path(windows);
+  char linked[4096];
+  const ssize_t n = ::readlink(target.c_str(), linked, sizeof linked - 1);
+  if (n >= 0 && std::string(linked, static_cast<std::size_t>(n)) == program) return true;
+  if (n < 0 && ::lstat(target.c_str(), &st) == 0) return true;  // the user's own file
+  // Made under a temporary name and renamed, so the link is there whole or not at all.
+  const std::string temporary = target + ".new";
+  ::unlink(temporary.c_str());
+  if (::symlink(program.c_str(), temporary.c_str()) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    failed_file = windows;
+    return false;
   }
   return true;
 }

@@ -24,4 +24,9 @@ Ini_Text Host_Pc3_Sections(const Host_Device_Spec& spec);
 // is left as it is (a user may have changed it). False with the failing file when a write fails.
 bool Install_Host_Plot_Files(const std::wstring& install_folder, std::wstring& failed_file);
 
+// Puts the plot-style tool where the host's installation keeps it ("Stlx.exe" in the install folder): a link
+// to our stand-in program. A link to another build is replaced, a file of the user's is left alone, and
+// without the program nothing is linked (the tool then cannot be started). False with the path on failure.
+bool Install_Style_Tool(const std::wstring& install_folder, const std::string& program, std::wstring& failed_file);
+
 }  // namespace gcad_plot

@@ -15,6 +15,7 @@
 #include "gcad/ed/sysvars.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/plot_output.h"
+#include "gcad/plot/host/plot_preview.h"
 #include "gcad/plot/host/plot_settings_extra.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "gcad/plot/number_encoder.h"
@@ -140,36 +141,10 @@ bool Plot_Run::Ask_Layout() {
   auto* block = GcDbBlockTableRecord::cast(Object_Of(sheet_.block));
   sheet_.model = block == nullptr || block->isModelSpace();
   // What the layout holds is what an empty answer keeps.
-  const GCHAR* text = nullptr;
-  (void)layout->getCanonicalMediaName(text);
-  sheet_.media = text ? text : L"";
-  (void)layout->getCurrentStyleSheet(text);
-  sheet_.style_table = text ? text : L"";
-  sheet_.units = layout->plotPaperUnits();
-  sheet_.rotation = layout->plotRotation();
-  const int type = layout->plotType();
-  sheet_.area = type == GcDbPlotSettings::kWindow ? Area_Kind::Window
-                : type == GcDbPlotSettings::kExtents ? Area_Kind::Extents
-                : type == GcDbPlotSettings::kLimits ? Area_Kind::Limits
-                : type == GcDbPlotSettings::kDisplay ? Area_Kind::Display
-                : sheet_.model ? Area_Kind::Extents : Area_Kind::Layout;
-  layout->getPlotWindowArea(sheet_.x1, sheet_.y1, sheet_.x2, sheet_.y2);
-  const Plot_Settings_Extra& extra = Extra_Of(layout);
-  double num = 1, den = 1;
-  layout->getCustomPrintScale(num, den);
-  sheet_.fit = extra.use_standard_scale && extra.std_scale_type == 0;
-  sheet_.paper_per_unit = den > 0 ? num / den : 1;
-  sheet_.centred = layout->plotCentered();
-  sheet_.offset_x = extra.origin_x;
-  sheet_.offset_y = extra.origin_y;
-  sheet_.plot_styles = Plot_Flag_On(layout, kPlotPlotStyles);
-  sheet_.lineweights = Plot_Flag_On(layout, kPrintLineweights);
+  Read_Plot_Settings(*layout, sheet_);
   scale_lineweights_ = Plot_Flag_On(layout, kScaleLineweights);
   paper_first_ = !Plot_Flag_On(layout, kDrawViewportsFirst);
   hide_paper_ = Plot_Flag_On(layout, kHidePaperspaceObjects);
-  (void)layout->getPlotCfgName(text);
-  Device_Info device;
-  if (Find_Device(text ? text : L"", device)) sheet_.device = std::move(device);
   return true;
 }
 
@@ -475,6 +450,9 @@ void Plot_Run::Run() {
     }
   }
   sheet_.image_frame = gcad_host::Int_Var(L"IMAGEFRAME") != 0;
+  GcApDocument* doc = gcDocManagerPtr()->curDocument();
+  const std::wstring drawing = doc ? doc->fileName() : L"";
+  if (g_plot_stamp) sheet_.stamp = Plot_Stamp_Text(drawing, layout_name_, sheet_.device.name);
   Sheet_Result result;
   const Status s = Plot_Sheet(sheet_, result);
   if (!s.ok()) {
@@ -483,6 +461,11 @@ void Plot_Run::Run() {
   }
   if (sheet_.to_file) Say(L"已打印到文件 " + result.written);
   else Say(L"已发送到打印机 " + sheet_.device.name + L"：" + result.written);
+  if (Plot_Log_On()) {
+    const Status logged = Append_Plot_Log(Local_Time_Text() + L"\t" + drawing + L"\t" + layout_name_ + L"\t" +
+                                          sheet_.device.name + L"\t" + sheet_.media + L"\t" + result.written);
+    if (!logged.ok()) Say(L"无法写入打印日志：" + logged.message());
+  }
 }
 
 void Plot_Command() {
@@ -504,6 +487,15 @@ void Plot_Stamp_Command() {
   }
 }
 
+// PREVIEW: the current layout as it would plot, with its own settings.
+void Preview_Command() {
+  GcDbDatabase* db = gcdbCurDwg();
+  if (db == nullptr) return;
+  GcDbLayoutManager* manager = gcdbLayoutManager();
+  const GcDbObjectId layout = manager->findLayoutNamed(manager->findActiveLayout(true, db), db);
+  (void)Preview_Layout(layout, 0);
+}
+
 bool Var_Known(const std::wstring& name) {
   for (const auto& n : gcad_host::Var_Names())
     if (win::Equal_No_Case(n, name)) return true;
@@ -518,6 +510,7 @@ void Register_Plot_Commands() {
   GcEdCommandStack* stack = gcedRegCmds();
   (void)stack->addCommand(kGroup, L"-PLOT", L"-PLOT", GCRX_CMD_MODAL, Plot_Command);
   (void)stack->addCommand(kGroup, L"-PLOTSTAMP", L"-PLOTSTAMP", GCRX_CMD_MODAL, Plot_Stamp_Command);
+  (void)stack->addCommand(kGroup, L"PREVIEW", L"PREVIEW", GCRX_CMD_MODAL, Preview_Command);
   // The plot variables a session starts with; those the host already defined keep their values.
   const std::pair<const wchar_t*, int> vars[] = {
       {L"IMAGEFRAME", 1}, {L"BACKGROUNDPLOT", 2}, {L"PDFSHX", 1}, {L"EPDFSHX", 1}, {L"PSTYLEMODE", 1}};

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_symtab.h"
+#include "gcad/ed/sysvars.h"
+#include "gcad/plot/host/plot_settings_extra.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/plot_renderer.h"
 #include "gcad/plot/host/spatial_index.h"
@@ -11,6 +15,8 @@
 #include "gcad/plot/style_table_file.h"
 #include "gcad/plot/whole_file.h"
 #include "win/unicode.h"
+#include "win/clock.h"
+#include "win/environment.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
 
@@ -40,16 +46,83 @@ int Next_Job(const std::string& log) {
 
 std::wstring Print_Queue_Folder() { return L"C:\\windows\\spool\\PRINTERS"; }
 
+std::wstring Preview_Folder() { return L"C:\\windows\\previews"; }
+
+std::wstring Plot_Log_Path() { return win::Get_Environment(L"LOCALAPPDATA") + L"\\plot.log"; }
+
+// A host logs its plots unless told not to; only "0" switches the log off.
+bool Plot_Log_On() {
+  GCHAR value[64] = {};
+  if (gcedGetEnv(L"AutomaticPlotLog", value, 64) != RTNORM) return true;
+  return std::wstring(value) != L"0";
+}
+
+Status Append_Plot_Log(const std::wstring& line) {
+  const std::string path = win::To_Host_Path(Plot_Log_Path());
+  std::string bytes;
+  (void)Read_Whole_File(path, bytes);  // a first plot finds no log
+  bytes += win::Wide_To_Utf8(line) + "\n";
+  return Write_Whole_File(path, bytes);
+}
+
+std::wstring Local_Time_Text() {
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", unsigned{t.wYear}, unsigned{t.wMonth}, unsigned{t.wDay},
+                unsigned{t.wHour}, unsigned{t.wMinute}, unsigned{t.wSecond});
+  return text;
+}
+
+std::wstring Plot_Stamp_Text(const std::wstring& drawing, const std::wstring& layout, const std::wstring& device) {
+  return drawing + L"  " + layout + L"  " + Local_Time_Text() + L"  " + device;
+}
+
+void Read_Plot_Settings(const GcDbPlotSettings& settings, Sheet_Request& sheet) {
+  const GCHAR* text = nullptr;
+  (void)settings.getCanonicalMediaName(text);
+  sheet.media = text ? text : L"";
+  (void)settings.getCurrentStyleSheet(text);
+  sheet.style_table = text ? text : L"";
+  sheet.units = settings.plotPaperUnits();
+  sheet.rotation = settings.plotRotation();
+  const int type = settings.plotType();
+  sheet.area = type == GcDbPlotSettings::kWindow ? Area_Kind::Window
+               : type == GcDbPlotSettings::kExtents ? Area_Kind::Extents
+               : type == GcDbPlotSettings::kLimits ? Area_Kind::Limits
+               : type == GcDbPlotSettings::kDisplay ? Area_Kind::Display
+               : sheet.model ? Area_Kind::Extents : Area_Kind::Layout;
+  settings.getPlotWindowArea(sheet.x1, sheet.y1, sheet.x2, sheet.y2);
+  const Plot_Settings_Extra& extra = Extra_Of(&settings);
+  double num = 1, den = 1;
+  settings.getCustomPrintScale(num, den);
+  sheet.fit = extra.use_standard_scale && extra.std_scale_type == 0;
+  sheet.paper_per_unit = den > 0 ? num / den : 1;
+  sheet.centred = settings.plotCentered();
+  sheet.offset_x = extra.origin_x;
+  sheet.offset_y = extra.origin_y;
+  sheet.plot_styles = Plot_Flag_On(&settings, kPlotPlotStyles);
+  sheet.lineweights = Plot_Flag_On(&settings, kPrintLineweights);
+  (void)settings.getPlotCfgName(text);
+  Device_Info device;
+  if (Find_Device(text ? text : L"", device)) sheet.device = std::move(device);
+}
+
 Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   result = Sheet_Result();
   const Media* media = request.device.papers.Find(request.media);
   if (media == nullptr) return Status(Plot_Error::Bad_Argument, L"找不到图纸尺寸\"" + request.media + L"\"");
+  // A preview is drawn for the screen: at most about 2000 pixels along the page, whatever the device.
   const double dpi = request.device.Dpi();
+  double render_dpi = dpi;
 
   Page page;
   Media_Size_Mm(request.device, *media, page.media_width_mm, page.media_length_mm);
   page.orientation = request.rotation % 2 == 1 ? Orientation::Landscape : Orientation::Portrait;
-  if (media->units == Paper_Units::Pixels) {
+  if (request.preview) {
+    const double longest = std::max(page.media_width_mm, page.media_length_mm);
+    render_dpi = std::min(100.0, longest > 0 ? 2000 * 25.4 / longest : 100.0);
+  } else if (media->units == Paper_Units::Pixels) {
     page.media_width_px = static_cast<int>(media->width);
     page.media_length_px = static_cast<int>(media->length);
   }
@@ -116,7 +189,9 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   std::wstring output = request.file;
   std::string log;
   int job = 0;
-  if (!request.to_file) {
+  if (request.preview) {
+    driver = Find_Driver(L"png");
+  } else if (!request.to_file) {
     if (driver == nullptr) driver = Find_Driver(L"pdf");
     const std::wstring queue = Print_Queue_Folder();
     CreateDirectoryW(L"C:\\windows\\spool", nullptr);
@@ -131,8 +206,8 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
 
   Device_Options options;
   options.path = win::To_Host_Path(output);
-  options.dpi = dpi;
-  options.background = request.device.configuration.background;
+  options.dpi = render_dpi;
+  options.background = request.preview ? request.preview_background : request.device.configuration.background;
   std::unique_ptr<Device> device = driver->make(options);
   device->Begin_Page(page);
   Render_Settings settings;
@@ -146,6 +221,16 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   const Clip_Rect window{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   Plot_Renderer renderer(*device, transform, clip.Intersect(window), settings);
   renderer.Draw_Space(request.block, Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  if (!request.stamp.empty()) {
+    // Inside the printable area, so every device keeps it whatever the window covers.
+    device->Set_Pen(Pen{0x000000, 0});
+    Text_Item stamp;
+    stamp.position = {transform.clip_x1 + 2, transform.clip_y1 + 2};
+    stamp.height_mm = 2;
+    stamp.face = L"Arial";
+    stamp.text = request.stamp;
+    device->Text(stamp);
+  }
   device->End_Page();
   s = device->Finish();
   if (!s.ok()) return s;
@@ -153,7 +238,7 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   result.entities = renderer.Entities_Drawn();
   result.page_width_mm = page.Width_Mm();
   result.page_height_mm = page.Height_Mm();
-  if (!request.to_file) {
+  if (!request.to_file && !request.preview) {
     // The job log is appended whole: read, add the line, write through a temporary name.
     std::string bytes;
     (void)Read_Whole_File(log, bytes);

@@ -32,6 +32,11 @@ struct Sheet_Request {
   bool to_file = true;
   std::wstring file;                   // Windows path of the output when to_file
   bool image_frame = true;
+  std::wstring stamp;                  // the plot stamp, written along the printable area's lower edge; empty: none
+  // A preview: the sheet as the screen shows it, a PNG at the preview's resolution whatever the device,
+  // on the preview background, written to `file`; no print queue.
+  bool preview = false;
+  std::uint32_t preview_background = 0xFFFFFF;
 };
 
 struct Sheet_Result {
@@ -40,10 +45,26 @@ struct Sheet_Result {
   double page_width_mm = 0, page_height_mm = 0;
 };
 
+// What the plot settings (a layout or the settings overriding it) hold: device, paper, area, scale, styles.
+// `block` and `model` are set first: the plot type "Layout" reads differently in model space.
+void Read_Plot_Settings(const GcDbPlotSettings& settings, Sheet_Request& sheet);
+
 // Plots the sheet. Files are written whole or not at all; nothing is written when any step fails.
 Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result);
 
 // Where a printer's jobs are spooled, and its log of jobs (one line each: number, device, paper, copies, file).
 std::wstring Print_Queue_Folder();
+
+// The host's plot log, appended by each plot while AutomaticPlotLog is "1" (one line each: time, drawing,
+// layout, device, paper, output), and the folder of preview pictures.
+std::wstring Plot_Log_Path();
+bool Plot_Log_On();
+[[nodiscard]] Status Append_Plot_Log(const std::wstring& line);
+std::wstring Preview_Folder();
+
+// "YYYY-MM-DD HH:MM:SS" of the host's local time, for the stamp and the log.
+std::wstring Local_Time_Text();
+// The plot stamp: drawing, layout, time and device, as one line.
+std::wstring Plot_Stamp_Text(const std::wstring& drawing, const std::wstring& layout, const std::wstring& device);
 
 }  // namespace gcad_plot
