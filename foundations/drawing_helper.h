@@ -122,6 +122,8 @@ class Drawing_Helper {
   GcDbObjectId Linetype_Id(const CString& name) const;
   [[nodiscard]] bool Linetype_Name(CString& name, GcDbObjectId linetype) const;
   [[nodiscard]] bool Text_Style_Name(CString& name, GcDbObjectId style) const;
+  // The red, green and blue bytes the host's palette gives a colour index.
+  void Colour_Rgb(int colour, int& red, int& green, int& blue) const;
   void Regen() const;
   // Gives the value to every attribute of the listed block references whose tag matches without case.
   void Set_Attributes(GcDbObjectIdArray ids, const CString& tag, const CString& value) const;

@@ -5,6 +5,7 @@
 
 #include "core/bplot_cfg.h"
 #include "foundations/drawing_helper.h"
+#include "gcad/gccolor.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -260,4 +261,11 @@ void Drawing_Helper::Remove_Image_Name(const CString& image_name) const {
   if (dictionary_id.isNull() || gcdbOpenObject(dictionary, dictionary_id, GcDb::kForWrite) != Gcad::eOk) return;
   if (dictionary->has(image_name)) (void)dictionary->remove(image_name);
   dictionary->close();
+}
+
+void Drawing_Helper::Colour_Rgb(int colour, int& red, int& green, int& blue) const {
+  const std::uint32_t rgb = gcedGetRGB(colour);
+  red = static_cast<int>(rgb >> 16 & 0xFF);
+  green = static_cast<int>(rgb >> 8 & 0xFF);
+  blue = static_cast<int>(rgb & 0xFF);
 }

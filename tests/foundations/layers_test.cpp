@@ -155,3 +155,17 @@ TEST_F(Layer_Session, Stamp_Picture_Is_Placed_On_Its_Layer_Which_Keeps_Its_State
 }
 
 }  // namespace
+
+TEST(Drawing_Helper_Layers, ColourRgbFollowsTheHostPalette) {
+  struct Case {
+    int index, red, green, blue;
+  };
+  const Case cases[] = {{1, 255, 0, 0}, {5, 0, 0, 255}, {7, 255, 255, 255}, {8, 128, 128, 128}, {250, 51, 51, 51}};
+  for (const auto& c : cases) {
+    int r = -1, g = -1, b = -1;
+    G_Drawing_Helper.Colour_Rgb(c.index, r, g, b);
+    EXPECT_EQ(r, c.red) << c.index;
+    EXPECT_EQ(g, c.green) << c.index;
+    EXPECT_EQ(b, c.blue) << c.index;
+  }
+}

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "gcad/plot/aci_palette.h"
+#include "gcad/gccolor.h"
 #include "gcad/plot/shipped_style_tables.h"
 #include "gcad/plot/style_table_file.h"
 #include "support/temp_folder.h"
@@ -52,10 +52,10 @@ TEST(Style_Table, Resolves_Pens_Of_Entities) {
 }
 
 TEST(Style_Table, Palette_Has_The_Fixed_Colours_And_Finds_Them_Back) {
-  EXPECT_EQ(Aci_Colour(1), 0xFF0000u);
-  EXPECT_EQ(Aci_Colour(5), 0x0000FFu);
-  EXPECT_EQ(Aci_Colour(10), 0xFF0000u);  // the first hue row starts at red
-  for (int i : {1, 2, 3, 4, 5, 6, 8, 9, 30, 131, 250}) EXPECT_EQ(Nearest_Aci(Aci_Colour(i)), i);
+  EXPECT_EQ(gcad_host::Aci_Colour(1), 0xFF0000u);
+  EXPECT_EQ(gcad_host::Aci_Colour(5), 0x0000FFu);
+  EXPECT_EQ(gcad_host::Aci_Colour(10), 0xFF0000u);  // the first hue row starts at red
+  for (int i : {1, 2, 3, 4, 5, 6, 8, 9, 30, 131, 250}) EXPECT_EQ(gcad_host::Nearest_Aci(gcad_host::Aci_Colour(i)), i);
 }
 
 TEST(Style_Table_File, Round_Trips_Compressed_And_Plain) {

@@ -1,9 +1,9 @@
-#include "gcad/plot/aci_palette.h"
+#include "gcad/gccolor.h"
 
 #include <array>
 #include <cmath>
 
-namespace gcad_plot {
+namespace gcad_host {
 
 namespace {
 
@@ -81,4 +81,4 @@ int Nearest_Aci(std::uint32_t colour) {
   return best;
 }
 
-}  // namespace gcad_plot
+}  // namespace gcad_host
