@@ -1,6 +1,8 @@
 // "-plot" in gcadhost: a frame of a real drawing plotted through plotter configurations like the plug-in's.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +125,28 @@ std::string Windows_Path(std::string path) {
   return "Z:" + path;
 }
 
+// How many pixels of a PNG are darker than mid grey.
+long Dark_Pixels(const std::string& png) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  long dark = 0;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        if (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128) ++dark;
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return dark;
+}
+
 // Model-space answer lists of the one-sheet plot, by device kind.
 std::string Model_Answers(const Device_Kind& k, const std::string& file) {
   const std::string type = k.type;
@@ -166,6 +190,7 @@ TEST_F(Plot_E2e, EveryDeviceKindWritesExactlyTheNamedFileOfTheFrame) {
       const std::string size = Run_Output("file '" + Out(k) + "'");
       EXPECT_NE(size.find("3308"), std::string::npos) << size;
       EXPECT_NE(size.find("2339"), std::string::npos) << size;
+      if (type == "PNG") EXPECT_GT(Dark_Pixels(Out(k)), 1000) << "the frame's lines are drawn";
     }
   }
 }
