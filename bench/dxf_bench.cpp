@@ -1,5 +1,6 @@
 // DXF reading and writing speed and peak memory on a generated drawing of frames, texts, block references and
-// polylines. Usage: dxf_bench [ENTITIES] [DIR]  (default one million entities in /tmp).
+// polylines. Usage: dxf_bench [ENTITIES] [DIR]  (default one million entities in /tmp);
+// dxf_bench --write ENTITIES FILE only writes the drawing (for profiling), dxf_bench --read FILE only reads it.
 // The read runs in a fresh process of this program so that its peak memory is the reader's own.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -114,6 +115,10 @@ int Read(const std::string& path) {
 int main(int argc, char** argv) {
   gcad_host::Register_Dxf_Codec();
   if (argc == 3 && std::string(argv[1]) == "--read") return Read(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--write") {
+    Generate(argv[3], std::atol(argv[2]));
+    return 0;
+  }
   const long count = argc > 1 ? std::atol(argv[1]) : 1000000;
   const std::string dir = argc > 2 ? argv[2] : "/tmp";
   const std::string path = dir + "/dxf_bench_" + std::to_string(count) + ".dxf";

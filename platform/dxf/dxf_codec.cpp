@@ -1,8 +1,18 @@
 // The DXF codec: sections of a file into database objects and back, through each class's field table.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "dxf/drawing_files.h"
 #include "dxf/dxf_pairs.h"
@@ -26,39 +36,308 @@ std::string Host_Path(const std::wstring& path) {
 
 // ---------------------------------------------------------------- reading
 
+// A file's bytes, mapped read-only; pages already parsed can be given back (they reload from the file if
+// touched again), so a read holds little of the file at a time.
+struct Mapped_File {
+  explicit Mapped_File(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return;
+    }
+    ok = true;
+    size = static_cast<std::size_t>(st.st_size);
+    if (size > 0) {
+      void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p == MAP_FAILED) {
+        ok = false;
+        size = 0;
+      } else {
+        base = static_cast<char*>(p);
+        ::madvise(base, size, MADV_SEQUENTIAL);
+        data = std::string_view(base, size);
+      }
+    }
+    ::close(fd);
+  }
+  ~Mapped_File() {
+    if (base != nullptr) ::munmap(base, size);
+  }
+  Mapped_File(const Mapped_File&) = delete;
+  Mapped_File& operator=(const Mapped_File&) = delete;
+
+  // Gives back whole pages well behind `offset`.
+  void Release_Before(std::size_t offset) {
+    constexpr std::size_t kKeep = 1 << 20;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    if (base == nullptr || offset < kKeep) return;
+    const std::size_t upto = (offset - kKeep) / page * page;
+    if (upto <= released) return;
+    ::madvise(base + released, upto - released, MADV_DONTNEED);
+    released = upto;
+  }
+
+  bool ok = false;
+  char* base = nullptr;
+  std::size_t size = 0, released = 0;
+  std::string_view data;
+};
+
+// A group 0 with the groups after it up to the next group 0 (the groups before the first group 0 have no head).
+struct Unit {
+  bool headed = false;
+  std::string name;       // the group 0 value as in the file
+  std::size_t line = 0;   // of the group 0 (or of the first group)
+  std::size_t next_line = 0;  // of the pair after the group 0
+  std::size_t first = 0, count = 0;  // the groups, in the batch
+};
+
+struct Batch {
+  std::vector<Unit> units;
+  std::size_t used = 0;
+  GcDbGroups groups;  // reused: only the units' ranges are valid
+  std::size_t filled = 0;
+  bool last = false;
+  std::wstring error;
+};
+
+// Splits the file into units on a thread of its own while the reader builds objects from the units before.
+class Unit_Stream {
+ public:
+  Unit_Stream(std::string_view data, const std::wstring& file, bool utf8, unsigned codePage,
+              std::function<void(std::size_t)> progress)
+      : in_(data, file), utf8_(utf8), code_page_(codePage), progress_(std::move(progress)) {
+    for (auto& b : batches_) free_.push_back(&b);
+    worker_ = std::thread([this] { Produce(); });
+  }
+  ~Unit_Stream() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+  Unit_Stream(const Unit_Stream&) = delete;
+  Unit_Stream& operator=(const Unit_Stream&) = delete;
+
+  // The next unit, or null at the end; a unit's groups stay valid until the unit after the next is asked for.
+  const Unit* Next() {
+    while (current_ == nullptr || index_ >= current_->used) {
+      if (current_ != nullptr && current_->last) {
+        error_ = current_->error;
+        return nullptr;
+      }
+      Batch* next = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !full_.empty(); });
+        next = full_.front();
+        full_.pop_front();
+        if (previous_ != nullptr) free_.push_back(previous_);
+      }
+      changed_.notify_all();
+      previous_ = current_;
+      current_ = next;
+      index_ = 0;
+    }
+    return &current_->units[index_++];
+  }
+  const GcDbGroup* Groups(const Unit& u) const { return current_->groups.data() + u.first; }
+  // The current unit and those after it in its batch, whose groups stay valid together.
+  std::size_t Batch_Rest() const { return current_->used - (index_ - 1); }
+  const Unit* Unit_At(std::size_t k) const { return &current_->units[index_ - 1 + k]; }
+  // The k-th unit after the current one (k >= 1).
+  const Unit* Skip(std::size_t k) {
+    index_ += k - 1;
+    return Next();
+  }
+  const std::wstring& Error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kUnitsPerBatch = 2048;
+
+  void Produce() {
+    Pair_View p;
+    bool more = in_.Next(p);
+    while (true) {
+      Batch* b = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+        if (stop_) return;
+        b = free_.front();
+        free_.pop_front();
+      }
+      b->used = b->filled = 0;
+      while (more && b->used < kUnitsPerBatch) {
+        if (b->used == b->units.size()) b->units.emplace_back();
+        Unit& u = b->units[b->used++];
+        u.headed = p.code == 0;
+        u.line = p.line;
+        if (u.headed) {
+          u.name.assign(p.text);
+          more = in_.Next(p);
+        } else {
+          u.name.clear();
+        }
+        u.next_line = more ? p.line : 0;
+        u.first = b->filled;
+        while (more && p.code != 0) {
+          if (b->filled == b->groups.size()) b->groups.emplace_back();
+          Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
+          more = in_.Next(p);
+        }
+        u.count = b->filled - u.first;
+      }
+      b->last = !more;
+      b->error = in_.Error();
+      if (progress_) progress_(in_.Position());
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        full_.push_back(b);
+      }
+      changed_.notify_all();
+      if (!more) return;
+    }
+  }
+
+  Pair_Reader in_;
+  bool utf8_;
+  unsigned code_page_;
+  std::function<void(std::size_t)> progress_;
+  Batch batches_[4];
+  std::deque<Batch*> free_, full_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stop_ = false;
+  std::thread worker_;
+  // The reader's side.
+  Batch* current_ = nullptr;
+  Batch* previous_ = nullptr;
+  std::size_t index_ = 0;
+  std::wstring error_;
+};
+
+// Threads that fill objects from their records, each with its own pool of kept records.
+class Fill_Pool {
+ public:
+  explicit Fill_Pool(unsigned workers) {
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~Fill_Pool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  Fill_Pool(const Fill_Pool&) = delete;
+  Fill_Pool& operator=(const Fill_Pool&) = delete;
+
+  // Runs job(i) for every i below n on the workers and this thread; returns when all are done.
+  void Run(std::size_t n, const std::function<void(std::size_t)>& job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      count_ = n;
+      next_ = 0;
+      busy_ = threads_.size();
+      ++generation_;
+    }
+    wake_.notify_all();
+    Take(job);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Take(const std::function<void(std::size_t)>& job) {
+    constexpr std::size_t kStep = 16;
+    for (std::size_t from = next_.fetch_add(kStep); from < count_; from = next_.fetch_add(kStep))
+      for (std::size_t i = from; i < std::min(from + kStep, count_); ++i) job(i);
+  }
+  void Work() {
+    GcDbKeptPool pool;
+    std::uint64_t seen = 0;
+    while (true) {
+      const std::function<void(std::size_t)>* job = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = job_;
+      }
+      Take(*job);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --busy_;
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(std::size_t)>* job_ = nullptr;
+  std::size_t count_ = 0, busy_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
 class Reader {
  public:
-  Reader(GcDbDatabase* db, std::vector<Raw_Pair>& pairs, const std::wstring& file)
-      : db_(db), pairs_(pairs), file_(file) {}
+  Reader(GcDbDatabase* db, const std::wstring& file) : db_(db), file_(file) {}
+  // Called now and then with the bytes read so far, so a mapped file can let go of pages behind it.
+  std::function<void(std::size_t)> on_progress;
 
-  bool Run(std::wstring& error) {
-    Find_Encoding();
-    while (pos_ < pairs_.size()) {
-      const Raw_Pair& p = pairs_[pos_];
-      if (p.code == 0 && p.bytes == "EOF") break;
-      if (p.code == 0 && p.bytes == "SECTION") {
-        ++pos_;
-        if (pos_ >= pairs_.size() || pairs_[pos_].code != 2) return Fail(error, L"SECTION without a name");
-        const std::string name = pairs_[pos_++].bytes;
-        if (name == "HEADER") Read_Header();
-        else if (name == "CLASSES") Read_Classes();
-        else if (name == "TABLES") Read_Tables();
-        else if (name == "BLOCKS") Read_Blocks();
-        else if (name == "ENTITIES") Read_Entities(GcDbObjectId());
-        else if (name == "OBJECTS") Read_Objects();
-        else if (name == "THUMBNAILIMAGE") Read_Thumbnail();
+  bool Run(std::string_view data, std::wstring& error) {
+    Find_Encoding(data);
+    Unit_Stream stream(data, file_, utf8_, code_page_, on_progress);
+    in_ = &stream;
+    Advance();
+    bool first = true;
+    while (u_ != nullptr) {
+      const bool wasFirst = first;
+      first = false;
+      if (!u_->headed) {
+        Advance();
+        continue;
+      }
+      if (u_->name == "EOF") break;
+      if (u_->name == "SECTION") {
+        if (u_->count == 0 || Groups()[0].code != 2)
+          return Fail(error, u_->next_line, L"SECTION without a name");
+        const std::wstring name = Groups()[0].text;
+        if (name == L"HEADER") Read_Header();
+        else if (name == L"CLASSES") Read_Classes();
+        else if (name == L"TABLES") Read_Tables();
+        else if (name == L"BLOCKS") Read_Blocks();
+        else if (name == L"ENTITIES") Read_Entities(GcDbObjectId());
+        else if (name == L"OBJECTS") Read_Objects();
+        else if (name == L"THUMBNAILIMAGE") Read_Thumbnail();
         else Skip_Section();
         continue;
       }
       // A file of entities only, with no SECTION around them, is read as ENTITIES.
-      if (p.code == 0 && pos_ == 0) {
-        Read_Entities(GcDbObjectId());
+      if (wasFirst) {
+        Read_Entities(GcDbObjectId(), nullptr, true);
         continue;
       }
-      ++pos_;
+      Advance();
     }
-    if (!error_.empty()) {
-      error = error_;
+    // Everything the file holds is read to the end or to its first damaged pair.
+    while (u_ != nullptr && stream.Error().empty()) Advance();
+    in_ = nullptr;
+    if (!stream.Error().empty()) {
+      error = stream.Error();
       return false;
     }
     Finish();
@@ -66,75 +345,120 @@ class Reader {
   }
 
  private:
-  bool Fail(std::wstring& error, const std::wstring& what) {
-    error = file_ + L": line " + std::to_wstring(pos_ < pairs_.size() ? pairs_[pos_].line : 0) + L": " + what;
+  bool Fail(std::wstring& error, std::size_t line, const std::wstring& what) {
+    error = file_ + L": line " + std::to_wstring(line) + L": " + what;
     return false;
   }
 
-  void Find_Encoding() {
-    for (std::size_t i = 0; i + 1 < pairs_.size() && i < 4000; ++i) {
-      if (pairs_[i].code != 9) continue;
-      if (pairs_[i].bytes == "$ACADVER")
-        release_ = gcdbReleaseOfAcadVer(std::wstring(pairs_[i + 1].bytes.begin(), pairs_[i + 1].bytes.end()));
-      if (pairs_[i].bytes == "$DWGCODEPAGE")
-        code_page_name_ = std::wstring(pairs_[i + 1].bytes.begin(), pairs_[i + 1].bytes.end());
-      if (pairs_[i].code == 0 && pairs_[i].bytes == "ENDSEC") break;
+  void Advance() { u_ = in_->Next(); }
+  const GcDbGroup* Groups() const { return in_->Groups(*u_); }
+
+  // Release and code page come from the header near the start of the file.
+  void Find_Encoding(std::string_view data) {
+    Pair_Reader scan(data, file_);
+    Pair_View p;
+    int last = -1;
+    for (std::size_t i = 0; i < 4000 && scan.Next(p); ++i) {
+      if (last == 1) release_ = gcdbReleaseOfAcadVer(std::wstring(p.text.begin(), p.text.end()));
+      if (last == 2) code_page_name_ = std::wstring(p.text.begin(), p.text.end());
+      if (last == 3 && p.code == 5) Reserve(p.text, data.size());
+      last = -1;
+      if (p.code == 9 && p.text == "$ACADVER") last = 1;
+      if (p.code == 9 && p.text == "$DWGCODEPAGE") last = 2;
+      if (p.code == 9 && p.text == "$HANDSEED") last = 3;
     }
     utf8_ = release_ >= 1021;
     code_page_ = Code_Page_Of(code_page_name_);
   }
 
-  bool At_Record() const { return pos_ < pairs_.size() && pairs_[pos_].code == 0; }
-  bool At(const char* name) const { return At_Record() && pairs_[pos_].bytes == name; }
-
-  // The groups after "0 NAME" up to the next group 0.
-  GcDbGroups Take_Record() {
-    GcDbGroups groups;
-    ++pos_;
-    while (pos_ < pairs_.size() && pairs_[pos_].code != 0) groups.push_back(To_Group(pairs_[pos_++], utf8_, code_page_));
-    return groups;
+  // The next handle to give is about the number of objects the file holds.
+  void Reserve(std::string_view seed, std::size_t bytes) {
+    std::uint64_t n = 0;
+    const auto [p, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n, 16);
+    // Never more than the bytes allow: an object takes far more than 16 bytes of text.
+    if (ec == std::errc() && n > 0)
+      db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
   }
 
+  bool At_Record() const { return u_ != nullptr && u_->headed; }
+  bool At(std::string_view name) const { return At_Record() && u_->name == name; }
+  bool At_End_Of_Section() const { return u_ == nullptr || At("ENDSEC") || At("EOF"); }
+
+  // The record's name as text.
+  void Kind_Of(std::wstring& kind) const { Decode_Text_Into(u_->name, utf8_, code_page_, kind); }
+  GcDbGroups Record_Copy() const { return GcDbGroups(Groups(), Groups() + u_->count); }
+
   void Skip_Section() {
-    while (pos_ < pairs_.size() && !(pairs_[pos_].code == 0 && pairs_[pos_].bytes == "ENDSEC")) ++pos_;
-    if (pos_ < pairs_.size()) ++pos_;
+    Advance();
+    while (u_ != nullptr && !At("ENDSEC")) Advance();
+    if (u_ != nullptr) Advance();
+  }
+
+  // Header variables: each group 9 names one, its groups follow up to the next group 9 or 0.
+  void Header_Groups(const GcDbGroup* g, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+      if (g[i].code != 9) {
+        ++i;
+        continue;
+      }
+      const std::wstring& name = g[i++].text;
+      GcDbGroups groups;
+      while (i < n && g[i].code != 9) groups.push_back(g[i++]);
+      db_->Set_Header_Var(name, std::move(groups));
+    }
   }
 
   void Read_Header() {
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) {
-      if (pairs_[pos_].code != 9) {
-        ++pos_;
-        continue;
-      }
-      const std::wstring name = To_Group(pairs_[pos_++], utf8_, code_page_).text;
-      GcDbGroups groups;
-      while (pos_ < pairs_.size() && pairs_[pos_].code != 9 && pairs_[pos_].code != 0)
-        groups.push_back(To_Group(pairs_[pos_++], utf8_, code_page_));
-      db_->Set_Header_Var(name, std::move(groups));
+    Header_Groups(Groups() + 1, u_->count - 1);
+    Advance();
+    while (!At_End_Of_Section()) {
+      Header_Groups(Groups(), u_->count);
+      Advance();
     }
-    if (At("ENDSEC")) ++pos_;
+    if (At("ENDSEC")) Advance();
   }
 
   void Read_Classes() {
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) {
-      if (At("CLASS")) db_->Classes().push_back(Take_Record());
-      else ++pos_;
+    Advance();
+    while (!At_End_Of_Section()) {
+      if (At("CLASS")) db_->Classes().push_back(Record_Copy());
+      Advance();
     }
-    if (At("ENDSEC")) ++pos_;
+    if (At("ENDSEC")) Advance();
   }
 
   void Read_Thumbnail() {
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) db_->Thumbnail().push_back(To_Group(pairs_[pos_++], utf8_, code_page_));
-    if (At("ENDSEC")) ++pos_;
+    GcDbGroups& t = db_->Thumbnail();
+    t.insert(t.end(), Groups() + 1, Groups() + u_->count);
+    Advance();
+    while (!At_End_Of_Section()) {
+      GcDbGroup head;
+      head.code = 0;
+      Kind_Of(head.text);
+      t.push_back(std::move(head));
+      t.insert(t.end(), Groups(), Groups() + u_->count);
+      Advance();
+    }
+    if (At("ENDSEC")) Advance();
   }
 
-  static std::uint64_t Handle_In(const GcDbGroups& g) {
-    for (const auto& x : g) {
-      if (x.code == 100) break;
+  std::uint64_t Handle_In() const {
+    const GcDbGroup* g = Groups();
+    for (std::size_t i = 0; i < u_->count; ++i) {
+      if (g[i].code == 100) break;
       std::uint64_t h = 0;
-      if ((x.code == 5 || x.code == 105) && gcdbParseHandle(x.text, h)) return h;
+      if ((g[i].code == 5 || g[i].code == 105) && gcdbParseHandle(g[i].text, h)) return h;
     }
     return 0;
+  }
+
+  // The last value of a group before the xdata, or `none`.
+  std::int64_t Last_Int(int code, std::int64_t none) const {
+    const GcDbGroup* g = Groups();
+    for (std::size_t i = 0; i < u_->count && g[i].code != 1001; ++i)
+      if (g[i].code == code) none = g[i].integer;
+    return none;
   }
 
   // Adds under the record's handle; a missing or repeated handle gets a new one.
@@ -144,40 +468,38 @@ class Reader {
   }
 
   void Read_Tables() {
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) {
+    std::wstring kind;
+    Advance();
+    while (!At_End_Of_Section()) {
       if (!At("TABLE")) {
-        ++pos_;
+        Advance();
         continue;
       }
-      GcDbGroups head = Take_Record();
       std::wstring name;
-      for (const auto& g : head)
-        if (g.code == 2) {
-          name = g.text;
+      for (std::size_t i = 0; i < u_->count; ++i)
+        if (Groups()[i].code == 2) {
+          name = Groups()[i].text;
           break;
         }
       GcDbSymbolTable* table = gcdbNewTable(name);
       table->Set_Table_Name(name);
-      const GcDbObjectId tableId = Add(table, Handle_In(head));
-      table->dxfInGroups(std::move(head));
+      const GcDbObjectId tableId = Add(table, Handle_In());
+      table->dxfInGroups(Groups(), u_->count);
       if (db_->Table_Id(name).isNull()) db_->Set_Table_Id(name, tableId);
-      while (pos_ < pairs_.size() && !At("ENDTAB") && !At("ENDSEC") && !At("EOF")) {
-        if (!At_Record()) {
-          ++pos_;
-          continue;
-        }
-        const std::wstring kind = To_Group(pairs_[pos_], utf8_, code_page_).text;
-        GcDbGroups rec = Take_Record();
+      Advance();
+      while (!At_End_Of_Section() && !At("ENDTAB")) {
+        Kind_Of(kind);
         bool runtime = false;
         GcDbObject* o = gcdbCreateForRecord(kind, false, runtime);
-        const GcDbObjectId id = Add(o, Handle_In(rec));
-        o->dxfInGroups(std::move(rec));
+        const GcDbObjectId id = Add(o, Handle_In());
+        o->dxfInGroups(Groups(), u_->count);
         if (o->ownerId().isNull()) o->Set_Owner_Raw(tableId);
         table->Append_Read(id);
+        Advance();
       }
-      if (At("ENDTAB")) ++pos_;
+      if (At("ENDTAB")) Advance();
     }
-    if (At("ENDSEC")) ++pos_;
+    if (At("ENDSEC")) Advance();
   }
 
   GcDbBlockTableRecord* Block_Record(const std::wstring& name) {
@@ -202,39 +524,42 @@ class Reader {
   }
 
   void Read_Blocks() {
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) {
+    Advance();
+    while (!At_End_Of_Section()) {
       if (!At("BLOCK")) {
-        ++pos_;
+        Advance();
         continue;
       }
-      GcDbGroups rec = Take_Record();
       auto* begin = new GcDbBlockBegin();
-      const GcDbObjectId beginId = Add(begin, Handle_In(rec));
-      begin->dxfInGroups(std::move(rec));
+      const GcDbObjectId beginId = Add(begin, Handle_In());
+      begin->dxfInGroups(Groups(), u_->count);
       GcDbBlockTableRecord* btr = Block_Record(begin->name);
       begin->Set_Owner_Raw(btr->objectId());
       btr->Set_Origin_Raw(begin->base);
       btr->Set_Block_Flags(begin->flags);
       GcDbObjectId endId;
-      Read_Entities(btr->objectId(), &endId);
+      Advance();
+      Read_Entities(btr->objectId(), &endId, true);
       btr->Set_Begin_End(beginId, endId);
     }
-    if (At("ENDSEC")) ++pos_;
+    if (At("ENDSEC")) Advance();
   }
 
-  GcDbObject* Make_Entity(const std::wstring& kind, const GcDbGroups& rec, GcDbEntity* parent) {
+  GcDbObject* Make_Entity(const std::wstring& kind, GcDbEntity* parent) {
+    const GcDbGroup* g = Groups();
+    const std::size_t n = u_->count;
     if (kind == L"INSERT") {
       bool minsert = false;
-      for (const auto& g : rec)
-        if ((g.code == 100 && g.text == L"AcDbMInsertBlock") || ((g.code == 70 || g.code == 71) && g.integer > 1))
+      for (std::size_t i = 0; i < n; ++i)
+        if ((g[i].code == 100 && g[i].text == L"AcDbMInsertBlock") || ((g[i].code == 70 || g[i].code == 71) && g[i].integer > 1))
           minsert = true;
       if (minsert) return new GcDbMInsertBlock();
     }
     if (kind == L"POLYLINE") {
-      for (const auto& g : rec)
-        if (g.code == 70) {
-          if (g.integer & 8) return new GcDb3dPolyline();
-          if (g.integer & (16 | 64)) return new GcDbPolygonMesh();
+      for (std::size_t i = 0; i < n; ++i)
+        if (g[i].code == 70) {
+          if (g[i].integer & 8) return new GcDb3dPolyline();
+          if (g[i].integer & (16 | 64)) return new GcDbPolygonMesh();
           break;
         }
     }
@@ -243,29 +568,104 @@ class Reader {
     return gcdbCreateForRecord(kind, true, runtime);
   }
 
-  // Entities up to ENDBLK (into a block) or ENDSEC; attributes and vertices go to the entity before them.
-  void Read_Entities(GcDbObjectId blockId, GcDbObjectId* endId = nullptr) {
+  // The ENTITIES section of a drawing with handles, a batch at a time: objects are made and added in file
+  // order, filled from their records on several threads, then given their owners in file order.
+  void Read_Entities_In_Parallel() {
+    struct Job {
+      GcDbObject* object;
+      const Unit* unit;
+      GcDbEntity* parent;  // of an attribute, vertex or sequence end
+      bool filled;
+    };
+    std::vector<Job> jobs;
     GcDbEntity* parent = nullptr;
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) {
+    std::wstring kind;
+    const std::function<void(std::size_t)> fill = [&](std::size_t i) {
+      if (!jobs[i].filled) jobs[i].object->dxfInGroups(in_->Groups(*jobs[i].unit), jobs[i].unit->count);
+    };
+    while (!At_End_Of_Section()) {
+      jobs.clear();
+      const std::size_t rest = in_->Batch_Rest();
+      std::size_t k = 0;
+      for (; k < rest; ++k) {
+        u_ = in_->Unit_At(k);
+        if (u_->name == "ENDSEC" || u_->name == "EOF") break;
+        Kind_Of(kind);
+        const bool sub = parent != nullptr && (kind == L"ATTRIB" || kind == L"VERTEX" || kind == L"SEQEND");
+        GcDbObject* o = Make_Entity(kind, sub ? parent : nullptr);
+        const GcDbObjectId id = Add(o, Handle_In());
+        jobs.push_back({o, u_, sub ? parent : nullptr, false});
+        if (sub) {
+          if (kind == L"SEQEND") {
+            parent->Set_Sequence_End(id);
+            parent = nullptr;
+          } else {
+            parent->Append_Sub_Read(id);
+          }
+        } else {
+          auto* e = GcDbEntity::cast(o);
+          parent = (e != nullptr && (kind == L"INSERT" || kind == L"POLYLINE") && Last_Int(66, 0) != 0) ? e : nullptr;
+        }
+        // Classes registered at run time file through their own code: one at a time.
+        if (gcdbFilesOwnFields(o)) {
+          o->dxfInGroups(Groups(), u_->count);
+          jobs.back().filled = true;
+        }
+      }
+      db_->Set_Shared_Lookup(true);
+      fill_->Run(jobs.size(), fill);
+      db_->Set_Shared_Lookup(false);
+      for (const Job& j : jobs) {
+        u_ = j.unit;
+        if (j.parent != nullptr) {
+          j.object->Set_Owner_Raw(j.parent->objectId());
+          continue;
+        }
+        GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
+        if (owner == nullptr) {
+          const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
+          owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+        }
+        j.object->Set_Owner_Raw(owner->objectId());
+        owner->Append_Read(j.object->objectId());
+      }
+      u_ = in_->Skip(k);
+    }
+  }
+
+  // Entities up to ENDBLK (into a block) or ENDSEC; attributes and vertices go to the entity before them.
+  // `here` says the current unit is the first entity (else the section's own unit is skipped first).
+  void Read_Entities(GcDbObjectId blockId, GcDbObjectId* endId = nullptr, bool here = false) {
+    if (!here) Advance();
+    if (blockId.isNull() && release_ >= 1012 && At_Record()) {
+      if (fill_ == nullptr) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
+      }
+      Read_Entities_In_Parallel();
+      return;
+    }
+    GcDbEntity* parent = nullptr;
+    std::wstring kind;
+    while (!At_End_Of_Section()) {
       if (!At_Record()) {
-        ++pos_;
+        Advance();
         continue;
       }
-      const std::wstring kind = To_Group(pairs_[pos_], utf8_, code_page_).text;
-      if (kind == L"ENDBLK" && !blockId.isNull()) {
-        GcDbGroups rec = Take_Record();
+      if (!blockId.isNull() && At("ENDBLK")) {
         auto* end = new GcDbBlockEnd();
-        *endId = Add(end, Handle_In(rec));
-        end->dxfInGroups(std::move(rec));
+        *endId = Add(end, Handle_In());
+        end->dxfInGroups(Groups(), u_->count);
         end->Set_Owner_Raw(blockId);
+        Advance();
         return;
       }
-      if (kind == L"BLOCK" && !blockId.isNull()) return;  // a block without ENDBLK
-      GcDbGroups rec = Take_Record();
+      if (!blockId.isNull() && At("BLOCK")) return;  // a block without ENDBLK
+      Kind_Of(kind);
       const bool sub = parent != nullptr && (kind == L"ATTRIB" || kind == L"VERTEX" || kind == L"SEQEND");
-      GcDbObject* o = Make_Entity(kind, rec, sub ? parent : nullptr);
-      const GcDbObjectId id = Add(o, Handle_In(rec));
-      o->dxfInGroups(std::move(rec));
+      GcDbObject* o = Make_Entity(kind, sub ? parent : nullptr);
+      const GcDbObjectId id = Add(o, Handle_In());
+      o->dxfInGroups(Groups(), u_->count);
       auto* e = GcDbEntity::cast(o);
       if (sub) {
         o->Set_Owner_Raw(parent->objectId());
@@ -275,43 +675,39 @@ class Reader {
         } else {
           parent->Append_Sub_Read(id);
         }
+        Advance();
         continue;
       }
       GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(blockId));
       if (owner == nullptr) owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
       if (owner == nullptr) {
-        bool paper = false;
-        for (const auto& g : e ? e->keptGroups() : GcDbGroups())
-          if (g.code == 67) paper = g.integer != 0;
+        const bool paper = e != nullptr && Last_Int(67, 0) != 0;
         owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
       }
       o->Set_Owner_Raw(owner->objectId());
       owner->Append_Read(id);
-      bool follows = false;
-      for (const auto& g : o->keptGroups())
-        if (g.code == 66) follows = g.integer != 0;
+      const bool follows = Last_Int(66, 0) != 0;
       parent = (e != nullptr && (kind == L"INSERT" || kind == L"POLYLINE") && follows) ? e : nullptr;
+      Advance();
     }
   }
 
   void Read_Objects() {
     bool first = true;
-    while (pos_ < pairs_.size() && !At("ENDSEC") && !At("EOF")) {
-      if (!At_Record()) {
-        ++pos_;
-        continue;
-      }
-      const std::wstring kind = To_Group(pairs_[pos_], utf8_, code_page_).text;
-      GcDbGroups rec = Take_Record();
+    std::wstring kind;
+    Advance();
+    while (!At_End_Of_Section()) {
+      Kind_Of(kind);
       bool runtime = false;
       GcDbObject* o = gcdbCreateForRecord(kind, false, runtime);
-      const GcDbObjectId id = Add(o, Handle_In(rec));
-      o->dxfInGroups(std::move(rec));
+      const GcDbObjectId id = Add(o, Handle_In());
+      o->dxfInGroups(Groups(), u_->count);
       // The first object is the root: the named objects dictionary.
       if (first && GcDbDictionary::cast(o) != nullptr) db_->Set_Named_Objects(id);
       first = false;
+      Advance();
     }
-    if (At("ENDSEC")) ++pos_;
+    if (At("ENDSEC")) Advance();
   }
 
   void Finish() {
@@ -323,10 +719,11 @@ class Reader {
   }
 
   GcDbDatabase* db_;
-  std::vector<Raw_Pair>& pairs_;
   std::wstring file_;
-  std::wstring error_;
-  std::size_t pos_ = 0;
+  Unit_Stream* in_ = nullptr;
+  const Unit* u_ = nullptr;
+  std::unique_ptr<Fill_Pool> fill_;
+  GcDbKeptPool pool_;
   int release_ = 0;
   std::wstring code_page_name_;
   unsigned code_page_ = 1252;
@@ -556,37 +953,38 @@ class Writer {
 class Codec : public GcDbFileCodec {
  public:
   Gcad::ErrorStatus Read(GcDbDatabase* db, const std::wstring& path, std::wstring& error) override {
-    std::ifstream in(Host_Path(path), std::ios::binary);
-    if (!in) {
+    Mapped_File file(Host_Path(path));
+    if (!file.ok) {
       error = path + L": cannot open the file";
       return Gcad::eFileNotFound;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string data = buffer.str();
+    const std::string_view data = file.data;
     if (data.empty()) {
       error = path + L": line 1: the file is empty, not a drawing";
       return Gcad::eDwgNotRecoverable;
     }
-    Read_Result r = Read_Pairs(data, path);
-    if (!r.error.empty()) {
-      error = r.error;
-      return Gcad::eDxfReadAborted;
-    }
-    bool drawing = false;
-    for (const auto& p : r.pairs)
+    // The first record tells a drawing from other text; a damaged pair before it is the error to give.
+    Pair_Reader head(data, path);
+    Pair_View p;
+    bool drawing = false, any = false;
+    while (head.Next(p))
       if (p.code == 0) {
-        drawing = p.bytes == "SECTION" || p.bytes == "LINE" || p.bytes == "TEXT" || p.bytes == "INSERT" ||
-                  p.bytes == "EOF";
+        any = true;
+        drawing = p.text == "SECTION" || p.text == "LINE" || p.text == "TEXT" || p.text == "INSERT" || p.text == "EOF";
         break;
       }
-    if (!drawing) {
+    if (!head.Error().empty()) {
+      error = head.Error();
+      return Gcad::eDxfReadAborted;
+    }
+    if (!drawing || !any) {
       error = path + L": line 1: not a drawing (no DXF section found)";
       return Gcad::eDwgNotRecoverable;
     }
-    db->Set_Read_Binary(r.binary);
-    Reader reader(db, r.pairs, path);
-    if (!reader.Run(error)) return Gcad::eDxfReadAborted;
+    db->Set_Read_Binary(head.Binary());
+    Reader reader(db, path);
+    reader.on_progress = [&file](std::size_t done) { file.Release_Before(done); };
+    if (!reader.Run(data, error)) return Gcad::eDxfReadAborted;
     return Gcad::eOk;
   }
 

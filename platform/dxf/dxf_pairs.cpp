@@ -23,92 +23,58 @@ std::string_view Trim(std::string_view s) {
 
 bool Keeps_Spaces(int code) { return code == 1 || code == 3 || code == 1000 || (code >= 300 && code <= 309); }
 
-Read_Result Read_Ascii(std::string_view data, const std::wstring& file) {
-  Read_Result r;
-  std::size_t pos = 0, line = 0;
-  auto next_line = [&](std::string_view& out) {
-    if (pos >= data.size()) return false;
-    std::size_t end = data.find('\n', pos);
-    if (end == std::string_view::npos) end = data.size();
-    out = data.substr(pos, end - pos);
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    pos = end + 1;
-    ++line;
-    return true;
-  };
-  std::string_view codeLine, value;
-  while (next_line(codeLine)) {
-    const std::size_t codeAt = line;
-    const std::string_view c = Trim(codeLine);
-    if (c.empty() && pos >= data.size()) break;  // a last empty line
-    int code = 0;
-    const auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-    if (ec != std::errc() || p != c.data() + c.size() || code < -5 || code > 1071) {
-      r.error = Where(file, codeAt, false) + L"not a group code";
-      return r;
-    }
-    if (!next_line(value)) {
-      r.error = Where(file, codeAt, false) + L"group code without a value (file cut short)";
-      return r;
-    }
-    Raw_Pair pair;
-    pair.code = code;
-    pair.line = codeAt;
-    const std::string_view v = Keeps_Spaces(code) ? value : Trim(value);
-    switch (gcdbGroupTypeOf(code)) {
-      case GcDbGroupType::Real: {
-        const std::string_view t = Trim(value);
-        const auto [q, e] = std::from_chars(t.data(), t.data() + t.size(), pair.real);
-        if (e != std::errc() || q != t.data() + t.size()) {
-          r.error = Where(file, line, false) + L"not a number for group " + std::to_wstring(code);
-          return r;
-        }
-        break;
-      }
-      case GcDbGroupType::Int16:
-      case GcDbGroupType::Int32:
-      case GcDbGroupType::Int64:
-      case GcDbGroupType::Bool: {
-        std::string_view t = Trim(value);
-        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-        const auto [q, e] = std::from_chars(t.data(), t.data() + t.size(), pair.integer);
-        if (e != std::errc() || q != t.data() + t.size()) {
-          // Some writers put reals into integer groups; take the whole part.
-          double d = 0;
-          const auto [q2, e2] = std::from_chars(t.data(), t.data() + t.size(), d);
-          if (e2 != std::errc() || q2 != t.data() + t.size() || d > 9.2e18 || d < -9.2e18) {
-            r.error = Where(file, line, false) + L"not an integer for group " + std::to_wstring(code);
-            return r;
-          }
-          pair.integer = static_cast<std::int64_t>(d);
-        }
-        break;
-      }
-      case GcDbGroupType::Binary: {
-        const std::string_view t = Trim(value);
-        if (t.size() % 2 != 0) {
-          r.error = Where(file, line, false) + L"odd number of hex digits";
-          return r;
-        }
-        pair.bytes.reserve(t.size() / 2);
-        for (std::size_t i = 0; i < t.size(); i += 2) {
-          unsigned b = 0;
-          const auto [q, e] = std::from_chars(t.data() + i, t.data() + i + 2, b, 16);
-          if (e != std::errc() || q != t.data() + i + 2) {
-            r.error = Where(file, line, false) + L"not hex data";
-            return r;
-          }
-          pair.bytes.push_back(static_cast<char>(b));
-        }
-        break;
-      }
-      default:
-        pair.bytes.assign(v);
-        break;
-    }
-    r.pairs.push_back(std::move(pair));
+// The value kind of every group code, looked up once per pair.
+struct Type_Table {
+  GcDbGroupType types[1071 + 6];
+  Type_Table() {
+    for (int c = -5; c <= 1071; ++c) types[c + 5] = gcdbGroupTypeOf(c);
   }
-  return r;
+};
+const Type_Table kTypes;
+inline GcDbGroupType Type_Of(int code) {
+  return code >= -5 && code <= 1071 ? kTypes.types[code + 5] : gcdbGroupTypeOf(code);
+}
+
+inline bool Is_Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Plain decimals ("-12.375") of up to 15 digits: the digits are exact in a double and so is 10^k for k <= 22,
+// so one division rounds correctly, as from_chars does. Anything else takes from_chars.
+inline bool Fast_Real(const char* p, const char* e, double& out) {
+  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool neg = p < e && *p == '-';
+  if (neg) ++p;
+  std::uint64_t m = 0;
+  int digits = 0, frac = 0;
+  bool dot = false;
+  for (; p < e; ++p) {
+    if (Is_Digit(*p)) {
+      m = m * 10 + static_cast<unsigned>(*p - '0');
+      ++digits;
+      if (dot) ++frac;
+    } else if (*p == '.' && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  double v = static_cast<double>(m);
+  if (frac > 0) v /= kTen[frac];
+  out = neg ? -v : v;
+  return true;
+}
+
+inline bool Fast_Int(const char* p, const char* e, std::int64_t& out) {
+  const bool neg = p < e && *p == '-';
+  if (neg) ++p;
+  if (p == e || e - p > 18) return false;
+  std::int64_t v = 0;
+  for (; p < e; ++p) {
+    if (!Is_Digit(*p)) return false;
+    v = v * 10 + (*p - '0');
+  }
+  out = neg ? -v : v;
+  return true;
 }
 
 template <class T>
@@ -119,90 +85,221 @@ bool Take(std::string_view data, std::size_t& pos, T& out) {
   return true;
 }
 
-Read_Result Read_Binary(std::string_view data, const std::wstring& file) {
-  Read_Result r;
-  r.binary = true;
-  std::size_t pos = kSentinel.size();
-  // R12 writes one-byte group codes, later releases two: the first code is 0 either way.
-  const bool wide = data.size() > pos + 1 && data[pos] == 0 && data[pos + 1] == 0;
-  while (pos < data.size()) {
-    Raw_Pair pair;
-    pair.line = pos;
-    int code = 0;
-    if (wide) {
-      std::int16_t c;
-      if (!Take(data, pos, c)) {
-        r.error = Where(file, pair.line, true) + L"group code cut short";
-        return r;
-      }
-      code = c;
-    } else {
-      std::uint8_t c;
-      if (!Take(data, pos, c)) break;
-      code = c;
-      if (c == 255) {
-        std::int16_t c2;
-        if (!Take(data, pos, c2)) {
-          r.error = Where(file, pair.line, true) + L"group code cut short";
-          return r;
-        }
-        code = c2;
-      }
-    }
-    if (code < -5 || code > 1071) {
-      r.error = Where(file, pair.line, true) + L"not a group code";
-      return r;
-    }
-    pair.code = code;
-    bool ok = true;
-    switch (gcdbGroupTypeOf(code)) {
-      case GcDbGroupType::Real: ok = Take(data, pos, pair.real); break;
-      case GcDbGroupType::Int16: {
-        std::int16_t v = 0;
-        ok = Take(data, pos, v);
-        pair.integer = v;
-        break;
-      }
-      case GcDbGroupType::Int32: {
-        std::int32_t v = 0;
-        ok = Take(data, pos, v);
-        pair.integer = v;
-        break;
-      }
-      case GcDbGroupType::Int64: ok = Take(data, pos, pair.integer); break;
-      case GcDbGroupType::Bool: {
-        std::uint8_t v = 0;
-        ok = Take(data, pos, v);
-        pair.integer = v;
-        break;
-      }
-      case GcDbGroupType::Binary: {
-        std::uint8_t n = 0;
-        ok = Take(data, pos, n) && data.size() - pos >= n;
-        if (ok) {
-          pair.bytes.assign(data.substr(pos, n));
-          pos += n;
-        }
-        break;
-      }
-      default: {
-        const std::size_t end = data.find('\0', pos);
-        ok = end != std::string_view::npos;
-        if (ok) {
-          pair.bytes.assign(data.substr(pos, end - pos));
-          pos = end + 1;
-        }
-        break;
-      }
-    }
-    if (!ok) {
-      r.error = Where(file, pair.line, true) + L"value of group " + std::to_wstring(code) + L" cut short";
-      return r;
-    }
-    r.pairs.push_back(std::move(pair));
+}  // namespace
+
+Pair_Reader::Pair_Reader(std::string_view data, const std::wstring& fileName) : data_(data), file_(fileName) {
+  binary_ = data.size() >= kSentinel.size() && data.substr(0, kSentinel.size()) == kSentinel;
+  if (binary_) {
+    pos_ = kSentinel.size();
+    // R12 writes one-byte group codes, later releases two: the first code is 0 either way.
+    wide_ = data.size() > pos_ + 1 && data[pos_] == 0 && data[pos_ + 1] == 0;
   }
-  return r;
 }
+
+bool Pair_Reader::Fail(std::size_t where, const std::wstring& what) {
+  error_ = Where(file_, where, binary_) + what;
+  done_ = true;
+  return false;
+}
+
+bool Pair_Reader::Next(Pair_View& pair) {
+  if (done_) return false;
+  return binary_ ? Next_Binary(pair) : Next_Ascii(pair);
+}
+
+bool Pair_Reader::Next_Ascii(Pair_View& pair) {
+  const std::string_view data = data_;
+  const char* const all = data.data();
+  const char* const end = all + data.size();
+  // A line: its text without the LF and one CR before it.
+  auto next_line = [&](std::string_view& out) {
+    if (pos_ >= data.size()) return false;
+    const char* from = all + pos_;
+    const char* q = from;
+    // Most values are short: look at a few bytes before asking memchr.
+    const char* quick = end - from > 32 ? from + 32 : end;
+    while (q < quick && *q != '\n') ++q;
+    if (q == quick && q < end) {
+      const void* nl = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
+      q = nl ? static_cast<const char*>(nl) : end;
+    }
+    out = std::string_view(from, static_cast<std::size_t>(q - from));
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    pos_ = static_cast<std::size_t>(q - all) + 1;
+    ++line_;
+    return true;
+  };
+  if (pos_ >= data.size()) {
+    done_ = true;
+    return false;
+  }
+  int code = 0;
+  std::size_t codeAt = 0;
+  {
+    // The usual code line: blanks, digits, blanks, LF.
+    const char* q = all + pos_;
+    while (q < end && (*q == ' ' || *q == '\t')) ++q;
+    const bool neg = q < end && *q == '-';
+    if (neg) ++q;
+    int digits = 0;
+    while (q < end && digits < 6 && Is_Digit(*q)) {
+      code = code * 10 + (*q - '0');
+      ++q;
+      ++digits;
+    }
+    while (q < end && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
+    if (digits > 0 && q < end && *q == '\n') {
+      if (neg) code = -code;
+      pos_ = static_cast<std::size_t>(q - all) + 1;
+      codeAt = ++line_;
+    } else {
+      std::string_view codeLine;
+      (void)next_line(codeLine);
+      codeAt = line_;
+      const std::string_view c = Trim(codeLine);
+      if (c.empty() && pos_ >= data.size()) {  // a last empty line
+        done_ = true;
+        return false;
+      }
+      code = 0;
+      const auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+      if (ec != std::errc() || p != c.data() + c.size()) return Fail(codeAt, L"not a group code");
+    }
+    if (code < -5 || code > 1071) return Fail(codeAt, L"not a group code");
+  }
+  std::string_view value;
+  if (!next_line(value)) return Fail(codeAt, L"group code without a value (file cut short)");
+  pair.code = code;
+  pair.line = codeAt;
+  pair.real = 0.0;
+  pair.integer = 0;
+  pair.text = {};
+  switch (Type_Of(code)) {
+    case GcDbGroupType::Real: {
+      const std::string_view t = Trim(value);
+      if (Fast_Real(t.data(), t.data() + t.size(), pair.real)) break;
+      const auto [q, e] = std::from_chars(t.data(), t.data() + t.size(), pair.real);
+      if (e != std::errc() || q != t.data() + t.size())
+        return Fail(line_, L"not a number for group " + std::to_wstring(code));
+      break;
+    }
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: {
+      std::string_view t = Trim(value);
+      if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+      if (Fast_Int(t.data(), t.data() + t.size(), pair.integer)) break;
+      const auto [q, e] = std::from_chars(t.data(), t.data() + t.size(), pair.integer);
+      if (e != std::errc() || q != t.data() + t.size()) {
+        // Some writers put reals into integer groups; take the whole part.
+        double d = 0;
+        const auto [q2, e2] = std::from_chars(t.data(), t.data() + t.size(), d);
+        if (e2 != std::errc() || q2 != t.data() + t.size() || d > 9.2e18 || d < -9.2e18)
+          return Fail(line_, L"not an integer for group " + std::to_wstring(code));
+        pair.integer = static_cast<std::int64_t>(d);
+      }
+      break;
+    }
+    case GcDbGroupType::Binary: {
+      const std::string_view t = Trim(value);
+      if (t.size() % 2 != 0) return Fail(line_, L"odd number of hex digits");
+      hex_.clear();
+      hex_.reserve(t.size() / 2);
+      for (std::size_t i = 0; i < t.size(); i += 2) {
+        unsigned b = 0;
+        const auto [q, e] = std::from_chars(t.data() + i, t.data() + i + 2, b, 16);
+        if (e != std::errc() || q != t.data() + i + 2) return Fail(line_, L"not hex data");
+        hex_.push_back(static_cast<char>(b));
+      }
+      pair.text = hex_;
+      break;
+    }
+    default:
+      pair.text = Keeps_Spaces(code) ? value : Trim(value);
+      break;
+  }
+  return true;
+}
+
+bool Pair_Reader::Next_Binary(Pair_View& pair) {
+  const std::string_view data = data_;
+  if (pos_ >= data.size()) {
+    done_ = true;
+    return false;
+  }
+  const std::size_t at = pos_;
+  pair.line = at;
+  pair.real = 0.0;
+  pair.integer = 0;
+  pair.text = {};
+  int code = 0;
+  if (wide_) {
+    std::int16_t c;
+    if (!Take(data, pos_, c)) return Fail(at, L"group code cut short");
+    code = c;
+  } else {
+    std::uint8_t c;
+    if (!Take(data, pos_, c)) {
+      done_ = true;
+      return false;
+    }
+    code = c;
+    if (c == 255) {
+      std::int16_t c2;
+      if (!Take(data, pos_, c2)) return Fail(at, L"group code cut short");
+      code = c2;
+    }
+  }
+  if (code < -5 || code > 1071) return Fail(at, L"not a group code");
+  pair.code = code;
+  bool ok = true;
+  switch (Type_Of(code)) {
+    case GcDbGroupType::Real: ok = Take(data, pos_, pair.real); break;
+    case GcDbGroupType::Int16: {
+      std::int16_t v = 0;
+      ok = Take(data, pos_, v);
+      pair.integer = v;
+      break;
+    }
+    case GcDbGroupType::Int32: {
+      std::int32_t v = 0;
+      ok = Take(data, pos_, v);
+      pair.integer = v;
+      break;
+    }
+    case GcDbGroupType::Int64: ok = Take(data, pos_, pair.integer); break;
+    case GcDbGroupType::Bool: {
+      std::uint8_t v = 0;
+      ok = Take(data, pos_, v);
+      pair.integer = v;
+      break;
+    }
+    case GcDbGroupType::Binary: {
+      std::uint8_t n = 0;
+      ok = Take(data, pos_, n) && data.size() - pos_ >= n;
+      if (ok) {
+        pair.text = data.substr(pos_, n);
+        pos_ += n;
+      }
+      break;
+    }
+    default: {
+      const void* z = std::memchr(data.data() + pos_, '\0', data.size() - pos_);
+      ok = z != nullptr;
+      if (ok) {
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(z) - data.data());
+        pair.text = data.substr(pos_, end - pos_);
+        pos_ = end + 1;
+      }
+      break;
+    }
+  }
+  if (!ok) return Fail(at, L"value of group " + std::to_wstring(code) + L" cut short");
+  return true;
+}
+
+namespace {
 
 int Hex(wchar_t c) {
   if (c >= L'0' && c <= L'9') return c - L'0';
@@ -260,8 +357,21 @@ std::wstring Resolve_Escapes(const std::wstring& s) {
 }  // namespace
 
 Read_Result Read_Pairs(std::string_view data, const std::wstring& fileName) {
-  if (data.size() >= kSentinel.size() && data.substr(0, kSentinel.size()) == kSentinel) return Read_Binary(data, fileName);
-  return Read_Ascii(data, fileName);
+  Read_Result r;
+  Pair_Reader reader(data, fileName);
+  r.binary = reader.Binary();
+  Pair_View v;
+  while (reader.Next(v)) {
+    Raw_Pair p;
+    p.code = v.code;
+    p.bytes.assign(v.text);
+    p.real = v.real;
+    p.integer = v.integer;
+    p.line = v.line;
+    r.pairs.push_back(std::move(p));
+  }
+  r.error = reader.Error();
+  return r;
 }
 
 unsigned Code_Page_Of(std::wstring_view name) {
@@ -278,6 +388,31 @@ unsigned Code_Page_Of(std::wstring_view name) {
 }
 
 std::wstring Decode_Text(const std::string& bytes, bool utf8, unsigned codePage) {
+  std::wstring w;
+  Decode_Text_Into(bytes, utf8, codePage, w);
+  return w;
+}
+
+namespace {
+// ASCII bytes as characters, in the string's own storage.
+void Widen(std::string_view bytes, std::wstring& out) {
+  out.resize(bytes.size());
+  wchar_t* w = out.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) w[i] = static_cast<unsigned char>(bytes[i]);
+}
+}  // namespace
+
+void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
+  bool plain = true;  // ASCII without escapes: the bytes are the characters
+  for (unsigned char c : bytes)
+    if (c >= 0x80 || c == '\\') {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    Widen(bytes, out);
+    return;
+  }
   bool ascii = true;
   for (unsigned char c : bytes)
     if (c >= 0x80) {
@@ -287,7 +422,7 @@ std::wstring Decode_Text(const std::string& bytes, bool utf8, unsigned codePage)
   std::wstring w;
   if (ascii) w.assign(bytes.begin(), bytes.end());
   else w = win::Ansi_To_Wide(bytes, utf8 ? CP_UTF8 : codePage);
-  return Resolve_Escapes(w);
+  out = Resolve_Escapes(w);
 }
 
 std::string Encode_Text(const std::wstring& text, bool utf8, unsigned codePage) {
@@ -330,6 +465,39 @@ GcDbGroup To_Group(const Raw_Pair& raw, bool utf8, unsigned codePage) {
     case GcDbGroupType::Text: g.text = Decode_Text(raw.bytes, utf8, codePage); break;
   }
   return g;
+}
+
+void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) {
+  g.code = p.code;
+  g.real = 0.0;
+  g.integer = 0;
+  switch (Type_Of(p.code)) {
+    case GcDbGroupType::Real:
+      g.real = p.real;
+      g.text.clear();
+      g.bytes.clear();
+      break;
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool:
+      g.integer = p.integer;
+      g.text.clear();
+      g.bytes.clear();
+      break;
+    case GcDbGroupType::Binary:
+      g.bytes.assign(p.text);
+      g.text.clear();
+      break;
+    case GcDbGroupType::Handle:
+      Widen(p.text, g.text);
+      g.bytes.clear();
+      break;
+    case GcDbGroupType::Text:
+      Decode_Text_Into(p.text, utf8, codePage, g.text);
+      g.bytes.clear();
+      break;
+  }
 }
 
 void Write_Group(std::string& out, const GcDbGroup& g, bool utf8, unsigned codePage) {

@@ -19,13 +19,47 @@ struct Raw_Pair {
   std::size_t line = 0;  // line of the group code (ASCII) or byte offset (binary)
 };
 
+// One pair as the streaming reader gives it: `text` points into the file's bytes (or, for hex data, into the
+// reader's own buffer) and stays valid until the next pair is read.
+struct Pair_View {
+  int code = 0;
+  std::string_view text;  // text, handles and binary chunks (binary already as bytes)
+  double real = 0.0;
+  std::int64_t integer = 0;
+  std::size_t line = 0;  // line of the group code (ASCII) or byte offset (binary)
+};
+
+// Reads pairs one at a time from ASCII or binary DXF bytes, converting numbers as they come. Every length is
+// checked against the bytes left; the first error ends the pairs and is kept.
+class Pair_Reader {
+ public:
+  Pair_Reader(std::string_view data, const std::wstring& fileName);
+  bool Binary() const { return binary_; }
+  // The next pair; false at the end of the bytes or on an error.
+  bool Next(Pair_View& pair);
+  const std::wstring& Error() const { return error_; }
+  // Bytes consumed so far.
+  std::size_t Position() const { return pos_; }
+
+ private:
+  bool Next_Ascii(Pair_View& pair);
+  bool Next_Binary(Pair_View& pair);
+  bool Fail(std::size_t where, const std::wstring& what);
+  std::string_view data_;
+  std::wstring file_;
+  std::size_t pos_ = 0, line_ = 0;
+  bool binary_ = false, wide_ = false, done_ = false;
+  std::string hex_;  // decoded hex data of the current pair
+  std::wstring error_;
+};
+
 struct Read_Result {
   std::vector<Raw_Pair> pairs;
   bool binary = false;
   std::wstring error;  // "file: line N: what" when the file cannot be read
 };
 
-// Splits the bytes into pairs. A line ends only at LF (a CR before it is dropped). Every length and count is
+// Splits the bytes into pairs (all at once; the codec streams them with Pair_Reader). A line ends only at LF (a CR before it is dropped). Every length and count is
 // checked against the bytes left; an error stops the read and names the line or offset.
 Read_Result Read_Pairs(std::string_view data, const std::wstring& fileName);
 
@@ -33,11 +67,15 @@ Read_Result Read_Pairs(std::string_view data, const std::wstring& fileName);
 unsigned Code_Page_Of(std::wstring_view name);
 // Text of a value: UTF-8 from R2007, else the code page; then \U+XXXX and \M+NXXXX escapes resolved.
 std::wstring Decode_Text(const std::string& bytes, bool utf8, unsigned codePage);
+// The same into `out`, reusing its storage.
+void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out);
 // Text for a file: UTF-8 from R2007; before, the code page with \U+XXXX for what it cannot hold.
 std::string Encode_Text(const std::wstring& text, bool utf8, unsigned codePage);
 
 // The typed group of a raw pair.
 GcDbGroup To_Group(const Raw_Pair& raw, bool utf8, unsigned codePage);
+// Fills `group` from a pair, reusing its strings' storage.
+void Fill_Group(GcDbGroup& group, const Pair_View& pair, bool utf8, unsigned codePage);
 
 // ASCII output of one group (code line and value line, CR LF).
 void Write_Group(std::string& out, const GcDbGroup& group, bool utf8, unsigned codePage);

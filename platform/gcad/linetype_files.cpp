@@ -184,8 +184,8 @@ Gcad::ErrorStatus Load_Linetype_File(GcDbDatabase* db, const wchar_t* name, cons
       continue;
     }
     auto* record = new GcDbLinetypeTableRecord;
-    GcDbGroups groups = Record_Groups(t);
-    gcdbFieldsIn(record, record->fieldTable(), groups);
+    const GcDbGroups groups = Record_Groups(t);
+    gcdbFieldsIn(record, record->fieldTable(), groups.data(), groups.size());
     es = table->add(record);
     if (es != Gcad::eOk) {
       delete record;

@@ -73,6 +73,12 @@ GcDbDatabase::~GcDbDatabase() {
 }
 
 GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
+  if (!shared_lookup_) return Stub_Of_Unlocked(handle, create);
+  std::lock_guard<std::mutex> lock(stubs_mutex_);
+  return Stub_Of_Unlocked(handle, create);
+}
+
+GcDbStub* GcDbDatabase::Stub_Of_Unlocked(std::uint64_t handle, bool create) {
   auto it = stubs_.find(handle);
   if (it != stubs_.end()) return it->second.get();
   if (!create) return nullptr;
@@ -342,5 +348,27 @@ Gcad::ErrorStatus GcDbDatabase::readDwgFile(const GCHAR* fileName) {
   last_error_.clear();
   const Gcad::ErrorStatus es = g_codec->Read(this, fileName ? fileName : L"", last_error_);
   if (es == Gcad::eOk) filename_ = fileName;
+  else Discard_Read();
   return es;
+}
+
+void GcDbDatabase::Reserve_Objects(std::size_t count) {
+  stubs_.reserve(count);
+  order_.reserve(count);
+}
+
+void GcDbDatabase::Discard_Read() {
+  for (auto& [h, stub] : stubs_) {
+    delete stub->object;
+    stub->object = nullptr;
+  }
+  stubs_.clear();
+  order_.clear();
+  tables_.clear();
+  nod_ = GcDbObjectId();
+  handseed_ = 1;
+  header_.clear();
+  classes_.clear();
+  thumbnail_.clear();
+  binary_ = false;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -177,6 +178,10 @@ class GcDbDatabase : public GcRxObject {
   // Adds an object read from a file under its own handle; false when the handle is taken.
   bool Add_Read_Object(std::uint64_t handle, GcDbObject* object);
   const std::vector<GcDbStub*>& Objects_In_Order() const { return order_; }
+  // Room for about this many objects, before a read adds them.
+  void Reserve_Objects(std::size_t count);
+  // While on, handles may be looked up from several threads at once (a reader filling objects in parallel).
+  void Set_Shared_Lookup(bool on) { shared_lookup_ = on; }
   Gcad::ErrorStatus Check_Write() const;
   void Notify_Erased(const GcDbObject* object, bool erased);
   void Notify_Modified(const GcDbObject* object);
@@ -189,7 +194,12 @@ class GcDbDatabase : public GcRxObject {
   void Build_Default_Drawing();
 
  private:
+  // Drops what a failed read added, so the database is as before it.
+  void Discard_Read();
+  GcDbStub* Stub_Of_Unlocked(std::uint64_t handle, bool create);
   std::unordered_map<std::uint64_t, std::unique_ptr<GcDbStub>> stubs_;
+  std::mutex stubs_mutex_;
+  bool shared_lookup_ = false;
   std::vector<GcDbStub*> order_;
   std::vector<std::pair<std::wstring, GcDbObjectId>> tables_;
   GcDbObjectId nod_;

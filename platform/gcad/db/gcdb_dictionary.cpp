@@ -28,7 +28,7 @@ const GcDbFieldTable& GcDbDictionary::fieldTable() const {
       {L"AcDbDictionary",
        {Make(280, &GcDbDictionary::hard_owner_), Make(281, &GcDbDictionary::cloning_, 1.0),
         List({3, 350, 360},
-             [](GcDbObject* o, const GcDbGroups& groups) {
+             [](GcDbObject* o, const GcDbGroupList& groups) {
                auto* d = static_cast<GcDbDictionary*>(o);
                GcDbDatabase* db = gcdbResolveDatabase(o);
                Entry e;
@@ -195,7 +195,7 @@ const GcDbFieldTable& GcDbXrecord::fieldTable() const {
                  if (c != 5 && c != 100 && c != 102 && c != 105 && c != 280) codes.push_back(c);
                return codes;
              }(),
-             [](GcDbObject* o, const GcDbGroups& groups) { static_cast<GcDbXrecord*>(o)->data_ = groups; },
+             [](GcDbObject* o, const GcDbGroupList& groups) { static_cast<GcDbXrecord*>(o)->data_ = groups.Copy(); },
              [](const GcDbObject* o, GcDbGroups& out) {
                const auto& d = static_cast<const GcDbXrecord*>(o)->data_;
                out.insert(out.end(), d.begin(), d.end());

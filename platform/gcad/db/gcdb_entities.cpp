@@ -66,7 +66,7 @@ GcDbObjectId Named(GcDbDatabase* db, GcDbObjectId table, const std::wstring& nam
 }
 
 GcDbField Count_Of(int code, std::function<std::size_t(const GcDbObject*)> count) {
-  return List({code}, [](GcDbObject*, const GcDbGroups&) {},
+  return List({code}, [](GcDbObject*, const GcDbGroupList&) {},
               [code, count](const GcDbObject* o, GcDbGroups& out) {
                 out.push_back(GcDbGroup::Int(code, static_cast<std::int64_t>(count(o))));
               });
@@ -74,7 +74,7 @@ GcDbField Count_Of(int code, std::function<std::size_t(const GcDbObject*)> count
 
 GcDbField Points_Of(int code, std::vector<GcGePoint3d> GcDbSpline::*member) {
   return List({code, code + 10, code + 20},
-              [member, code](GcDbObject* o, const GcDbGroups& g) {
+              [member, code](GcDbObject* o, const GcDbGroupList& g) {
                 auto& v = static_cast<GcDbSpline*>(o)->*member;
                 for (const auto& x : g) {
                   if (x.code == code) v.emplace_back(x.asReal(), 0, 0);
@@ -93,7 +93,7 @@ GcDbField Points_Of(int code, std::vector<GcGePoint3d> GcDbSpline::*member) {
 
 GcDbField Reals_Of(int code, std::vector<double> GcDbSpline::*member) {
   return List({code},
-              [member](GcDbObject* o, const GcDbGroups& g) {
+              [member](GcDbObject* o, const GcDbGroupList& g) {
                 for (const auto& x : g) (static_cast<GcDbSpline*>(o)->*member).push_back(x.asReal());
               },
               [member, code](const GcDbObject* o, GcDbGroups& out) {
@@ -103,7 +103,7 @@ GcDbField Reals_Of(int code, std::vector<double> GcDbSpline::*member) {
 
 // Group 66: attributes or vertices follow.
 GcDbField Follow_Flag() {
-  return List({66}, [](GcDbObject*, const GcDbGroups&) {},
+  return List({66}, [](GcDbObject*, const GcDbGroupList&) {},
               [](const GcDbObject* o, GcDbGroups& out) {
                 if (!static_cast<const GcDbEntity*>(o)->Sub_Entities().empty()) out.push_back(GcDbGroup::Int(66, 1));
               });
@@ -188,7 +188,7 @@ const GcDbFieldTable& GcDbSolid::fieldTable() const {
     GcDbFieldTable own = {{L"AcDbTrace", {}}};
     for (int i = 0; i < 4; ++i)
       own[0].fields.push_back(List({10 + i, 20 + i, 30 + i},
-                                   [i](GcDbObject* o, const GcDbGroups& g) {
+                                   [i](GcDbObject* o, const GcDbGroupList& g) {
                                      auto& p = static_cast<GcDbSolid*>(o)->corner_[i];
                                      for (const auto& x : g) (x.code < 20 ? p.x : x.code < 30 ? p.y : p.z) = x.asReal();
                                    },
@@ -358,7 +358,7 @@ const GcDbFieldTable& GcDbMText::fieldTable() const {
          Make(46, &GcDbMText::defined_height_), Make(71, &GcDbMText::attachment_, 1.0),
          Make(72, &GcDbMText::drawing_direction_, 1.0),
          List({3, 1},
-              [](GcDbObject* o, const GcDbGroups& g) {
+              [](GcDbObject* o, const GcDbGroupList& g) {
                 auto* m = static_cast<GcDbMText*>(o);
                 std::wstring tail;
                 for (const auto& x : g) {
@@ -424,7 +424,7 @@ const GcDbFieldTable& GcDbPolyline::fieldTable() const {
          Make(70, &GcDbPolyline::flags_), Make(43, &GcDbPolyline::const_width_),
          Make(38, &GcDbPolyline::elevation_), Make(39, &GcDbPolyline::thickness_),
          List({10, 20, 40, 41, 42, 91},
-              [](GcDbObject* o, const GcDbGroups& g) {
+              [](GcDbObject* o, const GcDbGroupList& g) {
                 auto& v = static_cast<GcDbPolyline*>(o)->vertices_;
                 for (const auto& x : g) {
                   if (x.code == 10) {
@@ -600,7 +600,7 @@ const GcDbFieldTable& GcDbRasterImage::fieldTable() const {
          Make(282, &GcDbRasterImage::contrast_, 50.0), Make(283, &GcDbRasterImage::fade_),
          Make(360, &GcDbRasterImage::def_reactor_), Make(71, &GcDbRasterImage::clip_type_, 1.0),
          List({91, 14, 24},
-              [](GcDbObject* o, const GcDbGroups& g) {
+              [](GcDbObject* o, const GcDbGroupList& g) {
                 auto& c = static_cast<GcDbRasterImage*>(o)->clip_;
                 for (const auto& x : g) {
                   if (x.code == 14) c.emplace_back(x.asReal(), 0);
@@ -771,7 +771,7 @@ const GcDbFieldTable& GcDbViewport::fieldTable() const {
          Make(17, &GcDbViewport::view_target_), Make(45, &GcDbViewport::view_height_, 1.0),
          Make(51, &GcDbViewport::twist_), Make(90, &GcDbViewport::flags_), Make(340, &GcDbViewport::clip_entity_),
          List({331},
-              [](GcDbObject* o, const GcDbGroups& g) {
+              [](GcDbObject* o, const GcDbGroupList& g) {
                 auto* vp = static_cast<GcDbViewport*>(o);
                 GcDbDatabase* db = gcdbResolveDatabase(o);
                 std::uint64_t h = 0;
@@ -809,7 +809,7 @@ const GcDbFieldTable& GcDbSpatialFilter::fieldTable() const {
       {L"AcDbFilter", {}},
       {L"AcDbSpatialFilter",
        {List({70, 10, 20},
-             [](GcDbObject* o, const GcDbGroups& g) {
+             [](GcDbObject* o, const GcDbGroupList& g) {
                auto& p = static_cast<GcDbSpatialFilter*>(o)->points_;
                for (const auto& x : g) {
                  if (x.code == 10) p.emplace_back(x.asReal(), 0);

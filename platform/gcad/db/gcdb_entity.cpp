@@ -1,5 +1,7 @@
 #include "gcad/db/gcdb_entity.h"
 
+#include <unordered_map>
+
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -29,7 +31,7 @@ const GcDbFieldTable& GcDbEntity::fieldTable() const {
        {Make(67, &GcDbEntity::paper_space_), Make(8, &GcDbEntity::layer_), Make(6, &GcDbEntity::linetype_),
         Make(62, &GcDbEntity::color_, 256.0), Make(370, &GcDbEntity::lineweight_, -1.0, 1015),
         Make(48, &GcDbEntity::ltscale_, 1.0), Make(60, &GcDbEntity::invisible_),
-        List({420}, [](GcDbObject* o, const GcDbGroups& g) {
+        List({420}, [](GcDbObject* o, const GcDbGroupList& g) {
                auto* e = static_cast<GcDbEntity*>(o);
                e->true_color_ = g.front().asInt();
                e->true_color_set_ = true;
@@ -201,49 +203,61 @@ GcRxClass* gcdbRuntimeClassOfDxfName(const std::wstring& dxfName) {
   return nullptr;
 }
 
+namespace {
+template <class T>
+GcDbObject* Make_New() {
+  return new T();
+}
+using Maker = GcDbObject* (*)();
+}  // namespace
+
 GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& runtimeClass) {
   runtimeClass = false;
-  if (entity) {
-    if (name == L"LINE") return new GcDbLine();
-    if (name == L"ARC") return new GcDbArc();
-    if (name == L"CIRCLE") return new GcDbCircle();
-    if (name == L"ELLIPSE") return new GcDbEllipse();
-    if (name == L"POINT") return new GcDbPoint();
-    if (name == L"SOLID") return new GcDbSolid();
-    if (name == L"TEXT") return new GcDbText();
-    if (name == L"ATTDEF") return new GcDbAttributeDefinition();
-    if (name == L"ATTRIB") return new GcDbAttribute();
-    if (name == L"MTEXT") return new GcDbMText();
-    if (name == L"LWPOLYLINE") return new GcDbPolyline();
-    if (name == L"POLYLINE") return new GcDb2dPolyline();
-    if (name == L"VERTEX") return new GcDb2dVertex();
-    if (name == L"SEQEND") return new GcDbSequenceEnd();
-    if (name == L"SPLINE") return new GcDbSpline();
-    if (name == L"HATCH") return new GcDbHatch();
-    if (name == L"IMAGE") return new GcDbRasterImage();
-    if (name == L"WIPEOUT") return new GcDbWipeout();
-    if (name == L"DIMENSION") return new GcDbDimension();
-    if (name == L"INSERT") return new GcDbBlockReference();
-    if (name == L"VIEWPORT") return new GcDbViewport();
-    if (name == L"ACAD_PROXY_ENTITY") return new GcDbProxyEntity();
-    if (name == L"BLOCK") return new GcDbBlockBegin();
-    if (name == L"ENDBLK") return new GcDbBlockEnd();
-  } else {
-    if (name == L"DICTIONARY") return new GcDbDictionary();
-    if (name == L"ACDBDICTIONARYWDFLT") return new GcDbDictionaryWithDefault();
-    if (name == L"XRECORD") return new GcDbXrecord();
-    if (name == L"LAYOUT") return new GcDbLayout();
-    if (name == L"PLOTSETTINGS") return new GcDbPlotSettings();
-    if (name == L"IMAGEDEF") return new GcDbRasterImageDef();
-    if (name == L"SPATIAL_FILTER") return new GcDbSpatialFilter();
-    if (name == L"TABLE") return new GcDbSymbolTable();
-    if (name == L"LAYER") return new GcDbLayerTableRecord();
-    if (name == L"LTYPE") return new GcDbLinetypeTableRecord();
-    if (name == L"STYLE") return new GcDbTextStyleTableRecord();
-    if (name == L"VPORT") return new GcDbViewportTableRecord();
-    if (name == L"APPID") return new GcDbRegAppTableRecord();
-    if (name == L"DIMSTYLE") return new GcDbDimStyleTableRecord();
-    if (name == L"BLOCK_RECORD") return new GcDbBlockTableRecord();
+  // Looked up once per record read.
+  static const std::unordered_map<std::wstring, Maker> entities = {
+      {L"LINE", &Make_New<GcDbLine>},
+      {L"ARC", &Make_New<GcDbArc>},
+      {L"CIRCLE", &Make_New<GcDbCircle>},
+      {L"ELLIPSE", &Make_New<GcDbEllipse>},
+      {L"POINT", &Make_New<GcDbPoint>},
+      {L"SOLID", &Make_New<GcDbSolid>},
+      {L"TEXT", &Make_New<GcDbText>},
+      {L"ATTDEF", &Make_New<GcDbAttributeDefinition>},
+      {L"ATTRIB", &Make_New<GcDbAttribute>},
+      {L"MTEXT", &Make_New<GcDbMText>},
+      {L"LWPOLYLINE", &Make_New<GcDbPolyline>},
+      {L"POLYLINE", &Make_New<GcDb2dPolyline>},
+      {L"VERTEX", &Make_New<GcDb2dVertex>},
+      {L"SEQEND", &Make_New<GcDbSequenceEnd>},
+      {L"SPLINE", &Make_New<GcDbSpline>},
+      {L"HATCH", &Make_New<GcDbHatch>},
+      {L"IMAGE", &Make_New<GcDbRasterImage>},
+      {L"WIPEOUT", &Make_New<GcDbWipeout>},
+      {L"DIMENSION", &Make_New<GcDbDimension>},
+      {L"INSERT", &Make_New<GcDbBlockReference>},
+      {L"VIEWPORT", &Make_New<GcDbViewport>},
+      {L"ACAD_PROXY_ENTITY", &Make_New<GcDbProxyEntity>},
+      {L"BLOCK", &Make_New<GcDbBlockBegin>},
+      {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
+  static const std::unordered_map<std::wstring, Maker> objects = {
+      {L"DICTIONARY", &Make_New<GcDbDictionary>},
+      {L"ACDBDICTIONARYWDFLT", &Make_New<GcDbDictionaryWithDefault>},
+      {L"XRECORD", &Make_New<GcDbXrecord>},
+      {L"LAYOUT", &Make_New<GcDbLayout>},
+      {L"PLOTSETTINGS", &Make_New<GcDbPlotSettings>},
+      {L"IMAGEDEF", &Make_New<GcDbRasterImageDef>},
+      {L"SPATIAL_FILTER", &Make_New<GcDbSpatialFilter>},
+      {L"TABLE", &Make_New<GcDbSymbolTable>},
+      {L"LAYER", &Make_New<GcDbLayerTableRecord>},
+      {L"LTYPE", &Make_New<GcDbLinetypeTableRecord>},
+      {L"STYLE", &Make_New<GcDbTextStyleTableRecord>},
+      {L"VPORT", &Make_New<GcDbViewportTableRecord>},
+      {L"APPID", &Make_New<GcDbRegAppTableRecord>},
+      {L"DIMSTYLE", &Make_New<GcDbDimStyleTableRecord>},
+      {L"BLOCK_RECORD", &Make_New<GcDbBlockTableRecord>}};
+  const auto& makers = entity ? entities : objects;
+  if (const auto it = makers.find(name); it != makers.end()) return it->second();
+  if (!entity) {
     if (name == L"VIEW" || name == L"UCS") {
       auto* r = new GcDbGenericTableRecord();
       r->setDxfRecordName(name);

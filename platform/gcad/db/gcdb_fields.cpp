@@ -1,11 +1,12 @@
 #include "gcad/db/gcdb_fields.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "gcad/db/gcdb_database.h"
 
 namespace gcdb_field {
-GcDbField List(std::vector<int> codes, std::function<void(GcDbObject*, const GcDbGroups&)> in,
+GcDbField List(std::vector<int> codes, std::function<void(GcDbObject*, const GcDbGroupList&)> in,
                std::function<void(const GcDbObject*, GcDbGroups&)> out) {
   GcDbField f;
   f.kind = GcDbFieldKind::List;
@@ -17,78 +18,270 @@ GcDbField List(std::vector<int> codes, std::function<void(GcDbObject*, const GcD
 }
 }  // namespace gcdb_field
 
+GcDbGroups GcDbGroupList::Copy() const {
+  GcDbGroups out;
+  out.reserve(count_);
+  for (const GcDbGroup& g : *this) out.push_back(g);
+  return out;
+}
+
 namespace {
+constexpr int kFirstCode = -5, kLastCode = 1071;
+constexpr int kCodes = kLastCode - kFirstCode + 1;
+}  // namespace
 
-bool Marker_Matches(const std::wstring& pattern, const std::wstring& marker) {
-  if (pattern == L"*") return true;
-  std::size_t start = 0;
-  while (start <= pattern.size()) {
-    std::size_t bar = pattern.find(L'|', start);
-    if (bar == std::wstring::npos) bar = pattern.size();
-    if (pattern.compare(start, bar - start, marker) == 0) return true;
-    start = bar + 1;
-  }
-  return false;
-}
+// For each scope (0: the whole table, before any marker; 1 + s: subclass s) and group code, the fields that
+// take the code in table order, with the component (X, Y, Z) it is.
+struct GcDbFieldIndex {
+  struct Candidate {
+    std::uint16_t flat;
+    std::uint8_t comp;
+  };
+  std::vector<const GcDbField*> fields;  // all subclasses' fields, flat
+  std::vector<int> offsets;              // flat index of each subclass's first field
+  std::vector<std::vector<std::wstring>> markers;  // each subclass's marker alternatives; "*" takes any
+  std::vector<std::uint16_t> first;      // (scope * (kCodes + 1) + code slot) -> first candidate
+  std::vector<Candidate> candidates;
+  GcDbGroups templ;                      // the record of a new object
 
-// The subclass a marker opens: the next one of that name after the current, else the first of that name.
-int Find_Subclass(const GcDbFieldTable& t, const std::wstring& marker, int current) {
-  for (int i = current + 1; i < static_cast<int>(t.size()); ++i)
-    if (!t[i].marker.empty() && Marker_Matches(t[i].marker, marker)) return i;
-  for (int i = 0; i <= current && i < static_cast<int>(t.size()); ++i)
-    if (!t[i].marker.empty() && Marker_Matches(t[i].marker, marker)) return i;
-  return -1;
-}
-
-int Component(const GcDbField& f, int code) {
-  switch (f.kind) {
-    case GcDbFieldKind::Point:
-      if (code == f.code) return 0;
-      if (code == f.code + 10) return 1;
-      if (code == f.code + 20 && f.dims == 3) return 2;
-      return -1;
-    case GcDbFieldKind::List:
-      for (int c : f.listCodes)
-        if (c == code) return 0;
-      return -1;
-    default:
-      return code == f.code ? 0 : -1;
-  }
-}
-
-struct Walk {
-  const GcDbFieldTable& table;
-  std::vector<int> offsets;
-  std::vector<std::uint8_t> done;
-  explicit Walk(const GcDbFieldTable& t) : table(t) {
-    int n = 0;
-    for (const auto& s : t) {
-      offsets.push_back(n);
-      n += static_cast<int>(s.fields.size());
-    }
-    done.assign(static_cast<std::size_t>(n), 0);
-  }
+  explicit GcDbFieldIndex(const GcDbFieldTable& t);
   // Finds a field not yet taken for this component; lists stay open for all their groups.
-  bool Find(int sub, bool anyMarker, int code, int& s, int& fi, int& comp) {
-    const int first = anyMarker ? sub : 0;
-    const int last = anyMarker ? sub : static_cast<int>(table.size()) - 1;
+  bool Find(int sub, bool anyMarker, int code, const std::uint8_t* done, int& flat, int& comp) const {
     if (anyMarker && sub < 0) return false;
-    for (int i = first; i <= last; ++i) {
-      const auto& fields = table[i].fields;
-      for (int j = 0; j < static_cast<int>(fields.size()); ++j) {
-        const int c = Component(fields[j], code);
-        if (c < 0) continue;
-        const std::uint8_t bit = static_cast<std::uint8_t>(1u << c);
-        if (fields[j].kind != GcDbFieldKind::List && (done[offsets[i] + j] & bit)) continue;
-        s = i;
-        fi = j;
-        comp = c;
-        return true;
-      }
+    if (code < kFirstCode || code > kLastCode) return false;
+    const std::size_t at = static_cast<std::size_t>(anyMarker ? sub + 1 : 0) * (kCodes + 1) + (code - kFirstCode);
+    for (std::uint16_t i = first[at]; i < first[at + 1]; ++i) {
+      const Candidate c = candidates[i];
+      if (fields[c.flat]->kind != GcDbFieldKind::List && (done[c.flat] & (1u << c.comp))) continue;
+      flat = c.flat;
+      comp = c.comp;
+      return true;
     }
     return false;
   }
+  // The subclass a marker opens: the next one of that name after the current, else the first of that name.
+  int Find_Subclass(const std::wstring& marker, int current) const {
+    const int n = static_cast<int>(markers.size());
+    for (int i = current + 1; i < n; ++i)
+      if (Matches(i, marker)) return i;
+    for (int i = 0; i <= current && i < n; ++i)
+      if (Matches(i, marker)) return i;
+    return -1;
+  }
+  bool Matches(int sub, const std::wstring& marker) const {
+    for (const auto& m : markers[sub])
+      if (m == L"*" || m == marker) return true;
+    return false;
+  }
 };
+
+namespace {
+
+// The codes a field takes, with their component.
+void Codes_Of(const GcDbField& f, std::vector<std::pair<int, int>>& out) {
+  out.clear();
+  switch (f.kind) {
+    case GcDbFieldKind::Point:
+      for (int c = 0; c < f.dims; ++c) out.emplace_back(f.code + 10 * c, c);
+      break;
+    case GcDbFieldKind::List:
+      for (int c : f.listCodes) out.emplace_back(c, 0);
+      break;
+    default: out.emplace_back(f.code, 0); break;
+  }
+}
+
+GcDbGroups Template_Of(const GcDbFieldTable& table) {
+  GcDbGroups t;
+  t.push_back(GcDbGroup::Text(5, L"0"));
+  t.push_back(GcDbGroup::Text(330, L"0"));
+  for (const auto& s : table) {
+    if (!s.marker.empty()) t.push_back(GcDbGroup::Text(100, s.marker.substr(0, s.marker.find(L'|'))));
+    for (const auto& f : s.fields) {
+      if (f.kind == GcDbFieldKind::Point) {
+        for (int c = 0; c < f.dims; ++c) t.push_back(GcDbGroup::Int(f.code + 10 * c, 0));
+      } else {
+        t.push_back(GcDbGroup::Int(f.code, 0));
+      }
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+GcDbFieldIndex::GcDbFieldIndex(const GcDbFieldTable& t) {
+  for (const auto& s : t) {
+    offsets.push_back(static_cast<int>(fields.size()));
+    for (const auto& f : s.fields) fields.push_back(&f);
+    std::vector<std::wstring> alternatives;
+    if (!s.marker.empty()) {
+      std::size_t start = 0;
+      while (start <= s.marker.size()) {
+        std::size_t bar = s.marker.find(L'|', start);
+        if (bar == std::wstring::npos) bar = s.marker.size();
+        alternatives.push_back(s.marker.substr(start, bar - start));
+        start = bar + 1;
+      }
+    }
+    markers.push_back(std::move(alternatives));
+  }
+  const int scopes = static_cast<int>(t.size()) + 1;
+  first.reserve(static_cast<std::size_t>(scopes) * (kCodes + 1));
+  std::vector<std::vector<Candidate>> bucket(kCodes);
+  std::vector<std::pair<int, int>> codes;
+  for (int scope = 0; scope < scopes; ++scope) {
+    for (auto& b : bucket) b.clear();
+    const int from = scope == 0 ? 0 : scope - 1, to = scope == 0 ? static_cast<int>(t.size()) : scope;
+    for (int s = from; s < to; ++s)
+      for (std::size_t j = 0; j < t[s].fields.size(); ++j) {
+        Codes_Of(t[s].fields[j], codes);
+        for (const auto& [code, comp] : codes)
+          if (code >= kFirstCode && code <= kLastCode)
+            bucket[code - kFirstCode].push_back({static_cast<std::uint16_t>(offsets[s] + static_cast<int>(j)),
+                                                 static_cast<std::uint8_t>(comp)});
+      }
+    for (const auto& b : bucket) {
+      first.push_back(static_cast<std::uint16_t>(candidates.size()));
+      candidates.insert(candidates.end(), b.begin(), b.end());
+    }
+    first.push_back(static_cast<std::uint16_t>(candidates.size()));
+  }
+  templ = Template_Of(t);
+}
+
+GcDbFieldTable& GcDbFieldTable::operator=(const GcDbFieldTable& other) {
+  std::vector<GcDbSubclass>::operator=(other);
+  Drop_Index();
+  return *this;
+}
+GcDbFieldTable& GcDbFieldTable::operator=(GcDbFieldTable&& other) noexcept {
+  std::vector<GcDbSubclass>::operator=(std::move(other));
+  Drop_Index();
+  return *this;
+}
+GcDbFieldTable::~GcDbFieldTable() { Drop_Index(); }
+void GcDbFieldTable::Drop_Index() { delete index_.exchange(nullptr); }
+
+const GcDbFieldIndex& GcDbFieldTable::Index() const {
+  const GcDbFieldIndex* ix = index_.load(std::memory_order_acquire);
+  if (ix != nullptr) return *ix;
+  auto* made = new GcDbFieldIndex(*this);
+  const GcDbFieldIndex* expected = nullptr;
+  if (index_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread built it first
+  return *expected;
+}
+
+// ---------------------------------------------------------------- kept records
+
+namespace {
+
+bool Same(const GcDbGroup& a, const GcDbGroup& b) {
+  return a.code == b.code && a.integer == b.integer && std::memcmp(&a.real, &b.real, sizeof a.real) == 0 &&
+         a.text == b.text && a.bytes == b.bytes;
+}
+
+bool Blank(const GcDbGroup& g) { return g.integer == 0 && g.real == 0 && g.text.empty() && g.bytes.empty(); }
+
+void Mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+
+void Mix_Values(std::size_t& h, const GcDbGroup& g) {
+  if (g.integer != 0) Mix(h, static_cast<std::size_t>(g.integer));
+  if (g.real != 0) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &g.real, sizeof bits);
+    Mix(h, static_cast<std::size_t>(bits));
+  }
+  if (!g.text.empty()) Mix(h, std::hash<std::wstring>()(g.text));
+  if (!g.bytes.empty()) Mix(h, std::hash<std::string>()(g.bytes));
+}
+
+// A kept group: the record's group `at` with its values, or (at < 0) the code alone.
+struct Kept_Entry {
+  int code;
+  int at;
+};
+
+thread_local GcDbKeptPool* t_pool = nullptr;
+
+}  // namespace
+
+struct GcDbKeptPool::Impl {
+  std::unordered_multimap<std::size_t, std::shared_ptr<const GcDbGroups>> shapes;
+};
+
+GcDbKeptPool::GcDbKeptPool() : impl_(std::make_unique<Impl>()), previous_(t_pool) { t_pool = this; }
+GcDbKeptPool::~GcDbKeptPool() { t_pool = previous_; }
+
+namespace {
+
+std::shared_ptr<const GcDbGroups> Make_Kept(const GcDbGroup* record, const std::vector<Kept_Entry>& entries) {
+  GcDbGroups groups(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].at >= 0) groups[i] = record[entries[i].at];
+    else groups[i].code = entries[i].code;
+  }
+  return std::make_shared<const GcDbGroups>(std::move(groups));
+}
+
+// The pool's copy of the kept groups, made on first sight.
+std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGroup* record,
+                                         const std::vector<Kept_Entry>& entries) {
+  if (pool == nullptr) return Make_Kept(record, entries);
+  std::size_t h = entries.size();
+  for (const auto& e : entries) {
+    Mix(h, static_cast<std::size_t>(e.code));
+    if (e.at >= 0) Mix_Values(h, record[e.at]);
+  }
+  const auto [from, to] = pool->shapes.equal_range(h);
+  for (auto it = from; it != to; ++it) {
+    const GcDbGroups& s = *it->second;
+    if (s.size() != entries.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; same && i < s.size(); ++i) {
+      const Kept_Entry& e = entries[i];
+      same = s[i].code == e.code && (e.at >= 0 ? Same(s[i], record[e.at]) : Blank(s[i]));
+    }
+    if (same) return it->second;
+  }
+  auto made = Make_Kept(record, entries);
+  pool->shapes.emplace(h, made);
+  return made;
+}
+
+}  // namespace
+
+namespace {
+
+// One bit per component of each field; on the stack for the tables there are.
+class Done_Bits {
+ public:
+  explicit Done_Bits(std::size_t n) {
+    if (n > sizeof small_) {
+      large_.assign(n, 0);
+      bits_ = large_.data();
+    } else {
+      std::memset(small_, 0, n);
+      bits_ = small_;
+    }
+  }
+  std::uint8_t* bits() { return bits_; }
+  std::uint8_t& operator[](std::size_t i) { return bits_[i]; }
+
+ private:
+  std::uint8_t small_[128];
+  std::vector<std::uint8_t> large_;
+  std::uint8_t* bits_;
+};
+
+// Buffers reused from record to record (a nested read takes fresh ones).
+struct Read_Scratch {
+  std::vector<Kept_Entry> kept;
+  std::vector<std::pair<int, const GcDbGroup*>> listed;
+  std::vector<const GcDbGroup*> gathered;
+};
+thread_local Read_Scratch t_scratch;
 
 double* Point_Slot(void* p, const GcDbField& f) {
   // GcGePoint3d, GcGeVector3d and GcGePoint2d all keep x, y(, z) as leading doubles.
@@ -143,15 +336,22 @@ void Emit_Whole(const GcDbObject* o, const GcDbField& f, GcDbGroups& out) {
 
 }  // namespace
 
-void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, GcDbGroups& record) {
-  Walk walk(table);
+void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* record, std::size_t count) {
+  const GcDbFieldIndex& ix = table.Index();
+  Done_Bits done(ix.fields.size());
+  Read_Scratch scratch;
+  std::swap(scratch, t_scratch);
+  std::vector<Kept_Entry>& kept = scratch.kept;
+  kept.clear();
+  scratch.listed.clear();
   GcDbDatabase* db = o->database();
-  std::vector<GcDbGroups> lists(walk.done.size());
-  bool anyMarker = false, ownerSeen = false, inBrace = false;
-  std::wstring brace;
+  bool anyMarker = false, ownerSeen = false, handleSeen = false, inBrace = false, xdictBrace = false;
+  bool reactorsBrace = false;
   int sub = -1;
-  std::size_t xdataStart = record.size();
-  for (std::size_t k = 0; k < record.size(); ++k) {
+  std::size_t xdataStart = count;
+  auto code_only = [&kept](int code) { kept.push_back({code, -1}); };
+  auto as_read = [&kept](int code, std::size_t at) { kept.push_back({code, static_cast<int>(at)}); };
+  for (std::size_t k = 0; k < count; ++k) {
     const GcDbGroup& g = record[k];
     if (g.code == 1001) {
       xdataStart = k;
@@ -159,39 +359,56 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, GcDbGroups& record
     }
     if (g.code == 102) {
       inBrace = !g.text.empty() && g.text.front() == L'{';
-      brace = inBrace ? g.text : L"";
+      xdictBrace = inBrace && g.text == L"{ACAD_XDICTIONARY";
+      reactorsBrace = inBrace && g.text == L"{ACAD_REACTORS";
+      as_read(g.code, k);
       continue;
     }
     if (inBrace) {
+      // The extension dictionary's brace is written from the object; others as read.
+      if (xdictBrace) code_only(g.code);
+      else as_read(g.code, k);
       if (db == nullptr) continue;
       std::uint64_t h = 0;
-      if (brace == L"{ACAD_XDICTIONARY" && g.code == 360 && gcdbParseHandle(g.text, h))
-        o->xdict_ = db->Id_Of_Handle(h);
-      else if (brace == L"{ACAD_REACTORS" && g.code == 330 && gcdbParseHandle(g.text, h))
-        o->reactors_.push_back(db->Id_Of_Handle(h));
+      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h)) o->xdict_ = db->Id_Of_Handle(h);
+      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h)) o->reactors_.push_back(db->Id_Of_Handle(h));
       continue;
     }
-    if (!anyMarker && (g.code == 5 || g.code == 105)) continue;
+    if (!anyMarker && (g.code == 5 || g.code == 105)) {
+      // The first is written from the object's handle; any other as read.
+      if (!handleSeen) code_only(g.code);
+      else as_read(g.code, k);
+      handleSeen = true;
+      continue;
+    }
     if (!anyMarker && g.code == 330 && !ownerSeen) {
       ownerSeen = true;
+      code_only(g.code);
       std::uint64_t h = 0;
       if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) o->owner_ = db->Id_Of_Handle(h);
       continue;
     }
     if (g.code == 100) {
-      sub = Find_Subclass(table, g.text, sub);
+      sub = ix.Find_Subclass(g.text, sub);
       anyMarker = true;
+      as_read(g.code, k);
       continue;
     }
-    int s, fi, comp;
-    if (!walk.Find(sub, anyMarker, g.code, s, fi, comp)) continue;
-    const GcDbField& f = table[s].fields[fi];
-    const int flat = walk.offsets[s] + fi;
-    walk.done[flat] |= static_cast<std::uint8_t>(1u << comp);
+    int flat, comp;
+    if (!ix.Find(sub, anyMarker, g.code, done.bits(), flat, comp)) {
+      as_read(g.code, k);
+      continue;
+    }
+    const GcDbField& f = *ix.fields[flat];
     if (f.kind == GcDbFieldKind::List) {
-      lists[flat].push_back(g);
+      // A list is written whole where its first group was; the rest need no place.
+      if (!done[flat]) code_only(g.code);
+      done[flat] = 1;
+      scratch.listed.emplace_back(flat, &g);
       continue;
     }
+    done[flat] |= static_cast<std::uint8_t>(1u << comp);
+    code_only(g.code);
     void* p = f.at(o);
     switch (f.kind) {
       case GcDbFieldKind::Real: *static_cast<double*>(p) = g.asReal(); break;
@@ -204,45 +421,30 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, GcDbGroups& record
         break;
       }
       case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = g.asReal(); break;
-      case GcDbFieldKind::List: lists[flat].push_back(g); break;
+      case GcDbFieldKind::List: break;
     }
   }
-  for (std::size_t s = 0; s < table.size(); ++s)
-    for (std::size_t j = 0; j < table[s].fields.size(); ++j) {
-      const GcDbField& f = table[s].fields[j];
-      const int flat = walk.offsets[s] + static_cast<int>(j);
-      if (f.kind == GcDbFieldKind::List && walk.done[flat]) f.listIn(o, lists[flat]);
-    }
-  o->xdata_.assign(record.begin() + static_cast<std::ptrdiff_t>(xdataStart), record.end());
-  record.resize(xdataStart);
-  o->kept_ = std::move(record);
-}
-
-namespace {
-
-GcDbGroups Template_Of(const GcDbFieldTable& table) {
-  GcDbGroups t;
-  t.push_back(GcDbGroup::Text(5, L"0"));
-  t.push_back(GcDbGroup::Text(330, L"0"));
-  for (const auto& s : table) {
-    if (!s.marker.empty()) t.push_back(GcDbGroup::Text(100, s.marker.substr(0, s.marker.find(L'|'))));
-    for (const auto& f : s.fields) {
-      if (f.kind == GcDbFieldKind::Point) {
-        for (int c = 0; c < f.dims; ++c) t.push_back(GcDbGroup::Int(f.code + 10 * c, 0));
-      } else {
-        t.push_back(GcDbGroup::Int(f.code, 0));
-      }
+  if (!scratch.listed.empty()) {
+    // Each list in table order gets its groups in file order.
+    for (std::size_t flat = 0; flat < ix.fields.size(); ++flat) {
+      const GcDbField& f = *ix.fields[flat];
+      if (f.kind != GcDbFieldKind::List || !done[flat]) continue;
+      scratch.gathered.clear();
+      for (const auto& [at, g] : scratch.listed)
+        if (at == static_cast<int>(flat)) scratch.gathered.push_back(g);
+      f.listIn(o, GcDbGroupList(scratch.gathered.data(), scratch.gathered.size()));
     }
   }
-  return t;
+  o->xdata_.assign(record + xdataStart, record + count);
+  if (kept.empty()) o->kept_.reset();
+  else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
+  std::swap(scratch, t_scratch);
 }
-
-}  // namespace
 
 void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release, GcDbGroups& out) {
-  const GcDbGroups templ = o->kept_.empty() ? Template_Of(table) : GcDbGroups();
-  const GcDbGroups& rec = o->kept_.empty() ? templ : o->kept_;
-  Walk walk(table);
+  const GcDbFieldIndex& ix = table.Index();
+  const GcDbGroups& rec = o->keptGroups().empty() ? ix.templ : o->keptGroups();
+  Done_Bits done(ix.fields.size());
   const std::size_t startSize = out.size();
   bool anyMarker = false, handleDone = false, ownerDone = false, inBrace = false, skipBrace = false;
   bool xdictWritten = false;
@@ -257,8 +459,9 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
     for (int i = first; i <= last; ++i)
       for (int j = 0; j < static_cast<int>(table[i].fields.size()); ++j) {
         const GcDbField& f = table[i].fields[j];
-        if (walk.done[walk.offsets[i] + j] || (f.since != 0 && f.since > release)) continue;
-        walk.done[walk.offsets[i] + j] = 7;
+        const std::size_t flat = static_cast<std::size_t>(ix.offsets[i] + j);
+        if (done[flat] || (f.since != 0 && f.since > release)) continue;
+        done[flat] = 7;
         if (!Is_Default(o, f)) Emit_Whole(o, f, out);
       }
   };
@@ -303,17 +506,16 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
     if (g.code == 100) {
       // Fields before the first marker are only those the record holds there; the rest follow their markers.
       if (anyMarker) flush(sub);
-      sub = Find_Subclass(table, g.text, sub);
+      sub = ix.Find_Subclass(g.text, sub);
       anyMarker = true;
       if (release >= 1012) out.push_back(g);
       continue;
     }
-    int s, fi, comp;
-    if (walk.Find(sub, anyMarker, g.code, s, fi, comp)) {
-      const GcDbField& f = table[s].fields[fi];
-      const int flat = walk.offsets[s] + fi;
-      const bool listDone = f.kind == GcDbFieldKind::List && walk.done[flat];
-      walk.done[flat] |= static_cast<std::uint8_t>(1u << comp);
+    int flat, comp;
+    if (ix.Find(sub, anyMarker, g.code, done.bits(), flat, comp)) {
+      const GcDbField& f = *ix.fields[flat];
+      const bool listDone = f.kind == GcDbFieldKind::List && done[flat];
+      done[flat] |= static_cast<std::uint8_t>(1u << comp);
       if (listDone || (f.since != 0 && f.since > release)) continue;
       Emit(o, f, g.code, comp, out);
       continue;

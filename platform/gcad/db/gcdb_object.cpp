@@ -196,30 +196,40 @@ bool gcdbFilesOwnFields(const GcDbObject* object) {
   return gcdbStandInClasses().count(object->isA()) == 0;
 }
 
-void GcDbObject::dxfInGroups(GcDbGroups&& record) {
+const GcDbGroups& GcDbObject::keptGroups() const {
+  static const GcDbGroups none;
+  return kept_ ? *kept_ : none;
+}
+
+void GcDbObject::Set_Kept(GcDbGroups groups) {
+  if (groups.empty()) kept_.reset();
+  else kept_ = std::make_shared<const GcDbGroups>(std::move(groups));
+}
+
+void GcDbObject::dxfInGroups(const GcDbGroup* record, std::size_t count) {
   if (!gcdbFilesOwnFields(this)) {
-    gcdbFieldsIn(this, fieldTable(), record);
+    gcdbFieldsIn(this, fieldTable(), record, count);
     return;
   }
   // A class registered at run time: the groups after its own marker are its filed fields.
   const std::wstring marker = isA()->name();
   const std::wstring dxf = isA()->dxfName();
-  std::size_t at = record.size();
-  for (std::size_t i = 0; i < record.size(); ++i)
+  std::size_t at = count;
+  for (std::size_t i = 0; i < count; ++i)
     if (record[i].code == 100 && (record[i].text == marker || record[i].text == dxf)) {
       at = i;
       break;
     }
-  std::size_t end = record.size();
-  for (std::size_t i = at; i < record.size(); ++i)
+  std::size_t end = count;
+  for (std::size_t i = at; i < count; ++i)
     if (record[i].code == 1001) {
       end = i;
       break;
     }
-  GcDbGroups own(record.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, end)),
-                 record.begin() + static_cast<std::ptrdiff_t>(end));
-  record.erase(record.begin() + static_cast<std::ptrdiff_t>(at), record.begin() + static_cast<std::ptrdiff_t>(end));
-  gcdbFieldsIn(this, fieldTable(), record);
+  GcDbGroups own(record + std::min(at + 1, end), record + end);
+  GcDbGroups rest(record, record + at);
+  rest.insert(rest.end(), record + end, record + count);
+  gcdbFieldsIn(this, fieldTable(), rest.data(), rest.size());
   GcDbRecordingFiler filer(GcDb::kFileFiler, database());
   GcDbDatabase* saved = g_resolve_db;
   if (database()) g_resolve_db = database();
@@ -258,7 +268,7 @@ GcDbObject* GcDbObject::clone() const {
   GcDbDatabase* saved = g_resolve_db;
   g_resolve_db = database();
   copy->record_name_ = record_name_;
-  copy->dxfInGroups(std::move(groups));
+  copy->dxfInGroups(groups);
   g_resolve_db = saved;
   // A copy is a new object: no handle, no owner, no extension dictionary of its own yet.
   copy->owner_ = GcDbObjectId();

@@ -79,10 +79,12 @@ class GcDbObject : public GcRxObject {
   virtual std::wstring dxfRecordName() const;
   void setDxfRecordName(std::wstring name) { record_name_ = std::move(name); }
   // Reads a record (groups after the type line); handles are resolved against the database.
-  virtual void dxfInGroups(GcDbGroups&& record);
+  virtual void dxfInGroups(const GcDbGroup* record, std::size_t count);
+  void dxfInGroups(const GcDbGroups& record) { dxfInGroups(record.data(), record.size()); }
   // Writes the record's groups (after the type line) for a DXF release.
   virtual void dxfOutGroups(int dxfRelease, GcDbGroups& out) const;
-  const GcDbGroups& keptGroups() const { return kept_; }
+  // The record as read: groups the class's table does not describe with their values, those it does by code.
+  const GcDbGroups& keptGroups() const;
 
   // A field-wise copy through the filer (the clone of a class registered at run time).
   virtual GcDbObject* clone() const;
@@ -97,7 +99,7 @@ class GcDbObject : public GcRxObject {
   void Set_Owner_Raw(GcDbObjectId owner) { owner_ = owner; }
   void Set_Xdict_Raw(GcDbObjectId id) { xdict_ = id; }
   void Mark_Loaded() { new_ = false; modified_ = false; }
-  void Set_Kept(GcDbGroups groups) { kept_ = std::move(groups); }
+  void Set_Kept(GcDbGroups groups);
   // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.
   GcDbDatabase* Source_Database() const { return source_db_; }
   void Set_Source_Database(GcDbDatabase* db) { source_db_ = db; }
@@ -107,14 +109,14 @@ class GcDbObject : public GcRxObject {
   GcDbObjectId Id_Of(const GcDbGroup& group) const;
 
  private:
-  friend void gcdbFieldsIn(GcDbObject*, const GcDbFieldTable&, GcDbGroups&);
+  friend void gcdbFieldsIn(GcDbObject*, const GcDbFieldTable&, const GcDbGroup*, std::size_t);
   friend void gcdbFieldsOut(const GcDbObject*, const GcDbFieldTable&, int, GcDbGroups&);
   GcDbStub* stub_ = nullptr;
   GcDbDatabase* source_db_ = nullptr;
   GcDbObjectId owner_;
   GcDbObjectId xdict_;
   GcDbObjectIdArray reactors_;
-  GcDbGroups kept_;   // the record as read, the template for writing it back
+  std::shared_ptr<const GcDbGroups> kept_;  // the template for writing the record back; often shared
   GcDbGroups xdata_;  // groups 1000 and up
   std::wstring record_name_;
   int readers_ = 0;

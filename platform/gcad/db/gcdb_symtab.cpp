@@ -34,7 +34,7 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 const GcDbFieldTable& GcDbSymbolTable::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"", {Make(2, &GcDbSymbolTable::table_name_)}},
-      {L"AcDbSymbolTable", {List({70}, [](GcDbObject*, const GcDbGroups&) {},
+      {L"AcDbSymbolTable", {List({70}, [](GcDbObject*, const GcDbGroupList&) {},
                                  [](const GcDbObject* o, GcDbGroups& out) {
                                    out.push_back(GcDbGroup::Int(
                                        70, static_cast<const GcDbSymbolTable*>(o)->Records().size()));

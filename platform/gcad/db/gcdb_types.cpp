@@ -45,7 +45,8 @@ bool gcdbParseHandle(std::wstring_view text, std::uint64_t& value) {
   return true;
 }
 
-GcDbGroupType gcdbGroupTypeOf(int c) {
+namespace {
+GcDbGroupType Type_By_Range(int c) {
   if (c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005)
     return GcDbGroupType::Handle;
   if ((c >= 310 && c <= 319) || c == 1004) return GcDbGroupType::Binary;
@@ -76,6 +77,20 @@ GcDbGroupType gcdbGroupTypeOf(int c) {
   if (c >= 1060 && c <= 1070) return GcDbGroupType::Int16;
   if (c == 1071) return GcDbGroupType::Int32;
   return GcDbGroupType::Text;
+}
+
+struct Type_Table {
+  GcDbGroupType types[1071 + 6];
+  Type_Table() {
+    for (int c = -5; c <= 1071; ++c) types[c + 5] = Type_By_Range(c);
+  }
+};
+}  // namespace
+
+GcDbGroupType gcdbGroupTypeOf(int c) {
+  // Asked for every group read; a table answers the codes a file can hold.
+  static const Type_Table table;
+  return c >= -5 && c <= 1071 ? table.types[c + 5] : Type_By_Range(c);
 }
 
 GcDbGroup GcDbGroup::Text(int code, std::wstring text) {
