@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
@@ -222,26 +223,16 @@ Display_Box Box_Of(const GcGePoint2d& a, const GcGePoint2d& b) {
 }
 
 GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
-  GcDbObjectIdArray found;
-  GcDbBlockTableRecord* record = nullptr;
-  if (gcdbOpenObject(record, block, GcDb::kForRead) != Gcad::eOk) return found;
-  const GcDbObjectIdArray ids = record->Entities();
-  record->close();
-  for (const auto& id : ids) {
-    if (box.unbounded) {
-      found.push_back(id);
-      continue;
-    }
-    GcDbEntity* entity = nullptr;
-    if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
-    GcDbExtents e;
-    const bool placed = entity->getGeomExtents(e) == Gcad::eOk && !e.isEmpty();
-    entity->close();
-    if (!placed || (e.minPoint().x <= box.x2 && box.x1 <= e.maxPoint().x && e.minPoint().y <= box.y2 &&
-                    box.y1 <= e.maxPoint().y))
-      found.push_back(id);
+  if (box.unbounded) {
+    GcDbObjectIdArray all;
+    GcDbBlockTableRecord* record = nullptr;
+    if (gcdbOpenObject(record, block, GcDb::kForRead) != Gcad::eOk) return all;
+    all = record->Entities();
+    record->close();
+    return all;
   }
-  return found;
+  // The block's spatial index: a window costs what it touches, not the whole block.
+  return gcad_host::Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
 }
 
 Plane_Box Selection_View::World_Box_Of(const Display_Box& box) const {

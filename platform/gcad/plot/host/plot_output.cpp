@@ -10,7 +10,7 @@
 #include "gcad/plot/host/plot_settings_extra.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/plot_renderer.h"
-#include "gcad/plot/host/spatial_index.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/plot/paper_transform.h"
 #include "gcad/plot/style_table_file.h"
 #include "gcad/plot/whole_file.h"
@@ -132,7 +132,7 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
 
   // The area: a window as asked, or the extents of what the space holds.
   double x1 = request.x1, y1 = request.y1, x2 = request.x2, y2 = request.y2;
-  const Spatial_Index& index = Index_Of(request.block);
+  const gcad_host::Spatial_Index& index = gcad_host::Index_Of(request.block);
   if (request.area == Area_Kind::Extents || request.area == Area_Kind::Display ||
       (request.area == Area_Kind::Limits && request.model)) {
     if (!index.Has_Extents()) return Status(Plot_Error::Bad_Argument, L"图形为空，没有可打印的范围");

@@ -267,7 +267,7 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
   const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
                   vc.y + vp->height() / 2 / s};
-  for (const GcDbObjectId& id : Index_Of(db->modelSpaceId()).Query(model))
+  for (const GcDbObjectId& id : gcad_host::Index_Of(db->modelSpaceId()).Query(model))
     if (auto* e = GcDbEntity::cast(Object_Of(id))) Draw_Top(e);
   viewport_frozen_.clear();
   paper_ = outer;
@@ -275,7 +275,7 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
 }
 
 void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
-  for (const GcDbObjectId& id : Index_Of(block).Query(window)) {
+  for (const GcDbObjectId& id : gcad_host::Index_Of(block).Query(window)) {
     auto* entity = GcDbEntity::cast(Object_Of(id));
     if (entity == nullptr) continue;
     if (auto* vp = GcDbViewport::cast(entity)) {

@@ -8,7 +8,7 @@
 
 #include "gcad/gi/gcgi.h"
 #include "gcad/plot/host/paper_clip.h"
-#include "gcad/plot/host/spatial_index.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/plot/paper_transform.h"
 #include "gcad/plot/style_table.h"
 
@@ -16,6 +16,8 @@ class GcDbEntity;
 class GcDbViewport;
 
 namespace gcad_plot {
+
+using gcad_host::Box;
 
 struct Render_Settings {
   const Style_Table* table = nullptr;  // null: object colours

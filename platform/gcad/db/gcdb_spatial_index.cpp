@@ -1,4 +1,4 @@
-#include "gcad/plot/host/spatial_index.h"
+#include "gcad/db/gcdb_spatial_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/db/gcdb_symtab.h"
 
-namespace gcad_plot {
+namespace gcad_host {
 namespace {
 
 // An entity this many cells wide is kept in one list of large ones rather than in every cell it covers.
@@ -173,4 +173,4 @@ const Spatial_Index& Index_Of(GcDbObjectId block) {
 
 std::uint64_t Indexes_Built() { return g_built; }
 
-}  // namespace gcad_plot
+}  // namespace gcad_host

@@ -7,7 +7,7 @@
 
 #include "gcad/db/gcdb_types.h"
 
-namespace gcad_plot {
+namespace gcad_host {
 
 struct Box {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -42,4 +42,4 @@ const Spatial_Index& Index_Of(GcDbObjectId block);
 // How many indexes were built so far (tests see that a second plot reuses the first one's).
 std::uint64_t Indexes_Built();
 
-}  // namespace gcad_plot
+}  // namespace gcad_host
