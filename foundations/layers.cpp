@@ -5,6 +5,8 @@
 
 #include "core/bplot_cfg.h"
 #include "foundations/drawing_helper.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/selection.h"
 #include "gcad/gccolor.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
@@ -252,6 +254,11 @@ GcDbObjectId Drawing_Helper::Insert_Image(const CString& image_name, const CStri
     const int degrees = std::rand() % 30 - 15;
     Rotate_Entity(image_id, degrees * std::numbers::pi / 180, centre);
   }
+  gds_name selection = {0, 0};
+  Selection_From_Ids({image_id}, selection);
+  gcedCommandS(RTSTR, L"draworder", RTPICKS, selection, RTSTR, L"", RTSTR,
+               G_BPlot_Cfg.Stamps_Behind != 0 ? L"B" : L"F", RTNONE);
+  gcedSSFree(selection);
   return image_id;
 }
 

@@ -12,6 +12,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/document_databases.h"
+#include "gcad/ed/draw_order.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   gcedRegCmds();
   gcedEditor();
   gcadhost::Register_Module_Commands();
+  gcad_host::Register_Draw_Order_Command();
   gcad_plot::Register_Plot_Commands();
   gcad_host::Connect_Databases();
   // The drawing named on the command line, else a new one, as a host starts with.

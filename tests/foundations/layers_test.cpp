@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "core/bplot_cfg.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -152,6 +154,26 @@ TEST_F(Layer_Session, Stamp_Picture_Is_Placed_On_Its_Layer_Which_Keeps_Its_State
   EXPECT_FALSE(first_def.isErased());
 
   EXPECT_TRUE(G_Drawing_Helper.Insert_Image(L"NONE", L"C:\\missing.png", GcGePoint3d(0, 0, 0), 4, 4, 0).isNull());
+}
+
+TEST_F(Layer_Session, Stamp_Picture_Goes_Behind_Or_In_Front_Of_The_Sheet) {
+  const std::wstring picture = Picture("order.png", 10, 10);
+  for (const int behind : {1, 0}) {
+    G_BPlot_Cfg.Stamps_Behind = behind;
+    GcDbLine* line = new GcDbLine(GcGePoint3d(0, 0, 0), GcGePoint3d(100, 0, 0));
+    const GcDbObjectId line_id = G_Drawing_Helper.Append_Entity(line, 256, true);
+    const GcDbObjectId image_id =
+        G_Drawing_Helper.Insert_Image(L"ORDER", picture.c_str(), GcGePoint3d(50, 0, 0), 10, 10, 0);
+    ASSERT_FALSE(image_id.isNull());
+    GcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(gcdbOpenObject(space, gcdbCurDwg()->modelSpaceId(), GcDb::kForRead), Gcad::eOk);
+    const GcDbObjectIdArray order = space->Entities();
+    space->close();
+    if (behind) EXPECT_EQ(order.front(), image_id) << "behind everything";
+    else EXPECT_EQ(order.back(), image_id) << "in front of everything";
+    EXPECT_NE(std::find(order.begin(), order.end(), line_id), order.end());
+  }
+  G_BPlot_Cfg.Stamps_Behind = 0;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/document_databases.h"
+#include "gcad/ed/draw_order.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
@@ -26,6 +27,7 @@ Host_Session::Host_Session(int year, const std::wstring& vernum) {
   gcedRegCmds();
   gcedEditor();
   gcad_host::Connect_Databases();
+  gcad_host::Register_Draw_Order_Command();
   if (gcDocManagerPtr()->curDocument() == nullptr)
     gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", std::make_shared<GcDbDatabase>(true));
 }

@@ -1,5 +1,7 @@
 #include "gcad/db/gcdb_symtab.h"
 
+#include <algorithm>
+
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
@@ -314,4 +316,15 @@ GcDbObjectId GcDbBlockTableRecord::Dynamic_Definition() const {
     }
   }
   return GcDbObjectId();
+}
+
+Gcad::ErrorStatus GcDbBlockTableRecord::Move_In_Draw_Order(const GcDbObjectIdArray& ids, bool to_front) {
+  assertWriteEnabled();
+  auto listed = [&](const GcDbObjectId& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  // stable_partition keeps each side in its order, so the moved entities stay in theirs.
+  if (to_front)
+    std::stable_partition(entities_.begin(), entities_.end(), [&](const GcDbObjectId& id) { return !listed(id); });
+  else
+    std::stable_partition(entities_.begin(), entities_.end(), listed);
+  return Gcad::eOk;
 }

@@ -214,6 +214,9 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   GcDbObjectIdArray Entities(bool withErased = false) const;
   void Append_Read(GcDbObjectId id) { entities_.push_back(id); }
   void Remove_Entity(GcDbObjectId id);
+  // Draw order: the listed entities of this record move behind all others (to_front false) or in front of
+  // them, keeping their order among themselves; the stand-in keeps draw order as the order of the list.
+  Gcad::ErrorStatus Move_In_Draw_Order(const GcDbObjectIdArray& ids, bool to_front);
   GcGePoint3d origin() const { return origin_; }
   Gcad::ErrorStatus setOrigin(const GcGePoint3d& p) { assertWriteEnabled(); origin_ = p; return Gcad::eOk; }
   bool isLayout() const { return !layout_.isNull(); }
