@@ -1,5 +1,6 @@
 #include "core/reactors.h"
 
+bool G_Marker_List_Link = true;
 MyAcEditorReactor* G_Editor_Reactor = nullptr;
 Doc_Reactor_Manager* G_Doc_Reactor_Manager = nullptr;
 

@@ -21,6 +21,10 @@ class Doc_Reactor_Manager {
   Doc_Reactor* doc_reactor_;
 };
 
+// While set, erasing a frame marker removes its row from the open batch dialog; code that erases markers
+// itself clears it meanwhile.
+extern bool G_Marker_List_Link;
+
 extern MyAcEditorReactor* G_Editor_Reactor;
 extern Doc_Reactor_Manager* G_Doc_Reactor_Manager;
 

@@ -1,6 +1,8 @@
 // Test commands, in a group of their own, that reach parts of the loaded plug-in no command reaches yet.
+#include <algorithm>
 #include <cwchar>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -8,6 +10,12 @@
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
 #include "core/plot_setting.h"
+#include "dialogs/plot_job.h"
+#include "foundations/ucs_context.h"
+#include "frames/frame_filters.h"
+#include "frames/frame_search.h"
+#include "frames/paper_model.h"
+#include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_entity.h"
@@ -213,6 +221,45 @@ void Select_Entities() {
   gcutPrintf(L"KVT_SELECT %d %d%s\n", result, static_cast<int>(ids.size()), counts.c_str());
 }
 
+// The job of the last search; its markers stay in the drawing until the next search or the unload.
+std::unique_ptr<Plot_Job> g_job;
+
+// "ORDER": searches frames as the batch command does (then filter, scale proposal, plot order) and prints
+// each frame: kind, space, corners, size, paper name at the job's scale, plot number (0 when filtered out).
+void Find_Frames_Command() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"打印次序 (1-9): ");
+  if (!answer) return;
+  const int mode = std::stoi(*answer);
+  g_job.reset();
+  g_job = std::make_unique<Plot_Job>();
+  G_Plot_Job = g_job.get();
+  G_Drawing_Helper.Snapshot_Hidden_Layers();
+  G_Ucs_Context.Enter_View_Ucs(true);
+  if (!Search_Frames(*g_job)) {
+    gcutPrintf(L"\nKVT_FRAMES 0\n");
+    return;
+  }
+  const int selected = g_job->Filter_Small_Frames();
+  const double scale = Propose_Majority_Scale(*g_job, true);
+  Order_And_Number_Frames(*g_job, mode);
+  gcutPrintf(L"\nKVT_FRAMES %d %d %s\n", static_cast<int>(g_job->Frames.size()), selected,
+             Scale_Text(scale).GetString());
+  for (const auto& f : g_job->Frames) {
+    CString space = L"-";
+    if (!f->Space.isNull()) (void)G_Drawing_Helper.Block_Name(space, f->Space);
+    const double ratio = scale * f->Unit_Factor;
+    const int long_side = static_cast<int>(std::max(std::max(f->Width, f->Height) / ratio, 1.0) + 0.5);
+    const int short_side = static_cast<int>(std::max(std::min(f->Width, f->Height) / ratio, 1.0) + 0.5);
+    MyPaper paper(long_side, short_side, false);
+    Normalise_Paper(paper);
+    const auto at = std::find(g_job->Selected.begin(), g_job->Selected.end(), f.get());
+    const int number = at == g_job->Selected.end() ? 0 : static_cast<int>(at - g_job->Selected.begin()) + 1;
+    gcutPrintf(L"frame %d %s %.10g,%.10g %.10g,%.10g %.10gx%.10g %s %d\n", f->Kind, space.GetString(),
+               f->Min_Corner.x, f->Min_Corner.y, f->Max_Corner.x, f->Max_Corner.y, f->Width, f->Height,
+               paper.Get_Name().GetString(), number);
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -228,7 +275,15 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SAVE_PLOT_SETTING", L"KVT_SAVE_PLOT_SETTING", 0, Save_Plot_Setting);
     (void)stack->addCommand(kGroup, L"KVT_SHOW_PLOT_SETTING", L"KVT_SHOW_PLOT_SETTING", 0, Show_Plot_Setting);
     (void)stack->addCommand(kGroup, L"KVT_SELECT", L"KVT_SELECT", 0, Select_Entities);
+    (void)stack->addCommand(kGroup, L"KVT_FRAMES", L"KVT_FRAMES", 0, Find_Frames_Command);
   } else if (message == GcRx::kUnloadAppMsg) {
+    if (g_job) {
+      // Ending the job erases its markers, which needs the drawing locked.
+      GcApDocument* document = gcDocManagerPtr()->curDocument();
+      const bool locked = document && gcDocManagerPtr()->lockDocument(document) == Gcad::eOk;
+      g_job.reset();
+      if (locked) (void)gcDocManagerPtr()->unlockDocument(document);
+    }
     (void)stack->removeGroup(kGroup);
   }
   return 0;

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/plot_setting.h"
+#include "foundations/drawing_helper.h"
+#include "frames/frame_filters.h"
+#include "frames/frame_markers.h"
+#include "frames/frame_search.h"
+#include "frames/plot_order.h"
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/ed/documents.h"
+#include "support/host_session.h"
+
+namespace {
+
+std::unique_ptr<Plot_Drawing1> Frame(double x0, double y0, double x1, double y1) {
+  auto f = std::make_unique<Plot_Drawing1>();
+  f->Min_Corner = {x0, y0};
+  f->Max_Corner = {x1, y1};
+  f->Width = x1 - x0;
+  f->Height = y1 - y0;
+  return f;
+}
+
+TEST(Frame_Markers, DigitsAndTheirUnit) {
+  struct Case {
+    int number;
+    std::vector<int> digits;
+  };
+  for (const Case& c : {Case{0, {0}}, Case{7, {7}}, Case{12, {1, 2}}, Case{105, {1, 0, 5}}, Case{99999, {9, 9, 9, 9, 9}}}) {
+    std::vector<int> digits;
+    Split_Digits(c.number, digits);
+    EXPECT_EQ(digits, c.digits) << c.number;
+  }
+  const double m = 297.0 / 75;
+  EXPECT_NEAR(Digit_Unit(0.9 * (420 - 2 * m), 0.9 * (297 - 2 * m), 1), 1.30086, 1e-5);
+  EXPECT_EQ(Digit_Unit(100, 100, 0), 0);
+}
+
+// Several of one definition, stacked title strips and shared sides: the indexed scan finds what the
+// plain one finds, in the same order.
+class Loose_Lines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+    (void)gcDocManagerPtr()->lockDocument(gcDocManagerPtr()->curDocument());
+  }
+  void TearDown() override { (void)gcDocManagerPtr()->unlockDocument(gcDocManagerPtr()->curDocument()); }
+  GcDbObjectId Line(double x1, double y1, double x2, double y2) {
+    return G_Drawing_Helper.Add_Line(x1, y1, x2, y2, kKeep_Colour, GcDbObjectId(), GcDbObjectId());
+  }
+  void Rectangle(double x, double y, double w, double h) {
+    Line(x, y, x + w, y);
+    Line(x + w, y, x + w, y + h);
+    Line(x + w, y + h, x, y + h);
+    Line(x, y + h, x, y);
+  }
+  Frame_List Scan(const std::vector<GcDbObjectId>& ids, bool indexed) {
+    Candidate_List a;
+    for (const GcDbObjectId id : ids) Add_Candidate(0, id, a);
+    Frame_List frames;
+    Segment_List h, v;
+    Collect_Loose_Lines(frames, a, h, v);
+    Rectangles_From_Lines(h, v, GcDbObjectId(), GcDbObjectId(), frames, indexed);
+    return frames;
+  }
+  test_support::Host_Session host_;
+};
+
+TEST_F(Loose_Lines, IndexedScanFindsThePlainScansRectanglesInItsOrder) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> cell(0, 5);
+  for (int k = 0; k < 400; ++k) {
+    const double x = cell(random) * 420, y = cell(random) * 297;
+    Rectangle(x, y, 420, 297);
+    if (k % 3 == 0) Line(x, y + 40, x + 420, y + 40);  // a title strip closing a second rectangle
+  }
+  Rectangle(0, -400, 420, 297);
+  Line(210, -400, 210, -103);  // two rectangles side by side sharing a line
+  GcDbObjectIdArray ids;
+  G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
+  const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+  ASSERT_EQ(plain.size(), fast.size());
+  EXPECT_GT(plain.size(), 40u);
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(plain[i]->Entity, fast[i]->Entity) << i;
+    EXPECT_EQ(plain[i]->Top_Line, fast[i]->Top_Line) << i;
+    EXPECT_EQ(plain[i]->Min_Corner, fast[i]->Min_Corner) << i;
+  }
+}
+
+TEST_F(Loose_Lines, AGapWithinTheTolerancesStillClosesTheRectangle) {
+  struct Case {
+    double gap;
+    std::size_t frames;
+  };
+  for (const Case& c : {Case{0.1, 1}, Case{0.3, 0}}) {
+    gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+    const GcDbObjectIdArray ids{Line(0, 0, 420, 0), Line(420, 0, 420, 297), Line(420, 297, c.gap, 297),
+                                Line(0, 297 - c.gap, 0, 0)};
+    const Frame_List frames = Scan(ids, true);
+    ASSERT_EQ(frames.size(), c.frames) << c.gap;
+    if (c.frames == 1) {
+      EXPECT_EQ(frames[0]->Kind, 1);
+      EXPECT_EQ(frames[0]->Entity, ids[0]);
+      EXPECT_EQ(frames[0]->Top_Line, ids[2]);
+      EXPECT_EQ(frames[0]->Left_Line, ids[3]);
+      EXPECT_EQ(frames[0]->Right_Line, ids[1]);
+    }
+  }
+}
+
+TEST(Frame_Cleanup, IndexedContentMarkingMatchesThePlainOne) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> at(0, 5000);
+  const auto make = [&] {
+    Frame_List frames;
+    for (int k = 0; k < 40; ++k) {
+      const double x = at(random), y = at(random);
+      frames.push_back(Frame(x, y, x + 800, y + 600));
+    }
+    return frames;
+  };
+  Frame_List plain_frames = make();
+  random.seed(3);
+  Frame_List fast_frames = make();
+  Candidate_List plain, fast;
+  for (int k = 0; k < 3000; ++k) {
+    const double x = at(random), y = at(random);
+    for (Candidate_List* list : {&plain, &fast}) {
+      auto c = std::make_unique<Temp_Id>();
+      c->Min_Corner = {x, y, 0};
+      c->Max_Corner = {x + 30, y + 20, 0};
+      list->push_back(std::move(c));
+    }
+  }
+  Mark_Frame_Content(plain_frames, plain, 100, false);
+  Mark_Frame_Content(fast_frames, fast, 100, true);
+  ASSERT_EQ(plain.size(), fast.size());
+  for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k]->Min_Corner, fast[k]->Min_Corner);
+  for (std::size_t k = 0; k < plain_frames.size(); ++k)
+    EXPECT_EQ(plain_frames[k]->Has_Content, fast_frames[k]->Has_Content) << k;
+}
+
+TEST(Frame_Cleanup, TinyDuplicateAndNestedFramesGoTheLaterTwinStays) {
+  Frame_List list;
+  list.push_back(Frame(0, 0, 420, 297));
+  list.push_back(Frame(0, 0, 420, 297));
+  list.push_back(Frame(300, 10, 410, 50));    // a title-block cell
+  list.push_back(Frame(500, 0, 900, 0.0009));  // tiny
+  list.push_back(Frame(500, 0, 900, 0.001));
+  Plot_Drawing1* later_twin = list[1].get();
+  Remove_Small_And_Nested(list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].get(), later_twin);
+  EXPECT_TRUE(later_twin->Has_Content);
+  EXPECT_EQ(list[1]->Height, 0.001);
+}
+
+TEST(Plot_Order, SixFramesInTwoRowsForEachMode) {
+  // Rows at y 300 and 0, columns at x 0, 500, 1000; input order scrambled.
+  const double xs[6] = {500, 0, 1000, 0, 1000, 500}, ys[6] = {0, 300, 300, 0, 0, 300};
+  std::vector<GcGePoint3d> mins, maxs;
+  for (int i = 0; i < 6; ++i) {
+    mins.emplace_back(xs[i], ys[i], 0);
+    maxs.emplace_back(xs[i] + 420, ys[i] + 297, 0);
+  }
+  struct Case {
+    int mode;
+    std::vector<int> order;  // input positions in plot order
+  };
+  const Case cases[] = {
+      {1, {1, 5, 2, 3, 0, 4}}, {2, {2, 5, 1, 4, 0, 3}}, {3, {3, 0, 4, 1, 5, 2}}, {4, {4, 0, 3, 2, 5, 1}},
+      {5, {3, 1, 0, 5, 4, 2}}, {6, {4, 2, 0, 5, 3, 1}}, {7, {1, 3, 5, 0, 2, 4}}, {8, {2, 4, 5, 0, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<GcGePoint3d> m = mins, x = maxs;
+    std::vector<int> positions{0, 1, 2, 3, 4, 5}, got;
+    while (!m.empty()) {
+      const auto i = static_cast<std::size_t>(Pick_Next_Frame(m, x, c.mode));
+      got.push_back(positions[i]);
+      positions.erase(positions.begin() + static_cast<std::ptrdiff_t>(i));
+      m.erase(m.begin() + static_cast<std::ptrdiff_t>(i));
+      x.erase(x.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    EXPECT_EQ(got, c.order) << c.mode;
+  }
+  EXPECT_EQ(Pick_Next_Frame(mins, maxs, 0), 0);
+  EXPECT_EQ(Pick_Next_Frame(mins, maxs, 10), 0);
+}
+
+TEST(Frame_Filters, SizeFilterKeepsWholeUnitResultsAndWorksInMetres) {
+  struct Case {
+    double largest_w, largest_h, small_w, small_h;
+    double percent;
+    bool small_kept;
+  };
+  const Case cases[] = {
+      {841.9, 594.5, 841, 297, 50, true},     // exactly the threshold 841 x 297
+      {841.9, 594.5, 841, 296.9, 50, false},
+      {841.9, 594.5, 10, 10, 0, true},        // no filter
+      {0.841, 0.594, 0.2, 0.2, 50, false},    // metres: whole units would keep everything
+      {0.841, 0.594, 0.8, 0.5, 50, true},
+  };
+  for (const Case& c : cases) {
+    Frame_List frames;
+    frames.push_back(Frame(0, 0, c.largest_w, c.largest_h));
+    frames.push_back(Frame(0, 0, c.small_w, c.small_h));
+    Frame_Refs selected;
+    const int n = Filter_Small_Frames_Of(frames, selected, static_cast<int>(c.largest_w),
+                                         static_cast<int>(c.largest_h), c.percent);
+    EXPECT_EQ(n, c.small_kept ? 2 : 1) << c.small_w << " " << c.percent;
+  }
+}
+
+TEST(Frame_Filters, ProposedScales) {
+  struct Case {
+    double default_scale, w, h, unit, proposed;
+  };
+  const Case cases[] = {
+      {100, 84100, 59400, 1, 100}, {1, 84100, 59400, 1, 100}, {1, 84100, 59400, 100, 1},
+      {100, 42000, 29700, 1, 100}, {1, 891, 420, 1, 1},       {0, 420, 297, 1, 1},
+  };
+  DWG_PLOT_SETTING setting;
+  DWG_PLOT_SETTING* saved = G_Dwg_Plot_Setting;
+  G_Dwg_Plot_Setting = &setting;
+  for (const Case& c : cases) {
+    setting.Default_Scale = c.default_scale;
+    auto f = Frame(0, 0, c.w, c.h);
+    f->Unit_Factor = c.unit;
+    EXPECT_DOUBLE_EQ(Propose_Scale(*f, false), c.proposed) << c.w << " at " << c.default_scale;
+  }
+  G_Dwg_Plot_Setting = saved;
+  EXPECT_EQ(Scale_Text(100), CString(L"1:100"));
+  EXPECT_EQ(Scale_Text(0.1), CString(L"10:1"));
+  EXPECT_EQ(Scale_Text(0), CString(L""));
+}
+
+}  // namespace
