@@ -126,10 +126,26 @@ class GcDbPlotSettings : public GcDbObject {
   }
   void getCustomPrintScale(double& numerator, double& denominator) const { numerator = scale_num_; denominator = scale_den_; }
   bool plotCentered() const { return (flags_ & 4) != 0; }
+  void getPlotOrigin(double& x, double& y) const { x = origin_x_; y = origin_y_; }
+  bool useStandardScale() const { return (flags_ & 16) != 0; }
+  int stdScaleType() const { return std_scale_type_; }
+  // Kept in a flag bit of the record, so a saved drawing keeps it.
+  bool plotTransparency() const { return (flags_ & kPlotTransparencyFlag) != 0; }
+  void setPlotTransparency(bool on) {
+    assertWriteEnabled();
+    flags_ = on ? (flags_ | kPlotTransparencyFlag) : (flags_ & ~kPlotTransparencyFlag);
+  }
+  static constexpr int kPlotTransparencyFlag = 0x8000;
   bool modelType() const { return (flags_ & 1024) != 0; }
   // Stand-in setters used by the plot-settings validator.
   void Set_Device(std::wstring device, std::wstring media) { assertWriteEnabled(); device_ = std::move(device); media_ = std::move(media); }
   void Set_Paper(double width, double height) { assertWriteEnabled(); paper_w_ = width; paper_h_ = height; }
+  void Set_Margins(double left, double bottom, double right, double top) {
+    assertWriteEnabled();
+    margin_0 = left; margin_1 = bottom; margin_2 = right; margin_3 = top;
+  }
+  void Set_Origin(double x, double y) { assertWriteEnabled(); origin_x_ = x; origin_y_ = y; }
+  void Set_Std_Scale_Type(int type) { assertWriteEnabled(); std_scale_type_ = type; }
   void Set_Window(const GcGePoint2d& a, const GcGePoint2d& b) {
     assertWriteEnabled();
     window_min_x_ = a.x; window_min_y_ = a.y; window_max_x_ = b.x; window_max_y_ = b.y;

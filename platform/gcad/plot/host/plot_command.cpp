@@ -16,7 +16,6 @@
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/plot_output.h"
 #include "gcad/plot/host/plot_preview.h"
-#include "gcad/plot/host/plot_settings_extra.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "gcad/plot/number_encoder.h"
 #include "gcad/plot/paper_transform.h"

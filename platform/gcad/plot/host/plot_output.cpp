@@ -7,7 +7,6 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/sysvars.h"
-#include "gcad/plot/host/plot_settings_extra.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/plot_renderer.h"
 #include "gcad/db/gcdb_spatial_index.h"
@@ -93,14 +92,12 @@ void Read_Plot_Settings(const GcDbPlotSettings& settings, Sheet_Request& sheet) 
                : type == GcDbPlotSettings::kDisplay ? Area_Kind::Display
                : sheet.model ? Area_Kind::Extents : Area_Kind::Layout;
   settings.getPlotWindowArea(sheet.x1, sheet.y1, sheet.x2, sheet.y2);
-  const Plot_Settings_Extra& extra = Extra_Of(&settings);
   double num = 1, den = 1;
   settings.getCustomPrintScale(num, den);
-  sheet.fit = extra.use_standard_scale && extra.std_scale_type == 0;
+  sheet.fit = settings.useStandardScale() && settings.stdScaleType() == GcDbPlotSettings::kScaleToFit;
   sheet.paper_per_unit = den > 0 ? num / den : 1;
   sheet.centred = settings.plotCentered();
-  sheet.offset_x = extra.origin_x;
-  sheet.offset_y = extra.origin_y;
+  settings.getPlotOrigin(sheet.offset_x, sheet.offset_y);
   sheet.plot_styles = Plot_Flag_On(&settings, kPlotPlotStyles);
   sheet.lineweights = Plot_Flag_On(&settings, kPrintLineweights);
   (void)settings.getPlotCfgName(text);

@@ -5,7 +5,6 @@
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/device_registry.h"
-#include "gcad/plot/host/plot_settings_extra.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -96,12 +95,9 @@ void Apply_Media(GcDbPlotSettings* settings, const Device_Info& device, const Me
   Media_Size_Mm(device, media, w, l);
   settings->Set_Device(device.name, media.name);
   settings->Set_Paper(w, l);
-  Plot_Settings_Extra& extra = Extra_Of(settings);
   const double dpi = device.Dpi();
-  extra.left = media.To_Mm(media.left_edge, dpi);
-  extra.right = media.To_Mm(media.right_edge, dpi);
-  extra.top = media.To_Mm(media.up_edge, dpi);
-  extra.bottom = media.To_Mm(media.down_edge, dpi);
+  settings->Set_Margins(media.To_Mm(media.left_edge, dpi), media.To_Mm(media.down_edge, dpi),
+                        media.To_Mm(media.right_edge, dpi), media.To_Mm(media.up_edge, dpi));
 }
 
 }  // namespace
@@ -293,14 +289,13 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotType(GcDbPlotSettings* setti
 Gcad::ErrorStatus GcDbPlotSettingsValidator::setUseStandardScale(GcDbPlotSettings* settings, bool use) {
   if (settings == nullptr) return Gcad::eInvalidInput;
   Set_Plot_Flag(settings, kUseStandardScale, use);
-  Extra_Of(settings).use_standard_scale = use;
   return Gcad::eOk;
 }
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::setStdScaleType(GcDbPlotSettings* settings,
                                                              GcDbPlotSettings::StdScaleType type) {
   if (settings == nullptr) return Gcad::eInvalidInput;
-  Extra_Of(settings).std_scale_type = type;
+  settings->Set_Std_Scale_Type(type);
   return Gcad::eOk;
 }
 
@@ -309,7 +304,6 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::setCustomPrintScale(GcDbPlotSetting
   if (settings == nullptr || !(numerator > 0) || !(denominator > 0)) return Gcad::eInvalidInput;
   settings->Set_Scale(numerator, denominator);
   Set_Plot_Flag(settings, kUseStandardScale, false);
-  Extra_Of(settings).use_standard_scale = false;
   return Gcad::eOk;
 }
 
@@ -321,8 +315,7 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotCentered(GcDbPlotSettings* s
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotOrigin(GcDbPlotSettings* settings, double x, double y) {
   if (settings == nullptr || !(x == x) || !(y == y)) return Gcad::eInvalidInput;
-  Extra_Of(settings).origin_x = x;
-  Extra_Of(settings).origin_y = y;
+  settings->Set_Origin(x, y);
   return Gcad::eOk;
 }
 
