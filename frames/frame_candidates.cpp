@@ -16,6 +16,8 @@ bool Listed(const GcDbObjectIdArray& list, GcDbObjectId id) {
 }
 
 bool Hidden_Layer(const GcDbEntity* entity) {
+  // Looking the layer up costs more than the rest of the test; with no layer hidden it is not needed.
+  if (G_Drawing_Helper.Frozen_Layer_Ids.empty() && G_Drawing_Helper.Off_Layer_Ids.empty()) return false;
   const GcDbObjectId layer = entity->layerId();
   return Listed(G_Drawing_Helper.Frozen_Layer_Ids, layer) || Listed(G_Drawing_Helper.Off_Layer_Ids, layer);
 }

@@ -1,6 +1,8 @@
 // The frame search through gcadhost on real drawings: the frames a batch would list, with their papers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/run_host.h"
@@ -58,6 +60,41 @@ TEST(Gcadhost_Frames, ADrawingWithoutFramesGivesTheMessageAndEscapeGivesNone) {
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Count(run.out, "排除空白矩形后，未选择到满足要求的打印外框！！！"), 1u) << run.out;
   EXPECT_EQ(Count(run.out, "KVT_FRAMES 0"), 2u) << run.out;
+}
+
+
+// A drawing of one closed polyline frame with a line inside it, as DXF text.
+std::string Frame_Drawing(double w, double h) {
+  std::ostringstream d;
+  d << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}}) d << "10\n" << x << "\n20\n" << y << "\n";
+  d << "0\nLINE\n8\n0\n10\n" << w / 4 << "\n20\n" << h / 2 << "\n30\n0\n11\n" << w / 2 << "\n21\n" << h / 2
+    << "\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  return d.str();
+}
+
+// The proposed scale from the default 1:100, and the paper named at it.
+TEST(Gcadhost_Frames, SizeNamesAtTheProposedScale) {
+  struct Case {
+    double w, h;
+    const char* summary;
+    const char* paper;
+  };
+  const Case cases[] = {
+      {42000, 29700, "KVT_FRAMES 1 1 1:100\n", " KV_A3 1\n"},
+      {891, 420, "KVT_FRAMES 1 1 1:1\n", " KV_A2_Plus_1+1-2 1\n"},
+      {84100, 59400, "KVT_FRAMES 1 1 1:100\n", " KV_A1 1\n"},
+  };
+  for (const Case& c : cases) {
+    Temp_Folder prefix;
+    const std::string drawing = prefix.path() + "/frame.dxf";
+    std::ofstream(drawing) << Frame_Drawing(c.w, c.h);
+    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing},
+                              "KVT_FRAMES\n1\n\n@key Enter\n");
+    ASSERT_EQ(run.exit_code, 0) << c.w << run.err << run.out;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << c.w << run.out;
+    EXPECT_NE(run.out.find(c.paper), std::string::npos) << c.w << run.out;
+  }
 }
 
 }  // namespace

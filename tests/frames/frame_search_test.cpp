@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "core/neighbour_services.h"
 #include "core/plot_setting.h"
 #include "foundations/drawing_helper.h"
 #include "frames/frame_filters.h"
@@ -14,6 +15,13 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
 #include "support/host_session.h"
+#include "dialogs/plot_job.h"
+#include "foundations/ucs_context.h"
+#include "tests/frames/frame_drawing.h"
+#include "win/script_input.h"
+#include "win/unicode.h"
+#include <map>
+#include <string>
 
 namespace {
 
@@ -238,6 +246,121 @@ TEST(Frame_Filters, ProposedScales) {
   EXPECT_EQ(Scale_Text(100), CString(L"1:100"));
   EXPECT_EQ(Scale_Text(0.1), CString(L"10:1"));
   EXPECT_EQ(Scale_Text(0), CString(L""));
+}
+
+
+// Model space with four frames in a 2 x 2 grid, drawn out of order; "Layout1" (tab 1, current) with one,
+// "B" (tab 2) with two side by side, drawn right first; "A" (tab 3, added before B) with one. Each frame is
+// 420 x 297 with a line inside and is named by a letter after its lower-left corner.
+class Frame_Spaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Register_Frame_Marker_Classes();
+    frames_test::New_Drawing();
+    using frames_test::Filled_Rect;
+    const GcDbObjectId model = frames_test::Model(), layout1 = gcdbCurDwg()->paperSpaceId();
+    const GcDbObjectId a = frames_test::Layout(L"A", 3), b = frames_test::Layout(L"B", 2);
+    for (const auto& [x, y] : {std::pair{1000, 0}, {0, 1000}, {0, 0}, {1000, 1000}}) Filled_Rect(model, x, y, 420, 297);
+    Filled_Rect(layout1, 2000, 0, 420, 297);
+    Filled_Rect(b, 4000, 0, 420, 297);
+    Filled_Rect(b, 3000, 0, 420, 297);
+    Filled_Rect(a, 5000, 0, 420, 297);
+    names_ = {{0, 'a'}, {1000, 'b'}, {2000, 'e'}, {3000, 'f'}, {4000, 'g'}, {5000, 'h'}};
+    space_names_ = {{model, "M"}, {layout1, "1"}, {a, "A"}, {b, "B"}};
+  }
+  void TearDown() override {
+    job_.reset();
+    frames_test::End_Drawing();
+    Delete_Frame_Marker_Classes();
+  }
+  char Name(const Plot_Drawing1& f) {
+    const char n = names_[static_cast<int>(f.Min_Corner.x)];
+    return f.Min_Corner.y == 0 && n <= 'b' ? static_cast<char>(n + 2) : n;  // the grid's bottom row: c, d
+  }
+  // The search after Enter at the selection prompt and the picker's answer; the frames by space.
+  std::string Search(const std::wstring& picker) {
+    std::vector<win::Script_Line> lines;
+    std::wstring error;
+    EXPECT_TRUE(win::Parse_Script(L"\n" + picker + L"\n", lines, error)) << win::Wide_To_Utf8(error);
+    win::Script_Load(std::move(lines));
+    job_ = std::make_unique<Plot_Job>();
+    G_Drawing_Helper.Snapshot_Hidden_Layers();
+    G_Ucs_Context.Enter_View_Ucs(true);
+    const bool found = Search_Frames(*job_);
+    EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+    win::Script_Reset();
+    if (!found) return "";
+    std::map<std::string, std::string> by_space;
+    std::string spaces;
+    for (const auto& f : job_->Frames) {
+      const std::string space = space_names_[f->Space];
+      if (by_space[space].empty()) spaces += space;
+      by_space[space] += Name(*f);
+    }
+    std::string text;
+    for (const char s : spaces) {
+      std::string names = by_space[std::string(1, s)];
+      std::sort(names.begin(), names.end());
+      text += (text.empty() ? "" : " ") + std::string(1, s) + ":" + names;
+    }
+    return text;
+  }
+  // The selected frames' names in plot order; each marker must carry its plot number.
+  std::string Order(int mode) {
+    (void)job_->Filter_Small_Frames();
+    Order_And_Number_Frames(*job_, mode);
+    std::string text;
+    for (std::size_t i = 0; i < job_->Selected.size(); ++i) {
+      Temp_PlotRec* marker = nullptr;
+      if (gcdbOpenObject(marker, job_->Selected[i]->Marker, GcDb::kForRead) == Gcad::eOk) {
+        EXPECT_EQ(marker->Number, static_cast<int>(i) + 1) << mode;
+        marker->close();
+      } else {
+        ADD_FAILURE() << "no marker " << i;
+      }
+      text += Name(*job_->Selected[i]);
+    }
+    return text;
+  }
+  test_support::Host_Session host_;
+  std::map<int, char> names_;
+  std::map<GcDbObjectId, std::string> space_names_;
+  std::unique_ptr<Plot_Job> job_;
+};
+
+// Picker rows are 21 pixels from y 22; a click at y 32 + 21 k takes item k.
+TEST_F(Frame_Spaces, ThePickersChoicesSearchTheirSpacesInTabOrderAndTheLayoutStaysCurrent) {
+  ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Layout1"), Gcad::eOk);
+  const GcDbObjectId layout1 = gcdbCurDwg()->paperSpaceId();
+  struct Case {
+    const wchar_t* picker;
+    const char* frames;
+  };
+  const Case cases[] = {
+      {L"@lclick 50 32", "M:abcd"},
+      {L"@lclick 50 53", "1:e B:fg A:h"},
+      {L"@lclick 50 74", "M:abcd 1:e B:fg A:h"},
+      {L"@key Enter", "1:e"},  // the current layout is preselected
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Search(c.picker), c.frames) << win::Wide_To_Utf8(c.picker);
+    EXPECT_TRUE(G_Drawing_Helper.In_Paper_Space());
+    EXPECT_EQ(job_->Start_Space, layout1);
+    GcDbBlockTableRecord* current = G_Drawing_Helper.Current_Space(nullptr, false);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->objectId(), layout1);
+    current->close();
+  }
+  ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Model"), Gcad::eOk);
+  EXPECT_EQ(Search(L"@key Enter"), "M:abcd");  // model space current: "当前模型" preselected
+}
+
+// Space by space in search order, each in its spatial order; mode 9 in the drawing's order of the entities.
+TEST_F(Frame_Spaces, PlotNumbersForEachOrderMode) {
+  ASSERT_EQ(Search(L"@lclick 50 74"), "M:abcd 1:e B:fg A:h");
+  const char* orders[] = {"", "abcdefgh", "badcegfh", "cdabefgh", "dcbaegfh",
+                          "cadbefgh", "dbcaegfh", "acbdefgh", "bdacegfh", "dacbegfh"};
+  for (int mode = 1; mode <= 9; ++mode) EXPECT_EQ(Order(mode), orders[mode]) << mode;
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// Frame search speed on a generated drawing: a thousand frames (polylines, loose lines and frame blocks, with
+// nested and duplicated ones) among a million other entities, searched in model space; the time to read
+// that drawing from DXF is printed beside it. Usage: frame_bench [OTHER_ENTITIES] [FRAMES]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dialogs/plot_job.h"
+#include "core/neighbour_services.h"
+#include "dxf/drawing_files.h"
+#include "foundations/drawing_helper.h"
+#include "foundations/ucs_context.h"
+#include "frames/frame_search.h"
+#include "gcad/ed/documents.h"
+#include "support/host_session.h"
+#include "tests/frames/frame_drawing.h"
+#include "win/script_input.h"
+
+namespace {
+
+using namespace frames_test;
+
+double Seconds_Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+constexpr double kW = 420, kH = 297, kStep_X = 600, kStep_Y = 450;
+
+void Append_To(GcDbBlockTableRecord* space, GcDbEntity* entity) {
+  if (space->appendGcDbEntity(entity) == Gcad::eOk)
+    entity->close();
+  else
+    delete entity;
+}
+
+// Frames of ten kinds by k % 10: 0-3 polylines, 4-6 loose lines, 7-9 frame blocks; every twentieth of a
+// kind is duplicated or holds a nested frame of its kind. Each frame's share of the other entities lies in it.
+void Generate(int frames, long others) {
+  const GcDbObjectId title = Block(L"TITLE"), frame = Block(L"FRAME");
+  Rect(title, 0, 0, 180, 56);
+  Line(title, 0, 28, 180, 28);
+  Four_Lines(frame, 0, 0, kW, kH);
+  Insert(frame, title, kW - 185, 5);
+  const int columns = 40;
+  const long per_frame = others / frames;
+  long made = 0;
+  for (int k = 0; k < frames; ++k) {
+    const double x = (k % columns) * kStep_X, y = (k / columns) * kStep_Y;
+    const int kind = k % 10;
+    const bool twin = k % 20 == kind, nested = k % 20 == kind + 10;
+    for (int copy = 0; copy < (twin ? 2 : 1); ++copy) {
+      if (kind < 4)
+        Rect(Model(), x, y, kW, kH);
+      else if (kind < 7)
+        Four_Lines(Model(), x, y, kW, kH);
+      else
+        Insert(Model(), frame, x, y);
+    }
+    if (nested) {
+      if (kind < 4)
+        Rect(Model(), x + 20, y + 20, 200, 140);
+      else if (kind < 7)
+        Four_Lines(Model(), x + 20, y + 20, 200, 140);
+      else
+        Insert(Model(), frame, x + 20, y + 20, 0.4);
+    }
+    GcDbBlockTableRecord* space = nullptr;
+    if (gcdbOpenObject(space, Model(), GcDb::kForWrite) != Gcad::eOk) std::exit(1);
+    const long count = k + 1 == frames ? others - made : per_frame;
+    for (long i = 0; i < count; ++i, ++made) {
+      const double u = x + 10 + (i * 37 % 390), v = y + 10 + (i * 53 % 270);
+      switch (i % 5) {
+        case 0:  // short horizontal and vertical lines: candidates for loose-line rectangles
+          Append_To(space, new GcDbLine(GcGePoint3d(u, v, 0), GcGePoint3d(u + 8, v, 0)));
+          break;
+        case 1:
+          Append_To(space, new GcDbLine(GcGePoint3d(u, v, 0), GcGePoint3d(u, v + 6, 0)));
+          break;
+        case 2:
+          Append_To(space, new GcDbLine(GcGePoint3d(u, v, 0), GcGePoint3d(u + 5, v + 4, 0)));
+          break;
+        case 3:
+          Append_To(space, new GcDbCircle(GcGePoint3d(u, v, 0), GcGeVector3d(0, 0, 1), 2));
+          break;
+        default:
+          Append_To(space, new GcDbText(GcGePoint3d(u, v, 0), L"A1", GcDbObjectId(), 2.5));
+      }
+    }
+    space->close();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long others = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const int frames = argc > 2 ? std::atoi(argv[2]) : 1000;
+  test_support::Host_Session host;
+  Register_Frame_Marker_Classes();
+  const std::wstring path = std::wstring(host.prefix().path().begin(), host.prefix().path().end()) + L"/frames.dxf";
+  std::wstring error;
+  {
+    New_Drawing();
+    Generate(frames, others);
+    End_Drawing();
+    if (!gcad_host::Save_Drawing(gcdbCurDwg(), path, error)) {
+      std::fprintf(stderr, "save: %ls\n", error.c_str());
+      return 1;
+    }
+  }
+  gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+  auto t0 = std::chrono::steady_clock::now();
+  std::shared_ptr<GcDbDatabase> db = gcad_host::Open_Drawing(path, error);
+  const double read = Seconds_Since(t0);
+  if (!db) {
+    std::fprintf(stderr, "read: %ls\n", error.c_str());
+    return 1;
+  }
+  gcDocManagerPtr()->curDocument()->Set_Database(db);
+  (void)gcDocManagerPtr()->lockDocument(gcDocManagerPtr()->curDocument());
+  std::vector<win::Script_Line> lines;
+  (void)win::Parse_Script(L"\n@key Enter\n", lines, error);
+  win::Script_Load(std::move(lines));
+  std::size_t found = 0;
+  double search = 0;
+  {
+    Plot_Job job;
+    t0 = std::chrono::steady_clock::now();
+    G_Drawing_Helper.Snapshot_Hidden_Layers();
+    G_Ucs_Context.Enter_View_Ucs(true);
+    const bool any = Search_Frames(job);
+    search = Seconds_Since(t0);
+    found = any ? job.Frames.size() : 0;
+  }
+  End_Drawing();
+  std::printf("frames %d (found %zu), other entities %ld\n", frames, found, others);
+  std::printf("read   %8.3f s\nsearch %8.3f s  (%.2f x the read)\n", read, search, search / read);
+  return found == static_cast<std::size_t>(frames) ? 0 : 2;
+}
