@@ -81,6 +81,69 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) {
   }
 }
 
+namespace {
+
+// Whether the segment meets the box: clipped against each slab in turn.
+bool Segment_Meets_Box(double ax, double ay, double bx, double by, const Box& box) {
+  double t0 = 0, t1 = 1;
+  const double d[2] = {bx - ax, by - ay};
+  const double start[2] = {ax, ay};
+  const double low[2] = {box.x1, box.y1};
+  const double high[2] = {box.x2, box.y2};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (start[k] < low[k] || start[k] > high[k]) return false;
+      continue;
+    }
+    double ta = (low[k] - start[k]) / d[k];
+    double tb = (high[k] - start[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<GcDbObjectId> Spatial_Index::Query_Along(const std::vector<std::pair<double, double>>& points) const {
+  if (points.size() < 2) return Query(Box{points.empty() ? 0 : points[0].first, points.empty() ? 0 : points[0].second,
+                                          points.empty() ? 0 : points[0].first, points.empty() ? 0 : points[0].second});
+  std::vector<std::uint32_t> hits = unplaced_;
+  if (has_bounds_) {
+    if (++query_ == 0) {
+      std::fill(seen_.begin(), seen_.end(), 0);
+      query_ = 1;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const auto [ax, ay] = points[i - 1];
+      const auto [bx, by] = points[i];
+      const Box span{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+      if (!span.Overlaps(bounds_)) continue;
+      auto take = [&](std::uint32_t n) {
+        if (seen_[n] == query_) return;
+        if (!boxes_[n].Overlaps(span) || !Segment_Meets_Box(ax, ay, bx, by, boxes_[n])) return;
+        seen_[n] = query_;
+        hits.push_back(n);
+      };
+      const int c1 = std::clamp(static_cast<int>(std::floor((span.x1 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
+      const int c2 = std::clamp(static_cast<int>(std::floor((span.x2 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
+      const int r1 = std::clamp(static_cast<int>(std::floor((span.y1 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
+      const int r2 = std::clamp(static_cast<int>(std::floor((span.y2 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
+      for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+          for (std::uint32_t n : cells_[static_cast<std::size_t>(r) * columns_ + c]) take(n);
+      for (std::uint32_t n : cells_.back()) take(n);
+    }
+  }
+  std::sort(hits.begin(), hits.end());
+  std::vector<GcDbObjectId> out;
+  out.reserve(hits.size());
+  for (std::uint32_t n : hits) out.push_back(ids_[n]);
+  return out;
+}
+
 std::vector<GcDbObjectId> Spatial_Index::Query(const Box& box) const {
   std::vector<std::uint32_t> hits = unplaced_;
   if (has_bounds_ && box.Overlaps(bounds_)) {

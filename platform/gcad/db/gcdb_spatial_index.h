@@ -20,6 +20,9 @@ class Spatial_Index {
   explicit Spatial_Index(GcDbObjectId block);
   // Entities whose extents meet the box, in drawing order.
   std::vector<GcDbObjectId> Query(const Box& box) const;
+  // Entities whose extents a segment of the polyline crosses or touches, in drawing order (with those
+  // without extents): a fence across a sheet costs the entities along it, not all under its box.
+  std::vector<GcDbObjectId> Query_Along(const std::vector<std::pair<double, double>>& points) const;
   std::size_t Size() const { return ids_.size(); }
   bool Has_Extents() const { return has_bounds_; }
   const Box& Bounds() const { return bounds_; }

@@ -77,8 +77,13 @@ class Picker {
   // Entities in the box that pass the test, in drawing order.
   template <typename Test>
   GcDbObjectIdArray Find(const Display_Box& box, Test test) {
+    return Find_Among(Candidates_In_Box(space_, view_.World_Box_Of(box)), test);
+  }
+
+  template <typename Test>
+  GcDbObjectIdArray Find_Among(const GcDbObjectIdArray& candidates, Test test) {
     GcDbObjectIdArray found;
-    for (const auto& id : Candidates_In_Box(space_, view_.World_Box_Of(box))) {
+    for (const auto& id : candidates) {
       GcDbEntity* entity = nullptr;
       if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
       Outline outline;
@@ -110,7 +115,17 @@ class Picker {
     Display_Box box = Box_Of(fence[0], fence[1]);
     for (const auto& p : fence)
       box = {std::min(box.x1, p.x), std::min(box.y1, p.y), std::max(box.x2, p.x), std::max(box.y2, p.y)};
-    return Find(box, [&](const Outline& o) { return Crosses_Fence(o, fence); });
+    const auto crosses = [&](const Outline& o) { return Crosses_Fence(o, fence); };
+    if (!view_.plan) return Find(box, crosses);
+    // In a plan view only the entities whose extents the fence meets can cross it.
+    const GcGeMatrix3d back = view_.world_to_display.inverse();
+    std::vector<GcGePoint2d> world;
+    world.reserve(fence.size());
+    for (const auto& p : fence) {
+      const GcGePoint3d w = back * GcGePoint3d(p.x, p.y, 0);
+      world.emplace_back(w.x, w.y);
+    }
+    return Find_Among(Candidates_Along(space_, world), crosses);
   }
 
   // An entity the user points at by its handle: it must be one the user could click in the current space.

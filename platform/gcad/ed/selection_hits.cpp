@@ -235,6 +235,13 @@ GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
   return gcad_host::Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
 }
 
+GcDbObjectIdArray Candidates_Along(GcDbObjectId block, const std::vector<GcGePoint2d>& points) {
+  std::vector<std::pair<double, double>> plane;
+  plane.reserve(points.size());
+  for (const auto& p : points) plane.emplace_back(p.x, p.y);
+  return gcad_host::Index_Of(block).Query_Along(plane);
+}
+
 Plane_Box Selection_View::World_Box_Of(const Display_Box& box) const {
   Plane_Box out;
   if (!plan) {

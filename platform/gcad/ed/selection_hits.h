@@ -19,6 +19,8 @@ struct Plane_Box {
 // The live entities of the block whose extents meet the box, in drawing order; entities without extents
 // are always candidates. The one place selections look entities up by position.
 GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box);
+// The same along a polyline of the plane: entities whose extents one of its segments meets.
+GcDbObjectIdArray Candidates_Along(GcDbObjectId block, const std::vector<GcGePoint2d>& points);
 
 // A box of the display plane.
 struct Display_Box {
