@@ -6,6 +6,7 @@
 #include "foundations/ucs_context.h"
 #include "frames/frame_markers.h"
 #include "frames/frame_search.h"
+#include "frames/frame_split.h"
 #include "gcad/db/gcdb_object.h"
 
 namespace {
@@ -52,26 +53,11 @@ void Remove_Nested_Split(Frame_List& list, int depth) {
     Remove_Nested_Pairs(list);
     return;
   }
-  double x0 = list[0]->Min_Corner.x, x1 = x0, y0 = list[0]->Min_Corner.y, y1 = y0;
-  for (const auto& f : list) {
-    for (const GcGePoint2d& p : {f->Min_Corner, f->Max_Corner}) {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  const bool by_x = x1 - x0 > y1 - y0;
-  const double m = by_x ? (x0 + x1) / 2 : (y0 + y1) / 2;
-  const auto c = [by_x](const GcGePoint2d& p) { return by_x ? p.x : p.y; };
+  const Frame_Split split = Split_Of(list);
   Frame_List left, right, middle;
   for (auto& f : list) {
-    if (c(f->Min_Corner) < m && c(f->Max_Corner) < m)
-      left.push_back(std::move(f));
-    else if (c(f->Min_Corner) > m && c(f->Max_Corner) > m)
-      right.push_back(std::move(f));
-    else
-      middle.push_back(std::move(f));
+    const int side = split.Side_Of(f->Min_Corner, f->Max_Corner);
+    (side < 0 ? left : side > 0 ? right : middle).push_back(std::move(f));
   }
   list.clear();
   for (Frame_List* side : {&left, &right}) {

@@ -7,6 +7,7 @@
 #include "foundations/sorting.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_search.h"
+#include "frames/frame_split.h"
 #include "gcad/db/gcdb_entities.h"
 
 namespace {
@@ -60,35 +61,16 @@ void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int dept
     frames.clear();
     return;
   }
-  double x0 = frames[0]->Min_Corner.x, x1 = x0, y0 = frames[0]->Min_Corner.y, y1 = y0;
-  for (const Plot_Drawing1* f : frames) {
-    for (const GcGePoint2d& p : {f->Min_Corner, f->Max_Corner}) {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-  }
-  const bool by_x = x1 - x0 > y1 - y0;
-  const double m = by_x ? (x0 + x1) / 2 : (y0 + y1) / 2;
-  const auto c = [by_x](const GcGePoint2d& p) { return by_x ? p.x : p.y; };
+  const Frame_Split split = Split_Of(frames);
   Frame_Refs left_f, right_f, mid_f;
   for (Plot_Drawing1* f : frames) {
-    if (c(f->Min_Corner) < m && c(f->Max_Corner) < m)
-      left_f.push_back(f);
-    else if (c(f->Min_Corner) > m && c(f->Max_Corner) > m)
-      right_f.push_back(f);
-    else
-      mid_f.push_back(f);
+    const int side = split.Side_Of(f->Min_Corner, f->Max_Corner);
+    (side < 0 ? left_f : side > 0 ? right_f : mid_f).push_back(f);
   }
   Segment_List left_s, right_s, mid_s;
   for (auto& s : segments) {
-    if (c(s->Start) < m && c(s->End) < m)
-      left_s.push_back(std::move(s));
-    else if (c(s->Start) > m && c(s->End) > m)
-      right_s.push_back(std::move(s));
-    else
-      mid_s.push_back(std::move(s));
+    const int side = split.Side_Of(s->Start, s->End);
+    (side < 0 ? left_s : side > 0 ? right_s : mid_s).push_back(std::move(s));
   }
   frames.clear();
   segments.clear();
