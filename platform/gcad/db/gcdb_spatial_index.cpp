@@ -81,6 +81,18 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) {
   }
 }
 
+template <typename Take>
+void Spatial_Index::Visit_Cells(const Box& box, Take take) const {
+  const int c1 = std::clamp(static_cast<int>(std::floor((box.x1 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
+  const int c2 = std::clamp(static_cast<int>(std::floor((box.x2 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
+  const int r1 = std::clamp(static_cast<int>(std::floor((box.y1 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
+  const int r2 = std::clamp(static_cast<int>(std::floor((box.y2 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c)
+      for (std::uint32_t n : cells_[static_cast<std::size_t>(r) * columns_ + c]) take(n);
+  for (std::uint32_t n : cells_.back()) take(n);
+}
+
 namespace {
 
 // Whether the segment meets the box: clipped against each slab in turn.
@@ -127,14 +139,7 @@ std::vector<GcDbObjectId> Spatial_Index::Query_Along(const std::vector<std::pair
         seen_[n] = query_;
         hits.push_back(n);
       };
-      const int c1 = std::clamp(static_cast<int>(std::floor((span.x1 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
-      const int c2 = std::clamp(static_cast<int>(std::floor((span.x2 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
-      const int r1 = std::clamp(static_cast<int>(std::floor((span.y1 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
-      const int r2 = std::clamp(static_cast<int>(std::floor((span.y2 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
-      for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c)
-          for (std::uint32_t n : cells_[static_cast<std::size_t>(r) * columns_ + c]) take(n);
-      for (std::uint32_t n : cells_.back()) take(n);
+      Visit_Cells(span, take);
     }
   }
   std::sort(hits.begin(), hits.end());
@@ -156,14 +161,7 @@ std::vector<GcDbObjectId> Spatial_Index::Query(const Box& box) const {
       seen_[n] = query_;
       if (boxes_[n].Overlaps(box)) hits.push_back(n);
     };
-    const int c1 = std::clamp(static_cast<int>(std::floor((box.x1 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
-    const int c2 = std::clamp(static_cast<int>(std::floor((box.x2 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
-    const int r1 = std::clamp(static_cast<int>(std::floor((box.y1 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
-    const int r2 = std::clamp(static_cast<int>(std::floor((box.y2 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
-    for (int r = r1; r <= r2; ++r)
-      for (int c = c1; c <= c2; ++c)
-        for (std::uint32_t n : cells_[static_cast<std::size_t>(r) * columns_ + c]) take(n);
-    for (std::uint32_t n : cells_.back()) take(n);
+    Visit_Cells(box, take);
   }
   std::sort(hits.begin(), hits.end());
   std::vector<GcDbObjectId> out;

@@ -28,6 +28,10 @@ class Spatial_Index {
   const Box& Bounds() const { return bounds_; }
 
  private:
+  // Calls take with every entity number filed in the cells the box covers (and the large ones).
+  template <typename Take>
+  void Visit_Cells(const Box& box, Take take) const;
+
   std::vector<GcDbObjectId> ids_;
   std::vector<Box> boxes_;
   std::vector<std::uint32_t> unplaced_;           // entities without extents
