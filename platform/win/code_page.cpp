@@ -29,7 +29,7 @@ std::string Iconv_Name(UINT codePage) {
 
 // Converts in chunks so that one unconvertible sequence costs one default character, not the text.
 std::string Convert(const char* from, const char* to, const char* data, std::size_t size, const char* fallback,
-                    std::size_t fallbackSize, std::size_t inputStep) {
+                    std::size_t fallbackSize, std::size_t inputStep, bool* usedFallback = nullptr) {
   std::string out;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return out;
@@ -56,6 +56,7 @@ std::string Convert(const char* from, const char* to, const char* data, std::siz
       outLeft = out.size() - used;
     }
     std::memcpy(dst, fallback, fallbackSize);
+    if (usedFallback) *usedFallback = true;
     dst += fallbackSize;
     outLeft -= fallbackSize;
     std::size_t step = inputStep;
@@ -90,12 +91,13 @@ std::wstring Ansi_To_Wide(std::string_view text, UINT codePage) {
   return Utf8_To_Wide(Convert(Iconv_Name(cp).c_str(), "UTF-8", text.data(), text.size(), kReplacement, 3, 1));
 }
 
-std::string Wide_To_Ansi(std::wstring_view text, UINT codePage) {
+std::string Wide_To_Ansi(std::wstring_view text, UINT codePage, bool* usedDefaultChar) {
   const UINT cp = Resolve(codePage);
   const std::string utf8 = Wide_To_Utf8(text);
+  if (usedDefaultChar) *usedDefaultChar = false;
   if (cp == CP_UTF8) return utf8;
   // Step over one whole UTF-8 character on failure, so each missing character becomes one "?".
-  return Convert("UTF-8", Iconv_Name(cp).c_str(), utf8.data(), utf8.size(), "?", 1, 0);
+  return Convert("UTF-8", Iconv_Name(cp).c_str(), utf8.data(), utf8.size(), "?", 1, 0, usedDefaultChar);
 }
 
 }  // namespace win
@@ -119,8 +121,9 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR ou
                         BOOL* usedDefaultChar) {
   if (text == nullptr) return 0;
   const std::size_t n = length < 0 ? std::wcslen(text) + 1 : static_cast<std::size_t>(length);
-  const std::string bytes = win::Wide_To_Ansi(std::wstring_view(text, n), codePage);
-  if (usedDefaultChar) *usedDefaultChar = FALSE;
+  bool substituted = false;
+  const std::string bytes = win::Wide_To_Ansi(std::wstring_view(text, n), codePage, &substituted);
+  if (usedDefaultChar) *usedDefaultChar = substituted ? TRUE : FALSE;
   if (outLength == 0) return static_cast<int>(bytes.size());
   if (static_cast<int>(bytes.size()) > outLength) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);

@@ -22,7 +22,8 @@ void Set_Ansi_Code_Page(UINT codePage);
 
 // Whole-string conversions; a character the code page lacks becomes its default character "?".
 std::wstring Ansi_To_Wide(std::string_view text, UINT codePage = CP_ACP);
-std::string Wide_To_Ansi(std::wstring_view text, UINT codePage = CP_ACP);
+// usedDefaultChar, when given, tells whether any character was missing.
+std::string Wide_To_Ansi(std::wstring_view text, UINT codePage = CP_ACP, bool* usedDefaultChar = nullptr);
 
 // True when the code page is one iconv can convert (e.g. 936, 1252, 1251, 65001).
 bool Is_Code_Page_Known(UINT codePage);

@@ -11,6 +11,12 @@ TEST(CodePage, ChineseRoundTripsThroughGbk) {
 
 TEST(CodePage, MissingCharactersBecomeOneDefaultCharacterEach) {
   EXPECT_EQ(win::Wide_To_Ansi(L"a批b印c", 1252), "a?b?c");
+  char out[16] = {};
+  BOOL used = FALSE;
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, L"a批", -1, out, 16, nullptr, &used), 3);
+  EXPECT_TRUE(used) << "the caller learns a character was missing";
+  EXPECT_EQ(WideCharToMultiByte(936, 0, L"a批", -1, out, 16, nullptr, &used), 4);
+  EXPECT_FALSE(used);
   // A broken GBK sequence costs its byte, not the rest of the text.
   EXPECT_EQ(win::Ansi_To_Wide("\xC5" "A\xB4\xF2", 936).back(), L'打');
 }
