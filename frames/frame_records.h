@@ -8,6 +8,8 @@
 #include "gcad/ge/gcge.h"
 #include "mfc/cstring.h"
 
+class MyPaper;
+
 // One frame found in the drawing, with its marker; corners in the view-aligned system of the search.
 class Plot_Drawing1 {
  public:
@@ -45,6 +47,9 @@ class Plot_Drawing1 {
 
   // Takes the geometry from the extents and, with a layer, makes the unnumbered marker there.
   [[nodiscard]] bool Set_Up(GcDbObjectId layer, const GcDbExtents& extents, double unit_factor);
+  // The paper on which the frame fits at the scale (drawing units per paper millimetre); false, and the
+  // paper untouched, when the scale or the unit factor is not positive.
+  [[nodiscard]] bool Choose_Paper(MyPaper& paper, double scale, bool search) const;
   void Compute_Inner_Box();
   // Both points strictly inside the inner box (computed before).
   bool Inner_Box_Holds(double x1, double y1, double x2, double y2) const {
