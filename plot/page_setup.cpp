@@ -1,0 +1,345 @@
+#include "plot/page_setup.h"
+
+#include <string>
+
+#include "core/bplot_cfg.h"
+#include "core/file_utils.h"
+#include "core/folders.h"
+#include "core/plot_setting.h"
+#include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
+#include "frames/frame_papers.h"
+#include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/ed/documents.h"
+#include "gcad/ed/sysvars.h"
+#include "gcad/plot/host/plot_settings_validator.h"
+#include "plot/device_files.h"
+#include "plot/style_tables.h"
+#include "win/win_files.h"
+
+Layout_Device G_Layout_Device;
+
+namespace {
+
+// Locks the current document for a scope; no document, no lock.
+class Doc_Lock {
+ public:
+  Doc_Lock() : doc_(gcDocManager->curDocument()) {
+    if (doc_ != nullptr && gcDocManager->lockDocument(doc_) != Gcad::eOk) doc_ = nullptr;
+  }
+  ~Doc_Lock() {
+    if (doc_ != nullptr) (void)gcDocManager->unlockDocument(doc_);
+  }
+  Doc_Lock(const Doc_Lock&) = delete;
+  Doc_Lock& operator=(const Doc_Lock&) = delete;
+
+ private:
+  GcApDocument* doc_;
+};
+
+CString Without_Blanks(const CString& text) {
+  CString copy = text;
+  G_Text_Helper.Remove_Blanks(copy);
+  return copy;
+}
+
+bool Ends_With_No_Case(const CString& text, const CString& tail) {
+  const int n = text.GetLength(), m = tail.GetLength();
+  return n >= m && text.Mid(n - m).CompareNoCase(tail) == 0;
+}
+
+bool Is_Plain_File(const WIN32_FIND_DATAW& data) {
+  const std::wstring name = data.cFileName;
+  return name != L"." && name != L".." && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::vector<CString> List_Folder_Files(const CString& folder) {
+  std::vector<CString> names;
+  CString pattern;
+  pattern.Format(L"%s\\*.*", folder.GetString());
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(pattern.GetString(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (Is_Plain_File(data)) names.emplace_back(data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+const wchar_t* const kGenerated[] = {L"Kx_PDF", L"Kx_DWF", L"Kx_JPG", L"Kx_PNG", L"Kx_PLT", L"Kx_EPS"};
+
+}  // namespace
+
+Page_Setup::Page_Setup() {
+  layout_manager_ = gcdbLayoutManager();
+  if (layout_manager_ != nullptr) {
+    const GcDbObjectId id = layout_manager_->findLayoutNamed(Active_Layout_Name(true).GetString());
+    if (gcdbOpenObject(layout_, id, GcDb::kForWrite) != Gcad::eOk) layout_ = nullptr;
+  }
+  validator_ = gcdbPlotSettingsValidator();
+  if (validator_ != nullptr && layout_ != nullptr) validator_->refreshLists(layout_);
+  Refresh_Style_List();
+  Read_Device();
+  Refresh_Media_List();
+}
+
+Page_Setup::~Page_Setup() { Close_Layout(); }
+
+void Page_Setup::Close_Layout() {
+  if (layout_ != nullptr) layout_->close();
+  layout_ = nullptr;
+}
+
+void Page_Setup::Read_Device() {
+  if (layout_ == nullptr) return;
+  const GCHAR* name = nullptr;
+  if (layout_->getPlotCfgName(name) == Gcad::eOk && name != nullptr) device_ = name;
+}
+
+bool Page_Setup::Set_Device(const CString& device) {
+  if (validator_ == nullptr || layout_ == nullptr) return false;
+  const bool ok = validator_->setPlotCfgName(layout_, device.GetString()) == Gcad::eOk;
+  validator_->refreshLists(layout_);
+  Refresh_Media_List();
+  return ok;
+}
+
+void Page_Setup::Refresh_Media_List() {
+  locale_media_.clear();
+  canonical_media_.clear();
+  if (validator_ == nullptr || layout_ == nullptr) return;
+  const GCHAR* current_name = nullptr;
+  (void)layout_->getCanonicalMediaName(current_name);
+  const CString current = current_name != nullptr ? current_name : L"";
+  std::vector<std::wstring> canonical;
+  if (validator_->canonicalMediaNameList(layout_, canonical) != Gcad::eOk) return;
+  for (const std::wstring& name : canonical) {
+    std::wstring locale;
+    if (validator_->getLocaleMediaName(layout_, name.c_str(), locale) != Gcad::eOk) continue;
+    if (Without_Blanks(locale.c_str()).IsEmpty() || Without_Blanks(name.c_str()).IsEmpty()) continue;
+    locale_media_.emplace_back(locale.c_str());
+    canonical_media_.emplace_back(name.c_str());
+    if (current.CompareNoCase(name.c_str()) == 0) media_ = locale.c_str();
+  }
+}
+
+CString Page_Setup::Canonical_Media_Of(const CString& locale) const {
+  for (std::size_t i = 0; i < locale_media_.size(); ++i)
+    if (locale_media_[i].CompareNoCase(locale) == 0) return canonical_media_[i];
+  return L"A1";
+}
+
+CString Page_Setup::Set_Media(const CString& paper, bool rotated) {
+  const CString first = rotated ? paper + L"T" : paper;
+  const CString second = rotated ? paper : paper + L"T";
+  if (validator_ == nullptr || layout_ == nullptr) return second;
+  if (validator_->setCanonicalMediaName(layout_, Canonical_Media_Of(first).GetString()) == Gcad::eOk) return first;
+  // The fallback's outcome is not checked: the "-plot" answers keep whatever paper the layout has.
+  (void)validator_->setCanonicalMediaName(layout_, Canonical_Media_Of(second).GetString());
+  return second;
+}
+
+void Page_Setup::Collect_Style_Files(std::vector<CString>& names) {
+  const CString list = G_Plot_Style_Folders;
+  int start = 0;
+  while (start < list.GetLength()) {
+    int end = list.Find(L';', start);
+    if (end < 0) end = list.GetLength();
+    // An empty part leaves the rest as one unusable path.
+    if (end == start) break;
+    CString part = list.Mid(start, end - start);
+    Normalise_Path(part);
+    if (Get_Path_Kind(part) == 2)
+      for (CString& name : List_Folder_Files(part)) names.push_back(std::move(name));
+    start = end + 1;
+  }
+}
+
+void Page_Setup::Refresh_Style_List() {
+  style_tables_.clear();
+  const CString extension = G_Drawing_Helper.Get_Int_Var(L"PSTYLEMODE") != 0 ? L".ctb" : L".stb";
+  if (layout_ != nullptr) {
+    const GCHAR* sheet = nullptr;
+    if (layout_->getCurrentStyleSheet(sheet) == Gcad::eOk && sheet != nullptr) style_table_ = sheet;
+  }
+  std::vector<CString> scratch;
+  std::vector<std::wstring> host_list;
+  if (validator_ != nullptr && validator_->plotStyleSheetList(host_list) == Gcad::eOk)
+    for (const auto& name : host_list) scratch.emplace_back(name.c_str());
+  if (scratch.empty()) Collect_Style_Files(scratch);
+  std::erase_if(scratch, [&](const CString& name) { return !Ends_With_No_Case(name, extension); });
+  const wchar_t* const groups[] = {L"黑白", L"彩色", L"蓝白"};
+  std::vector<bool> taken(scratch.size(), false);
+  auto take = [&](auto&& wanted) {
+    for (std::size_t i = 0; i < scratch.size(); ++i)
+      if (!taken[i] && wanted(scratch[i])) {
+        taken[i] = true;
+        bool seen = false;
+        for (const CString& kept : style_tables_) seen = seen || kept.CompareNoCase(scratch[i]) == 0;
+        if (!seen) style_tables_.push_back(scratch[i]);
+      }
+  };
+  for (const wchar_t* group : groups) take([&](const CString& name) { return name.Find(group) >= 0; });
+  take([](const CString&) { return true; });
+  if (layout_ != nullptr) {
+    gcad_plot::Set_Plot_Flag(layout_, gcad_plot::kPrintLineweights, G_BPlot_Cfg.Plot_Lineweights != 0);
+    layout_->setPlotTransparency(G_BPlot_Cfg.Plot_Transparency != 0);
+    gcad_plot::Set_Plot_Flag(layout_, gcad_plot::kPlotPlotStyles, true);
+  }
+}
+
+CString Page_Setup::Style_Table_At(int index) const {
+  if (style_tables_.empty()) return L"acad.ctb";
+  if (index >= 0 && index < static_cast<int>(style_tables_.size())) return style_tables_[index];
+  return style_tables_.front();
+}
+
+CString Page_Setup::Set_Style_Table(int index) {
+  CString result = G_Drawing_Helper.Get_Int_Var(L"PSTYLEMODE") == 0 ? L"acad.stb" : L"acad.ctb";
+  if (index < 0 || index >= static_cast<int>(style_tables_.size())) return result;
+  result = style_tables_[index];
+  if (result.CompareNoCase(style_table_) != 0 && validator_ != nullptr && layout_ != nullptr) {
+    (void)validator_->setCurrentStyleSheet(layout_, result.GetString());
+    style_table_ = result;
+  }
+  return result;
+}
+
+void Page_Setup::Set_Window(const GcGePoint2d& p1, const GcGePoint2d& p2, double scale, bool use_target) {
+  if (validator_ == nullptr || layout_ == nullptr) return;
+  double m = 0;
+  if (const DWG_PLOT_SETTING* s = G_Dwg_Plot_Setting; s != nullptr) {
+    const bool outer = s->Unequal_Margins != 0 || s->Margin != 0 || G_BPlot_Cfg.Plot_Outer_Edge != 0;
+    // 0.1 mm on paper: the frame's outer line is taken in, or left out.
+    m = scale * (outer ? 0.1 : -0.1);
+  }
+  double tx = 0, ty = 0;
+  if (use_target) {
+    resbuf rb{};
+    if (gcedGetVar(L"TARGET", &rb) == RTNORM) {
+      tx = rb.resval.rpoint[0];
+      ty = rb.resval.rpoint[1];
+    }
+  }
+  (void)validator_->setPlotWindowArea(layout_, p1.x - tx - m, p1.y - ty - m, p2.x - tx + m, p2.y - ty + m);
+  (void)validator_->setPlotType(layout_, GcDbPlotSettings::kWindow);
+  (void)validator_->setPlotCentered(layout_, true);
+  (void)validator_->setUseStandardScale(layout_, true);
+  (void)validator_->setStdScaleType(layout_, GcDbPlotSettings::kScaleToFit);
+}
+
+void Page_Setup::Reset_Rotation() {
+  if (validator_ != nullptr && layout_ != nullptr)
+    (void)validator_->setPlotRotation(layout_, GcDbPlotSettings::k0degrees);
+}
+
+bool Page_Setup::Is_Landscape_Paper() const {
+  if (layout_ == nullptr) return false;
+  double w = 0, h = 0;
+  layout_->getPlotPaperSize(w, h);
+  return w > h;
+}
+
+void Page_Setup::List_Paper_Printers(std::vector<CString>& list) const {
+  list.clear();
+  std::vector<std::wstring> devices;
+  if (validator_ == nullptr || validator_->plotDeviceList(devices) != Gcad::eOk) return;
+  for (const std::wstring& device : devices) {
+    CString upper = device.c_str();
+    upper.MakeUpper();
+    if (upper == L"无" || upper == L"FAX") continue;
+    bool drop = false;
+    for (const wchar_t* part : {L"NONE", L"DWF", L"JPG", L"PNG", L"SVG", L"MICROSOFT XPS", L"KX_EPS"})
+      drop = drop || upper.Find(part) >= 0;
+    if (upper.Find(L"PDF") >= 0 && upper.Find(L"FACT") < 0 && upper.Find(L"工厂") < 0) drop = true;
+    if (!drop) list.emplace_back(device.c_str());
+  }
+}
+
+const CString& Active_Layout_Name(bool allow_model) {
+  static CString name;
+  GcDbLayoutManager* manager = gcdbLayoutManager();
+  const GCHAR* active = manager != nullptr ? manager->findActiveLayout(allow_model) : nullptr;
+  name = active != nullptr ? active : L"";
+  return name;
+}
+
+void Layout_Device::Save_Current() {
+  Device.Empty();
+  Media.Empty();
+  Doc_Lock lock;
+  GcDbLayoutManager* manager = gcdbLayoutManager();
+  if (manager == nullptr) return;
+  GcDbLayout* layout = nullptr;
+  if (gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()), GcDb::kForRead) !=
+      Gcad::eOk)
+    return;
+  const GCHAR* text = nullptr;
+  if (layout->getPlotCfgName(text) == Gcad::eOk && text != nullptr) Device = text;
+  if (layout->getCanonicalMediaName(text) == Gcad::eOk && text != nullptr) Media = text;
+  layout->close();
+}
+
+void Layout_Device::Restore_And_Clean() {
+  // The device-file writer records only its own record; the files it made are the ones to remove.
+  if (!G_Device_Files.Config_Folder.IsEmpty()) {
+    Config_Folder = G_Device_Files.Config_Folder;
+    Paper_Folder = G_Device_Files.Desc_Folder;
+    Config_File = G_Device_Files.Config_Path;
+    Paper_File = G_Device_Files.Desc_Path;
+  }
+  if (Config_Folder.GetLength() < 2) return;
+  Doc_Lock lock;
+  Page_Setup setup;
+  bool restored = false;
+  if (!Device.IsEmpty()) {
+    restored = setup.Set_Device(Device);
+    if (restored && !Media.IsEmpty() && setup.Validator() != nullptr && setup.Layout() != nullptr)
+      (void)setup.Validator()->setCanonicalMediaName(setup.Layout(), Media.GetString());
+  }
+  Device.Empty();
+  Media.Empty();
+  if (!restored && !setup.Set_Device(L"None")) (void)setup.Set_Device(L"无");
+  // A file that cannot be deleted stays; nothing is reported.
+  for (const wchar_t* stem : kGenerated) (void)Delete_One_File(Paper_Folder + L"\\" + stem + L".pmp");
+  for (const CString& name : List_Folder_Files(Config_Folder)) {
+    bool generated = false;
+    for (const wchar_t* stem : kGenerated) generated = generated || name.Find(stem) == 0;
+    if (!generated) continue;
+    CString path;
+    path.Format(L"%s\\%s", Config_Folder.GetString(), name.GetString());
+    (void)Delete_One_File(path);
+  }
+}
+
+void Record_Device_Files() {
+  G_Layout_Device.Config_Folder = G_Device_Files.Config_Folder;
+  G_Layout_Device.Paper_Folder = G_Device_Files.Desc_Folder;
+  G_Layout_Device.Config_File = G_Device_Files.Config_Path;
+  G_Layout_Device.Paper_File = G_Device_Files.Desc_Path;
+}
+
+namespace {
+
+void Set_Layout_Device(const CString& pc3_name) {
+  Record_Device_Files();
+  Doc_Lock lock;
+  Page_Setup setup;
+  // A refused device leaves the layout's; the sheet's "-plot" then shows what went wrong.
+  (void)setup.Set_Device(pc3_name);
+}
+
+std::vector<CString> Plot_Style_List() {
+  Doc_Lock lock;
+  Page_Setup setup;
+  return setup.Style_Tables();
+}
+
+}  // namespace
+
+void Install_Page_Setup_Hooks() {
+  G_Set_Layout_Device = &Set_Layout_Device;
+  G_Plot_Style_List = &Plot_Style_List;
+}

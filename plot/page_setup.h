@@ -1,0 +1,80 @@
+// The page setup of the active layout through the host's plot-settings validator, and the layout's own
+// device saved before a batch and given back after it.
+#pragma once
+
+#include <vector>
+
+#include "gcad/ge/gcge_basic.h"
+#include "mfc/cstring.h"
+
+class GcDbLayout;
+class GcDbLayoutManager;
+class GcDbPlotSettingsValidator;
+
+// One per sheet or operation, on the caller's stack; the caller holds the document lock while it lives.
+class Page_Setup {
+ public:
+  Page_Setup();
+  ~Page_Setup();
+  Page_Setup(const Page_Setup&) = delete;
+  Page_Setup& operator=(const Page_Setup&) = delete;
+
+  // "-plot" opens the layout itself, so it must be closed first.
+  void Close_Layout();
+  void Read_Device();
+  [[nodiscard]] bool Set_Device(const CString& device);
+  void Refresh_Media_List();
+  CString Canonical_Media_Of(const CString& locale) const;
+  // Tries the paper and its rotated variant ("T"), the rotated one first when asked; the name last tried.
+  CString Set_Media(const CString& paper, bool rotated);
+  void Refresh_Style_List();
+  CString Style_Table_At(int index) const;
+  CString Set_Style_Table(int index);
+  void Set_Window(const GcGePoint2d& p1, const GcGePoint2d& p2, double scale, bool use_target);
+  void Reset_Rotation();
+  bool Is_Landscape_Paper() const;
+  void List_Paper_Printers(std::vector<CString>& list) const;
+  static void Collect_Style_Files(std::vector<CString>& names);
+
+  GcDbLayout* Layout() const { return layout_; }
+  GcDbPlotSettingsValidator* Validator() const { return validator_; }
+  const CString& Style_Table() const { return style_table_; }
+  const std::vector<CString>& Style_Tables() const { return style_tables_; }
+  const CString& Device() const { return device_; }
+  const CString& Media() const { return media_; }
+  const std::vector<CString>& Locale_Media() const { return locale_media_; }
+  const std::vector<CString>& Canonical_Media() const { return canonical_media_; }
+
+ private:
+  GcDbPlotSettingsValidator* validator_ = nullptr;
+  GcDbLayoutManager* layout_manager_ = nullptr;
+  GcDbLayout* layout_ = nullptr;
+  CString style_table_ = L"acad.ctb";
+  std::vector<CString> style_tables_;
+  CString device_;
+  CString media_ = L"KV_A1";
+  std::vector<CString> locale_media_;
+  std::vector<CString> canonical_media_;
+};
+
+// The layout manager's active layout name, kept in one string shared by all callers.
+const CString& Active_Layout_Name(bool allow_model);
+
+struct Layout_Device {
+  CString Device;
+  CString Media;
+  CString Config_Folder;
+  CString Paper_Folder;
+  CString Config_File;
+  CString Paper_File;
+
+  void Save_Current();
+  // Gives the layout its own device back and deletes the generated device files; nothing when none were made.
+  void Restore_And_Clean();
+};
+extern Layout_Device G_Layout_Device;
+
+// Records the folders and paths of the device files just written, so they are cleaned up after the batch.
+void Record_Device_Files();
+// Hooks of the lower folders that reach the page setup.
+void Install_Page_Setup_Hooks();
