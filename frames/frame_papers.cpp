@@ -6,8 +6,9 @@
 #include "core/plot_setting.h"
 #include "frames/job_services.h"
 #include "plot/device_files.h"
+#include "plot/page_setup.h"
 
-void (*G_Set_Layout_Device)(const CString& pc3_name) = nullptr;
+void (*G_Set_Layout_Device)(const CString& pc3_name) = &Set_Layout_Device;
 
 namespace {
 

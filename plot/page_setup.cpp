@@ -321,8 +321,6 @@ void Record_Device_Files() {
   G_Layout_Device.Paper_File = G_Device_Files.Desc_Path;
 }
 
-namespace {
-
 void Set_Layout_Device(const CString& pc3_name) {
   Record_Device_Files();
   Doc_Lock lock;
@@ -335,11 +333,4 @@ std::vector<CString> Plot_Style_List() {
   Doc_Lock lock;
   Page_Setup setup;
   return setup.Style_Tables();
-}
-
-}  // namespace
-
-void Install_Page_Setup_Hooks() {
-  G_Set_Layout_Device = &Set_Layout_Device;
-  G_Plot_Style_List = &Plot_Style_List;
 }

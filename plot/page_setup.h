@@ -76,5 +76,7 @@ extern Layout_Device G_Layout_Device;
 
 // Records the folders and paths of the device files just written, so they are cleaned up after the batch.
 void Record_Device_Files();
-// Hooks of the lower folders that reach the page setup.
-void Install_Page_Setup_Hooks();
+// Sets the current layout's device through a page setup, after recording the device files to clean up.
+void Set_Layout_Device(const CString& pc3_name);
+// The plot-style tables the page setup lists.
+std::vector<CString> Plot_Style_List();

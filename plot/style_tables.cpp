@@ -4,11 +4,12 @@
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "mfc/afx_controls.h"
+#include "plot/page_setup.h"
 #include "win/processes.h"
 #include "win/shell.h"
 #include "win/win_files.h"
 
-std::vector<CString> (*G_Plot_Style_List)() = nullptr;
+std::vector<CString> (*G_Plot_Style_List)() = &Plot_Style_List;
 
 namespace {
 

@@ -88,6 +88,8 @@ class Job_Papers_Test : public ::testing::Test {
   DWG_PLOT_SETTING* saved_setting = G_Dwg_Plot_Setting;
   Plot_Job job;
   static inline std::vector<CString> devices_set;
+  // The page setup's own setter, given back after each test.
+  static inline void (*const kOwn_Setter)(const CString&) = G_Set_Layout_Device;
 
   void SetUp() override {
     G_Dwg_Plot_Setting = &setting;
@@ -98,7 +100,7 @@ class Job_Papers_Test : public ::testing::Test {
     G_Set_Layout_Device = [](const CString& name) { devices_set.push_back(name); };
   }
   void TearDown() override {
-    G_Set_Layout_Device = nullptr;
+    G_Set_Layout_Device = kOwn_Setter;
     G_Dwg_Plot_Setting = saved_setting;
     G_Device_Files = Device_Files();
   }

@@ -107,6 +107,9 @@ TEST_F(Style_Tables_Test, TheToolIsStartedOnlyForATableThatExists) {
   Put(L"C:\\host\\Stlx.exe");
   CComboBox combo;
   int position = 3;
+  // The list the page setup gives afterwards is not this test's concern: an empty one leaves the combo.
+  auto* const own_list = G_Plot_Style_List;
+  G_Plot_Style_List = [] { return std::vector<CString>(); };
   const std::size_t before = win::Process_Starts().size();
   Edit_Plot_Style(nullptr, L" absent.ctb", combo, position);
   EXPECT_EQ(win::Process_Starts().size(), before);
@@ -117,6 +120,7 @@ TEST_F(Style_Tables_Test, TheToolIsStartedOnlyForATableThatExists) {
   ASSERT_EQ(start.arguments.size(), 1u);
   EXPECT_EQ(start.arguments[0], L"C:\\styles\\B\\mine.ctb");
   EXPECT_EQ(position, 3);
+  G_Plot_Style_List = own_list;
 }
 
 }  // namespace
