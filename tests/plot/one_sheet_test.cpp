@@ -1,0 +1,255 @@
+#include "plot/one_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/bplot_cfg.h"
+#include "core/folders.h"
+#include "core/plot_setting.h"
+#include "frames/paper_model.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/command_stack.h"
+#include "gcad/ed/documents.h"
+#include "support/host_session.h"
+#include "win/environment.h"
+#include "win/transcript.h"
+#include "win/vfs.h"
+
+namespace {
+
+// What the recording "-plot" received: its answers joined by "|", and the signature switches it saw.
+std::wstring g_answers;
+int g_seen_display = -1;
+int g_seen_plotting = -1;
+
+void Recording_Plot() {
+  g_seen_display = G_Sign_Display;
+  g_seen_plotting = G_Sign_Hide_Unauthorised;
+  g_answers.clear();
+  bool first = true;
+  while (auto answer = gcad_host::Read_Prompt_Answer(L"answer: ")) {
+    if (!first) g_answers += L"|";
+    g_answers += *answer;
+    first = false;
+  }
+}
+
+// A one-page PDF with a correct cross-reference table, as the plot writes it.
+std::string Make_Pdf() {
+  std::string pdf = "%PDF-1.4\n";
+  std::string offsets[4];
+  const std::string objects[4] = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Rotate 0 /Contents 4 0 R >>",
+      "<< /Length 17 >>\nstream\n0 0 m 100 100 l S\nendstream"};
+  for (int i = 0; i < 4; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%010zu", pdf.size());
+    offsets[i] = number;
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 5\n0000000000 65535 f \n";
+  for (const auto& offset : offsets) pdf += offset + " 00000 n \n";
+  pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+std::string Read_All(const wchar_t* path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(win::To_Host_Path(path).c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+  std::fclose(file);
+  return bytes;
+}
+
+class One_Sheet_Test : public ::testing::Test {
+ protected:
+  test_support::Host_Session host;
+  DWG_PLOT_SETTING setting;
+  DWG_PLOT_SETTING* saved_setting = G_Dwg_Plot_Setting;
+  BPlot_Cfg saved_cfg = G_BPlot_Cfg;
+  double saved_version = G_Host_Version;
+  int saved_year = G_Host_Year;
+
+  void SetUp() override {
+    G_Dwg_Plot_Setting = &setting;
+    G_Host_Version = 25;
+    G_Host_Year = 2025;
+    // Registered last, so "-plot" finds the recorder before the host's own command.
+    ASSERT_EQ(gcedRegCmds()->addCommand(L"GCAD_HOST_TEST", L"-plot", L"-plot", 0, Recording_Plot), Gcad::eOk);
+    g_answers.clear();
+  }
+  void TearDown() override {
+    (void)gcedRegCmds()->removeGroup(L"GCAD_HOST_TEST");
+    G_Dwg_Plot_Setting = saved_setting;
+    G_BPlot_Cfg = saved_cfg;
+    G_Host_Version = saved_version;
+    G_Host_Year = saved_year;
+  }
+};
+
+TEST_F(One_Sheet_Test, FileSheetsSendTheAnswersOfTheirTypeAndSpace) {
+  struct Case {
+    bool layout;
+    int type;
+    const wchar_t* vector_offset;
+    const wchar_t* raster_scale;
+    const wchar_t* raster_offset;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {false, 3, L"9,9", L"1:1.27", L"C", L"y|||KV_A3||N|W|||1:1.27|C|Y|||A|C:\\o\\a.png|N|Y"},
+      // No fit for a raster sheet: fit to the page, centred.
+      {false, 2, L"9,9", L"", L"", L"y|||KV_A3||N|W|||F|C|Y|||A|C:\\o\\a.png|N|Y"},
+      {false, 0, L"", L"1:5", L"7,7", L"y|||KV_A3|M||N|W|||F|C|Y|||A|C:\\o\\a.png|N|Y"},
+      {false, 1, L"12,34", L"", L"", L"y|||KV_A3|M||N|W|||F|12,34|Y|||A|C:\\o\\a.png|N|Y"},
+      {false, 5, L"", L"", L"", L"y|||KV_A3|M||N|W|||F|C|Y|||A|C:\\o\\a.png|N|Y"},
+      {false, 4, L"", L"", L"", L"y|||KV_A3|M||N|W|||F|C|Y|||A|Y|C:\\o\\a.png|N|Y"},
+      {true, 2, L"", L"1:2.00", L"78,31", L"y|||KV_A3||N|W|||1:2.00|78,31|Y|||N|N|N|C:\\o\\a.png|N|Y"},
+      {true, 0, L"3,4", L"", L"", L"y|||KV_A3|M||N|W|||F|3,4|Y|||N|N|N|C:\\o\\a.png|N|Y"},
+      {true, 4, L"", L"", L"", L"y|||KV_A3|M||N|W|||F|C|Y|||N|N|N|Y|C:\\o\\a.png|N|Y"},
+  };
+  for (const Case& c : cases) {
+    setting.Output_Type = c.type;
+    G_Sign_Display = 1;
+    G_Sign_Hide_Unauthorised = 0;
+    EXPECT_TRUE(Plot_One_Sheet(c.layout, L"C:\\o\\a.png", 0, false, L"KV_A3", c.vector_offset, c.raster_scale,
+                               c.raster_offset));
+    EXPECT_EQ(g_answers, c.expected) << "type " << c.type << (c.layout ? " layout" : " model");
+    EXPECT_EQ(g_seen_display, 0);
+    EXPECT_EQ(g_seen_plotting, 1);
+    EXPECT_EQ(G_Sign_Display, 1);
+    EXPECT_EQ(G_Sign_Hide_Unauthorised, 0);
+  }
+}
+
+TEST_F(One_Sheet_Test, PrinterSheetsAnswerTheOrientationAndTheFileQuestion) {
+  struct Case {
+    bool layout;
+    int to_file;
+    bool portrait;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {false, 1, true, L"y|||||P|N|W|||F|C|Y|||A|Y|C:\\o\\a.plt|N|Y"},
+      {false, 0, false, L"y|||||L|N|W|||F|C|Y|||A|N|N|Y"},
+      {true, 1, false, L"y|||||L|N|W|||F|C|Y|||N|N|N|Y|C:\\o\\a.plt|N|Y"},
+      {true, 0, true, L"y|||||P|N|W|||F|C|Y|||N|N|N|N|N|Y"},
+  };
+  for (const Case& c : cases) {
+    setting.Plot_To_File = c.to_file;
+    Plot_Printer_Sheet(c.layout, L"C:\\o\\a.plt", 1, c.portrait);
+    EXPECT_EQ(g_answers, c.expected) << c.layout << c.to_file << c.portrait;
+    EXPECT_EQ(g_seen_display, 1);
+    EXPECT_EQ(g_seen_plotting, 1);
+    EXPECT_EQ(G_Sign_Hide_Unauthorised, 0);
+  }
+}
+
+TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
+  const MyPaper a3(420, 297, true);
+  struct Case {
+    int type;
+    int margin;
+    int per_side;
+    double width, height;
+    const wchar_t* scale;
+    const wchar_t* offset;
+  };
+  const Case cases[] = {
+      {2, 0, 0, 4200, 2970, L"", L""},              // no margins: nothing fitted
+      {3, 10, 0, 4200, 2970, L"1:1.27", L"C"},      // the paper grows by the margins
+      {3, -10, 0, 4200, 2970, L"1:1.36", L"C"},     // the drawing shrinks inside them
+      {2, 0, 1, 4200, 2970, L"1:1.31", L"78,31"},   // landscape margins 2, 2, 10, 2
+      {2, 0, 1, 2970, 4200, L"1:1.31", L"31,15"},   // portrait margins 10, 2, 2, 2
+      {0, 10, 0, 4200, 2970, L"", L""},             // not a raster type
+      {3, 10, 0, 0, 0, L"", L""},                   // no frame
+  };
+  for (const Case& c : cases) {
+    setting.Output_Type = c.type;
+    setting.Margin = c.margin;
+    setting.Unequal_Margins = c.per_side;
+    CString scale = L"x", offset = L"x";
+    Raster_Answers(&a3, c.width, c.height, scale, offset);
+    EXPECT_EQ(scale, CString(c.scale)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width;
+    EXPECT_EQ(offset, CString(c.offset)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width;
+  }
+  CString scale, offset;
+  Raster_Answers(nullptr, 4200, 2970, scale, offset);
+  EXPECT_TRUE(scale.IsEmpty());
+
+  setting.Output_Type = 0;
+  setting.Margin = 10;
+  setting.Unequal_Margins = 0;
+  EXPECT_EQ(Paper_Offset_Answer(&a3, 4200, 2970), CString(L""));
+  G_Host_Year = 2007;
+  EXPECT_EQ(Paper_Offset_Answer(&a3, 4200, 2970), CString(L"10,10"));
+  setting.Output_Type = 1;
+  EXPECT_EQ(Paper_Offset_Answer(&a3, 4200, 2970), CString(L""));
+}
+
+TEST_F(One_Sheet_Test, TooLongAPathIsReportedAndStillPlotted) {
+  setting.Output_Type = 1;
+  for (int length : {255, 256}) {
+    const CString path = CString(L"C:\\") + CString(std::wstring(static_cast<std::size_t>(length - 7), L'a')) +
+                         CString(L".dwf");
+    ASSERT_EQ(path.GetLength(), length);
+    win::Transcript_Clear();
+    g_answers.clear();
+    EXPECT_TRUE(Plot_One_Sheet(false, path, 1, true, L"KV_A3", L"", L"", L""));
+    const bool shown = win::Transcript_Text().find(L"[消息框 Kovrin打印] 输出文件的文件名长度") != std::wstring::npos;
+    EXPECT_EQ(shown, length >= 256) << length;
+    EXPECT_NE(g_answers.find(path.GetString()), std::wstring::npos) << length;
+  }
+}
+
+TEST_F(One_Sheet_Test, OldHostsCountAModelSheetOnlyWhenItsFileExists) {
+  setting.Output_Type = 1;
+  G_Host_Version = 19;
+  EXPECT_FALSE(Plot_One_Sheet(false, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L""));
+  EXPECT_TRUE(Plot_One_Sheet(true, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L""));
+}
+
+TEST_F(One_Sheet_Test, PdfSheetsAreTurnedByTheOrientationOption) {
+  struct Case {
+    int orientation;  // 0 keep, 1 all landscape, 2 all portrait
+    int turn;         // 0 a quarter turn, else three
+    bool portrait;
+    const char* rotate;
+  };
+  const Case cases[] = {
+      {1, 0, true, "/Rotate 90 "}, {1, 1, true, "/Rotate 270 "}, {1, 0, false, "/Rotate 0 "},
+      {2, 0, false, "/Rotate 90 "}, {2, 0, true, "/Rotate 0 "},  {0, 0, true, "/Rotate 0 "},
+  };
+  const wchar_t* path = L"C:\\sheet.pdf";
+  setting.Output_Type = 0;
+  for (const Case& c : cases) {
+    const std::string pdf = Make_Pdf();
+    std::FILE* file = std::fopen(win::To_Host_Path(path).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(pdf.data(), 1, pdf.size(), file);
+    std::fclose(file);
+    G_BPlot_Cfg.Pdf_Orientation = c.orientation;
+    G_BPlot_Cfg.Pdf_Turn = c.turn;
+    EXPECT_TRUE(Plot_One_Sheet(false, path, 1, c.portrait, L"KV_A3", L"", L"", L""));
+    EXPECT_NE(Read_All(path).find(c.rotate), std::string::npos) << c.orientation << c.turn << c.portrait;
+  }
+}
+
+TEST_F(One_Sheet_Test, SourceFolderIsTheDrawingsOrTheUserProfile) {
+  GcApDocument* doc = gcDocManager->curDocument();
+  ASSERT_NE(doc, nullptr);
+  doc->Set_File_Name(L"C:\\drawings\\plan.dwg");
+  EXPECT_EQ(Get_Source_Folder(), CString(L"C:\\drawings"));
+  doc->Set_File_Name(L"Drawing1.dwg");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", L"C:\\users\\kv"));
+  EXPECT_EQ(Get_Source_Folder(), CString(L"C:\\users\\kv"));
+}
+
+}  // namespace
