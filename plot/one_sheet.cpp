@@ -129,9 +129,9 @@ bool Plot_One_Sheet(bool layout, const CString& path, int sign_display, bool por
     (void)Plot_Layout_Sheet(path, paper, vector_offset, raster_scale, raster_offset);
   else
     (void)Plot_Model_Sheet(path, paper, vector_offset, raster_scale, raster_offset);
-  bool success = true;
-  // Old hosts could end "-plot" without a file and without saying so.
-  if (!layout && G_Host_Version < 20.1) success = Get_Path_Kind(path) == 1;
+  // A "-plot" that ends without its file failed, whatever the host and the space: old hosts said nothing,
+  // and a refused device or a full disk say nothing to this caller either.
+  const bool success = Get_Path_Kind(path) == 1;
   G_Sign_Display = 1;
   G_Sign_Hide_Unauthorised = 0;
   const int orientation = G_BPlot_Cfg.Pdf_Orientation;

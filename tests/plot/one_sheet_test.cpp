@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ void Recording_Plot() {
     if (!first) g_answers += L"|";
     g_answers += *answer;
     first = false;
+    // Like the host, it writes the file named, where its folder exists; a file there already is kept.
+    if (answer->size() > 3 && (*answer)[1] == L':' && answer->find(L'.') != std::wstring::npos) {
+      const std::string host = win::To_Host_Path(*answer);
+      if (std::FILE* existing = std::fopen(host.c_str(), "rb")) std::fclose(existing);
+      else if (std::FILE* file = std::fopen(host.c_str(), "wb")) std::fclose(file);
+    }
   }
 }
 
@@ -115,6 +123,7 @@ TEST_F(One_Sheet_Test, FileSheetsSendTheAnswersOfTheirTypeAndSpace) {
       {true, 0, L"3,4", L"", L"", L"y|||KV_A3|M||N|W|||F|3,4|Y|||N|N|N|C:\\o\\a.png|N|Y"},
       {true, 4, L"", L"", L"", L"y|||KV_A3|M||N|W|||F|C|Y|||N|N|N|Y|C:\\o\\a.png|N|Y"},
   };
+  std::filesystem::create_directories(win::To_Host_Path(L"C:\\o"));
   for (const Case& c : cases) {
     setting.Output_Type = c.type;
     G_Sign_Display = 1;
@@ -209,11 +218,13 @@ TEST_F(One_Sheet_Test, TooLongAPathIsReportedAndStillPlotted) {
   }
 }
 
-TEST_F(One_Sheet_Test, OldHostsCountAModelSheetOnlyWhenItsFileExists) {
+TEST_F(One_Sheet_Test, ASheetWithoutItsFileFailsOnEveryHostAndSpace) {
   setting.Output_Type = 1;
-  G_Host_Version = 19;
-  EXPECT_FALSE(Plot_One_Sheet(false, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L""));
-  EXPECT_TRUE(Plot_One_Sheet(true, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L""));
+  for (const double version : {19.0, 25.0}) {
+    G_Host_Version = version;
+    EXPECT_FALSE(Plot_One_Sheet(false, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L"")) << version;
+    EXPECT_FALSE(Plot_One_Sheet(true, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L"")) << version;
+  }
 }
 
 TEST_F(One_Sheet_Test, PdfSheetsAreTurnedByTheOrientationOption) {
