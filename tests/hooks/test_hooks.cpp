@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/bplot_cfg.h"
+#include "plot/device_files.h"
+#include "plot/one_sheet.h"
+#include "plot/page_setup.h"
 #include "core/command_table.h"
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
@@ -260,6 +263,40 @@ void Find_Frames_Command() {
   }
 }
 
+// "TYPE X1 Y1 X2 Y2 PATH": the plot loop's steps for one sheet of the current layout on an A3 paper: device
+// files, page setup, one sheet, then the layout's own device back.
+void Plot_Sheet() {
+  auto line = gcad_host::Read_Prompt_Answer(L"类型 窗口 文件: ");
+  if (!line) return;
+  std::wistringstream in(*line);
+  int type = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::wstring path;
+  in >> type >> x1 >> y1 >> x2 >> y2 >> path;
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  setting.Output_Type = type;
+  DWG_PLOT_SETTING* const previous = G_Dwg_Plot_Setting;
+  G_Dwg_Plot_Setting = &setting;
+  Make_Time_Tag();
+  Paper_List papers;
+  papers.push_back(std::make_unique<MyPaper>(420, 297, false));
+  const bool written = Write_Device_Files(papers);
+  G_Layout_Device.Save_Current();
+  bool set = false;
+  {
+    Page_Setup setup;
+    set = setup.Set_Device(Make_Pc3_Name(type));
+    (void)setup.Set_Media(L"KV_A3", false);
+    setup.Set_Window(GcGePoint2d(x1, y1), GcGePoint2d(x2, y2), 0, false);
+    setup.Reset_Rotation();
+  }
+  const bool plotted = set && Plot_One_Sheet(false, path.c_str(), 1, false, L"KV_A3", L"", L"", L"");
+  G_Layout_Device.Restore_And_Clean();
+  G_Dwg_Plot_Setting = previous;
+  gcutPrintf(L"KVT_SHEET %d %d %d\n", written ? 1 : 0, set ? 1 : 0, plotted ? 1 : 0);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -269,6 +306,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
+    (void)stack->addCommand(kGroup, L"KVT_SHEET", L"KVT_SHEET", 0, Plot_Sheet);
     (void)stack->addCommand(kGroup, L"KVT_PREVIEW", L"KVT_PREVIEW", 0, Preview_Layout);
     (void)stack->addCommand(kGroup, L"KVT_RUN_WAIT", L"KVT_RUN_WAIT", 0, Run_And_Wait);
     (void)stack->addCommand(kGroup, L"KVT_SET_ENV", L"KVT_SET_ENV", 0, Set_Env);

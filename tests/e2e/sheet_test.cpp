@@ -1,0 +1,65 @@
+// The plot loop's steps for one sheet, through gcadhost on a copy of a real drawing: device files, page
+// setup, "-plot" with the answer lists, and the layout's own device given back with the files removed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using test_support::Temp_Folder;
+
+std::string Windows_Path(std::string path) {
+  for (auto& c : path)
+    if (c == '/') c = '\\';
+  return "Z:" + path;
+}
+
+std::string Output_Of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  std::filesystem::copy_file(std::string(KV_FIXTURES_DIR) + "/cn_mechdrawkit_A2_Template.dxf", work / "frame.dxf");
+  struct Case {
+    int type;
+    const char* extension;
+    const char* expect;  // what `file` or pdfinfo says of it
+  };
+  const Case cases[] = {{0, "pdf", "1190.55 x 841.89"}, {1, "dwf", ""},  {2, "jpg", "3308x2339"},
+                        {3, "png", "3308 x 2339"},       {4, "plt", ""},  {5, "eps", "PostScript"}};
+  std::string script;
+  for (const Case& c : cases)
+    script += "KVT_SHEET\n" + std::to_string(c.type) + " 0 0 594 420 " +
+              Windows_Path(work / (std::string("sheet.") + c.extension)) + "\n";
+  const auto run = e2e::Run_Host(
+      {"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, work / "frame.dxf"}, script);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string file = work / (std::string("sheet.") + c.extension);
+    ASSERT_TRUE(test_support::File_Exists(file)) << run.out;
+    const std::string said = c.type == 0 ? Output_Of("pdfinfo '" + file + "'") : Output_Of("file '" + file + "'");
+    EXPECT_NE(said.find(c.expect), std::string::npos) << said;
+  }
+  std::size_t done = 0;
+  for (std::size_t at = 0; (at = run.out.find("KVT_SHEET 1 1 1", at)) != std::string::npos; ++at) ++done;
+  EXPECT_EQ(done, std::size(cases)) << run.out;
+  // After each sheet the layout has its own device back and the plug-in's device files are gone.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           prefix / "drive_c/Program Files/Gstarsoft/GstarCAD2025/Plotters"))
+    EXPECT_EQ(entry.path().filename().string().rfind("Kx_", 0), std::string::npos) << entry.path();
+}
+
+}  // namespace
