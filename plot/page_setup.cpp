@@ -87,6 +87,10 @@ Page_Setup::Page_Setup() {
 
 Page_Setup::~Page_Setup() { Close_Layout(); }
 
+void Page_Setup::Refresh_Lists(bool) {
+  if (validator_ != nullptr && layout_ != nullptr) validator_->refreshLists(layout_);
+}
+
 void Page_Setup::Close_Layout() {
   if (layout_ != nullptr) layout_->close();
   layout_ = nullptr;

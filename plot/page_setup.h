@@ -32,6 +32,8 @@ class Page_Setup {
   CString Set_Style_Table(int index);
   void Set_Window(const GcGePoint2d& p1, const GcGePoint2d& p2, double scale, bool use_target);
   void Reset_Rotation();
+  // Refreshes the validator's lists for the layout (the portrait flag is the caller's sheet's, kept for it).
+  void Refresh_Lists(bool portrait);
   bool Is_Landscape_Paper() const;
   void List_Paper_Printers(std::vector<CString>& list) const;
   static void Collect_Style_Files(std::vector<CString>& names);

@@ -62,4 +62,20 @@ TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
     EXPECT_EQ(entry.path().filename().string().rfind("Kx_", 0), std::string::npos) << entry.path();
 }
 
+TEST(Gcadhost_Sheet, ARasterSheetWithMarginsGetsItsScaleAndOffsetAnswers) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  std::filesystem::copy_file(std::string(KV_FIXTURES_DIR) + "/cn_mechdrawkit_A2_Template.dxf", work / "frame.dxf");
+  const auto run = e2e::Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS,
+                                  work / "frame.dxf"},
+                                 "KVT_SHEET\n3 0 0 594 420 " + Windows_Path(work / "sheet.png") + " 10\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // A positive margin grows the paper and keeps the scale: the 594 x 420 window fills 420 x 297 mm, 0.7071 mm a
+  // unit, at 200 dots per inch (7.874 a mm) 1 dot for 0.18 units, centred; the sheet is 440 x 317 mm in dots,
+  // rounded up.
+  EXPECT_NE(run.out.find("(打印的像素=图形单位) 或 [布满(F)] <布满>: 1:0.18"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[居中打印(C)] <居中>: C"), std::string::npos) << run.out;
+  EXPECT_NE(Output_Of("file '" + work / "sheet.png" + "'").find("3465 x 2497"), std::string::npos);
+}
+
 }  // namespace

@@ -263,7 +263,7 @@ void Find_Frames_Command() {
   }
 }
 
-// "TYPE X1 Y1 X2 Y2 PATH": the plot loop's steps for one sheet of the current layout on an A3 paper: device
+// "TYPE X1 Y1 X2 Y2 PATH [MARGIN]": the plot loop's steps for one sheet of the current layout on an A3 paper: device
 // files, page setup, one sheet, then the layout's own device back.
 void Plot_Sheet() {
   auto line = gcad_host::Read_Prompt_Answer(L"类型 窗口 文件: ");
@@ -272,10 +272,12 @@ void Plot_Sheet() {
   int type = 0;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::wstring path;
-  in >> type >> x1 >> y1 >> x2 >> y2 >> path;
+  int margin = 0;
+  in >> type >> x1 >> y1 >> x2 >> y2 >> path >> margin;
   DWG_PLOT_SETTING setting;
   setting.Load_From_Drawing();
   setting.Output_Type = type;
+  setting.Margin = margin;
   DWG_PLOT_SETTING* const previous = G_Dwg_Plot_Setting;
   G_Dwg_Plot_Setting = &setting;
   Make_Time_Tag();
@@ -290,8 +292,11 @@ void Plot_Sheet() {
     (void)setup.Set_Media(L"KV_A3", false);
     setup.Set_Window(GcGePoint2d(x1, y1), GcGePoint2d(x2, y2), 0, false);
     setup.Reset_Rotation();
+    setup.Refresh_Lists(false);
   }
-  const bool plotted = set && Plot_One_Sheet(false, path.c_str(), 1, false, L"KV_A3", L"", L"", L"");
+  CString scale, offset;
+  Raster_Answers(papers.front().get(), x2 - x1, y2 - y1, scale, offset);
+  const bool plotted = set && Plot_One_Sheet(false, path.c_str(), 1, false, L"KV_A3", L"", scale, offset);
   G_Layout_Device.Restore_And_Clean();
   G_Dwg_Plot_Setting = previous;
   gcutPrintf(L"KVT_SHEET %d %d %d\n", written ? 1 : 0, set ? 1 : 0, plotted ? 1 : 0);
