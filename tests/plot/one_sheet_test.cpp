@@ -15,6 +15,7 @@
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/documents.h"
+#include "sample_pdf.h"
 #include "support/host_session.h"
 #include "win/environment.h"
 #include "win/transcript.h"
@@ -45,26 +46,7 @@ void Recording_Plot() {
   }
 }
 
-// A one-page PDF with a correct cross-reference table, as the plot writes it.
-std::string Make_Pdf() {
-  std::string pdf = "%PDF-1.4\n";
-  std::string offsets[4];
-  const std::string objects[4] = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << >> /Rotate 0 /Contents 4 0 R >>",
-      "<< /Length 17 >>\nstream\n0 0 m 100 100 l S\nendstream"};
-  for (int i = 0; i < 4; ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%010zu", pdf.size());
-    offsets[i] = number;
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 5\n0000000000 65535 f \n";
-  for (const auto& offset : offsets) pdf += offset + " 00000 n \n";
-  pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
+using test_support::Make_Pdf;
 
 std::string Read_All(const wchar_t* path) {
   std::string bytes;
