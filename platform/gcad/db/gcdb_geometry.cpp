@@ -677,6 +677,25 @@ Gcad::ErrorStatus GcDbPolyline::transformBy(const GcGeMatrix3d& m) {
   return Gcad::eOk;
 }
 
+// One segment of an exploded polyline: an arc in the plane of the normal where it bulges, else a line between the
+// given world points; it takes the polyline's properties.
+static GcDbEntity* Segment_Piece(const GcDbEntity* owner, const GcGePoint2d& a, const GcGePoint2d& b, double bulge,
+                          double elevation, const GcGeVector3d& normal, const GcGePoint3d& world_a,
+                          const GcGePoint3d& world_b) {
+  gcge::Bulge_Arc arc;
+  GcDbEntity* piece;
+  if (!gcge::Arc_Of_Bulge(a, b, bulge, arc)) {
+    piece = new GcDbLine(world_a, world_b);
+  } else {
+    auto* arc_piece = new GcDbArc({arc.centre.x, arc.centre.y, elevation}, arc.radius, arc.start, arc.end);
+    (void)arc_piece->setNormal(normal);
+    piece = arc_piece;
+  }
+  piece->setPropertiesFrom(owner);
+  piece->Set_Source_Database(gcdbResolveDatabase(owner));
+  return piece;
+}
+
 Gcad::ErrorStatus GcDbPolyline::explode(GcDbVoidPtrArray& pieces) const {
   const std::size_t n = vertices_.size();
   const std::size_t segments = isClosed() ? n : (n == 0 ? 0 : n - 1);
@@ -684,18 +703,9 @@ Gcad::ErrorStatus GcDbPolyline::explode(GcDbVoidPtrArray& pieces) const {
   for (std::size_t i = 0; i < segments; ++i) {
     const auto& a = vertices_[i];
     const auto& b = vertices_[(i + 1) % n];
-    gcge::Bulge_Arc arc;
-    GcDbEntity* piece;
-    if (!gcge::Arc_Of_Bulge(a.point, b.point, a.bulge, arc)) {
-      piece = new GcDbLine(w * GcGePoint3d(a.point.x, a.point.y, elevation_), w * GcGePoint3d(b.point.x, b.point.y, elevation_));
-    } else {
-      auto* arcPiece = new GcDbArc({arc.centre.x, arc.centre.y, elevation_}, arc.radius, arc.start, arc.end);
-      (void)arcPiece->setNormal(normal_);
-      piece = arcPiece;
-    }
-    piece->setPropertiesFrom(this);
-    piece->Set_Source_Database(gcdbResolveDatabase(this));
-    pieces.push_back(piece);
+    pieces.push_back(Segment_Piece(this, a.point, b.point, a.bulge, elevation_, normal_,
+                                   w * GcGePoint3d(a.point.x, a.point.y, elevation_),
+                                   w * GcGePoint3d(b.point.x, b.point.y, elevation_)));
   }
   return Gcad::eOk;
 }
@@ -820,19 +830,8 @@ Gcad::ErrorStatus GcDb2dPolyline::explode(GcDbVoidPtrArray& pieces) const {
   const GcGeMatrix3d back = To_Plane(normal_);
   for (std::size_t i = 0; i < segments; ++i) {
     const GcGePoint3d a = pts[i], b = pts[(i + 1) % n];
-    gcge::Bulge_Arc arc;
     const GcGePoint3d pa = back * a, pb = back * b;
-    GcDbEntity* piece;
-    if (!gcge::Arc_Of_Bulge({pa.x, pa.y}, {pb.x, pb.y}, bulges[i], arc)) {
-      piece = new GcDbLine(a, b);
-    } else {
-      auto* arcPiece = new GcDbArc({arc.centre.x, arc.centre.y, pa.z}, arc.radius, arc.start, arc.end);
-      (void)arcPiece->setNormal(normal_);
-      piece = arcPiece;
-    }
-    piece->setPropertiesFrom(this);
-    piece->Set_Source_Database(gcdbResolveDatabase(this));
-    pieces.push_back(piece);
+    pieces.push_back(Segment_Piece(this, {pa.x, pa.y}, {pb.x, pb.y}, bulges[i], pa.z, normal_, a, b));
   }
   return Gcad::eOk;
 }
