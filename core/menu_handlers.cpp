@@ -6,7 +6,6 @@
 
 // The batch, library and settings commands open dialogs that are built with their subsystems.
 void Run_Single_Sheet_To_File() {}
-void Run_Batch_To_File() {}
 void Run_Frame_Library() {}
 void Run_Batch_To_File_By_Frame() {}
 void Run_Batch_To_Paper() {}

@@ -30,6 +30,12 @@ extern Stamp_Library& G_Stamp_Library;
 
 // Batch dialogs and the progress window: destroyed at unload, each only if it exists.
 void Destroy_Batch_Dialogs();
+// Steps 2 to 12 of the batch command to files: the dialog replaced, the frame search, the dialog filled and shown.
+void Show_Batch_To_File_Dialog();
+// A frame marker numbered row + 1 was erased by the user: the open batch dialog of the job drops that row.
+void Remove_Batch_Dialog_Row(int row);
+// Rows of the open batch dialog of a kind (1 to files, 2 by frame type, 3 to paper); 0 when it is not open.
+int Batch_Dialog_Row_Count(int kind);
 void Destroy_Progress_Window();
 
 // The custom entity classes, each registered with the parent "AcDbEntity" and the application name of the

@@ -1,5 +1,6 @@
-# Writes OUTPUT: a source that registers the resource script SCRIPT, with the files in FILES (a |-list of
-# paths whose names the script uses), as the resources of the module it is linked into.
+# Writes OUTPUT: a source that registers the resource scripts SCRIPTS (a |-list, joined in order into one
+# script), with the files in FILES (a |-list of paths whose names the scripts use), as the resources of the
+# module it is linked into.
 function(hex_array var path)
   file(READ ${path} hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
@@ -7,8 +8,15 @@ function(hex_array var path)
 endfunction()
 
 string(REPLACE "|" ";" FILES "${FILES}")
-hex_array(script_bytes ${SCRIPT})
-set(body "// Generated from ${SCRIPT}; do not edit.\n#include \"mfc/resources.h\"\n\nnamespace {\n\n")
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+set(joined "")
+foreach(script ${SCRIPTS})
+  file(READ ${script} text)
+  string(APPEND joined "${text}\n")
+endforeach()
+file(WRITE ${OUTPUT}.rc "${joined}")
+hex_array(script_bytes ${OUTPUT}.rc)
+set(body "// Generated from the plug-in's resource scripts; do not edit.\n#include \"mfc/resources.h\"\n\nnamespace {\n\n")
 string(APPEND body "const unsigned char kScript[] = {${script_bytes} 0};\n")
 set(table "")
 set(index 0)
