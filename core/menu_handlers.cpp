@@ -1,30 +1,115 @@
 #include "core/menu_handlers.h"
 
 #include "core/dlg_about.h"
+#include "core/dlg_shortcut.h"
+#include "core/folders.h"
 #include "core/plugin_lifecycle.h"
+#include "gcad/ads/gcads.h"
 #include "mfc/extension_module.h"
+#include "plot/command_guard.h"
+#include "win/message_box.h"
+#include "win/shell.h"
 
-// The batch, library and settings commands open dialogs that are built with their subsystems.
-void Run_Single_Sheet_To_File() {}
-void Run_Frame_Library() {}
-void Run_Batch_To_File_By_Frame() {}
-void Run_Batch_To_Paper() {}
-void Run_Sign_Library() {}
-void Run_Insert_Sign() {}
-void Run_Sign_Authorisation() {}
-void Run_Shortcut_Settings() {}
-void Run_Help() {}
-void Run_About() {
-  // The About box and its pictures are the plug-in's own resources.
-  const HINSTANCE previous = AfxGetResourceHandle();
-  AfxSetResourceHandle(Module_Instance());
-  {
-    Dlg_About dialog(gdsw_gcadMainWnd());
-    dialog.DoModal();
-  }
-  AfxSetResourceHandle(previous);
+namespace {
+
+// The drawing and plot commands run between Begin_Command and End_Command, however they end.
+class Command_Frame {
+ public:
+  Command_Frame() { Begin_Command(guard_); }
+  ~Command_Frame() { End_Command(guard_); }
+  Command_Frame(const Command_Frame&) = delete;
+  Command_Frame& operator=(const Command_Frame&) = delete;
+
+ private:
+  Command_Guard guard_;
+};
+
+// The plug-in's module is the resource module while its dialog exists.
+class Plugin_Resources {
+ public:
+  Plugin_Resources() : previous_(AfxGetResourceHandle()) { AfxSetResourceHandle(Module_Instance()); }
+  ~Plugin_Resources() { AfxSetResourceHandle(previous_); }
+  Plugin_Resources(const Plugin_Resources&) = delete;
+  Plugin_Resources& operator=(const Plugin_Resources&) = delete;
+
+ private:
+  HINSTANCE previous_;
+};
+
+// Commands whose subsystem is not in this build yet say so and do nothing else.
+void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提供。", label); }
+
+HWND Main_Window() {
+  CWnd* main = gdsw_gcadMainWnd();
+  return main != nullptr ? main->GetSafeHwnd() : nullptr;
 }
-void Run_Uninstall_Note() {}
-void Run_Stamp_Library() {}
-void Run_Plot_Settings() {}
-void Run_Old_Batch_To_Paper() {}
+
+}  // namespace
+
+void Run_Single_Sheet_To_File() {
+  Command_Frame frame;
+  Say_Not_Built(L"单张打印到文件");
+}
+
+void Run_Frame_Library() { Say_Not_Built(L"图框信息库管理"); }
+
+void Run_Batch_To_File_By_Frame() {
+  Command_Frame frame;
+  Say_Not_Built(L"批打到文件(图框型)");
+}
+
+void Run_Batch_To_Paper() {
+  Command_Frame frame;
+  Say_Not_Built(L"批打到纸张(新版)");
+}
+
+void Run_Sign_Library() {
+  Command_Frame frame;
+  Say_Not_Built(L"签名库管理");
+}
+
+void Run_Insert_Sign() {
+  Command_Frame frame;
+  Say_Not_Built(L"签名插入");
+}
+
+void Run_Sign_Authorisation() {
+  Command_Frame frame;
+  Say_Not_Built(L"签名授权");
+}
+
+void Run_Shortcut_Settings() {
+  Plugin_Resources resources;
+  Dlg_ShortCut dialog(gdsw_gcadMainWnd());
+  dialog.DoModal();
+}
+
+void Run_Help() {
+  CString path;
+  path.Format(L"%s\\BPHelp.pdf", G_Plugin_Folder.GetString());
+  ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Run_About() {
+  Plugin_Resources resources;
+  Dlg_About dialog(gdsw_gcadMainWnd());
+  dialog.DoModal();
+}
+
+void Run_Uninstall_Note() {
+  CString text;
+  text.Format(L"本软件为绿色软件，关闭CAD后将以下安装文件夹删除即可：\n\n%s", G_Plugin_Folder.GetString());
+  MessageBoxW(Main_Window(), text, L"Kovrin打印", MB_OK | MB_ICONQUESTION);
+}
+
+void Run_Stamp_Library() {
+  Command_Frame frame;
+  Say_Not_Built(L"印章库管理");
+}
+
+void Run_Plot_Settings() { Say_Not_Built(L"打印设置"); }
+
+void Run_Old_Batch_To_Paper() {
+  Command_Frame frame;
+  Say_Not_Built(L"批打到纸张(旧版)");
+}

@@ -27,6 +27,8 @@ extern Sign_Library& G_Sign_Library;
 extern Stamp_Library& G_Stamp_Library;
 [[nodiscard]] bool Sign_Library_Load(Sign_Library& library, const CString& path, bool merge);
 [[nodiscard]] bool Stamp_Library_Load(Stamp_Library& library, const CString& path, bool merge);
+// True when a signature of the working drawing lacks its authorisation.
+bool Has_Unauthorised_Signatures();
 
 // Batch dialogs and the progress window: destroyed at unload, each only if it exists.
 void Destroy_Batch_Dialogs();
@@ -46,3 +48,13 @@ void Register_Frame_Marker_Classes();
 void Delete_Frame_Marker_Classes();
 void Register_Outline_Class();
 void Delete_Outline_Class();
+
+// What the key watcher and the input-point monitor use of the drawing tools and of single-sheet plotting.
+class GcGePoint2d;
+// The outer-frame settings dialog, opened by S while objects are picked for an outer frame.
+void Show_Outer_Frame_Setting();
+// Points of the view-aligned coordinate system turned into world points, in place.
+void Points_To_Wcs_2d(std::vector<GcGePoint2d>& points);
+void Point_To_Wcs_2d(GcGePoint2d& point);
+// The settings dialog of single-sheet plotting, opened by S while a single-sheet command prompts.
+void Show_Single_Plot_Setting();

@@ -1,16 +1,108 @@
 // The modeless batch dialogs as the core and the plot loops reach them.
+#include "core/bplot_cfg.h"
+#include "core/monitor.h"
 #include "core/neighbour_services.h"
+#include "dialogs/dlg_bplot1.h"
+#include "dialogs/modal_furniture.h"
+#include "frames/frame_filters.h"
+#include "frames/frame_search.h"
+#include "gcad/ed/command_line.h"
+#include "mfc/gcui_dialogs.h"
 #include "plot/batch_services.h"
+#include "plot/page_setup.h"
 
-void Destroy_Batch_Dialogs() {}
-void Show_Batch_To_File_Dialog() {}
-void Remove_Batch_Dialog_Row(int) {}
-int Batch_Dialog_Row_Count(int) { return 0; }
+namespace {
 
-bool Batch_File_Dialog_Owns_Job() { return false; }
-void Batch_File_Dialog_Begin_Progress(int, int) {}
-void Batch_File_Dialog_Step_Progress() {}
-void Batch_File_Dialog_End_Progress() {}
-bool Batch_File_Dialog_Abort_Requested() { return false; }
-void Batch_File_Dialog_Clear_Abort() {}
-void Batch_File_Dialog_Close_After_Plot() {}
+void Destroy_Batch_To_File_Dialog() {
+  if (G_Dlg_BPlot1 == nullptr) return;
+  Dlg_BPlot1* dialog = G_Dlg_BPlot1;
+  // Replaced or unloaded without its Cancel: the layout still gets its own device back.
+  dialog->Release_Layout_Device();
+  dialog->DestroyWindow();
+  delete dialog;
+  G_Dlg_BPlot1 = nullptr;
+}
+
+bool Is_Open(const CWnd* dialog) { return dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible(); }
+
+}  // namespace
+
+void Destroy_Batch_Dialogs() { Destroy_Batch_To_File_Dialog(); }
+
+void Show_Batch_To_File_Dialog() {
+  Plugin_Resource_Scope resources;
+  Destroy_Batch_To_File_Dialog();
+  // Remembered once the replaced dialog gave the layout its own device back.
+  G_Layout_Device.Save_Current();
+
+  auto* dialog = new Dlg_BPlot1;
+  G_Dlg_BPlot1 = dialog;
+  dialog->Create(Dlg_BPlot1::kTemplate, gdsw_gcadMainWnd());
+  dialog->Settings.Load_From_Drawing();
+  G_Dwg_Plot_Setting = &dialog->Settings;
+  G_Plot_Job = &dialog->Job;
+
+  if (!Search_Frames(dialog->Job)) {
+    if (Is_Open(dialog)) dialog->SendMessage(WM_COMMAND, IDCANCEL);
+    return;
+  }
+  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+  (void)dialog->Job.Filter_Small_Frames();
+  (void)Propose_Majority_Scale(dialog->Job, true);
+
+  dialog->Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
+  dialog->Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
+  dialog->Plot_Signatures = dialog->Settings.Plot_Signatures;
+  dialog->UpdateData(FALSE);
+
+  dialog->Init_Plot_Style();
+  dialog->Fill_List(true);
+  dialog->Init_Storage_Path();
+  dialog->Init_Output_Format();
+  dialog->Fill_Margin_Combo();
+  dialog->Restore_Frame_Papers();
+
+  CRect place;
+  dialog->GetWindowRect(&place);
+  Clamp_To_Cursor_Monitor(place.left, place.top, place.right, place.bottom);
+  dialog->MoveWindow(&place);
+  dialog->ShowWindow(SW_SHOW);
+}
+
+void Remove_Batch_Dialog_Row(int row) {
+  if (G_Plot_Job != nullptr && G_Dlg_BPlot1 != nullptr && G_Plot_Job == &G_Dlg_BPlot1->Job)
+    G_Dlg_BPlot1->Remove_Rows(row, false, {});
+}
+
+int Batch_Dialog_Row_Count(int kind) {
+  if (kind == 1 && G_Dlg_BPlot1 != nullptr) return G_Dlg_BPlot1->Row_Count();
+  return 0;
+}
+
+bool Batch_File_Dialog_Owns_Job() {
+  return Is_Open(G_Dlg_BPlot1) && G_Plot_Job == &G_Dlg_BPlot1->Job && G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
+}
+
+void Batch_File_Dialog_Begin_Progress(int lower, int upper) {
+  if (Batch_File_Dialog_Owns_Job()) G_Dlg_BPlot1->Begin_Progress(lower, upper);
+}
+
+void Batch_File_Dialog_Step_Progress() {
+  if (Batch_File_Dialog_Owns_Job()) G_Dlg_BPlot1->Step_Progress();
+}
+
+void Batch_File_Dialog_End_Progress() {
+  if (Batch_File_Dialog_Owns_Job()) G_Dlg_BPlot1->End_Progress();
+}
+
+bool Batch_File_Dialog_Abort_Requested() {
+  return G_Dlg_BPlot1 != nullptr && G_Dlg_BPlot1->Abort_Requested();
+}
+
+void Batch_File_Dialog_Clear_Abort() {
+  if (G_Dlg_BPlot1 != nullptr) G_Dlg_BPlot1->Clear_Abort();
+}
+
+void Batch_File_Dialog_Close_After_Plot() {
+  if (G_Dlg_BPlot1 != nullptr && ::IsWindow(G_Dlg_BPlot1->m_hWnd)) G_Dlg_BPlot1->Close_After_Plot();
+}

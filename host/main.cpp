@@ -1,6 +1,7 @@
 // gcadhost: a headless CAD host that loads plug-in modules and runs scripted sessions on drawings.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
@@ -13,10 +14,12 @@
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/document_databases.h"
 #include "gcad/ed/draw_order.h"
+#include "gcad/ed/erase_command.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/menus/host_menus.h"
 #include "gcad/plot/host/plot_command.h"
 #include "gcad/rx/gcrx_registry.h"
 #include "dxf/drawing_files.h"
@@ -74,6 +77,7 @@ std::wstring Windows_Path_Of(const std::string& path) {
 
 // One action read at the command prompt, where no dialog or box is waiting for it.
 void Run_Top_Level_Action(const win::Script_Line& line) {
+  if (gcad_host::Run_Menu_Action(line)) return;
   if (line.verb == L"key") {
     const int code = line.args.empty() ? 0 : win::Key_Code(line.args[0]);
     if (code == 0) {
@@ -92,6 +96,19 @@ void Run_Top_Level_Action(const win::Script_Line& line) {
     gcad_host::Deliver_Key(code);
     win::Set_Key_Held(VK_SHIFT, false);
     win::Set_Key_Held(VK_CONTROL, false);
+    return;
+  }
+  // At the command prompt the user works in the newest visible modeless dialog, whose handlers may queue
+  // commands; the host's message loop then delivers what the action posted.
+  const auto& verbs = ui::Dialog_Verbs();
+  const HWND target = ui::Action_Target();
+  if (target != nullptr && std::find(verbs.begin(), verbs.end(), line.verb) != verbs.end()) {
+    win::Transcript_Write(L"@" + line.text + L"\n");
+    ui::Perform_Action(target, line);
+    // Only what is posted: the script's next actions wait for their turn after queued commands.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
     return;
   }
   win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": @" + line.text +
@@ -150,6 +167,8 @@ int main(int argc, char** argv) {
   gcedEditor();
   gcadhost::Register_Module_Commands();
   gcad_host::Register_Draw_Order_Command();
+  gcad_host::Register_Menu_Commands();
+  gcad_host::Register_Erase_Command();
   gcad_plot::Register_Plot_Commands();
   gcad_host::Connect_Databases();
   // The drawing named on the command line, else a new one, as a host starts with.

@@ -1,7 +1,127 @@
 // The batch plot loop to files.
 #include "plot/batch_plot.h"
 
+#include <vector>
+
+#include "core/file_utils.h"
+#include "core/plot_setting.h"
+#include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
+#include "frames/frame_records.h"
+#include "frames/job_services.h"
+#include "gcad/db/gcdb_symtab.h"
+#include "gcad/ed/documents.h"
+#include "mfc/afx_window.h"
+#include "plot/batch_dialog_link.h"
+#include "plot/command_guard.h"
+#include "plot/file_sheet.h"
+#include "plot/one_sheet.h"
+#include "plot/replot.h"
+#include "win/message_box.h"
+#include "win/win_files.h"
+
 int G_Plot_Style_Index = -1;
 CString G_Merged_Pdf_Path;
 
-CString Output_Folder(int, int, CString& chosen_folder, const CString&) { return chosen_folder; }
+namespace {
+
+GcDbObjectId Current_Space_Id() {
+  GcDbBlockTableRecord* space = G_Drawing_Helper.Current_Space(nullptr, false);
+  if (space == nullptr) return GcDbObjectId();
+  const GcDbObjectId id = space->objectId();
+  space->close();
+  return id;
+}
+
+bool Ask_Interrupt() {
+  CWnd* main = gdsw_gcadMainWnd();
+  return MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, L"是否中断打印 ？", L"Kovrin",
+                     MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+}  // namespace
+
+CString Output_Folder(int folder_mode, int output_type, CString& chosen_folder, const CString& base) {
+  const CString folder = base.IsEmpty() ? Get_Source_Folder() : base;
+  if (folder_mode == 0) return folder;
+  if (folder_mode == 1) {
+    static const wchar_t* const kType_Folders[] = {L"\\PDF", L"\\DWF", L"\\JPG", L"\\PNG",
+                                                   L"\\PLT", L"\\EPS", L"\\DWG"};
+    if (output_type < 0 || output_type > 6) return folder;
+    return folder + kType_Folders[output_type];
+  }
+  if (Get_Path_Kind(chosen_folder) == 0) chosen_folder = folder;
+  return chosen_folder;
+}
+
+bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder) {
+  DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
+  // A new run: sheets parked by an earlier one belong to no run any more.
+  G_Failed_Sheets.clear();
+  folder = Output_Folder(setting.Folder_Mode, setting.Output_Type, setting.Chosen_Folder, CString());
+  (void)CreateDirectoryW(folder, nullptr);
+  (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
+  Restore_Filedia filedia;
+  const GcDbObjectId start_space = Current_Space_Id();
+
+  std::vector<int> failed;
+  std::vector<CString> failed_paths;
+  const auto stop = [&] {
+    G_Drawing_Helper.Activate_Layout_Of(start_space);
+    Report_Unplotted_Sheets(failed_paths);
+    return false;
+  };
+  if (!dialog.Owns_Job()) return stop();
+  const int n = static_cast<int>(Job_Selected(job).size());
+  dialog.Begin_Progress(0, n);
+  for (int i = 0; i < n; ++i) {
+    // Closing the dialog stops the run as its stop button does; its job is gone with it.
+    if (!dialog.Owns_Job()) return stop();
+    if (dialog.Abort_Requested()) {
+      dialog.Clear_Abort();
+      if (Ask_Interrupt()) {
+        if (dialog.Owns_Job()) {
+          dialog.End_Progress();
+          dialog.Close_After_Plot();
+        }
+        return stop();
+      }
+    }
+    dialog.Step_Progress();
+    if (!dialog.Owns_Job()) return stop();
+    // The list is read again after every pump: nothing of the job is kept across one.
+    const Frame_Refs& selected = Job_Selected(job);
+    if (i >= static_cast<int>(selected.size())) break;
+    const Sheet_Result sheet = Plot_File_Sheet(job, *selected[static_cast<std::size_t>(i)], folder);
+    if (!sheet.Written) {
+      failed.push_back(i);
+      failed_paths.push_back(sheet.Path);
+    }
+  }
+
+  if (!failed.empty()) {
+    // The re-plot command finishes the run: progress, dialog and space stay as they are for it.
+    G_Failed_Folder = folder;
+    G_Failed_Space = start_space;
+    G_Failed_Sheets = failed;
+    Queue_To_Document(Esc_Esc_String());
+    Queue_To_Document(L"Plot_BaseFun1_Standby\n");
+    return true;
+  }
+  if (dialog.Owns_Job()) {
+    dialog.End_Progress();
+    dialog.Close_After_Plot();
+  }
+  G_Drawing_Helper.Activate_Layout_Of(start_space);
+  return true;
+}
+
+bool Batch_Plot_Files(CString& folder) {
+  if (G_Plot_Job == nullptr) return false;
+  return Batch_Plot_Files(*G_Plot_Job, File_Dialog_Link(), folder);
+}
+
+void Queue_To_Document(const CString& text) {
+  GcApDocument* doc = gcDocManager->curDocument();
+  if (doc != nullptr) (void)gcDocManager->sendStringToExecute(doc, text.GetString(), true, false, false);
+}

@@ -1,13 +1,28 @@
-// The batch plot to files: its output folder, and what the batch dialogs leave for the loop.
+// The batch plot to files: its output folder, what the batch dialogs leave for the loop, and the loop.
 #pragma once
 
 #include "mfc/cstring.h"
+
+class Batch_Dialog_Link;
+class Plot_Job;
 
 // Index of the chosen plot-style table in the page setup's list; -1 for the default-setting item.
 extern int G_Plot_Style_Index;
 // The merged PDF the batch writes, or "" for none.
 extern CString G_Merged_Pdf_Path;
+// The job of the open batch dialog to files or to paper; kept by the dialogs.
+extern Plot_Job* G_Plot_Job;
 
 // The output folder of a folder mode (0 the drawing's folder, 1 plus a folder per output type, 2 the chosen
 // folder) under base (the drawing's folder when empty); a chosen folder that does not exist becomes base.
 CString Output_Folder(int folder_mode, int output_type, CString& chosen_folder, const CString& base);
+
+// Plots the job's selected frames in order, one file each, into the output folder (out). Sheets that fail
+// are parked for the re-plot command, which is queued and finishes the run. False when the user stopped
+// the run (the stop button, or the dialog closed); the sheets that failed until then are reported.
+[[nodiscard]] bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder);
+// The same for G_Plot_Job and the batch dialog to files.
+[[nodiscard]] bool Batch_Plot_Files(CString& folder);
+
+// Queues input for the current document as if typed, activating it; it runs after the current command.
+void Queue_To_Document(const CString& text);

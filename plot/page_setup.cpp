@@ -1,7 +1,9 @@
 #include "plot/page_setup.h"
 
+#include <cwchar>
 #include <string>
 
+#include "core/batch_dialog_seam.h"
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
@@ -13,30 +15,19 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
+#include "gcad/plot/host/plot_preview.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/device_files.h"
+#include "mfc/afx_window.h"
 #include "plot/style_tables.h"
 #include "win/win_files.h"
+#include "foundations/document_lock.h"
 
 Layout_Device G_Layout_Device;
+int G_Preview_Dialog_Kind = 0;
+int G_Preview_Next_Row = -1;
 
 namespace {
-
-// Locks the current document for a scope; no document, no lock.
-class Doc_Lock {
- public:
-  Doc_Lock() : doc_(gcDocManager->curDocument()) {
-    if (doc_ != nullptr && gcDocManager->lockDocument(doc_) != Gcad::eOk) doc_ = nullptr;
-  }
-  ~Doc_Lock() {
-    if (doc_ != nullptr) (void)gcDocManager->unlockDocument(doc_);
-  }
-  Doc_Lock(const Doc_Lock&) = delete;
-  Doc_Lock& operator=(const Doc_Lock&) = delete;
-
- private:
-  GcApDocument* doc_;
-};
 
 CString Without_Blanks(const CString& text) {
   CString copy = text;
@@ -69,6 +60,23 @@ std::vector<CString> List_Folder_Files(const CString& folder) {
 }
 
 const wchar_t* const kGenerated[] = {L"Kx_PDF", L"Kx_DWF", L"Kx_JPG", L"Kx_PNG", L"Kx_PLT", L"Kx_EPS"};
+
+// Device names are file names: the prefix is compared without case.
+bool Is_Generated_Device(const CString& device) {
+  for (const wchar_t* stem : kGenerated)
+    if (device.Left(static_cast<int>(std::wcslen(stem))).CompareNoCase(stem) == 0) return true;
+  return false;
+}
+
+// The preview's buttons: none for a single row, else next unless at the last row and previous unless at
+// the first.
+long Preview_Buttons(int row, int rows) {
+  if (rows == 1) return 0;
+  long flags = 0;
+  if (row < rows - 1) flags |= GcPlPlotFactory::kShowNextSheet;
+  if (row > 0) flags |= GcPlPlotFactory::kShowPreviousSheet;
+  return flags;
+}
 
 }  // namespace
 
@@ -262,6 +270,48 @@ void Page_Setup::List_Paper_Printers(std::vector<CString>& list) const {
   }
 }
 
+int Page_Setup::Preview_Frame(int kind, int row) {
+  G_Preview_Dialog_Kind = 0;
+  G_Preview_Next_Row = -1;
+  const int rows = kind >= 1 && kind <= 3 ? G_Batch_Dialog_Seam.Row_Count(kind) : 0;
+  if (rows <= 0 || row < 0 || row >= rows) return rows;
+  const long buttons = Preview_Buttons(row, rows);
+  const GcDbObjectId layout_id = layout_ != nullptr ? layout_->objectId() : GcDbObjectId();
+  const GcDbPlotSettings* settings = layout_;
+  // The engine opens the layout itself.
+  Close_Layout();
+  if (CWnd* main = gdsw_gcadMainWnd()) {
+    main->ShowWindow(SW_SHOW);
+    main->SetFocus();
+  }
+  GcPlPlotEngine* engine = nullptr;
+  if (GcPlPlotFactory::createPreviewEngine(engine, buttons) != Gcad::eOk || engine == nullptr) return -3;
+  G_Preview_Dialog_Kind = kind;
+  G_Preview_Next_Row = row;
+  GcPlPlotInfo info;
+  info.setLayout(layout_id);
+  info.setOverrideSettings(settings);
+  GcPlPlotInfoValidator validator;
+  validator.setMediaMatchingPolicy(GcPlPlotInfoValidator::kMatchEnabled);
+  // A call the engine refuses leaves the status as it was: the preview then ends as closed.
+  (void)validator.validate(info);
+  GcApDocument* document = gcDocManager->curDocument();
+  GcPlPlotPageInfo page;
+  GcPlPreviewEndPageInfo end;
+  (void)engine->beginPlot(nullptr);
+  (void)engine->beginDocument(info, document != nullptr ? document->fileName() : L"", 1, false);
+  (void)engine->beginPage(page, info, true);
+  (void)engine->beginGenerateGraphics();
+  (void)engine->endGenerateGraphics();
+  (void)engine->endPage(&end);
+  (void)engine->endDocument();
+  (void)engine->endPlot();
+  engine->destroy();
+  if (end.status == GcPlPlotEngine::kNextSheet) ++G_Preview_Next_Row;
+  if (end.status == GcPlPlotEngine::kPreviousSheet) --G_Preview_Next_Row;
+  return end.status - 3;
+}
+
 const CString& Active_Layout_Name(bool allow_model) {
   static CString name;
   GcDbLayoutManager* manager = gcdbLayoutManager();
@@ -271,19 +321,25 @@ const CString& Active_Layout_Name(bool allow_model) {
 }
 
 void Layout_Device::Save_Current() {
-  Device.Empty();
-  Media.Empty();
-  Doc_Lock lock;
-  GcDbLayoutManager* manager = gcdbLayoutManager();
-  if (manager == nullptr) return;
-  GcDbLayout* layout = nullptr;
-  if (gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()), GcDb::kForRead) !=
-      Gcad::eOk)
-    return;
-  const GCHAR* text = nullptr;
-  if (layout->getPlotCfgName(text) == Gcad::eOk && text != nullptr) Device = text;
-  if (layout->getCanonicalMediaName(text) == Gcad::eOk && text != nullptr) Media = text;
-  layout->close();
+  CString device, media;
+  {
+    Document_Lock lock;
+    GcDbLayoutManager* manager = gcdbLayoutManager();
+    GcDbLayout* layout = nullptr;
+    if (manager != nullptr &&
+        gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()), GcDb::kForRead) ==
+            Gcad::eOk) {
+      const GCHAR* text = nullptr;
+      if (layout->getPlotCfgName(text) == Gcad::eOk && text != nullptr) device = text;
+      if (layout->getCanonicalMediaName(text) == Gcad::eOk && text != nullptr) media = text;
+      layout->close();
+    }
+  }
+  // The layout still carries a batch's own device (that batch's dialog went before giving the device back):
+  // the user's device recorded then is the one to give back.
+  if (Is_Generated_Device(device)) return;
+  Device = device;
+  Media = media;
 }
 
 void Layout_Device::Restore_And_Clean() {
@@ -295,7 +351,7 @@ void Layout_Device::Restore_And_Clean() {
     Paper_File = G_Device_Files.Desc_Path;
   }
   if (Config_Folder.GetLength() < 2) return;
-  Doc_Lock lock;
+  Document_Lock lock;
   Page_Setup setup;
   bool restored = false;
   if (!Device.IsEmpty()) {
@@ -327,14 +383,14 @@ void Record_Device_Files() {
 
 void Set_Layout_Device(const CString& pc3_name) {
   Record_Device_Files();
-  Doc_Lock lock;
+  Document_Lock lock;
   Page_Setup setup;
   // A refused device leaves the layout's; the sheet's "-plot" then shows what went wrong.
   (void)setup.Set_Device(pc3_name);
 }
 
 std::vector<CString> Plot_Style_List() {
-  Doc_Lock lock;
+  Document_Lock lock;
   Page_Setup setup;
   return setup.Style_Tables();
 }

@@ -6,6 +6,7 @@
 
 #include "gcad/ge/gcge_basic.h"
 #include "mfc/cstring.h"
+#include "plot/preview_state.h"
 
 class GcDbLayout;
 class GcDbLayoutManager;
@@ -37,6 +38,10 @@ class Page_Setup {
   bool Is_Landscape_Paper() const;
   void List_Paper_Printers(std::vector<CString>& list) const;
   static void Collect_Style_Files(std::vector<CString>& names);
+  // The host's preview of one row of the open batch dialog of a kind (1 to 3), with next and previous
+  // buttons as the row allows; closes the layout. The preview's status minus 3, or the row count, without
+  // showing anything, when the row is not in the dialog.
+  int Preview_Frame(int kind, int row);
 
   GcDbLayout* Layout() const { return layout_; }
   GcDbPlotSettingsValidator* Validator() const { return validator_; }
@@ -70,6 +75,8 @@ struct Layout_Device {
   CString Config_File;
   CString Paper_File;
 
+  // Remembers the active layout's device and paper; a device the plug-in generated for itself (a name
+  // beginning "Kx_PDF" ... "Kx_EPS") is never taken for the layout's own, and the one remembered stays.
   void Save_Current();
   // Gives the layout its own device back and deletes the generated device files; nothing when none were made.
   void Restore_And_Clean();

@@ -1,11 +1,43 @@
-// The plot engine's commands; their loops come with the engine.
+// The plot engine's commands.
+#include "core/bplot_cfg.h"
 #include "core/command_table.h"
+#include "foundations/text_helper.h"
+#include "plot/batch_dialog_link.h"
+#include "plot/batch_plot.h"
+#include "plot/command_guard.h"
+#include "plot/replot.h"
+#include "win/shell.h"
 
-void Run_Plot_Temp1() {}
+void Run_Plot_Temp1() {
+  // Typed by hand, or queued for a dialog that is gone since: there is no job to plot.
+  if (G_Plot_Job == nullptr || !File_Dialog_Link().Owns_Job()) return;
+  Command_Guard guard;
+  Begin_Command(guard);
+  CString folder;
+  const bool finished = Batch_Plot_Files(folder);
+  // Merged PDFs are not made yet: every run leaves its single files, so the folder is always worth opening.
+  if (finished && G_BPlot_Cfg.Open_Folder_After != 0)
+    (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
+  Queue_To_Document(CString(L"KV_BatchPlot_2\n") + Esc_Esc_String());
+  End_Command(guard);
+}
+
 void Run_Plot_Temp2() {}
 void Run_Plot_Temp3() {}
 void Run_SinglePlot_SelectP() {}
 void Run_SinglePlot_SelectW() {}
 void Run_SinglePlot_Plot_Standby() {}
-void Run_Plot_BaseFun1_Standby() {}
+
+void Run_Plot_BaseFun1_Standby() {
+  if (G_Plot_Job == nullptr || !File_Dialog_Link().Owns_Job()) {
+    // The parked sheets belonged to a job that is gone.
+    G_Failed_Sheets.clear();
+    return;
+  }
+  Command_Guard guard;
+  Begin_Command(guard);
+  Replot_Failed_Sheets(*G_Plot_Job, File_Dialog_Link());
+  End_Command(guard);
+}
+
 void Run_Plot_BaseFun2_Standby() {}

@@ -19,14 +19,15 @@ class Canvas:
                 p[i] = int(round(c[i] * a + p[i] * (1 - a))) if p[3] else c[i]
             p[3] = max(p[3], c[3])
 
-    def shape(self, inside, c):
-        for y in range(self.h):
-            for x in range(self.w):
+    def shape(self, inside, c, box=None):
+        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        for y in range(max(0, int(y0)), min(self.h, int(math.ceil(y1)))):
+            for x in range(max(0, int(x0)), min(self.w, int(math.ceil(x1)))):
                 if inside(x + 0.5, y + 0.5):
                     self.put(x, y, c)
 
     def rect(self, x0, y0, x1, y1, c):
-        self.shape(lambda x, y: x0 <= x < x1 and y0 <= y < y1, c)
+        self.shape(lambda x, y: x0 <= x < x1 and y0 <= y < y1, c, (x0, y0, x1, y1))
 
     def disc(self, cx, cy, r, c):
         self.shape(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, c)
@@ -39,7 +40,8 @@ class Canvas:
             dx, dy = bx - ax, by - ay
             t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
             return math.hypot(x - ax - t * dx, y - ay - t * dy) <= width / 2
-        self.shape(near, c)
+        pad = width / 2 + 1
+        self.shape(near, c, (min(ax, bx) - pad, min(ay, by) - pad, max(ax, bx) + pad, max(ay, by) + pad))
 
     def polygon(self, pts, c):
         def inside(x, y):
@@ -49,7 +51,8 @@ class Canvas:
                 if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
                     hit = not hit
             return hit
-        self.shape(inside, c)
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        self.shape(inside, c, (min(xs), min(ys), max(xs) + 1, max(ys) + 1))
 
     def png(self, path):
         raw = b"".join(b"\0" + bytes(v for p in self.px[y * self.w:(y + 1) * self.w] for v in p) for y in range(self.h))
@@ -89,6 +92,11 @@ def pencil(c):
     c.polygon([(18, 42), (38, 22), (44, 28), (24, 48), (16, 50)], WHITE)
 
 
+def eraser(c):
+    c.polygon([(14, 38), (34, 18), (50, 34), (30, 54)], WHITE)
+    c.line(22, 30, 38, 46, 3, (200, 200, 200, 255))
+
+
 def plugin_icon():
     c = Canvas(64, 64)
     c.rect(14, 6, 50, 26, WHITE)
@@ -124,6 +132,74 @@ def about_picture():
     return c
 
 
+# The cells of the three-by-three grid in plot order, as (column, row) with row 0 at the top, for orders 1 to 9.
+ORDERS = {
+    1: [(c, r) for r in (0, 1, 2) for c in (0, 1, 2)],
+    2: [(c, r) for r in (0, 1, 2) for c in (2, 1, 0)],
+    3: [(c, r) for r in (2, 1, 0) for c in (0, 1, 2)],
+    4: [(c, r) for r in (2, 1, 0) for c in (2, 1, 0)],
+    5: [(c, r) for c in (0, 1, 2) for r in (2, 1, 0)],
+    6: [(c, r) for c in (2, 1, 0) for r in (2, 1, 0)],
+    7: [(c, r) for c in (0, 1, 2) for r in (0, 1, 2)],
+    8: [(c, r) for c in (2, 1, 0) for r in (0, 1, 2)],
+    9: [(1, 1), (0, 0), (2, 2), (2, 0), (0, 2), (1, 0), (2, 1), (0, 1), (1, 2)],  # the order of selection
+}
+
+
+def order_picture(order):
+    """A strip of nine cells on top (the current order lit) over a grid of frames joined by arrows in order."""
+    w, h = 180, 108
+    c = Canvas(w, h, (255, 255, 255, 255))
+    dark, light, blue, red, green = (70, 70, 70, 255), (225, 230, 240, 255), (40, 90, 160, 255), \
+        (210, 40, 40, 255), (60, 170, 80, 255)
+    cell = (w - 8) / 9.0
+    for k in range(9):
+        x0 = 4 + k * cell
+        c.rect(x0 + 1, 1, x0 + cell - 1, 10, blue if k + 1 == order else light)
+    cw, ch, top = 48, 24, 18
+    gap_x, gap_y = (w - 3 * cw) / 4.0, (h - top - 3 * ch) / 4.0
+
+    def frame_box(col, row):
+        x0 = gap_x + col * (cw + gap_x)
+        y0 = top + gap_y + row * (ch + gap_y)
+        return x0, y0, x0 + cw, y0 + ch
+
+    for col in range(3):
+        for row in range(3):
+            x0, y0, x1, y1 = frame_box(col, row)
+            c.rect(x0, y0, x1, y1, dark)
+            c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, light)
+            c.rect(x1 - 14, y1 - 7, x1 - 2, y1 - 2, dark)  # the title block
+    cells = ORDERS[order]
+    x0, y0, x1, y1 = frame_box(*cells[0])
+    c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, green)
+    for a, b in zip(cells, cells[1:]):
+        ax0, ay0, ax1, ay1 = frame_box(*a)
+        bx0, by0, bx1, by1 = frame_box(*b)
+        ax, ay, bx, by = (ax0 + ax1) / 2, (ay0 + ay1) / 2, (bx0 + bx1) / 2, (by0 + by1) / 2
+        length = math.hypot(bx - ax, by - ay)
+        ux, uy = (bx - ax) / length, (by - ay) / length
+        tip_x, tip_y = bx - ux * 8, by - uy * 8
+        c.line(ax, ay, tip_x - ux * 4, tip_y - uy * 4, 2, red)
+        c.polygon([(tip_x, tip_y), (tip_x - ux * 7 - uy * 4, tip_y - uy * 7 + ux * 4),
+                   (tip_x - ux * 7 + uy * 4, tip_y - uy * 7 - ux * 4)], red)
+    return c
+
+
+def step_cursor(direction):
+    """A fat arrow pointing right (+1, step on) or left (-1, step back)."""
+    c = Canvas(32, 32)
+    pts = [(4, 12), (16, 12), (16, 5), (28, 16), (16, 27), (16, 20), (4, 20)]
+    if direction < 0:
+        pts = [(32 - x, y) for x, y in pts]
+    c.polygon(pts, (0, 0, 0, 255))
+    inner = [(6, 14), (18, 14), (18, 9.5), (25, 16), (18, 22.5), (18, 18), (6, 18)]
+    if direction < 0:
+        inner = [(32 - x, y) for x, y in inner]
+    c.polygon(inner, WHITE)
+    return c
+
+
 def main(folder):
     blue, green, red = (40, 90, 160, 255), (40, 150, 60, 255), (200, 50, 40, 255)
     images = {
@@ -140,7 +216,13 @@ def main(folder):
         "go_hover.png": badge(green, arrow),
         "style_normal.png": badge(blue, pencil),
         "style_hover.png": badge(green, pencil),
+        "clear_normal.png": badge(blue, eraser),
+        "clear_hover.png": badge(red, eraser),
+        "step_on.png": step_cursor(1),
+        "step_back.png": step_cursor(-1),
     }
+    for order in ORDERS:
+        images[f"order_{order}.png"] = order_picture(order)
     for name, canvas in images.items():
         canvas.png(f"{folder}/{name}")
 

@@ -23,6 +23,8 @@ void Set_Snapshot_Folder(const std::string& hostFolder);
 HBITMAP Window_Bitmap(HWND window);
 // Colour at a point of the window's client area, after painting what is pending.
 COLORREF Client_Pixel(HWND window, int x, int y);
+// Colours of a rectangle of the client area, row by row, painted once (for checks over many pixels).
+std::vector<COLORREF> Client_Pixels(HWND window, const RECT& area);
 
 // The dialog actions of the script, in the order they are taken.
 const std::vector<std::wstring>& Dialog_Verbs();
@@ -35,6 +37,10 @@ int Template_Of(HWND dialog);
 
 // Runs a dialog modally: its own loop takes the script's actions until it ends; answers its result.
 std::intptr_t Run_Modal(HWND dialog);
+
+// Files dropped on a window that accepts them (WM_DROPFILES with a drop the receiver finishes); false when it
+// does not accept files.
+bool Drop_Files(HWND window, const std::vector<std::wstring>& names);
 
 // Every window painted that needs it.
 void Paint_Pending();

@@ -144,7 +144,8 @@ LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         DrawTextW(dc, w->text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       } else {
         Prepare(window, dc, WM_CTLCOLORSTATIC, &brush);
-        FillRect(dc, &r, brush);
+        // A group box leaves its inside to the parent, which may paint there (previews, swatches).
+        if (type != BS_GROUPBOX) FillRect(dc, &r, brush);
         SetBkMode(dc, TRANSPARENT);
         if (type == BS_GROUPBOX) {
           RECT frame{r.left, r.top + 6, r.right, r.bottom};

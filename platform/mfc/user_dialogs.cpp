@@ -90,6 +90,7 @@ void Mouse(HWND dialog, UINT message, POINT client) {
   ScreenToClient(target, &local);
   WPARAM keys = (Input().left ? MK_LBUTTON : 0u) | (Input().right ? MK_RBUTTON : 0u) |
                 (Input().control ? MK_CONTROL : 0u) | (Input().shift ? MK_SHIFT : 0u);
+  Mouse_Entering(target);
   if (message == WM_MOUSEMOVE && !GetCapture())
     SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, message));
   SendMessageW(target, message, keys, MAKELPARAM(local.x, local.y));
@@ -129,6 +130,14 @@ HWND Action_Target() {
   for (auto it = Top_Windows().rbegin(); it != Top_Windows().rend(); ++it)
     if (Is_Dialog(*it) && IsWindowVisible(*it) && IsWindowEnabled(*it)) return *it;
   return nullptr;
+}
+
+bool Pump_Takes_Action(HWND dialog, const win::Script_Line& a) {
+  const std::wstring& v = a.verb;
+  const bool names_control = v == L"click" || v == L"set" || v == L"pick" || v == L"rpick" || v == L"dblpick" ||
+                             v == L"header";
+  int id = 0;
+  return names_control && Int_Arg(a, 0, id) && Find_Control(dialog, id) != nullptr;
 }
 
 bool Perform_Action(HWND dialog, const win::Script_Line& a) {

@@ -9,8 +9,13 @@
 
 #include "mfc/resources.h"
 #include "mfc/winuser.h"
+#include "win/script_input.h"
 
 namespace ui {
+
+// Whether a message pump of a running command hands this action to the dialog: only an action on a control
+// the dialog has (a stop button pressed between two sheets), so a progress window shown meanwhile takes none.
+bool Pump_Takes_Action(HWND dialog, const win::Script_Line& action);
 
 struct Control_State {
   virtual ~Control_State() = default;
@@ -68,5 +73,10 @@ struct Input_State {
   POINT cursor{960, 540};
 };
 Input_State& Input();
+
+// Mouse tracking (TrackMouseEvent): the mouse now goes to target; a window tracked for leaving that is not
+// the target gets WM_MOUSELEAVE. Forget_Mouse_Tracking drops a window's request (destroyed, cancelled).
+void Mouse_Entering(HWND target);
+void Forget_Mouse_Tracking(HWND window);
 
 }  // namespace ui

@@ -66,6 +66,12 @@ void List_View_Click(HWND window, int row, int column, UINT code, bool control) 
   View_State* v = View(window);
   const int n = static_cast<int>(v->rows.size());
   if (row >= n) row = -1;
+  // The user's mouse comes over the cell before it clicks; the screen cursor stays where the script put it.
+  const RECT cell = Cell_Rect(v, row >= 0 ? row : n, std::max(column, 0));
+  const POINT at = {cell.left + 2, cell.top + 2};
+  Mouse_Entering(window);
+  SendMessageW(window, WM_MOUSEMOVE, control ? MK_CONTROL : 0u, MAKELPARAM(at.x, at.y));
+  if (!IsWindow(window)) return;
   SetFocus(window);
   if (row >= 0) {
     const bool single = (Get(window)->style & LVS_SINGLESEL) || !control;
@@ -81,13 +87,14 @@ void List_View_Click(HWND window, int row, int column, UINT code, bool control) 
   a.hdr.code = code;
   a.iItem = row;
   a.iSubItem = row >= 0 ? column : -1;
-  const RECT cell = Cell_Rect(v, std::max(row, 0), std::max(column, 0));
-  a.ptAction = {cell.left + 2, cell.top + 2};
+  a.ptAction = at;
   if (control) a.uKeyFlags = 0x1;
   Notify(window, a.hdr);
 }
 
 void List_View_Header_Click(HWND window, int column) {
+  // The header is a window of its own: going there leaves the list's rows.
+  Mouse_Entering(nullptr);
   NMLISTVIEW n;
   n.hdr.code = LVN_COLUMNCLICK;
   n.iItem = -1;
@@ -123,6 +130,20 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       InvalidateRect(window, nullptr, TRUE);
       return at;
     }
+    case LVM_GETCOLUMNW: {
+      auto* c = reinterpret_cast<LVCOLUMNW*>(lParam);
+      if (c == nullptr || index < 0 || index >= static_cast<int>(v->columns.size())) return FALSE;
+      const Column& col = v->columns[static_cast<std::size_t>(index)];
+      if (c->mask & LVCF_FMT) c->fmt = col.format;
+      if (c->mask & LVCF_WIDTH) c->cx = col.width;
+      if (c->mask & LVCF_SUBITEM) c->iSubItem = index;
+      if ((c->mask & LVCF_TEXT) && c->pszText && c->cchTextMax > 0) {
+        const std::size_t len = std::min(col.text.size(), static_cast<std::size_t>(c->cchTextMax - 1));
+        std::wmemcpy(c->pszText, col.text.c_str(), len);
+        c->pszText[len] = 0;
+      }
+      return TRUE;
+    }
     case LVM_DELETECOLUMN:
       if (index < 0 || index >= static_cast<int>(v->columns.size())) return FALSE;
       v->columns.erase(v->columns.begin() + index);
@@ -150,7 +171,16 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
           widest = std::max(widest, static_cast<int>(size.cx));
         }
         ReleaseDC(window, dc);
+        const bool byHeader = width == LVSCW_AUTOSIZE_USEHEADER;
         width = widest + 12;
+        // As Windows does, the last column sized by its header takes whatever width the list has left.
+        if (byHeader && index + 1 == static_cast<int>(v->columns.size())) {
+          RECT client;
+          GetClientRect(window, &client);
+          int others = 0;
+          for (int c = 0; c < index; ++c) others += v->columns[static_cast<std::size_t>(c)].width;
+          width = std::max(width, static_cast<int>(client.right - client.left) - others);
+        }
       }
       v->columns[static_cast<std::size_t>(index)].width = width;
       InvalidateRect(window, nullptr, TRUE);

@@ -5,6 +5,7 @@
 
 #include "mfc/ui_host.h"
 #include "mfc/user_internal.h"
+#include "win/keys.h"
 #include "win/unicode.h"
 
 namespace ui {
@@ -282,6 +283,15 @@ COLORREF Client_Pixel(HWND window, int x, int y) {
   return gdi::Bitmap_Pixel(b, x + o.x, y + o.y);
 }
 
+std::vector<COLORREF> Client_Pixels(HWND window, const RECT& area) {
+  HBITMAP b = Window_Bitmap(window);
+  const POINT o = Surface_Origin(window);
+  std::vector<COLORREF> colours;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) colours.push_back(gdi::Bitmap_Pixel(b, x + o.x, y + o.y));
+  return colours;
+}
+
 bool Save_Window_Png(HWND window, const std::string& hostPath) {
   HBITMAP b = Window_Bitmap(window);
   return b && gdi::Save_Png(b, hostPath);
@@ -334,6 +344,7 @@ BOOL DestroyWindow(HWND window) {
     if (Get(top) && Get(top)->parent == window && top != window) DestroyWindow(top);
   if (ui::g_focus && (ui::g_focus == window || ui::Top_Level(ui::g_focus) == window)) ui::g_focus = nullptr;
   if (ui::g_capture == window) ReleaseCapture();
+  ui::Forget_Mouse_Tracking(window);
   SendMessageW(window, WM_DESTROY, 0, 0);
   if ((w = Get(window)) == nullptr) return TRUE;
   for (HWND child : std::vector<HWND>(w->children)) DestroyWindow(child);
@@ -389,6 +400,7 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   if (next == nullptr || !next->action || target == nullptr) return FALSE;
   const auto& verbs = ui::Dialog_Verbs();
   if (std::find(verbs.begin(), verbs.end(), next->verb) == verbs.end() || next->verb == L"key") return FALSE;
+  if (!ui::Pump_Takes_Action(target, *next)) return FALSE;
   const win::Script_Line action = *next;
   win::Script_Skip();
   ui::Perform_Action(target, action);
@@ -804,7 +816,7 @@ HCURSOR GetCursor() { return ui::g_cursor; }
 short GetKeyState(int key) {
   const auto& in = ui::Input();
   const bool down = (key == VK_LBUTTON && in.left) || (key == VK_RBUTTON && in.right) ||
-                    (key == VK_SHIFT && in.shift) || (key == VK_CONTROL && in.control);
+                    (key == VK_SHIFT && in.shift) || (key == VK_CONTROL && in.control) || win::Is_Key_Held(key);
   return down ? static_cast<short>(0x8000) : 0;
 }
 short GetAsyncKeyState(int key) { return GetKeyState(key); }

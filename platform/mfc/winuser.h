@@ -48,6 +48,7 @@ using ATOM = WORD;
 #define WS_EX_CLIENTEDGE 0x00000200u
 #define WS_EX_STATICEDGE 0x00020000u
 #define WS_EX_TRANSPARENT 0x00000020u
+#define WS_EX_ACCEPTFILES 0x00000010u
 #define DS_SETFONT 0x40u
 #define DS_MODALFRAME 0x80u
 #define DS_CENTER 0x0800u
@@ -217,6 +218,7 @@ using ATOM = WORD;
 // Edit
 #define EM_GETSEL 0x00B0u
 #define EM_SETSEL 0x00B1u
+#define EM_SCROLLCARET 0x00B7u
 #define EM_SETREADONLY 0x00CFu
 #define EM_LIMITTEXT 0x00C5u
 #define EN_SETFOCUS 0x0100
@@ -363,9 +365,13 @@ using ATOM = WORD;
 #define LVCFMT_LEFT 0x0
 #define LVCFMT_RIGHT 0x1
 #define LVCFMT_CENTER 0x2
+#define LVCFMT_JUSTIFYMASK 0x3
 #define LVSCW_AUTOSIZE (-1)
 #define LVSCW_AUTOSIZE_USEHEADER (-2)
 #define LVIR_BOUNDS 0
+#define LVIR_ICON 1
+#define LVIR_LABEL 2
+#define LVIR_SELECTBOUNDS 3
 #define LVHT_ONITEM 0xEu
 #define LVHT_NOWHERE 0x1u
 
@@ -529,6 +535,22 @@ struct LVCOLUMNW {
   int iSubItem = 0;
 };
 using LVCOLUMN = LVCOLUMNW;
+
+// Mouse tracking: TME_LEAVE asks for one WM_MOUSELEAVE when the mouse next leaves the window.
+#define TME_HOVER 0x1u
+#define TME_LEAVE 0x2u
+#define TME_CANCEL 0x80000000u
+#define HOVER_DEFAULT 0xFFFFFFFFu
+struct TRACKMOUSEEVENT {
+  DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+  DWORD dwFlags = 0;
+  HWND hwndTrack = nullptr;
+  DWORD dwHoverTime = 0;
+};
+
+// Files dropped on a window that accepts them (WS_EX_ACCEPTFILES): the handle of WM_DROPFILES.
+struct Drop_Files_Record;
+using HDROP = Drop_Files_Record*;
 
 struct NMLISTVIEW {
   NMHDR hdr;
@@ -708,6 +730,10 @@ HWND GetFocus();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND window);
 BOOL GetCursorPos(POINT* point);
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+// Index 0xFFFFFFFF: the number of files; a null buffer: the length of name `index`; else the characters copied.
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size);
+void DragFinish(HDROP drop);
 BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -40,7 +40,7 @@ void Set_Key_Held(int virtualKey, bool held) {
   else g_held.erase(virtualKey);
 }
 
+bool Is_Key_Held(int virtualKey) { return g_held.count(virtualKey) != 0; }
+
 }  // namespace win
 
-short GetKeyState(int virtualKey) { return win::g_held.count(virtualKey) ? static_cast<short>(0x8000) : 0; }
-short GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }

@@ -28,15 +28,13 @@
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
 
-// GetKeyState: the high bit is set while the key is held.
-short GetKeyState(int virtualKey);
-short GetAsyncKeyState(int virtualKey);
-
 namespace win {
 
 // "PageUp", "Tab", "S", "F1", "Esc"... as a virtual-key code; 0 when the name is unknown.
 int Key_Code(const std::wstring& name);
 // Keys the scripted user holds down (for GetKeyState) while the next key is delivered.
 void Set_Key_Held(int virtualKey, bool held);
+// Whether the scripted user holds the key now; GetKeyState (the window system's) adds the mouse buttons.
+bool Is_Key_Held(int virtualKey);
 
 }  // namespace win

@@ -35,6 +35,9 @@ const std::vector<Action_Verb> kVerbs = {
     {L"close", L"@close — the open dialog's close box"},
     {L"snapshot", L"@snapshot FILE — save a PNG of the open dialog"},
     {L"menu", L"@menu ID|cancel — the item chosen in the next pop-up menu"},
+    {L"menubar", L"@menubar — at the command prompt, writes the menu bar and its pop-ups to the transcript"},
+    {L"menuitem", L"@menuitem PATH — at the command prompt, clicks the menu bar item at PATH (labels joined by "
+                  L"\"/\", such as K-批打印/其余设置/快捷命令设置)"},
     {L"expect", L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT"},
     {L"colour", L"@colour R G B|cancel — the colour chosen in the next standard colour chooser"},
     {L"cursor", L"@cursor X Y — puts the mouse cursor at screen point (X, Y) from here on"},

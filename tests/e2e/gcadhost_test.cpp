@@ -59,7 +59,7 @@ TEST(Gcadhost, RefusedBuildShowsWhyRegistersNothingAndWritesNoSettings) {
 TEST(Gcadhost, UnloadedModuleLeavesNoCommandBehind) {
   Temp_Folder prefix;
   const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
-                            "KV_BatchPlot_2\nGRXUNLOAD\nKV_RizorArur2023.grx\nKV_BatchPlot_2\nPlot_Temp1\n");
+                            "KV_BatchPlot_2\n@key Esc\nGRXUNLOAD\nKV_RizorArur2023.grx\nKV_BatchPlot_2\nPlot_Temp1\n");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const auto unloaded = run.out.find("KV_RizorArur2023.grx 已卸载。");
   ASSERT_NE(unloaded, std::string::npos) << run.out;

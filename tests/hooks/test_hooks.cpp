@@ -14,6 +14,8 @@
 #include "core/command_table.h"
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
+#include "foundations/batch_list.h"
+#include "mfc/ui_host.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_search.h"
@@ -302,6 +304,51 @@ void Plot_Sheet() {
   gcutPrintf(L"KVT_SHEET %d %d %d\n", written ? 1 : 0, set ? 1 : 0, plotted ? 1 : 0);
 }
 
+// The active layout's plot device and paper, as its page setup shows them.
+void Show_Layout_Device() {
+  CString device = L"?", media = L"?";
+  GcDbLayoutManager* manager = gcdbLayoutManager();
+  GcDbLayout* layout = nullptr;
+  if (manager != nullptr &&
+      gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()), GcDb::kForRead) ==
+          Gcad::eOk) {
+    const GCHAR* text = nullptr;
+    if (layout->getPlotCfgName(text) == Gcad::eOk && text != nullptr) device = text;
+    if (layout->getCanonicalMediaName(text) == Gcad::eOk && text != nullptr) media = text;
+    layout->close();
+  }
+  gcutPrintf(L"KVT_DEVICE %s %s\n", device.GetString(), media.GetString());
+}
+
+// The sheet list (control 1164) of the newest visible dialog, one line per row: "row N: cell | cell ...",
+// with "*" after each cell the list draws red and "[sel]" on selected rows.
+void List_Rows() {
+  const HWND dialog = ui::Action_Target();
+  const HWND list = dialog ? GetDlgItem(dialog, 1164) : nullptr;
+  if (list == nullptr) {
+    gcutPrintf(L"KVT_LIST none\n");
+    return;
+  }
+  auto* control = dynamic_cast<ListCtrl_BatchPlot*>(CWnd::FromHandle(list));
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  gcutPrintf(L"KVT_LIST %d\n", rows);
+  for (int row = 0; row < rows; ++row) {
+    std::wstring line = L"row " + std::to_wstring(row) + L":";
+    for (int column = 0; column < 8; ++column) {
+      wchar_t text[512] = {};
+      LVITEMW item;
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 511;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      line += (column ? L" | " : L" ") + std::wstring(text);
+      if (control != nullptr && control->Is_Marked(row, column)) line += L"*";
+    }
+    if (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) line += L" [sel]";
+    gcutPrintf(L"%s\n", line.c_str());
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -319,6 +366,8 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SHOW_PLOT_SETTING", L"KVT_SHOW_PLOT_SETTING", 0, Show_Plot_Setting);
     (void)stack->addCommand(kGroup, L"KVT_SELECT", L"KVT_SELECT", 0, Select_Entities);
     (void)stack->addCommand(kGroup, L"KVT_FRAMES", L"KVT_FRAMES", 0, Find_Frames_Command);
+    (void)stack->addCommand(kGroup, L"KVT_LIST", L"KVT_LIST", 0, List_Rows);
+    (void)stack->addCommand(kGroup, L"KVT_DEVICE", L"KVT_DEVICE", 0, Show_Layout_Device);
   } else if (message == GcRx::kUnloadAppMsg) {
     if (g_job) {
       // Ending the job erases its markers, which needs the drawing locked.

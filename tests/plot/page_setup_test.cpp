@@ -3,22 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
+#include <vector>
 
+#include "core/batch_dialog_seam.h"
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
+#include "core/window_watcher.h"
+#include "gcad/ed/command_line.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/device_files.h"
 #include "gcad/ed/documents.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/host/host_plot_files.h"
+#include "gcad/plot/host/plot_output.h"
 #include "support/host_session.h"
+#include "win/script_input.h"
+#include "win/transcript.h"
 #include "win/vfs.h"
 
 namespace {
+
+int g_preview_rows = 0;
+int Preview_Rows(int kind) { return kind == 1 ? g_preview_rows : 0; }
 
 class Page_Setup_Test : public ::testing::Test {
  protected:
@@ -49,6 +60,10 @@ class Page_Setup_Test : public ::testing::Test {
     G_Dwg_Plot_Setting = saved_setting;
     G_Device_Files = Device_Files();
     G_Layout_Device = Layout_Device();
+    (void)gcedRemoveWatchWinMsg(Watch_Window_Message);
+    G_Batch_Dialog_Seam = Batch_Dialog_Services();
+    G_Preview_Dialog_Kind = 0;
+    G_Preview_Next_Row = -1;
   }
   static CString Device_Of_Layout() {
     GcDbLayout* layout = nullptr;
@@ -134,6 +149,83 @@ TEST_F(Page_Setup_Test, AfterTheBatchTheLayoutHasItsOwnDeviceBackAndTheFilesAreG
     EXPECT_EQ(Get_Path_Kind(files.Config_Folder + name), 0) << name;
   for (const wchar_t* name : {L"\\Kx_PDF.pmp", L"\\Kx_PNG.pmp"})
     EXPECT_EQ(Get_Path_Kind(files.Desc_Folder + name), 0) << name;
+}
+
+TEST_F(Page_Setup_Test, ASecondBatchKeepsTheUsersDeviceRatherThanTheBatchsOwn) {
+  {
+    Page_Setup setup;
+    ASSERT_TRUE(setup.Set_Device(L"DWG To PDF.pc3"));
+  }
+  G_Layout_Device.Save_Current();
+  const CString own = Device_Of_Layout();
+  ASSERT_EQ(G_Layout_Device.Device, own);
+  const CString own_media = G_Layout_Device.Media;
+  ASSERT_FALSE(own_media.IsEmpty());
+
+  // The first batch's dialog is replaced before it gives the device back: the layout has the batch's device.
+  setting.Output_Type = 0;
+  ASSERT_TRUE(Write_Device_Files(papers));
+  Set_Layout_Device(Make_Pc3_Name(0));
+  ASSERT_EQ(Device_Of_Layout(), Make_Pc3_Name(0));
+  G_Layout_Device.Save_Current();
+  EXPECT_EQ(G_Layout_Device.Device, own);
+  EXPECT_EQ(G_Layout_Device.Media, own_media);
+  G_Layout_Device.Restore_And_Clean();
+  EXPECT_EQ(Device_Of_Layout(), own);
+}
+
+TEST_F(Page_Setup_Test, PreviewShowsOneRowWithTheButtonsItsPlaceAllowsAndStepsTheRow) {
+  {
+    Page_Setup setup;
+    ASSERT_TRUE(setup.Set_Device(L"DWG To PDF.pc3"));
+    // A table the host ships, not the fixture's stand-in file.
+    ASSERT_EQ(setup.Validator()->setCurrentStyleSheet(setup.Layout(), L"acad.ctb"), Gcad::eOk);
+  }
+  ASSERT_TRUE(Make_Folder_Path(gcad_plot::Preview_Folder().c_str()));  // a host's Windows folder has it
+  G_Batch_Dialog_Seam.Row_Count = Preview_Rows;
+  ASSERT_TRUE(gcedRegisterWatchWinMsg(Watch_Window_Message));
+  struct Case {
+    int rows, row;
+    const wchar_t* script;  // the user at the preview
+    const wchar_t* buttons;
+    int result, next_row;
+  };
+  const Case cases[] = {
+      {3, 0, L"N\n", L"[退出(X)/下一张(N)] <退出>", 0, 1},
+      {3, 2, L"P\n", L"[退出(X)/上一张(P)] <退出>", 1, 1},
+      // The watcher steps the row and ends the preview with an ESC.
+      {3, 1, L"@key Down\n", L"[退出(X)/下一张(N)/上一张(P)] <退出>", -1, 2},
+      {1, 0, L"\n", L"[退出(X)] <退出>", -3, 0},
+  };
+  for (const Case& c : cases) {
+    g_preview_rows = c.rows;
+    std::vector<win::Script_Line> script;
+    std::wstring error;
+    ASSERT_TRUE(win::Parse_Script(c.script, script, error)) << error;
+    win::Script_Load(script);
+    win::Transcript_Clear();
+    Page_Setup setup;
+    setup.Set_Window(GcGePoint2d(0, 0), GcGePoint2d(420, 297), 1, false);  // the frame of the row
+    EXPECT_EQ(setup.Preview_Frame(1, c.row), c.result) << c.row << " of " << c.rows;
+    EXPECT_EQ(setup.Layout(), nullptr);
+    EXPECT_EQ(G_Preview_Dialog_Kind, 1);
+    EXPECT_EQ(G_Preview_Next_Row, c.next_row) << c.row << " of " << c.rows;
+    const std::wstring shown = win::Transcript_Text();
+    EXPECT_NE(shown.find(L"[预览] "), std::wstring::npos) << shown;
+    EXPECT_NE(shown.find(c.buttons), std::wstring::npos) << shown;
+    EXPECT_FALSE(win::Script_Failed()) << win::Script_Failure();
+  }
+
+  // A row outside the dialog, or a kind with no open dialog, shows nothing and leaves the preview idle.
+  g_preview_rows = 3;
+  for (const auto& [kind, row, result] : {std::tuple{1, 3, 3}, std::tuple{1, -1, 3}, std::tuple{2, 0, 0}}) {
+    win::Transcript_Clear();
+    Page_Setup setup;
+    EXPECT_EQ(setup.Preview_Frame(kind, row), result) << kind << " " << row;
+    EXPECT_EQ(G_Preview_Dialog_Kind, 0);
+    EXPECT_EQ(G_Preview_Next_Row, -1);
+    EXPECT_EQ(win::Transcript_Text().find(L"[预览]"), std::wstring::npos);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
+#include "gcad/ed/input_points.h"
+#include "gcad/ed/prompts.h"
 #include "gcad/ed/sysvars.h"
 #include "win/format.h"
 #include "win/keys.h"
@@ -110,6 +112,15 @@ int Deliver_Key_Action(const win::Script_Line& line) {
   return code;
 }
 
+// "@point X Y [Z]": the cursor gets to the point before the click; a malformed one is the prompt's to refuse.
+void Move_Cursor_For(const win::Script_Line& action) {
+  if (action.verb != L"point" || action.args.size() < 2 || action.args.size() > 3) return;
+  double point[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < action.args.size(); ++i)
+    if (!Parse_Real(action.args[i], point[i])) return;
+  Move_Cursor_To_Ucs_Point(point);
+}
+
 }  // namespace
 
 std::wstring Unknown_Command_Message(const std::wstring& name) {
@@ -173,6 +184,7 @@ Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std
         input.kind = Prompt_Input::Kind::Action;
         input.action = *next;
         win::Script_Skip();
+        Move_Cursor_For(input.action);
         win::Transcript_Write(L"@" + input.action.text + L"\n");
         return input;
       }

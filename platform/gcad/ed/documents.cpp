@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "gcad/db/gcdb_dictionary.h"
+#include "gcad/ed/input_points.h"
 
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManagerReactor, GcRxObject)
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocument, GcRxObject)
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManager, GcRxObject)
 
 GcApDocument::GcApDocument(std::wstring fileName, std::shared_ptr<GcDbDatabase> database)
-    : database_(std::move(database)) {
+    : database_(std::move(database)), input_points_(std::make_unique<GcEdInputPointManager>(this)) {
   Set_File_Name(fileName);
 }
+
+GcApDocument::~GcApDocument() = default;
 
 void GcApDocument::Set_File_Name(const std::wstring& fileName) {
   file_name_ = fileName;
@@ -57,6 +60,7 @@ Gcad::ErrorStatus GcApDocManager::setCurDocument(GcApDocument* document) {
   if (document == nullptr) return Gcad::eNoDocument;
   if (current_ != document) {
     current_ = document;
+    Notify([&](GcApDocManagerReactor* r) { r->documentToBeActivated(document); });
     gcdbSetLayoutDatabase(document->database());
     Notify([&](GcApDocManagerReactor* r) { r->documentBecameCurrent(document); });
   }
@@ -70,6 +74,12 @@ void GcApDocManager::addReactor(GcApDocManagerReactor* reactor) {
 
 void GcApDocManager::removeReactor(GcApDocManagerReactor* reactor) {
   reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+}
+
+GcApDocumentIterator* GcApDocManager::newGcApDocumentIterator() const {
+  std::vector<GcApDocument*> open;
+  for (const auto& d : documents_) open.push_back(d.get());
+  return new GcApDocumentIterator(std::move(open));
 }
 
 GcApDocument* GcApDocManager::Add_Document(std::wstring fileName, std::shared_ptr<GcDbDatabase> database) {

@@ -10,6 +10,7 @@
 
 class GcDbDatabase;
 class GcApDocument;
+class GcEdInputPointManager;
 
 namespace GcAp {
 enum DocLockMode : int {
@@ -28,6 +29,8 @@ class GcApDocManagerReactor : public GcRxObject {
   GCRX_DECLARE_MEMBERS(GcApDocManagerReactor);
   virtual void documentCreated(GcApDocument* document) {}
   virtual void documentToBeDestroyed(GcApDocument* document) {}
+  // As the document becomes current: curDocument() is already this document (its window is being activated).
+  virtual void documentToBeActivated(GcApDocument* document) {}
   virtual void documentBecameCurrent(GcApDocument* document) {}
   virtual void documentActivated(GcApDocument* document) {}
   virtual void documentToBeDeactivated(GcApDocument* document) {}
@@ -40,6 +43,7 @@ class GcApDocument : public GcRxObject {
  public:
   GCRX_DECLARE_MEMBERS(GcApDocument);
   GcApDocument(std::wstring fileName, std::shared_ptr<GcDbDatabase> database);
+  ~GcApDocument() override;
 
   const GCHAR* fileName() const { return file_name_.c_str(); }
   const GCHAR* docTitle() const { return title_.c_str(); }
@@ -47,6 +51,8 @@ class GcApDocument : public GcRxObject {
   GcAp::DocLockMode lockMode() const { return lock_depth_ > 0 ? GcAp::kWrite : GcAp::kNotLocked; }
   GcAp::DocLockMode myLockMode() const { return lockMode(); }
   bool isQuiescent() const;
+  // The document's input point: its monitors go with the document.
+  GcEdInputPointManager* inputPointManager() const { return input_points_.get(); }
 
   // The host's side.
   void Set_File_Name(const std::wstring& fileName);
@@ -62,6 +68,20 @@ class GcApDocument : public GcRxObject {
   std::shared_ptr<GcDbDatabase> database_;
   int lock_depth_ = 0;
   std::wstring pending_input_;
+  std::unique_ptr<GcEdInputPointManager> input_points_;
+};
+
+// Walks the open documents in the order they were opened; the caller deletes it.
+class GcApDocumentIterator {
+ public:
+  explicit GcApDocumentIterator(std::vector<GcApDocument*> documents) : documents_(std::move(documents)) {}
+  bool done() const { return index_ >= documents_.size(); }
+  void step() { ++index_; }
+  GcApDocument* document() const { return done() ? nullptr : documents_[index_]; }
+
+ private:
+  std::vector<GcApDocument*> documents_;
+  std::size_t index_ = 0;
 };
 
 class GcApDocManager : public GcRxObject {
@@ -83,8 +103,11 @@ class GcApDocManager : public GcRxObject {
 
   void addReactor(GcApDocManagerReactor* reactor);
   void removeReactor(GcApDocManagerReactor* reactor);
+  GcApDocumentIterator* newGcApDocumentIterator() const;
 
-  // The host's side.
+  // The host's side. Opening tells the reactors documentCreated while the document before is still current,
+  // then activates the new one; activating makes the document current, then tells documentToBeActivated and
+  // documentBecameCurrent; closing tells documentToBeDestroyed while the document still exists.
   GcApDocument* Add_Document(std::wstring fileName, std::shared_ptr<GcDbDatabase> database);
   void Close_Document(GcApDocument* document);
   const std::vector<std::unique_ptr<GcApDocument>>& Documents() const { return documents_; }

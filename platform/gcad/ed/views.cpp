@@ -11,6 +11,7 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
+#include "gcad/gi/gcgs.h"
 
 namespace {
 
@@ -355,6 +356,14 @@ int gcedTrans(const gds_point point, const resbuf* from, const resbuf* to, int d
   result[1] = p.y;
   result[2] = p.z;
   return RTNORM;
+}
+
+// The drawing window fills the screen of SCREENSIZE, with square pixels.
+void gcgsGetDisplayInfo(int& drawingWidth, int& drawingHeight, int& aspectWidth, int& aspectHeight) {
+  drawingWidth = static_cast<int>(g_screen.width);
+  drawingHeight = static_cast<int>(g_screen.height);
+  aspectWidth = 1;
+  aspectHeight = 1;
 }
 
 namespace gcad_host {

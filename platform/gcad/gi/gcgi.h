@@ -9,6 +9,7 @@
 #include "gcad/ge/gcge.h"
 
 class GcDbObjectId;
+class GcDbPolyline;
 
 // Properties of the pieces drawn from here on; an entity sets them before its geometry.
 class GcGiSubEntityTraits {
@@ -47,6 +48,10 @@ class GcGiWorldGeometry {
   // A raster picture given by its file, placed by its lower-left corner and the two edge vectors.
   virtual bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
                      const GcGeVector3d& v) = 0;
+  // The segments of a lightweight polyline, from a vertex (all of them when numSegs is 0), with their widths.
+  // A context that has nothing better draws each segment straight: a line when both widths are 0, else the
+  // filled band between them.
+  virtual bool pline(const GcDbPolyline& polyline, Gc::UInt32 fromIndex = 0, Gc::UInt32 numSegs = 0);
   // Draws another entity (a block's contents) through this context, transformed.
   virtual bool pushModelTransform(const GcGeMatrix3d& matrix) = 0;
   virtual bool popModelTransform() = 0;
@@ -61,3 +66,7 @@ class GcGiWorldDraw {
   virtual bool isPlotGeneration() const = 0;
   virtual bool regenAbort() const { return false; }
 };
+
+// What a viewport draws for the moment (cursor decorations of input-point monitors): the same pieces as a
+// world draw, gone at the next regeneration.
+class GcGiViewportDraw : public GcGiWorldDraw {};

@@ -1,0 +1,396 @@
+// The batch dialog to files: its window, the sheet list and the row operations.
+#include "dialogs/dlg_bplot1.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/bplot_cfg.h"
+#include "core/plugin_lifecycle.h"
+#include "core/reactors.h"
+#include "dialogs/dlg_file_name.h"
+#include "dialogs/output_options.h"
+#include "foundations/document_lock.h"
+#include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
+#include "frames/plot_order.h"
+#include "gcad/ed/sysvars.h"
+#include "mfc/extension_module.h"
+#include "gcad/ed/editor.h"
+#include "plot/device_files.h"
+#include "plot/one_sheet.h"
+#include "plot/page_setup.h"
+#include "plot/preview_state.h"
+
+Dlg_BPlot1* G_Dlg_BPlot1 = nullptr;
+
+namespace {
+
+constexpr int kMenu_Statistics = 721;
+constexpr int kLargest_Paper = 5080;  // millimetres: 200 inches, the largest sheet the host plots
+constexpr int kSmallest_Paper = 50;
+
+const wchar_t* const kHeaders[] = {L"序 号", L"预 览", L"  文 件 名  ", L"删 除",
+                                   L"纸张尺寸", L"打印比例", L"图面尺寸", L"备 注"};
+
+CString Row_Number(int row) {
+  CString text;
+  text.Format(L"%4d", row + 1);
+  return text;
+}
+
+}  // namespace
+
+CString Frame_Size_Text(double width, double height) {
+  const double smaller = std::min(width, height);
+  CString text;
+  if (smaller >= 10)
+    text.Format(L"%dx%d", static_cast<int>(width + 0.5), static_cast<int>(height + 0.5));
+  else if (smaller >= 1)
+    text.Format(L"%.1fx%.1f", width, height);
+  else if (smaller >= 0.1)
+    text.Format(L"%.2fx%.2f", width, height);
+  else if (smaller >= 0.01)
+    text.Format(L"%.3fx%.3f", width, height);
+  else
+    text.Format(L"%.4fx%.4f", width, height);
+  return text;
+}
+
+CString Paper_Remark(int output_type, const MyPaper* paper) {
+  if (paper == nullptr || output_type == 6) return CString();
+  const bool too_large = paper->Long_Side > kLargest_Paper || paper->Short_Side > kLargest_Paper;
+  const bool too_small = paper->Long_Side < kSmallest_Paper || paper->Short_Side < kSmallest_Paper;
+  if (too_large && output_type != 1) return L"提示：纸张尺寸过大";
+  if (too_small) return L"提示：纸张尺寸过小";
+  return CString();
+}
+
+Dlg_BPlot1::Dlg_BPlot1() : CGcUiDialog(kTemplate, nullptr) {}
+
+Dlg_BPlot1::~Dlg_BPlot1() {
+  if (G_Dlg_BPlot1 == this) G_Dlg_BPlot1 = nullptr;
+  if (Small_Icon) DestroyIcon(Small_Icon);
+}
+
+BEGIN_MESSAGE_MAP(Dlg_BPlot1, CGcUiDialog)
+  ON_NOTIFY(NM_CLICK, 1164, &Dlg_BPlot1::On_List_Click)
+  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Dlg_BPlot1::On_List_Column_Click)
+  ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot1::On_List_Right_Click)
+  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Dlg_BPlot1::On_List_Item_Changed)
+  ON_BN_CLICKED(876, &Dlg_BPlot1::On_Naming_Sort)
+  ON_BN_CLICKED(880, &Dlg_BPlot1::On_Scale_Filter)
+  ON_BN_CLICKED(934, &Dlg_BPlot1::On_Abort)
+  ON_BN_CLICKED(958, &Dlg_BPlot1::On_Edit_Plot_Style)
+  ON_BN_CLICKED(903, &Dlg_BPlot1::On_Merge_Pdf)
+  ON_BN_CLICKED(916, &Dlg_BPlot1::On_Save_As_Block)
+  ON_CBN_SELCHANGE(861, &Dlg_BPlot1::On_Plot_Style_Change)
+  ON_CBN_DROPDOWN(861, &Dlg_BPlot1::On_Plot_Style_Dropdown)
+  ON_CBN_SELCHANGE(862, &Dlg_BPlot1::On_Storage_Path_Change)
+  ON_CBN_SELCHANGE(863, &Dlg_BPlot1::On_Output_Format_Change)
+  ON_CBN_SELCHANGE(864, &Dlg_BPlot1::On_Margin_Change)
+  ON_CBN_KILLFOCUS(864, &Dlg_BPlot1::On_Margin_Kill_Focus)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_CTLCOLOR()
+  ON_WM_PAINT()
+  ON_MESSAGE(0x7101, &Dlg_BPlot1::On_Ping_Message)
+END_MESSAGE_MAP()
+
+void Dlg_BPlot1::DoDataExchange(CDataExchange* dx) {
+  CGcUiDialog::DoDataExchange(dx);
+  DDX_Control(dx, 1164, List);
+  DDX_Control(dx, 488, Progress);
+  DDX_Control(dx, 861, Style_Combo);
+  DDX_Control(dx, 862, Path_Combo);
+  DDX_Control(dx, 863, Format_Combo);
+  DDX_Control(dx, 864, Margin_Combo);
+  DDX_Control(dx, 877, Path_Label);
+  DDX_CBIndex(dx, 861, Style_Index);
+  DDX_CBIndex(dx, 862, Path_Index);
+  DDX_CBIndex(dx, 863, Output_Index);
+  DDX_CBIndex(dx, 864, Margin_Index);
+  DDX_Text(dx, 877, Path_Text);
+  DDX_Check(dx, 903, Merge_Pdf);
+  DDX_Check(dx, 916, Save_As_Block);
+  DDX_Check(dx, 915, Plot_Signatures);
+}
+
+CRect Dlg_BPlot1::Control_Rect(int id) const {
+  CRect rect;
+  if (CWnd* control = GetDlgItem(id)) {
+    control->GetWindowRect(&rect);
+    ScreenToClient(&rect);
+  }
+  return rect;
+}
+
+BOOL Dlg_BPlot1::OnInitDialog() {
+  CGcUiDialog::OnInitDialog();
+  Small_Icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(674), IMAGE_ICON, 16, 16, 0));
+  if (Small_Icon) SetIcon(Small_Icon, FALSE);
+  Merge_Rect = Control_Rect(903);
+  Signature_Rect = Control_Rect(915);
+  Cancel_Rect = Control_Rect(IDCANCEL);
+
+  Ok_Button.SubclassDlgItem(IDOK, this);
+  Cancel_Button.SubclassDlgItem(IDCANCEL, this);
+  Naming_Button.SubclassDlgItem(876, this);
+  Scale_Button.SubclassDlgItem(880, this);
+  Abort_Button.SubclassDlgItem(934, this);
+  Style_Button.SubclassDlgItem(958, this);
+  Ok_Button.Set_Icons(295, 296, 16);
+  Cancel_Button.Set_Icons(298, 297, 16);
+  for (Pic_Button* button : {&Naming_Button, &Scale_Button, &Abort_Button}) button->Set_Icons(212, 210, 16);
+  Style_Button.Set_Icons(667, 666, 16);
+  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Naming_Button,
+                                                                  &Scale_Button, &Abort_Button, &Style_Button})
+    button->Set_Cursor(709);
+  Progress.Set_Text_Font(this, IDOK);
+
+  List.Source_Job = &Job;
+  List.SetExtendedStyle(List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (int column = 0; column < 8; ++column) List.InsertColumn(column, kHeaders[column], LVCFMT_CENTER, 1);
+
+  Fill_Output_Type_Combo(Format_Combo, true);
+  for (const wchar_t* item : {L" 源文件路径", L" 源文件路径\\PDF", L" 其他路径"}) Path_Combo.AddString(item);
+  Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
+  Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
+  Plot_Signatures = Settings.Plot_Signatures;
+  UpdateData(FALSE);
+  Fill_Margin_Combo();
+  return TRUE;
+}
+
+void Dlg_BPlot1::Set_Column_Sets() {
+  if (Settings.Output_Type == 6) {
+    List.Hover_Columns = {kFileName, kRemove};
+    List.Group_Hover_Columns = {kRemove};
+    List.Grey_Columns = {kPreview, kPaper, kScale, kRemark};
+  } else {
+    List.Hover_Columns = {kPreview, kFileName, kRemove, kPaper, kScale};
+    List.Group_Hover_Columns = {kRemove, kPaper, kScale};
+    List.Grey_Columns.clear();
+  }
+}
+
+CString Dlg_BPlot1::Size_Text(const Plot_Drawing1& frame) const { return Frame_Size_Text(frame.Width, frame.Height); }
+
+void Dlg_BPlot1::Fill_List(bool reorder) {
+  List.DeleteAllItems();
+  List.Mark_Rows.clear();
+  List.Mark_Columns.clear();
+  Set_Column_Sets();
+  if (reorder) Order_And_Number_Frames(Job, Settings.Order_Pattern);
+  {
+    Document_Lock lock;
+    for (int row = 0; row < Row_Count(); ++row) {
+      const Plot_Drawing1& frame = *Job.Selected[row];
+      frame.Set_Marker(row + 1, -1);
+      List.InsertItem(row, Row_Number(row));
+      List.SetItemText(row, kPreview, L"EYE");
+      List.SetItemText(row, kRemove, L"DEL");
+      List.SetItemText(row, kSize, Size_Text(frame));
+    }
+  }
+  if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(Row_Count() > 0);
+  Recompute_Papers(true);
+  Make_File_Names();
+  Auto_Size_Columns(List, this);
+}
+
+void Dlg_BPlot1::On_List_Click(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
+  const int row = item->iItem;
+  const int column = item->iSubItem;
+  if (row < 0 || column < 0 || row >= Row_Count()) return;
+  std::vector<int> rows = List.Click_Rows();
+  if (rows.empty()) rows.push_back(row);
+  const bool dwg = Settings.Output_Type == 6;
+  switch (column) {
+    case kPreview:
+      if (!dwg) Preview_Row(row);
+      break;
+    case kFileName:
+      Rename_Row(row);
+      break;
+    case kRemove:
+      Remove_Rows(row, true, rows);
+      break;
+    case kPaper:
+      if (!dwg) Unify_Paper(row, rows);
+      break;
+    case kScale:
+      if (!dwg) Unify_Scale(row, rows);
+      break;
+    default:
+      break;
+  }
+}
+
+void Dlg_BPlot1::On_List_Column_Click(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const auto* view = reinterpret_cast<const NMLISTVIEW*>(header);
+  const int column = view->iSubItem;
+  if (Settings.Output_Type == 6 || (column != kPaper && column != kScale) || Row_Count() == 0) return;
+  std::vector<int> rows(Row_Count());
+  for (int row = 0; row < Row_Count(); ++row) rows[row] = row;
+  ReleaseCapture();
+  if (column == kPaper)
+    Unify_Paper(0, rows);
+  else
+    Unify_Scale(0, rows);
+  for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void Dlg_BPlot1::On_List_Right_Click(NMHDR*, LRESULT* result) {
+  *result = 0;
+  if (Settings.Output_Type == 6) return;
+  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(kMenu_Statistics));
+  if (menu == nullptr) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+void Dlg_BPlot1::On_List_Item_Changed(NMHDR*, LRESULT* result) {
+  *result = 0;
+  {
+    Document_Lock lock;
+    for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row) {
+      const UINT state = List.GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED);
+      const bool selected = (state & LVIS_SELECTED) != 0;
+      Job.Selected[row]->Set_Marker(-1, selected ? 1 : 0);
+    }
+  }
+  G_Drawing_Helper.Regen();
+}
+
+void Dlg_BPlot1::Mark_Duplicate_Names() {
+  const int count = List.GetItemCount();
+  for (int row = 0; row < count; ++row) List.Unmark_Cell(row, kFileName);
+  for (int i = 0; i < count; ++i) {
+    const CString name = List.GetItemText(i, kFileName);
+    for (int k = i + 1; k < count; ++k) {
+      if (name.CompareNoCase(List.GetItemText(k, kFileName)) != 0) continue;
+      List.Mark_Cell(i, kFileName);
+      List.Mark_Cell(k, kFileName);
+    }
+  }
+  List.Invalidate();
+}
+
+void Dlg_BPlot1::Rename_Row(int row) {
+  if (row < 0 || row >= Row_Count()) return;
+  Plot_Drawing1& frame = *Job.Selected[row];
+  Dlg_FileName dialog(this);
+  dialog.File_Name = frame.File_Name;
+  if (dialog.DoModal() != IDOK) return;
+  CString name = dialog.File_Name;
+  Clean_File_Name(name, true);
+  frame.File_Name = name;
+  List.SetItemText(row, kFileName, name);
+  Mark_Duplicate_Names();
+  Auto_Size_Column(List, kFileName, this);
+}
+
+void Dlg_BPlot1::Remove_Rows(int row, bool erase_markers, std::vector<int> rows) {
+  UpdateData(TRUE);
+  if (rows.size() < 2) rows.assign(1, row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= Row_Count(); }),
+             rows.end());
+  if (rows.empty()) return;
+  const int first = rows.front();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const int r = *it;
+    Plot_Drawing1* frame = Job.Selected[r];
+    List.DeleteItem(r);
+    List.Remove_Row_Marks(r);
+    Job.Selected.erase(Job.Selected.begin() + r);
+    if (erase_markers && !frame->Marker.isNull()) {
+      Document_Lock lock;
+      G_Marker_List_Link = false;
+      (void)G_Drawing_Helper.Erase_Entity(frame->Marker);
+      G_Marker_List_Link = true;
+      frame->Marker = GcDbObjectId();
+    }
+    Job.Delete_Frame(frame);
+  }
+
+  const Frame_Refs before = Job.Selected;
+  Order_And_Number_Frames(Job, Settings.Order_Pattern);
+  if (Job.Selected != before || Row_Count() < 2) {
+    Fill_List(false);
+  } else {
+    {
+      Document_Lock lock;
+      for (int r = first; r < Row_Count(); ++r) {
+        Job.Selected[r]->Set_Marker(r + 1, -1);
+        List.SetItemText(r, kNumber, Row_Number(r));
+      }
+    }
+    Make_File_Names();
+    Auto_Size_Column(List, kFileName, this);
+    List.Invalidate();
+    if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(Row_Count() > 0);
+  }
+  G_Drawing_Helper.Regen();
+}
+
+void Dlg_BPlot1::Preview_Row(int row) {
+  for (;;) {
+    UpdateData(TRUE);
+    if (row < 0 || row >= Row_Count()) break;
+    Plot_Drawing1& frame = *Job.Selected[row];
+    const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame.Paper_Name);
+    if (paper != nullptr && (paper->Long_Side > kLargest_Paper || paper->Short_Side > kLargest_Paper)) {
+      MessageBoxW(m_hWnd, L"纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印预览退出 !",
+                 L"Kovrin打印预览", MB_ICONQUESTION);
+      break;
+    }
+    const bool raster_background = Settings.Output_Type >= 1 && Settings.Output_Type <= 3;
+    {
+      Document_Lock lock;
+      G_Drawing_Helper.Activate_Layout_Of(frame.Space);
+      Page_Setup setup;
+      (void)setup.Set_Device(Make_Pc3_Name(Settings.Output_Type));
+      setup.Set_Media(frame.Paper_Name, frame.Upright);
+      setup.Set_Style_Table(Style_Index - 1);
+      setup.Set_Window(frame.Min_Corner, frame.Max_Corner, frame.Scale, true);
+      setup.Refresh_Lists(frame.Upright);
+      ShowWindow(SW_HIDE);
+      G_Sign_Display = Plot_Signatures;
+      G_Sign_Hide_Unauthorised = 1;
+      wchar_t saved[101] = {};
+      if (raster_background) {
+        (void)gcedGetEnv(L"Plot preview background", saved, 100);
+        CString colour;
+        colour.Format(L"%d", Settings.Background_Red + Settings.Background_Green * 256 +
+                                 Settings.Background_Blue * 65536);
+        (void)gcedSetEnv(L"Plot preview background", colour);
+      }
+      (void)setup.Preview_Frame(1, row);
+      if (raster_background) (void)gcedSetEnv(L"Plot preview background", saved);
+      G_Sign_Display = 1;
+      G_Sign_Hide_Unauthorised = 0;
+    }
+    frame.Redraw_Marker();
+    if (G_Preview_Dialog_Kind == 1 && G_Preview_Next_Row >= 0 && G_Preview_Next_Row != row) {
+      row = G_Preview_Next_Row;
+      continue;
+    }
+    break;
+  }
+  G_Preview_Dialog_Kind = 0;
+  G_Preview_Next_Row = -1;
+  ShowWindow(SW_SHOW);
+}
+
+void Dlg_BPlot1::Select_Rows(const std::vector<int>& rows) {
+  for (int row : rows) List.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+}

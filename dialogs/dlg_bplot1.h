@@ -1,0 +1,144 @@
+// The modeless batch dialog to files: the sheets found in the drawing, their per-sheet edits, the output
+// options, and the hand-off to the plot loop.
+#pragma once
+
+#include <vector>
+
+#include "core/plot_setting.h"
+#include "dialogs/plot_job.h"
+#include "foundations/batch_list.h"
+#include "foundations/pic_button.h"
+#include "foundations/progress_window.h"
+#include "frames/infor_store.h"
+#include "mfc/gcui_dialogs.h"
+
+class Dlg_BPlot1 : public CGcUiDialog {
+ public:
+  static constexpr UINT kTemplate = 712;
+  // List columns.
+  enum Column { kNumber, kPreview, kFileName, kRemove, kPaper, kScale, kSize, kRemark };
+
+  Dlg_BPlot1();
+  ~Dlg_BPlot1() override;
+
+  Plot_Job Job;
+  Infor_Store Stored_Scales{Job};
+  DWG_PLOT_SETTING Settings;
+  ListCtrl_BatchPlot List;
+  int Merge_Pdf = 0;          // check 903
+  int Save_As_Block = 0;      // check 916
+  int Plot_Signatures = 1;    // check 915
+
+  // Filling by the batch command, in this order after the frame search.
+  void Init_Plot_Style();
+  void Fill_List(bool reorder);
+  void Init_Storage_Path();
+  void Init_Output_Format();
+  void Fill_Margin_Combo();
+  void Restore_Frame_Papers();
+
+  // Row operations.
+  void Remove_Rows(int row, bool erase_markers, std::vector<int> rows);
+  void Rename_Row(int row);
+  void Mark_Duplicate_Names();
+  void Preview_Row(int row);
+  int Row_Count() const { return static_cast<int>(Job.Selected.size()); }
+
+  // Papers and scales.
+  void Recompute_Papers(bool reassign);
+  void Apply_Paper(MyPaper& paper, Plot_Drawing1& frame, int row);
+  void Unify_Paper(int row, const std::vector<int>& rows);
+  void Unify_Scale(int row, const std::vector<int>& rows);
+  CString Row_Remark(int row, const MyPaper* paper);
+
+  // Names.
+  void Make_File_Names();
+  void Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefix, bool numbered);
+
+  // Output options.
+  void Fill_Storage_Path_Combo(bool reassign, bool recompute);
+
+  // What the plot loop calls.
+  void Begin_Progress(int lower, int upper);
+  void Step_Progress();
+  void End_Progress();
+  bool Abort_Requested() const { return Abort != 0; }
+  void Clear_Abort() { Abort = 0; }
+  void Close_After_Plot();
+  // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
+  void Release_Layout_Device();
+
+  // The settings copy takes the output type, folder mode and print signatures from the controls.
+  void Take_Output_Choices();
+  int Output_Type() const { return Output_Index; }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  void On_List_Click(NMHDR* header, LRESULT* result);
+  void On_List_Column_Click(NMHDR* header, LRESULT* result);
+  void On_List_Right_Click(NMHDR* header, LRESULT* result);
+  void On_List_Item_Changed(NMHDR* header, LRESULT* result);
+  void On_Naming_Sort();
+  void On_Scale_Filter();
+  void On_Abort();
+  void On_Edit_Plot_Style();
+  void On_Merge_Pdf();
+  void On_Save_As_Block();
+  void On_Plot_Style_Change();
+  void On_Plot_Style_Dropdown() {}
+  void On_Storage_Path_Change();
+  void On_Output_Format_Change();
+  void On_Margin_Change();
+  void On_Margin_Kill_Focus();
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonDown(UINT flags, CPoint point);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
+  void OnPaint();
+  LRESULT On_Ping_Message(WPARAM, LPARAM) { return 1; }
+
+ private:
+  void Set_Column_Sets();
+  void Show_Row_Paper(int row, const Plot_Drawing1& frame);
+  void Show_Remark(int row, const CString& remark);
+  void Size_Paper_Columns();
+  void Place_Checks();
+  bool Check_Sheet_Sizes();
+  void Select_Rows(const std::vector<int>& rows);
+  CString Size_Text(const Plot_Drawing1& frame) const;
+  CRect Control_Rect(int id) const;
+
+  Pic_Button Ok_Button, Cancel_Button, Naming_Button, Scale_Button, Abort_Button;
+  Ico_Button Style_Button;
+  CGradientProgressCtrl Progress;
+  CComboBox Style_Combo, Format_Combo, Margin_Combo, Path_Combo;
+  CStatic Path_Label;
+  int Style_Index = 0;
+  int Output_Index = 0;
+  int Margin_Index = 1;
+  int Path_Index = 1;
+  CString Path_Text;
+  CRect Merge_Rect, Signature_Rect, Cancel_Rect;
+  unsigned char Abort = 0;
+  unsigned char Close_After = 0;
+  bool Path_Hover = false;
+  bool Swatch_Hover = false;
+  bool Margin_Suspended = false;
+  HICON Small_Icon = nullptr;
+  CFont Bold_Font;
+  bool Plotting = false;
+};
+
+// The open batch dialog to files, or null; at most one exists.
+extern Dlg_BPlot1* G_Dlg_BPlot1;
+
+// The scale of a frame that fits it on the paper in both directions.
+double Fitted_Scale(const Plot_Drawing1& frame, const MyPaper& paper);
+// "%dx%d" of a frame's rounded sides, or more decimals for small frames, chosen by the smaller side.
+CString Frame_Size_Text(double width, double height);
+// The remark for a paper by output type: too large over 5080 mm (not for DWF), too small under 50 mm.
+CString Paper_Remark(int output_type, const MyPaper* paper);

@@ -1,0 +1,407 @@
+// The batch dialog to files: output options, filling by the batch command, the plot hand-off, progress and
+// closing.
+#include <algorithm>
+
+#include "core/bplot_cfg.h"
+#include "core/file_utils.h"
+#include "core/neighbour_services.h"
+#include "dialogs/dlg_bplot1.h"
+#include "dialogs/dlg_unequal_edge.h"
+#include "dialogs/output_options.h"
+#include "foundations/document_lock.h"
+#include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
+#include "frames/frame_papers.h"
+#include "plot/batch_plot.h"
+#include "plot/page_setup.h"
+#include "plot/style_tables.h"
+#include "mfc/commdlg.h"
+#include "win/shell.h"
+
+namespace {
+
+constexpr int kSwatch = 399;
+constexpr int kDwg = 6;
+const wchar_t* const kType_Folders[] = {L" 源文件路径\\PDF", L" 源文件路径\\DWF", L" 源文件路径\\JPG", L" 源文件路径\\PNG",
+                                        L" 源文件路径\\PLT", L" 源文件路径\\EPS", L" 源文件路径\\DWG"};
+
+bool Has_Background(int output_type) { return output_type >= 0 && output_type <= 3; }
+
+bool Inside(const CRect& rect, CPoint point) {
+  return point.x > rect.left && point.x <= rect.right && point.y > rect.top && point.y < rect.bottom;
+}
+
+void Show(CWnd* dialog, int id, bool show) {
+  if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void Enable(CWnd* dialog, int id, bool enable) {
+  if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable);
+}
+
+}  // namespace
+
+// Filling.
+
+void Dlg_BPlot1::Init_Plot_Style() {
+  int index = Style_Index - 1;
+  Fill_Plot_Style_Combo(Style_Combo, index);
+  Style_Index = index + 1;
+  Style_Combo.SetCurSel(Style_Index);
+}
+
+void Dlg_BPlot1::Init_Storage_Path() {
+  Path_Index = Settings.Folder_Mode;
+  UpdateData(FALSE);
+  On_Storage_Path_Change();
+}
+
+void Dlg_BPlot1::Init_Output_Format() {
+  Output_Index = Settings.Output_Type;
+  UpdateData(FALSE);
+  Fill_Storage_Path_Combo(false, false);
+}
+
+void Dlg_BPlot1::Fill_Margin_Combo() {
+  ::Fill_Margin_Combo(Margin_Combo, Margin_Index, Settings.Margin, Settings.Unequal_Margins);
+  UpdateData(FALSE);
+}
+
+// Output options.
+
+void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
+  UpdateData(TRUE);
+  Settings.Output_Type = Output_Index;
+  if (recompute) Assign_Papers(Job, Settings.Default_Scale, reassign, true);
+  const int type = std::clamp(Settings.Output_Type, 0, 6);
+  Path_Combo.DeleteString(1);
+  Path_Combo.InsertString(1, kType_Folders[type]);
+  Path_Combo.SetCurSel(Path_Index);
+  if (Path_Index == 1) On_Storage_Path_Change();
+
+  const bool dwg = Settings.Output_Type == kDwg;
+  Show(this, kSwatch, Has_Background(Settings.Output_Type));
+  for (int id : {230, 864, 229, 861, 958}) Enable(this, id, !dwg);
+  Show(this, 915, !dwg);
+  Show(this, 916, dwg);
+  Show(this, 903, Settings.Output_Type == 0);
+  // Merging comes with the PDF merge tool; until then the check stays off.
+  Enable(this, 903, false);
+  Place_Checks();
+  Invalidate();
+}
+
+void Dlg_BPlot1::Place_Checks() {
+  CWnd* merge = GetDlgItem(903);
+  CWnd* signatures = GetDlgItem(915);
+  if (merge == nullptr || signatures == nullptr) return;
+  if (Settings.Output_Type == 0) {
+    const int gap = (Cancel_Rect.top - Merge_Rect.bottom - Merge_Rect.Height() - Signature_Rect.Height()) / 3;
+    const int merge_top = Merge_Rect.bottom + gap;
+    merge->MoveWindow(Merge_Rect.left, merge_top, Merge_Rect.Width(), Merge_Rect.Height());
+    signatures->MoveWindow(Signature_Rect.left, merge_top + Merge_Rect.Height() + gap, Signature_Rect.Width(),
+                           Signature_Rect.Height());
+    return;
+  }
+  merge->MoveWindow(Merge_Rect.left, Merge_Rect.top, Merge_Rect.Width(), Merge_Rect.Height());
+  const CRect& place = Settings.Output_Type == 4 || Settings.Output_Type == 5 ? Merge_Rect : Signature_Rect;
+  signatures->MoveWindow(place.left, place.top, Signature_Rect.Width(), Signature_Rect.Height());
+}
+
+void Dlg_BPlot1::On_Output_Format_Change() {
+  UpdateData(TRUE);
+  if (Output_Index == Settings.Output_Type) return;
+  const bool was_dwg = Settings.Output_Type == kDwg;
+  Fill_Storage_Path_Combo(false, true);
+  if (was_dwg != (Settings.Output_Type == kDwg)) Set_Column_Sets();
+  for (int row = 0; row < Row_Count(); ++row) {
+    const Plot_Drawing1& frame = *Job.Selected[row];
+    Show_Remark(row, Row_Remark(row, Find_Paper_By_Name(Job.Papers, frame.Paper_Name)));
+  }
+  Auto_Size_Column(List, kRemark, this);
+  List.Invalidate();
+}
+
+void Dlg_BPlot1::On_Storage_Path_Change() {
+  UpdateData(TRUE);
+  Settings.Folder_Mode = Path_Index;
+  Path_Text = Output_Folder(Path_Index, Output_Index, Settings.Chosen_Folder, CString());
+  UpdateData(FALSE);
+  Path_Label.Invalidate();
+}
+
+void Dlg_BPlot1::On_Margin_Change() {
+  Margin_Suspended = true;
+  const int previous = Margin_Index;
+  UpdateData(TRUE);
+  if (Margin_Index == 0) {
+    Dlg_Unequal_Edge dialog(this);
+    dialog.Mode = Settings.Unequal_Margin_Mode;
+    std::copy(std::begin(Settings.Landscape_Margins), std::end(Settings.Landscape_Margins), dialog.Margins);
+    std::copy(std::begin(Settings.Portrait_Margins), std::end(Settings.Portrait_Margins), dialog.Margins + 4);
+    const bool ok = dialog.DoModal() == IDOK;
+    Settings.Unequal_Margins = 1;
+    if (ok) {
+      Settings.Unequal_Margin_Mode = dialog.Mode;
+      std::copy(dialog.Margins, dialog.Margins + 4, Settings.Landscape_Margins);
+      std::copy(dialog.Margins + 4, dialog.Margins + 8, Settings.Portrait_Margins);
+    }
+  } else if (Margin_Index != previous) {
+    (void)Read_Margin_Combo(Margin_Combo, Settings.Margin, Settings.Unequal_Margins, true);
+    Recompute_Papers(true);
+  }
+  Margin_Suspended = false;
+}
+
+void Dlg_BPlot1::On_Margin_Kill_Focus() {
+  if (Margin_Suspended) return;
+  UpdateData(TRUE);
+  const bool changed = Margin_Combo_Kill_Focus(Margin_Combo, Margin_Index, Settings.Margin, Settings.Unequal_Margins);
+  UpdateData(FALSE);
+  if (changed) Recompute_Papers(true);
+}
+
+void Dlg_BPlot1::On_Plot_Style_Change() {
+  const int previous = Style_Index;
+  UpdateData(TRUE);
+  if (Style_Index != 0) return;
+  int index = previous - 1;
+  Choose_Default_Style(index, previous - 1);
+  Style_Index = index + 1;
+  UpdateData(FALSE);
+}
+
+void Dlg_BPlot1::On_Edit_Plot_Style() {
+  UpdateData(TRUE);
+  CString name;
+  if (Style_Index >= 0 && Style_Index < Style_Combo.GetCount()) Style_Combo.GetLBText(Style_Index, name);
+  G_Text_Helper.Trim_Left_Blanks(name);
+  int position = Style_Index - 1;
+  Edit_Plot_Style(m_hWnd, name, Style_Combo, position);
+  Style_Index = position + 1;
+  UpdateData(FALSE);
+}
+
+void Dlg_BPlot1::On_Merge_Pdf() {
+  UpdateData(TRUE);
+  G_BPlot_Cfg.Merge_Pdf = Merge_Pdf;
+}
+
+void Dlg_BPlot1::On_Save_As_Block() {
+  UpdateData(TRUE);
+  G_BPlot_Cfg.Dwg_As_Block = Save_As_Block;
+}
+
+void Dlg_BPlot1::OnMouseMove(UINT flags, CPoint point) {
+  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Naming_Button,
+                                                                  &Scale_Button, &Abort_Button, &Style_Button})
+    button->Check_Hover();
+  const bool path_hover = Settings.Folder_Mode == 2 && Inside(Control_Rect(877), point);
+  const bool swatch_hover = Has_Background(Settings.Output_Type) && Inside(Control_Rect(kSwatch), point);
+  if (path_hover != Path_Hover) {
+    Path_Hover = path_hover;
+    Path_Label.Invalidate();
+  }
+  if (swatch_hover != Swatch_Hover) {
+    Swatch_Hover = swatch_hover;
+    InvalidateRect(Control_Rect(kSwatch));
+  }
+  CGcUiDialog::OnMouseMove(flags, point);
+}
+
+void Dlg_BPlot1::OnLButtonDown(UINT flags, CPoint point) {
+  if (Settings.Folder_Mode == 2 && Inside(Control_Rect(877), point)) {
+    CString folder = Settings.Chosen_Folder;
+    if (Choose_Folder(m_hWnd, L"请选择放置打印文件的目录：", folder)) {
+      UpdateData(TRUE);
+      Normalise_Path(folder);
+      Settings.Chosen_Folder = folder;
+      Path_Text = folder;
+      UpdateData(FALSE);
+    }
+  } else if (Has_Background(Settings.Output_Type) && Inside(Control_Rect(kSwatch), point)) {
+    CColorDialog chooser(RGB(0, 0, 0), 0, this);
+    if (chooser.DoModal() == IDOK) {
+      const COLORREF colour = chooser.GetColor();
+      Settings.Background_Red = GetRValue(colour);
+      Settings.Background_Green = GetGValue(colour);
+      Settings.Background_Blue = GetBValue(colour);
+      InvalidateRect(Control_Rect(kSwatch));
+      Fill_Storage_Path_Combo(false, true);
+    }
+  }
+  CGcUiDialog::OnLButtonDown(flags, point);
+}
+
+HBRUSH Dlg_BPlot1::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
+  HBRUSH brush = CGcUiDialog::OnCtlColor(dc, window, kind);
+  if (window != nullptr && window->GetDlgCtrlID() == 877 && Settings.Folder_Mode == 2) {
+    dc->SetTextColor(Path_Hover ? RGB(0, 0, 255) : RGB(0, 0, 200));
+    if (Path_Hover) {
+      if (Bold_Font.GetSafeHandle() == nullptr) {
+        LOGFONTW font{};
+        if (CFont* current = GetFont()) current->GetLogFont(&font);
+        font.lfWeight = FW_BOLD;
+        Bold_Font.CreateFontIndirect(&font);
+      }
+      dc->SelectObject(&Bold_Font);
+    }
+  }
+  return brush;
+}
+
+void Dlg_BPlot1::OnPaint() {
+  CPaintDC dc(this);
+  if (!Has_Background(Settings.Output_Type)) return;
+  const CRect swatch = Control_Rect(kSwatch);
+  const COLORREF colour = RGB(Settings.Background_Red, Settings.Background_Green, Settings.Background_Blue);
+  dc.FillSolidRect(&swatch, colour);
+  if (!Swatch_Hover) return;
+  const COLORREF inverse =
+      RGB(255 - Settings.Background_Red, 255 - Settings.Background_Green, 255 - Settings.Background_Blue);
+  CPen pen(PS_SOLID, 5, inverse);
+  CPen* old_pen = dc.SelectObject(&pen);
+  (void)dc.SelectStockObject(NULL_BRUSH);
+  dc.Rectangle(&swatch);
+  dc.SelectObject(old_pen);
+  LOGFONTW face{};
+  if (CFont* current = GetFont()) current->GetLogFont(&face);
+  face.lfHeight = static_cast<LONG>(swatch.Height() * 0.7);
+  face.lfWidth = static_cast<LONG>(swatch.Height() * 0.35);
+  face.lfWeight = FW_NORMAL;
+  CFont font;
+  font.CreateFontIndirect(&face);
+  CFont* old_font = dc.SelectObject(&font);
+  dc.SetTextColor(inverse);
+  dc.SetBkMode(TRANSPARENT);
+  CRect text = swatch;
+  dc.DrawText(L"底 色", &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.SelectObject(old_font);
+}
+
+// The hand-off.
+
+void Dlg_BPlot1::Take_Output_Choices() {
+  Settings.Output_Type = Output_Index;
+  Settings.Folder_Mode = Path_Index;
+  Settings.Plot_Signatures = Plot_Signatures;
+}
+
+bool Dlg_BPlot1::Check_Sheet_Sizes() {
+  if (Output_Index == kDwg) return true;
+  for (const Plot_Drawing1* frame : Job.Selected) {
+    const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
+    if (paper == nullptr || (paper->Long_Side > 49 && paper->Short_Side > 49)) continue;
+    const int answer = MessageBoxW(m_hWnd, 
+        L"有纸张尺寸过小，小于 50 x 50 mm。\n\n可能打印比例有误，或者选择的打印范围有误。\n\n是否继续 ?",
+        L"Kovrin打印", MB_ICONQUESTION | MB_YESNO);
+    if (answer != IDYES) return false;
+    break;
+  }
+  if (Output_Index == 1) return true;
+  for (const Plot_Drawing1* frame : Job.Selected) {
+    const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
+    if (paper == nullptr || (paper->Long_Side <= 5080 && paper->Short_Side <= 5080)) continue;
+    MessageBoxW(m_hWnd, L"有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !", L"Kovrin打印",
+               MB_ICONQUESTION | MB_OK);
+    return false;
+  }
+  return true;
+}
+
+void Dlg_BPlot1::OnOK() {
+  UpdateData(TRUE);
+  if (!Check_Sheet_Sizes()) return;
+  if (Plot_Signatures != 0 && Output_Index != kDwg && Has_Unauthorised_Signatures()) {
+    const int answer = MessageBoxW(m_hWnd, L"文件中存在未授权的签名 !\n\n未经授权的签名将无法打印，是否继续打印 ?", L"Kovrin打印",
+                                  MB_ICONQUESTION | MB_YESNO);
+    if (answer != IDYES) return;
+  }
+  if (Style_Index > 0 && Style_Index < Style_Combo.GetCount()) {
+    CString name;
+    Style_Combo.GetLBText(Style_Index, name);
+    G_Text_Helper.Trim_Left_Blanks(name);
+    G_BPlot_Cfg.Last_Plot_Style = name;
+    Settings.Plot_Style_Table = name;
+  }
+  Take_Output_Choices();
+  G_Plot_Style_Index = Style_Index - 1;
+
+  if (Output_Index == kDwg) {
+    // DWG extracts come with the drawing export; nothing is written and the dialog stays open.
+    MessageBoxW(m_hWnd, L"输出 DWG 图块尚未提供，请选择其他输出格式。", L"Kovrin打印", MB_ICONINFORMATION);
+    return;
+  }
+
+  G_Merged_Pdf_Path = L"";
+  GcApDocument* document = gcDocManager->curDocument();
+  if (document != nullptr) {
+    (void)gcDocManager->sendStringToExecute(document, Esc_Esc_String(), true, false, false);
+    (void)gcDocManager->sendStringToExecute(document, L"Plot_Temp1\n", true, false, false);
+  }
+  Document_Lock lock;
+  Write_Sc_Infor(Stored_Scales);
+  Settings.Save_To_Drawing();
+  Job.Erase_Markers();
+  Close_After = 1;
+}
+
+void Dlg_BPlot1::OnCancel() {
+  // The close box while the loop runs: the buttons are hidden, so this can only mean stop.
+  if (Plotting) {
+    Abort = 1;
+    return;
+  }
+  UpdateData(TRUE);
+  Take_Output_Choices();
+  {
+    Document_Lock lock;
+    Settings.Save_To_Drawing();
+    Job.Erase_Markers();
+  }
+  G_Layout_Device.Restore_And_Clean();
+  CGcUiDialog::OnCancel();
+}
+
+void Dlg_BPlot1::Release_Layout_Device() {
+  // Only a dialog still being edited holds the generated devices; after its Cancel or plot they are gone.
+  if (!::IsWindow(m_hWnd) || !::IsWindowVisible(m_hWnd)) return;
+  {
+    Document_Lock lock;
+    Job.Erase_Markers();
+  }
+  G_Layout_Device.Restore_And_Clean();
+}
+
+// Progress of the plot loop.
+
+void Dlg_BPlot1::Begin_Progress(int lower, int upper) {
+  Show(this, 488, true);
+  Show(this, 934, true);
+  for (int id : {880, 876, IDOK, IDCANCEL}) Show(this, id, false);
+  Plotting = true;
+  Progress.SetRange(lower, upper);
+  Progress.SetStep(1);
+  Progress.SetPos(0);
+}
+
+void Dlg_BPlot1::Step_Progress() {
+  Pump_Messages();
+  if (G_Dlg_BPlot1 == this && ::IsWindow(m_hWnd)) Progress.StepIt();
+}
+
+void Dlg_BPlot1::End_Progress() {
+  Plotting = false;
+  Show(this, 488, false);
+  Show(this, 934, false);
+  for (int id : {880, 876, IDOK, IDCANCEL}) Show(this, id, true);
+}
+
+void Dlg_BPlot1::On_Abort() { Abort = 1; }
+
+void Dlg_BPlot1::Close_After_Plot() {
+  if (Close_After == 0) return;
+  G_Layout_Device.Restore_And_Clean();
+  Close_After = 0;
+  CGcUiDialog::OnOK();
+}

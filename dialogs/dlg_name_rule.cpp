@@ -1,0 +1,232 @@
+#include "dialogs/dlg_name_rule.h"
+
+#include <algorithm>
+
+#include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
+#include "mfc/extension_module.h"
+
+namespace {
+
+constexpr int kTemplate = 716;
+constexpr int kPicture = 215;
+constexpr int kPrefixEdit = 216;
+constexpr int kStartEdit = 217;
+constexpr int kSuffixEdit = 261;
+constexpr int kDigitsList = 886;
+constexpr int kExampleLabel = 887;
+constexpr int kStepOnCursor = 685;
+constexpr int kStepBackCursor = 686;
+constexpr int kSelectionOrderBitmap = 746;
+constexpr int kFirstOrderBitmap = 747;  // orders 1 to 8 follow on
+constexpr const wchar_t* kDrawingNameWord = L"???";
+
+// As Format_Zero_Padded, on a wide integer: the example adds up to 11 to any start number.
+CString Zero_Padded(long long value, int width) {
+  CString text;
+  text.Format(L"%lld", value);
+  while (text.GetLength() < width) text.Insert(0, L'0');
+  return text;
+}
+
+CString With_Paper_Words(const CString& text, const wchar_t* size_word, const wchar_t* paper_word) {
+  CString result = text;
+  result.Replace(L"纸张尺寸", size_word);
+  result.Replace(L"纸张", paper_word);
+  return result;
+}
+
+}  // namespace
+
+int Step_Order_Picture(int picture, int step) {
+  const int next = picture + step;
+  if (next < 1) return 9;
+  if (next > 9) return 1;
+  return next;
+}
+
+int Order_Picture_Bitmap(int picture) {
+  picture = std::clamp(picture, 1, 9);
+  return picture == 9 ? kSelectionOrderBitmap : kFirstOrderBitmap + picture - 1;
+}
+
+CString Name_Rule_Example(const CString& prefix, int start, const CString& suffix, int digits) {
+  const long long first = start;
+  CString p = With_Paper_Words(prefix, L"A1(841x594)", L"A1");
+  CString s = With_Paper_Words(suffix, L"A1(841x594)", L"A1");
+  CString text = L"示   例\n\n" + p + Zero_Padded(first, digits) + s;
+  text += L"\n\n" + p + Zero_Padded(first + 1, digits) + s;
+  p = With_Paper_Words(prefix, L"A2(594x420)", L"A2");
+  s = With_Paper_Words(suffix, L"A2(594x420)", L"A2");
+  text += L"\n\n" + p + Zero_Padded(first + 2, digits) + s;
+  text += L"\n\n..........";
+  text += L"\n\n" + p + Zero_Padded(first + 10, digits) + s;
+  text += L"\n\n" + p + Zero_Padded(first + 11, digits) + s;
+  Clean_File_Name(text, false);
+  return text;
+}
+
+BEGIN_MESSAGE_MAP(Dlg_Name_Rule, CDialog)
+ON_EN_CHANGE(kPrefixEdit, &Dlg_Name_Rule::On_Prefix_Change)
+ON_EN_CHANGE(kStartEdit, &Dlg_Name_Rule::On_Start_Number_Change)
+ON_EN_CHANGE(kSuffixEdit, &Dlg_Name_Rule::On_Suffix_Change)
+ON_CBN_SELCHANGE(kDigitsList, &Dlg_Name_Rule::On_Digits_Change)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+Dlg_Name_Rule::Dlg_Name_Rule(CWnd* parent) : CDialog(kTemplate, parent) {}
+
+Dlg_Name_Rule::~Dlg_Name_Rule() {
+  if (Back_Cursor) DestroyCursor(Back_Cursor);
+  if (On_Cursor) DestroyCursor(On_Cursor);
+}
+
+void Dlg_Name_Rule::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, kPicture, Picture);
+  DDX_Text(dx, kPrefixEdit, Prefix);
+  DDX_Text(dx, kStartEdit, Start_Number);
+  DDX_Text(dx, kSuffixEdit, Suffix);
+  DDX_CBIndex(dx, kDigitsList, Digits_Index);
+  DDX_Text(dx, kExampleLabel, Example_Text);
+}
+
+BOOL Dlg_Name_Rule::OnInitDialog() {
+  if (CWnd* list = GetDlgItem(kDigitsList)) {
+    list->SendMessage(CB_RESETCONTENT);
+    for (const wchar_t* item : {L"  1", L"  2", L"  3", L"  4", L"  5"})
+      list->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  if (Prefix.CompareNoCase(kDrawingNameWord) == 0) Prefix = G_Drawing_Helper.Drawing_Name();
+  CDialog::OnInitDialog();
+  Furniture.Apply(*this);
+  Ready = true;
+  Show_Example();
+  Show_Order_Picture();
+  return TRUE;
+}
+
+void Dlg_Name_Rule::Exchange_To_Controls() {
+  // Setting the edits raises their change notices; those are ours, not the user's.
+  Updating = true;
+  UpdateData(FALSE);
+  Updating = false;
+}
+
+void Dlg_Name_Rule::Show_Example() {
+  if (!UpdateData(TRUE)) return;
+  Example_Text = Name_Rule_Example(Prefix, Start_Number, Suffix, Digits_Index + 1);
+  Exchange_To_Controls();
+}
+
+void Dlg_Name_Rule::On_Prefix_Change() {
+  if (!Ready || Updating) return;
+  const CString old = Prefix;
+  if (!UpdateData(TRUE)) return;
+  if (Prefix != old) Show_Example();
+}
+
+void Dlg_Name_Rule::On_Suffix_Change() {
+  if (!Ready || Updating) return;
+  const CString old = Suffix;
+  if (!UpdateData(TRUE)) return;
+  if (Suffix != old) Show_Example();
+}
+
+void Dlg_Name_Rule::On_Start_Number_Change() {
+  if (!Ready || Updating) return;
+  CString text;
+  GetDlgItemText(kStartEdit, text);
+  // An empty edit or a lone minus is a number still being typed.
+  if (text.IsEmpty() || text == L"-") return;
+  const int old = Start_Number;
+  if (!UpdateData(TRUE)) return;
+  if (Start_Number != old) Show_Example();
+}
+
+void Dlg_Name_Rule::On_Digits_Change() {
+  if (Ready) Show_Example();
+}
+
+HBRUSH Dlg_Name_Rule::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
+  HBRUSH brush = CDialog::OnCtlColor(dc, window, kind);
+  if (window != nullptr && window->GetDlgCtrlID() == kExampleLabel) dc->SetTextColor(RGB(0, 0, 200));
+  return brush;
+}
+
+void Dlg_Name_Rule::Show_Order_Picture() {
+  Order_Picture = std::clamp(Order_Picture, 1, 9);
+  Picture.Set_Bitmap(Order_Picture_Bitmap(Order_Picture));
+}
+
+CRect Dlg_Name_Rule::Picture_Rect() const {
+  CRect r(0, 0, 0, 0);
+  if (CWnd* picture = GetDlgItem(kPicture)) {
+    picture->GetWindowRect(&r);
+    ScreenToClient(&r);
+  }
+  return r;
+}
+
+HCURSOR Dlg_Name_Rule::Cursor(int id) {
+  HCURSOR& slot = id == kStepBackCursor ? Back_Cursor : On_Cursor;
+  if (slot == nullptr)
+    slot = static_cast<HCURSOR>(
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  return slot;
+}
+
+int Dlg_Name_Rule::Band_Step(CPoint point) const {
+  const CRect r = Picture_Rect();
+  if (!(r.top + 12 < point.y && point.y < r.bottom - 4)) return 0;
+  const int middle = (r.left + r.right) / 2;
+  if (r.left + 4 < point.x && point.x <= middle) return -1;
+  if (middle < point.x && point.x < r.right - 4) return 1;
+  return 0;
+}
+
+bool Dlg_Name_Rule::Set_Band_Cursor(CPoint point) {
+  const int step = Band_Step(point);
+  if (step == 0) return false;
+  if (HCURSOR cursor = Cursor(step < 0 ? kStepBackCursor : kStepOnCursor)) ::SetCursor(cursor);
+  return true;
+}
+
+void Dlg_Name_Rule::OnLButtonDown(UINT flags, CPoint point) {
+  if (Set_Band_Cursor(point)) {
+    Order_Picture = Step_Order_Picture(Order_Picture, Band_Step(point));
+    Show_Order_Picture();
+  }
+  CDialog::OnLButtonDown(flags, point);
+}
+
+void Dlg_Name_Rule::OnLButtonUp(UINT flags, CPoint point) {
+  (void)Set_Band_Cursor(point);
+  CDialog::OnLButtonUp(flags, point);
+}
+
+void Dlg_Name_Rule::OnMouseMove(UINT flags, CPoint point) {
+  if (!Set_Band_Cursor(point)) {
+    // The top strip is nine equal cells, one per order.
+    const CRect r = Picture_Rect();
+    const int span = r.Width() - 8;
+    if (span > 0 && r.top <= point.y && point.y <= r.top + 10) {
+      const int picture = static_cast<int>((point.x - (r.left + 4)) * 9.0 / span + 0.99);
+      if (picture >= 1 && picture <= 9 && picture != Order_Picture) {
+        Order_Picture = picture;
+        Show_Order_Picture();
+      }
+    }
+  }
+  CDialog::OnMouseMove(flags, point);
+}
+
+void Dlg_Name_Rule::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  // The rule keeps following the drawing's name rather than its present text.
+  if (Prefix.CompareNoCase(G_Drawing_Helper.Drawing_Name()) == 0) Prefix = kDrawingNameWord;
+  EndDialog(IDOK);
+}

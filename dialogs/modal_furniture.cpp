@@ -1,0 +1,59 @@
+#include "dialogs/modal_furniture.h"
+
+#include "core/monitor.h"
+#include "core/plugin_lifecycle.h"
+#include "mfc/extension_module.h"
+
+namespace {
+
+constexpr int kIcon = 674;
+constexpr int kHandCursor = 709;
+constexpr int kIconSize = 16;
+
+void Dress_Button(Pic_Button& button, CDialog& dialog, int id, WORD hover, WORD normal) {
+  if (dialog.GetDlgItem(id) == nullptr) return;
+  button.SubclassDlgItem(static_cast<UINT>(id), &dialog);
+  button.Set_Icons(hover, normal, kIconSize);
+  (void)button.Set_Cursor(kHandCursor);
+  button.Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
+}
+
+}  // namespace
+
+Modal_Furniture::~Modal_Furniture() {
+  if (Icon) DestroyIcon(Icon);
+}
+
+void Modal_Furniture::Apply(CDialog& dialog) {
+  Icon = static_cast<HICON>(
+      LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, kIconSize, kIconSize, 0));
+  if (Icon) dialog.SetIcon(Icon, FALSE);
+  Centre_On_Cursor(dialog);
+  Dress_Button(Ok_Button, dialog, IDOK, 295, 296);
+  Dress_Button(Cancel_Button, dialog, IDCANCEL, 298, 297);
+}
+
+Plugin_Resource_Scope::Plugin_Resource_Scope() : previous_(AfxGetResourceHandle()) {
+  AfxSetResourceHandle(Module_Instance());
+}
+
+Plugin_Resource_Scope::~Plugin_Resource_Scope() { AfxSetResourceHandle(previous_); }
+
+void Centre_On_Cursor(CWnd& window) {
+  CRect outer;
+  window.GetWindowRect(&outer);
+  CPoint cursor;
+  GetCursorPos(&cursor);
+  const int width = outer.Width(), height = outer.Height();
+  CRect r(cursor.x - width / 2, cursor.y - height / 2, cursor.x - width / 2 + width, cursor.y - height / 2 + height);
+  Clamp_To_Cursor_Monitor(r.left, r.top, r.right, r.bottom);
+  window.MoveWindow(r.left, r.top, width, height, TRUE);
+}
+
+void Refuse_Input(CDialog& dialog, const wchar_t* message, int edit, int first, int last) {
+  MessageBoxW(dialog.GetSafeHwnd(), message, L"Kovrin", MB_OK | MB_ICONINFORMATION);
+  CWnd* control = dialog.GetDlgItem(edit);
+  if (control == nullptr) return;
+  control->SetFocus();
+  control->SendMessage(EM_SETSEL, static_cast<WPARAM>(first), last);
+}

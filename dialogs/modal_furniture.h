@@ -1,0 +1,42 @@
+// What every small modal dialog of the batch dialogs shows on opening: the plug-in's icon, a place centred on
+// the mouse cursor inside its monitor, and owner-drawn OK and Cancel buttons.
+#pragma once
+
+#include "foundations/pic_button.h"
+#include "mfc/afx_window.h"
+
+class Modal_Furniture {
+ public:
+  Modal_Furniture() = default;
+  ~Modal_Furniture();
+  Modal_Furniture(const Modal_Furniture&) = delete;
+  Modal_Furniture& operator=(const Modal_Furniture&) = delete;
+
+  // Called from the dialog's OnInitDialog, after the base initialisation.
+  void Apply(CDialog& dialog);
+
+  Pic_Button Ok_Button;      // control 1
+  Pic_Button Cancel_Button;  // control 2
+
+ private:
+  HICON Icon = nullptr;
+};
+
+// The plug-in's resources are current while one of its dialogs lives; the previous module comes back after.
+class Plugin_Resource_Scope {
+ public:
+  Plugin_Resource_Scope();
+  ~Plugin_Resource_Scope();
+  Plugin_Resource_Scope(const Plugin_Resource_Scope&) = delete;
+  Plugin_Resource_Scope& operator=(const Plugin_Resource_Scope&) = delete;
+
+ private:
+  HINSTANCE previous_;
+};
+
+// Centres the window on the mouse cursor, kept on the monitor under it.
+void Centre_On_Cursor(CWnd& window);
+
+// The information box of a refused input (caption "Kovrin"): the edit then takes the focus with its
+// characters first to last selected.
+void Refuse_Input(CDialog& dialog, const wchar_t* message, int edit, int first, int last);

@@ -1,0 +1,142 @@
+#include "dialogs/output_options.h"
+
+#include "core/bplot_cfg.h"
+#include "core/plot_setting.h"
+#include "dialogs/dlg_plot_style_default.h"
+#include "foundations/text_helper.h"
+#include "gcad/ed/documents.h"
+#include "mfc/afx_controls.h"
+#include "plot/page_setup.h"
+#include "foundations/document_lock.h"
+
+namespace {
+
+constexpr const wchar_t* kUnequalWord = L"不等边留白";
+constexpr int kMarginLimit = 100;
+
+}  // namespace
+
+void Fill_Output_Type_Combo(CComboBox& combo, bool with_dwg) {
+  combo.ResetContent();
+  for (const wchar_t* name : {L"  PDF", L"  DWF", L"  JPG", L"  PNG", L"  PLT", L"  EPS"}) combo.AddString(name);
+  if (with_dwg) combo.AddString(L"  DWG");
+}
+
+void Fill_Margin_Combo(CComboBox& combo, int& index, int margin, int unequal) {
+  combo.ResetContent();
+  index = -1;
+  combo.AddString(L" 不等边留白");
+  combo.AddString(L" 不留白");
+  if (margin == 0) index = 1;
+  CString text;
+  for (int k = 1; k <= 10; ++k) {
+    text.Format(k < 10 ? L" + 0%d mm" : L" + %d mm", k);
+    combo.AddString(text);
+    if (margin == k) index = 2 * k;
+    text.Format(k < 10 ? L" - 0%d mm" : L" - %d mm", k);
+    combo.AddString(text);
+    if (margin == -k) index = 2 * k + 1;
+  }
+  if (index < 0) {
+    text.Format(margin > 0 ? L" + %d mm" : L" - %d mm", margin > 0 ? margin : -margin);
+    index = combo.AddString(text);
+  }
+  if (unequal != 0) index = 0;
+  combo.SetCurSel(index);
+}
+
+bool Read_Margin_Text(const CString& text, int& margin, int& unequal) {
+  if (text.Find(kUnequalWord) >= 0) {
+    unequal = 1;
+    return true;
+  }
+  unequal = 0;
+  CString digits = text;
+  digits.Replace(L"－", L"-");
+  digits.Replace(L"。", L".");
+  const int dot = digits.Find(L'.');
+  if (dot >= 0) digits.Truncate(dot);
+  CString kept;
+  for (int i = 0; i < digits.GetLength(); ++i) {
+    const wchar_t c = digits[i];
+    if (c == L'-' || (c >= L'0' && c <= L'9')) kept += c;
+  }
+  const int value = G_Text_Helper.Parse_Int(kept);
+  if (value < -kMarginLimit || value > kMarginLimit || value == margin) return false;
+  margin = value;
+  return true;
+}
+
+bool Read_Margin_Combo(CComboBox& combo, int& margin, int& unequal, bool from_selection) {
+  CString text;
+  const int selected = combo.GetCurSel();
+  if (from_selection && selected >= 0)
+    combo.GetLBText(selected, text);
+  else
+    combo.GetWindowText(text);
+  return Read_Margin_Text(text, margin, unequal);
+}
+
+bool Margin_Combo_Kill_Focus(CComboBox& combo, int& index, int& margin, int& unequal) {
+  const bool changed = Read_Margin_Combo(combo, margin, unequal, false);
+  Fill_Margin_Combo(combo, index, margin, unequal);
+  return changed;
+}
+
+std::vector<CString> Default_Style_Candidates(int mode, const CString& setup_style, const CString& last_style,
+                                              const CString& fixed_style) {
+  if (mode == 0) return {setup_style, last_style, fixed_style};
+  if (mode == 1) return {last_style, setup_style, fixed_style};
+  return {fixed_style, setup_style, last_style};
+}
+
+int Find_Style_Index(const std::vector<CString>& styles, const std::vector<CString>& candidates) {
+  for (const CString& wanted : candidates)
+    for (std::size_t i = 0; i < styles.size(); ++i)
+      if (styles[i].CompareNoCase(wanted) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+int Find_Default_Style(const Page_Setup& setup) {
+  std::vector<CString> candidates{G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Plot_Style_Table : CString()};
+  for (CString& c : Default_Style_Candidates(G_BPlot_Cfg.Default_Style_Mode, setup.Style_Table(),
+                                             G_BPlot_Cfg.Last_Plot_Style, G_BPlot_Cfg.Default_Style_Name))
+    candidates.push_back(std::move(c));
+  const int found = Find_Style_Index(setup.Style_Tables(), candidates);
+  return found >= 0 ? found : 0;
+}
+
+void Fill_Plot_Style_Combo(CComboBox& combo, int& index) {
+  combo.ResetContent();
+  bool none = false;
+  {
+    Document_Lock lock;
+    Page_Setup setup;
+    combo.AddString(L" --默认设置--");
+    for (const CString& name : setup.Style_Tables()) combo.AddString(L" " + name);
+    index = Find_Default_Style(setup);
+    none = setup.Style_Tables().empty();
+  }
+  if (none) {
+    CWnd* main = gdsw_gcadMainWnd();
+    MessageBoxW(main ? main->GetSafeHwnd() : nullptr, L"CAD打印样式文件夹下无打印样式文件 !", L"错误提醒",
+                MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+void Choose_Default_Style(int& index, int previous) {
+  {
+    Plugin_Resource_Scope resources;
+    Dlg_PlotSheet_Default dialog;
+    if (dialog.DoModal() != IDOK) {
+      index = previous;
+      return;
+    }
+  }
+  Document_Lock lock;
+  Page_Setup setup;
+  const int found = Find_Style_Index(
+      setup.Style_Tables(), Default_Style_Candidates(G_BPlot_Cfg.Default_Style_Mode, setup.Style_Table(),
+                                                     G_BPlot_Cfg.Last_Plot_Style, G_BPlot_Cfg.Default_Style_Name));
+  index = found >= 0 ? found : previous;
+}

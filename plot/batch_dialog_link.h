@@ -1,0 +1,21 @@
+// The batch dialog as a plot loop sees it: progress, the stop button, and whether it still holds the job.
+#pragma once
+
+// Every call that pumps messages may close the dialog and free its job: ask Owns_Job again after it.
+class Batch_Dialog_Link {
+ public:
+  virtual ~Batch_Dialog_Link() = default;
+  // True while the dialog exists and G_Plot_Job is its job.
+  virtual bool Owns_Job() = 0;
+  virtual void Begin_Progress(int lower, int upper) = 0;
+  // Pumps the pending window messages, then steps the bar.
+  virtual void Step_Progress() = 0;
+  virtual void End_Progress() = 0;
+  virtual bool Abort_Requested() = 0;
+  virtual void Clear_Abort() = 0;
+  // Closes the dialog when its OK handed the plot off; the job goes with it.
+  virtual void Close_After_Plot() = 0;
+};
+
+// The batch dialog to files, through the services its folder defines.
+Batch_Dialog_Link& File_Dialog_Link();

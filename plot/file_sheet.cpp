@@ -1,0 +1,60 @@
+#include "plot/file_sheet.h"
+
+#include <iterator>
+
+#include "core/bplot_cfg.h"
+#include "core/command_table.h"
+#include "core/file_utils.h"
+#include "core/plot_setting.h"
+#include "foundations/drawing_helper.h"
+#include "frames/frame_records.h"
+#include "frames/job_services.h"
+#include "frames/paper_model.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/ed/documents.h"
+#include "plot/batch_plot.h"
+#include "plot/device_files.h"
+#include "plot/one_sheet.h"
+#include "plot/page_setup.h"
+#include "foundations/document_lock.h"
+
+CString Type_Extension(int output_type) {
+  static const wchar_t* const kExtensions[] = {L".pdf", L".dwf", L".jpg", L".png", L".plt", L".eps"};
+  if (output_type < 0 || output_type >= static_cast<int>(std::size(kExtensions))) return CString();
+  return kExtensions[output_type];
+}
+
+CString Sheet_Path(const CString& folder, const CString& file_name, int output_type) {
+  return folder + L"\\" + file_name + Type_Extension(output_type);
+}
+
+Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder) {
+  const DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
+  Sheet_Result result;
+  result.Path = Sheet_Path(folder, frame.File_Name, setting.Output_Type);
+
+  if (!frame.Space.isNull()) G_Drawing_Helper.Activate_Layout_Of(frame.Space);
+  // A layout whose floating viewport is active reads as model space: the sheet would get the model answers.
+  Switch_To_Paper_Space();
+  const bool layout = G_Drawing_Helper.In_Paper_Space();
+
+  Document_Lock lock;
+  Page_Setup setup;
+  (void)setup.Set_Device(Make_Pc3_Name(setting.Output_Type));
+  if (setup.Layout() != nullptr) setup.Layout()->setPlotTransparency(G_BPlot_Cfg.Plot_Transparency != 0);
+  const CString media = setup.Set_Media(frame.Paper_Name, frame.Upright);
+  (void)setup.Set_Style_Table(G_Plot_Style_Index);
+  setup.Set_Window(frame.Min_Corner, frame.Max_Corner, frame.Scale, false);
+  setup.Reset_Rotation();
+  const bool cleared = Delete_One_File(result.Path);
+  setup.Close_Layout();
+  if (!cleared) return result;
+
+  const MyPaper* paper = Find_Paper_By_Name(Job_Papers(job), frame.Paper_Name);
+  const CString vector_offset = Paper_Offset_Answer(paper, frame.Width, frame.Height);
+  CString raster_scale, raster_offset;
+  Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);
+  result.Written = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media, vector_offset,
+                                  raster_scale, raster_offset);
+  return result;
+}

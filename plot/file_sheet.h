@@ -1,0 +1,22 @@
+// One sheet of a batch to files: its output path, and the frame plotted there from its own space.
+#pragma once
+
+#include "mfc/cstring.h"
+
+class Plot_Drawing1;
+class Plot_Job;
+
+// ".pdf", ".dwf", ".jpg", ".png", ".plt", ".eps" by output type; nothing for DWG and unknown types.
+CString Type_Extension(int output_type);
+// folder\file name with the extension of the output type.
+CString Sheet_Path(const CString& folder, const CString& file_name, int output_type);
+
+struct Sheet_Result {
+  CString Path;
+  bool Written = false;
+};
+
+// Makes the frame's space current (paper space in a layout), sets up the layout for the active output type
+// and runs "-plot" with the answers of that space. Written only when the file is there and fresh: an old
+// file of that name that cannot be removed fails the sheet, so it is never taken for the new one.
+[[nodiscard]] Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder);

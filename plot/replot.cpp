@@ -1,0 +1,77 @@
+#include "plot/replot.h"
+
+#include "core/plot_setting.h"
+#include "foundations/drawing_helper.h"
+#include "frames/frame_records.h"
+#include "frames/job_services.h"
+#include "mfc/afx_window.h"
+#include "plot/batch_dialog_link.h"
+#include "plot/command_guard.h"
+#include "plot/file_sheet.h"
+#include "win/message_box.h"
+
+std::vector<int> G_Failed_Sheets;
+CString G_Failed_Folder;
+GcDbObjectId G_Failed_Space;
+
+namespace {
+
+// Paths shown in the message; the rest are counted.
+constexpr std::size_t kMost_Paths_Shown = 10;
+
+struct Parked_Sheet {
+  std::size_t Position;
+  CString Path;
+};
+
+}  // namespace
+
+void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
+  const std::vector<int> parked = std::move(G_Failed_Sheets);
+  G_Failed_Sheets.clear();
+  if (parked.empty() || !dialog.Owns_Job()) return;
+  (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
+  Restore_Filedia filedia;
+
+  // Named now: the job may be gone after any pump, and every sheet left without its file is reported.
+  std::vector<Parked_Sheet> sheets;
+  const Frame_Refs& selected = Job_Selected(job);
+  for (const int p : parked)
+    if (p >= 0 && static_cast<std::size_t>(p) < selected.size())
+      sheets.push_back(
+          {static_cast<std::size_t>(p), Sheet_Path(G_Failed_Folder, selected[static_cast<std::size_t>(p)]->File_Name,
+                                                   G_Dwg_Plot_Setting->Output_Type)});
+
+  std::vector<CString> unplotted;
+  dialog.Begin_Progress(0, static_cast<int>(parked.size()));
+  std::size_t k = 0;
+  for (; k < sheets.size(); ++k) {
+    dialog.Step_Progress();
+    if (!dialog.Owns_Job()) break;
+    const Frame_Refs& now = Job_Selected(job);
+    if (sheets[k].Position >= now.size()) {
+      unplotted.push_back(sheets[k].Path);
+      continue;
+    }
+    const Sheet_Result sheet = Plot_File_Sheet(job, *now[sheets[k].Position], G_Failed_Folder);
+    if (!sheet.Written) unplotted.push_back(sheet.Path);
+  }
+  const bool finished = k == sheets.size();
+  for (; k < sheets.size(); ++k) unplotted.push_back(sheets[k].Path);
+  if (finished && dialog.Owns_Job()) {
+    dialog.End_Progress();
+    dialog.Close_After_Plot();
+  }
+  G_Drawing_Helper.Activate_Layout_Of(G_Failed_Space);
+  Report_Unplotted_Sheets(unplotted);
+}
+
+void Report_Unplotted_Sheets(const std::vector<CString>& paths) {
+  if (paths.empty()) return;
+  CString text;
+  text.Format(L"%d 张图纸未能打印，以下文件没有写出：\n", static_cast<int>(paths.size()));
+  for (std::size_t i = 0; i < paths.size() && i < kMost_Paths_Shown; ++i) text += CString(L"\n") + paths[i];
+  if (paths.size() > kMost_Paths_Shown) text += L"\n……";
+  CWnd* main = gdsw_gcadMainWnd();
+  MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, text, L"Kovrin打印", MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,152 @@
+// The pull-down menu, the partial menu file and the aliases dialog, as a user meets them in gcadhost.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Run_Host;
+using test_support::Read_File;
+using test_support::Temp_Folder;
+
+std::string Data(const Temp_Folder& prefix, const char* file) {
+  return prefix / (std::string("drive_c/users/gcad/AppData/Roaming/Kovrin/") + file);
+}
+
+// Each "@menubar" listing of the transcript, in order.
+std::vector<std::string> Menu_Bars(const std::string& out) {
+  std::vector<std::string> bars;
+  const std::string mark = "[菜单栏 MENUBAR=";
+  for (std::size_t at = out.find(mark); at != std::string::npos;) {
+    const std::size_t next = out.find(mark, at + 1);
+    std::string bar = out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::size_t command = bar.find("命令: ");
+    if (command != std::string::npos) bar.resize(command);
+    bars.push_back(bar);
+    at = next;
+  }
+  return bars;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(Gcadhost_Menu, AfterLoadTheMenuBarEndsWithThePopupWhoseItemsRunTheirCommands) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2026", "--load", MODULE_2026},
+                            "@menubar\n@menuitem K-批打印/帮助...\n@menuitem K-批打印/辅助功能/签名授权\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const auto bars = Menu_Bars(run.out);
+  ASSERT_EQ(bars.size(), 1u) << run.out;
+  EXPECT_NE(bars[0].find("[菜单栏 MENUBAR=1]\n"), std::string::npos) << "a new profile shows the menu bar";
+  EXPECT_NE(bars[0].find("[菜单栏] 帮助(&H)\n[菜单栏] K-批打印\n    单张打印到文件  \"KV_BatchPlot_1 \"\n    --\n"),
+            std::string::npos)
+      << bars[0];
+  EXPECT_NE(bars[0].find("    其余设置 ->\n        快捷命令设置  \"KV_BatchPlot_9 \"\n"), std::string::npos);
+  EXPECT_NE(run.out.find("命令: KV_BatchPlot_10\n[shell open] "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\\BPHelp.pdf\n"), std::string::npos);
+  EXPECT_NE(run.out.find("命令: KV_BatchPlot_8\n\n签名授权: 此功能尚未提供。"), std::string::npos) << run.out;
+}
+
+TEST(Gcadhost_Menu, EndingMenuLoadRebuildsThePopupOnlyWhenItIsMissing) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  // Two partial menus of the user's, in code page 936: pop-ups 测试一 and 测试二.
+  test_support::Write_File(work / "one.mns", "***MENUGROUP=ONE\r\n***POP1\r\nID   [\xB2\xE2\xCA\xD4\xD2\xBB]\r\n");
+  test_support::Write_File(work / "two.mns", "***MENUGROUP=TWO\r\n***POP1\r\nID   [\xB2\xE2\xCA\xD4\xB6\xFE]\r\n");
+  const auto run =
+      Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+               "MENULOAD\n@file " + (work / "one.mns") + "\n@menubar\nkovrin_load\n@menubar\nMENULOAD\n@file " +
+                   (work / "two.mns") + "\n@menubar\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const auto bars = Menu_Bars(run.out);
+  ASSERT_EQ(bars.size(), 3u) << run.out;
+  // The host read its customization again and dropped the pop-up; the plug-in put it back at the end.
+  EXPECT_NE(bars[0].find("[菜单栏] 测试一\n[菜单栏] K-批打印\n    单张打印到文件  \"KV_BatchPlot_1 \"\n"),
+            std::string::npos)
+      << bars[0];
+  // Loaded from the menu file, whose macros end without a blank; no second pop-up is added.
+  EXPECT_NE(bars[1].find("[菜单栏] 测试一\n[菜单栏] K-批打印\n    单张打印到文件  \"KV_BatchPlot_1\"\n"),
+            std::string::npos)
+      << bars[1];
+  EXPECT_NE(bars[2].find("[菜单栏] K-批打印\n    单张打印到文件  \"KV_BatchPlot_1\"\n"), std::string::npos) << bars[2];
+  EXPECT_NE(bars[2].find("[菜单栏] 测试二\n"), std::string::npos);
+  for (const auto& bar : bars) EXPECT_EQ(Count(bar, "[菜单栏] K-批打印\n"), 1) << bar;
+  EXPECT_NE(run.out.find("已加载自定义组: KBatchPlot"), std::string::npos);
+}
+
+TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines) {
+  Temp_Folder prefix;
+  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+                      "@menuitem K-批打印/其余设置/快捷命令设置\n@pick 1164 0 1\n@set 202 \"D Y\"\n@pick 1164 19 1\n"
+                      "@set 202 TC\n@click 1\n@menubar\nDY\nkovrin_load\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[对话框 快捷命令配置]"), std::string::npos);
+  const auto bars = Menu_Bars(run.out);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_NE(bars[0].find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << bars[0];
+  EXPECT_NE(bars[0].find("        真彩色-->索引色--TC  \"KV_BatchPlot_18 \"\n"), std::string::npos);
+  EXPECT_NE(run.out.find("命令: DY\n\n单张打印到文件: 此功能尚未提供。"), std::string::npos) << run.out;
+  EXPECT_NE(Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg")).find("\r\n2\r\n1\r\nDY\r\n18\r\nTC\r\n"), std::string::npos);
+  // GKBP.mns in code page 936: its group, its pop-up and an item with its alias.
+  const std::string file = Read_File(Data(prefix, "GKBP.mns"));
+  EXPECT_EQ(
+      file.rfind(
+          "***MENUGROUP=KBatchPlot\r\n\r\n***POP1\r\n**KBatchPlot1\r\nID_KBatchPlot1   [K-\xC5\xFA\xB4\xF2\xD3\xA1]\r\n"
+          "ID_KBatchPlot1_1   [\xB5\xA5\xD5\xC5\xB4\xF2\xD3\xA1\xB5\xBD\xCE\xC4\xBC\xFE--DY]KV_BatchPlot_1\r\n",
+          0),
+      0u)
+      << file.substr(0, 200);
+  EXPECT_NE(file.find("ID_KBatchPlot1_18   [<-"), std::string::npos);
+  const std::string last = "ID_KBatchPlot1_11   [\xB9\xD8\xD3\xDA...]KV_BatchPlot_11\r\n";
+  ASSERT_GT(file.size(), last.size());
+  EXPECT_EQ(file.substr(file.size() - last.size()), last);
+
+  // The next session starts with them.
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "@menubar\nTC\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("未知命令"), std::string::npos) << run.out;
+}
+
+TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
+  Temp_Folder prefix;
+  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+                      "KV_BatchPlot_9\n@pick 1164 2 1\n@set 202 PF\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string settings = Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg"));
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+                 "KV_BatchPlot_9\n@pick 1164 2 1\n@set 202 XX\n@click 224\n@answer yes\n@click 2\n@menubar\nPF\nXX\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("    批打到文件(图框型)--PF  \"KV_BatchPlot_4 \"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("命令: PF\n\n批打到文件(图框型): 此功能尚未提供。"), std::string::npos);
+  EXPECT_NE(run.out.find("未知命令\"XX\""), std::string::npos);
+  EXPECT_EQ(Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg")), settings);
+}
+
+TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
+  Temp_Folder prefix;
+  const std::pair<int, const char*> commands[] = {
+      {1, "单张打印到文件"}, {3, "图框信息库管理"},    {4, "批打到文件(图框型)"}, {5, "批打到纸张(新版)"},
+      {6, "签名库管理"},     {7, "签名插入"},          {8, "签名授权"},           {13, "印章库管理"},
+      {14, "打印设置"},      {16, "批打到纸张(旧版)"},
+  };
+  std::string script;
+  for (const auto& [number, label] : commands) script += "KV_BatchPlot_" + std::to_string(number) + "\n";
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, script);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  for (const auto& [number, label] : commands)
+    EXPECT_NE(run.out.find("命令: KV_BatchPlot_" + std::to_string(number) + "\n\n" + label + ": 此功能尚未提供。"),
+              std::string::npos)
+        << label << "\n"
+        << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+#include "plot/batch_plot.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/bplot_cfg.h"
+#include "core/command_table.h"
+#include "core/file_utils.h"
+#include "core/folders.h"
+#include "core/plot_setting.h"
+#include "dialogs/plot_job.h"
+#include "foundations/drawing_helper.h"
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_symtab.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/command_stack.h"
+#include "gcad/ed/documents.h"
+#include "gcad/ed/sysvars.h"
+#include "gcad/host_services.h"
+#include "gcad/plot/host/host_plot_files.h"
+#include "gcad/plot/host/plot_command.h"
+#include "gcad/plot/host/plot_settings_validator.h"
+#include "plot/batch_dialog_link.h"
+#include "plot/device_files.h"
+#include "plot/file_sheet.h"
+#include "plot/page_setup.h"
+#include "plot/replot.h"
+#include "support/host_session.h"
+#include "win/script_input.h"
+#include "win/transcript.h"
+#include "win/vfs.h"
+
+namespace {
+
+// The batch dialog as the loop sees it; the stop button and the close box are pressed during a chosen pump.
+struct Fake_Dialog final : Batch_Dialog_Link {
+  bool owns = true;
+  bool abort = false;
+  int steps = 0;
+  int abort_at_step = 0;  // 0: never
+  int close_at_step = 0;
+  std::vector<std::string> calls;
+
+  bool Owns_Job() override { return owns; }
+  void Begin_Progress(int, int upper) override { calls.push_back("begin " + std::to_string(upper)); }
+  void Step_Progress() override {
+    ++steps;
+    calls.push_back("step");
+    if (steps == abort_at_step) abort = true;
+    if (steps == close_at_step) owns = false;
+  }
+  void End_Progress() override { calls.push_back("end"); }
+  bool Abort_Requested() override { return abort; }
+  void Clear_Abort() override { abort = false; }
+  void Close_After_Plot() override { calls.push_back("close"); }
+};
+
+std::string Calls(const Fake_Dialog& dialog) {
+  std::string text;
+  for (const auto& call : dialog.calls) text += (text.empty() ? "" : ", ") + call;
+  return text;
+}
+
+void Script(const std::wstring& text) {
+  std::vector<win::Script_Line> lines;
+  std::wstring error;
+  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << error;
+  win::Script_Load(lines);
+}
+
+// Makes a file impossible to remove or replace, as a file open in a viewer is on Windows; false where the
+// file system cannot.
+bool Set_Locked(const std::string& path, bool locked) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// What a recording "-plot" received, one line of answers joined by "|" per sheet. It writes the file named,
+// except for the paths it refuses the first time it sees them.
+std::vector<std::wstring> g_plots;
+std::set<std::wstring> g_refuse_once;
+
+void Recording_Plot() {
+  std::wstring answers;
+  std::wstring file;
+  bool first = true;
+  while (auto answer = gcad_host::Read_Prompt_Answer(L"answer: ")) {
+    answers += (first ? L"" : L"|") + *answer;
+    first = false;
+    if (answer->size() > 3 && (*answer)[1] == L':' && answer->find(L'.') != std::wstring::npos) file = *answer;
+  }
+  g_plots.push_back(answers);
+  if (file.empty() || g_refuse_once.erase(file) > 0) return;
+  test_support::Write_File(win::To_Host_Path(file), "sheet");
+}
+
+// The space part of the answers: model sheets answer the shade-plot question, layout sheets three questions.
+std::wstring Space_Of(const std::wstring& answers) {
+  if (answers.find(L"|||A|") != std::wstring::npos) return L"model";
+  if (answers.find(L"|||N|N|N|") != std::wstring::npos) return L"layout";
+  return L"?";
+}
+
+class Batch_Plot_Test : public ::testing::Test {
+ protected:
+  test_support::Host_Session host;
+  DWG_PLOT_SETTING setting;
+  DWG_PLOT_SETTING* saved_setting = G_Dwg_Plot_Setting;
+  BPlot_Cfg saved_cfg = G_BPlot_Cfg;
+  double saved_version = G_Host_Version;
+  int saved_year = G_Host_Year;
+  Plot_Job job;
+  Fake_Dialog dialog;
+
+  void SetUp() override {
+    GcApDocument* doc = gcDocManagerPtr()->curDocument();
+    doc->Set_Database(std::make_shared<GcDbDatabase>(true));
+    doc->Set_File_Name(L"C:\\proj\\plan.dwg");
+    doc->Pending_Input().clear();
+    // The plot loop runs inside a command, which may change the drawing; a test holds the lock itself.
+    (void)gcDocManagerPtr()->lockDocument(doc);
+    ASSERT_TRUE(Make_Folder_Path(L"C:\\proj"));
+    std::wstring failed;
+    ASSERT_TRUE(gcad_plot::Install_Host_Plot_Files(gcad_host::Install_Folder(), failed));
+    gcad_plot::Register_Plot_Commands();
+    ASSERT_EQ(gcedSetEnv(L"AutomaticPlotLog", L"0"), RTNORM);
+    G_Printer_Config_Folders = gcad_plot::Plotter_Folders().front().c_str();
+    G_Printer_Desc_Folders = gcad_plot::Paper_Folders().front().c_str();
+    ASSERT_TRUE(Make_Folder_Path(G_Printer_Config_Folders));
+    ASSERT_TRUE(Make_Folder_Path(G_Printer_Desc_Folders));
+    G_Time_Tag = L"17122959";
+    G_Host_Version = 25;
+    G_Host_Year = 2025;
+    G_Dwg_Plot_Setting = &setting;
+    G_Plot_Job = &job;
+    G_Plot_Style_Index = -1;
+    setting.Folder_Mode = 1;
+    G_Failed_Sheets.clear();
+    g_plots.clear();
+    g_refuse_once.clear();
+    job.Papers.push_back(std::make_unique<MyPaper>(420, 297, true));
+    job.Papers.push_back(std::make_unique<MyPaper>(594, 420, true));
+  }
+  void TearDown() override {
+    (void)gcedRegCmds()->removeGroup(L"GCAD_HOST_TEST");
+    (void)gcDocManagerPtr()->unlockDocument(gcDocManagerPtr()->curDocument());
+    G_Dwg_Plot_Setting = saved_setting;
+    G_BPlot_Cfg = saved_cfg;
+    G_Host_Version = saved_version;
+    G_Host_Year = saved_year;
+    G_Plot_Job = nullptr;
+    G_Failed_Sheets.clear();
+    G_Device_Files = Device_Files();
+  }
+
+  // A frame of the job at 1:100 with walls drawn inside it; a null space is the space current when plotted.
+  Plot_Drawing1& Add_Frame(GcDbObjectId space, double x, double y, double w, double h, const wchar_t* name,
+                           const wchar_t* paper) {
+    if (!space.isNull()) {
+      GcDbBlockTableRecord* record = nullptr;
+      EXPECT_EQ(gcdbOpenObject(record, space, GcDb::kForWrite), Gcad::eOk);
+      for (const auto& [x1, y1, x2, y2] : {std::array{x, y, x + w, y},
+                                           {x + w, y, x + w, y + h},
+                                           {x + w, y + h, x, y + h},
+                                           {x, y + h, x, y},
+                                           {x + w / 4, y + h / 3, x + w / 2, y + h / 3}}) {
+        auto* line = new GcDbLine(GcGePoint3d(x1, y1, 0), GcGePoint3d(x2, y2, 0));
+        GcDbObjectId id;
+        EXPECT_EQ(record->appendGcDbEntity(id, line), Gcad::eOk);
+        line->close();
+      }
+      record->close();
+    }
+    auto frame = std::make_unique<Plot_Drawing1>();
+    frame->Space = space;
+    frame->Min_Corner = GcGePoint2d(x, y);
+    frame->Max_Corner = GcGePoint2d(x + w, y + h);
+    frame->Width = w;
+    frame->Height = h;
+    frame->File_Name = name;
+    frame->Paper_Name = paper;
+    frame->Scale = 100;
+    job.Selected.push_back(frame.get());
+    job.Frames.push_back(std::move(frame));
+    return *job.Frames.back();
+  }
+  void Add_Sheets(int n) {
+    for (int i = 0; i < n; ++i)
+      Add_Frame(gcdbCurDwg()->modelSpaceId(), 50000.0 * i, 0, 42000, 29700,
+                (std::wstring(L"A-0") + std::to_wstring(i + 1)).c_str(), L"KV_A3");
+  }
+  void Write_Devices(int type) {
+    setting.Output_Type = type;
+    ASSERT_TRUE(Write_Device_Files(job.Papers));
+  }
+  // The recording "-plot" in place of the host's: registered last, so it is found first.
+  static void Record_Plots() {
+    ASSERT_EQ(gcedRegCmds()->addCommand(L"GCAD_HOST_TEST", L"-plot", L"-plot", 0, Recording_Plot), Gcad::eOk);
+  }
+  static bool Exists(const wchar_t* path) { return Get_Path_Kind(path) == 1; }
+  static std::wstring Pending() { return gcDocManagerPtr()->curDocument()->Pending_Input(); }
+};
+
+TEST_F(Batch_Plot_Test, OutputFolderFollowsTheFolderMode) {
+  struct Case {
+    int mode;
+    int type;
+    const wchar_t* chosen;
+    const wchar_t* base;
+    const wchar_t* folder;
+    const wchar_t* chosen_after;
+  };
+  ASSERT_TRUE(Make_Folder_Path(L"C:\\out"));
+  const Case cases[] = {
+      {0, 0, L"C:\\out", L"", L"C:\\proj", L"C:\\out"},
+      {1, 0, L"", L"", L"C:\\proj\\PDF", L""},
+      {1, 1, L"", L"", L"C:\\proj\\DWF", L""},
+      {1, 2, L"", L"", L"C:\\proj\\JPG", L""},
+      {1, 3, L"", L"", L"C:\\proj\\PNG", L""},
+      {1, 4, L"", L"", L"C:\\proj\\PLT", L""},
+      {1, 5, L"", L"", L"C:\\proj\\EPS", L""},
+      {1, 6, L"", L"C:\\base", L"C:\\base\\DWG", L""},
+      {1, 9, L"", L"", L"C:\\proj", L""},
+      {2, 0, L"C:\\out", L"", L"C:\\out", L"C:\\out"},
+      // A chosen folder that is gone falls back to the drawing's, and the settings keep the fallback.
+      {2, 0, L"C:\\gone", L"", L"C:\\proj", L"C:\\proj"},
+      {2, 3, L" ", L"C:\\base", L"C:\\base", L"C:\\base"},
+  };
+  for (const Case& c : cases) {
+    CString chosen = c.chosen;
+    EXPECT_EQ(Output_Folder(c.mode, c.type, chosen, c.base), CString(c.folder)) << c.mode << " " << c.type;
+    EXPECT_EQ(chosen, CString(c.chosen_after)) << c.mode << " " << c.type << " " << c.chosen;
+  }
+}
+
+TEST_F(Batch_Plot_Test, EachSheetGoesToItsOwnFileNamedFromTheFrame) {
+  Add_Frame(gcdbCurDwg()->modelSpaceId(), 0, 0, 42000, 29700, L"一层平面图", L"KV_A3");
+  Add_Frame(gcdbCurDwg()->modelSpaceId(), 50000, 0, 59400, 42000, L"二层平面图", L"KV_A2");
+  Write_Devices(0);
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_EQ(folder, CString(L"C:\\proj\\PDF"));
+  EXPECT_EQ(Calls(dialog), "begin 2, step, step, end, close");
+  EXPECT_TRUE(Pending().empty()) << "no re-plot queued";
+  EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"FILEDIA"), 1);
+  struct Sheet {
+    const wchar_t* path;
+    double width, height;
+  };
+  for (const Sheet& s : {Sheet{L"C:\\proj\\PDF\\一层平面图.pdf", 1190.55, 841.89},
+                         Sheet{L"C:\\proj\\PDF\\二层平面图.pdf", 1683.78, 1190.55}}) {
+    ASSERT_TRUE(Exists(s.path)) << win::Transcript_Text();
+    QPDF pdf;
+    pdf.processFile(win::To_Host_Path(s.path).c_str());
+    ASSERT_EQ(pdf.getAllPages().size(), 1u);
+    QPDFObjectHandle page = pdf.getAllPages()[0];
+    QPDFObjectHandle box = page.getKey("/MediaBox");
+    EXPECT_NEAR(box.getArrayItem(2).getNumericValue(), s.width, 0.01);
+    EXPECT_NEAR(box.getArrayItem(3).getNumericValue(), s.height, 0.01);
+  }
+}
+
+TEST_F(Batch_Plot_Test, AFailedSheetIsParkedPlottedOnceMoreAndFinishesTheRun) {
+  Add_Sheets(2);
+  Write_Devices(3);
+  // The first sheet's file cannot be written.
+  win::Fail_Next(win::Fault::Write);
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_FALSE(Exists(L"C:\\proj\\PNG\\A-01.png"));
+  EXPECT_TRUE(Exists(L"C:\\proj\\PNG\\A-02.png"));
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
+  EXPECT_EQ(G_Failed_Folder, CString(L"C:\\proj\\PNG"));
+  EXPECT_EQ(Pending(), std::wstring(L"\x1b\x1bPlot_BaseFun1_Standby\n"));
+  // The run is not over: the re-plot ends the progress and closes the dialog.
+  EXPECT_EQ(Calls(dialog), "begin 2, step, step");
+
+  dialog.calls.clear();
+  win::Transcript_Clear();
+  Replot_Failed_Sheets(job, dialog);
+  EXPECT_TRUE(Exists(L"C:\\proj\\PNG\\A-01.png"));
+  EXPECT_EQ(Calls(dialog), "begin 1, step, end, close");
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+  EXPECT_EQ(win::Transcript_Text().find(L"[消息框"), std::wstring::npos) << win::Transcript_Text();
+  EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"FILEDIA"), 1);
+}
+
+TEST_F(Batch_Plot_Test, ASheetThatFailsAgainIsReported) {
+  Add_Sheets(2);
+  Write_Devices(0);
+  // Something of the sheet's name that is no file and cannot be removed: the sheet never gets written, and
+  // is not taken for written either.
+  ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF\\A-02.pdf"));
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{1});
+  win::Transcript_Clear();
+  Script(L"@answer ok\n");
+  Replot_Failed_Sheets(job, dialog);
+  const std::wstring said = win::Transcript_Text();
+  EXPECT_NE(said.find(L"[消息框 Kovrin打印] 1 张图纸未能打印"), std::wstring::npos) << said;
+  EXPECT_NE(said.find(L"C:\\proj\\PDF\\A-02.pdf"), std::wstring::npos) << said;
+  EXPECT_EQ(said.find(L"A-01"), std::wstring::npos) << said;
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+  EXPECT_TRUE(win::Script_At_End());
+}
+
+TEST_F(Batch_Plot_Test, AnOldFileThatCannotBeReplacedIsNeverTakenForTheNewSheet) {
+  Add_Sheets(2);
+  Write_Devices(0);
+  ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF"));
+  const std::string old_file = win::To_Host_Path(L"C:\\proj\\PDF\\A-01.pdf");
+  test_support::Write_File(old_file, "last week's sheet");
+  if (!Set_Locked(old_file, true)) GTEST_SKIP() << "this file system cannot lock a file";
+  CString folder;
+  const bool finished = Batch_Plot_Files(job, dialog, folder);
+  EXPECT_TRUE(Set_Locked(old_file, false));
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
+  EXPECT_EQ(test_support::Read_File(old_file), "last week's sheet");
+  EXPECT_TRUE(Exists(L"C:\\proj\\PDF\\A-02.pdf"));
+}
+
+TEST_F(Batch_Plot_Test, TheStopButtonAsksBeforeTheNextSheet) {
+  struct Case {
+    const wchar_t* answer;
+    bool finished;
+    const char* calls;
+    int files;
+  };
+  const Case cases[] = {
+      {L"@answer yes\n", false, "begin 3, step, end, close", 1},
+      {L"@answer no\n", true, "begin 3, step, step, step, end, close", 3},
+  };
+  Add_Sheets(3);
+  Write_Devices(1);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(win::To_Host_Path(L"C:\\proj\\DWF"));
+    dialog = Fake_Dialog();
+    dialog.abort_at_step = 1;  // pressed while the first sheet plots
+    win::Transcript_Clear();
+    Script(c.answer);
+    CString folder;
+    EXPECT_EQ(Batch_Plot_Files(job, dialog, folder), c.finished) << c.answer;
+    EXPECT_EQ(Calls(dialog), c.calls) << c.answer;
+    EXPECT_FALSE(dialog.abort) << "the flag is cleared once read";
+    int files = 0;
+    for (const wchar_t* path : {L"C:\\proj\\DWF\\A-01.dwf", L"C:\\proj\\DWF\\A-02.dwf", L"C:\\proj\\DWF\\A-03.dwf"})
+      files += Exists(path) ? 1 : 0;
+    EXPECT_EQ(files, c.files) << c.answer;
+    EXPECT_NE(win::Transcript_Text().find(L"[消息框 Kovrin] 是否中断打印 ？"), std::wstring::npos);
+    EXPECT_TRUE(win::Script_At_End());
+    EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"FILEDIA"), 1);
+  }
+}
+
+TEST_F(Batch_Plot_Test, ClosingTheDialogStopsTheRunAndNamesWhatFailed) {
+  Add_Sheets(3);
+  Write_Devices(0);
+  dialog.close_at_step = 2;  // closed while the second sheet's pump runs
+  win::Fail_Next(win::Fault::Write);
+  Script(L"@answer ok\n");
+  CString folder;
+  EXPECT_FALSE(Batch_Plot_Files(job, dialog, folder));
+  // Nothing of the job is touched once the dialog is gone: no question, no progress end, no close.
+  EXPECT_EQ(Calls(dialog), "begin 3, step, step");
+  for (const wchar_t* path : {L"C:\\proj\\PDF\\A-01.pdf", L"C:\\proj\\PDF\\A-02.pdf", L"C:\\proj\\PDF\\A-03.pdf"})
+    EXPECT_FALSE(Exists(path)) << path;
+  const std::wstring said = win::Transcript_Text();
+  EXPECT_EQ(said.find(L"是否中断打印"), std::wstring::npos);
+  EXPECT_NE(said.find(L"1 张图纸未能打印"), std::wstring::npos) << said;
+  EXPECT_NE(said.find(L"C:\\proj\\PDF\\A-01.pdf"), std::wstring::npos) << said;
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+  EXPECT_TRUE(Pending().empty());
+}
+
+TEST_F(Batch_Plot_Test, EverySheetAndEveryReplotGetsTheAnswersOfItsOwnSpace) {
+  Record_Plots();
+  GcDbDatabase* db = gcdbCurDwg();
+  GcDbLayoutManager* layouts = gcdbLayoutManager();
+  ASSERT_EQ(layouts->setCurrentLayout(L"Layout1"), Gcad::eOk);
+  const GcDbObjectId paper = db->paperSpaceId();
+  // Picked by hand in a layout whose floating viewport is active: the layout is plotted from paper space.
+  Add_Frame(GcDbObjectId(), 10, 10, 410, 287, L"picked", L"KV_A3").Scale = 1;
+  Add_Frame(db->modelSpaceId(), 0, 0, 42000, 29700, L"model", L"KV_A3");
+  Add_Frame(paper, 10, 10, 410, 287, L"layout", L"KV_A3").Scale = 1;
+  Write_Devices(0);
+  ASSERT_EQ(db->setCvport(2), Gcad::eOk);
+  ASSERT_FALSE(G_Drawing_Helper.In_Paper_Space());
+  for (const wchar_t* name : {L"picked", L"model", L"layout"})
+    g_refuse_once.insert(std::wstring(L"C:\\proj\\PDF\\") + name + L".pdf");
+
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_EQ(G_Failed_Sheets, (std::vector<int>{0, 1, 2}));
+  Replot_Failed_Sheets(job, dialog);
+  ASSERT_EQ(g_plots.size(), 6u);
+  const wchar_t* spaces[] = {L"layout", L"model", L"layout"};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(Space_Of(g_plots[i]), spaces[i % 3]) << i << " " << g_plots[i];
+  for (const wchar_t* name : {L"picked", L"model", L"layout"})
+    EXPECT_TRUE(Exists((CString(L"C:\\proj\\PDF\\") + name + L".pdf").GetString())) << name;
+}
+
+TEST_F(Batch_Plot_Test, TheSpaceCurrentWhenTheRunBeganIsCurrentAfterIt) {
+  Record_Plots();
+  ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Layout1"), Gcad::eOk);
+  Add_Sheets(2);
+  Write_Devices(0);
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  ASSERT_EQ(g_plots.size(), 2u);
+  EXPECT_EQ(Space_Of(g_plots[0]), L"model");
+  EXPECT_FALSE(gcdbCurDwg()->tilemode());
+  EXPECT_EQ(CString(Active_Layout_Name(true)), CString(L"Layout1"));
+}
+
+TEST_F(Batch_Plot_Test, TheCommandsDoNothingWithoutABatchDialogThatOwnsTheJob) {
+  Record_Plots();
+  Add_Sheets(1);
+  Write_Devices(0);
+  G_Failed_Sheets = {0};
+  resbuf echo{nullptr, RTSHORT, {}};
+  echo.resval.rint = 1;
+  ASSERT_EQ(gcedSetVar(L"CMDECHO", &echo), RTNORM);
+  Run_Plot_Temp1();
+  Run_Plot_BaseFun1_Standby();
+  EXPECT_TRUE(g_plots.empty());
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_TRUE(G_Failed_Sheets.empty()) << "the parked sheets belonged to a job that is gone";
+  EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"CMDECHO"), 1);
+  EXPECT_FALSE(Exists(L"C:\\proj\\PDF\\A-01.pdf"));
+}
+
+TEST(Sheet_Paths, TheExtensionFollowsTheOutputType) {
+  const wchar_t* expected[] = {L"C:\\o\\a.pdf", L"C:\\o\\a.dwf", L"C:\\o\\a.jpg", L"C:\\o\\a.png",
+                               L"C:\\o\\a.plt", L"C:\\o\\a.eps", L"C:\\o\\a"};
+  for (int type = 0; type <= 6; ++type) EXPECT_EQ(Sheet_Path(L"C:\\o", L"a", type), CString(expected[type])) << type;
+}
+
+}  // namespace
