@@ -168,7 +168,8 @@ bool Fit_Frame(const MyPaper& paper, double width, double height, double& scale,
   if (s.Unequal_Margins != 0) {
     const int* m = upright ? s.Portrait_Margins : s.Landscape_Margins;
     top = m[0], bottom = m[1], left = m[2], right = m[3];
-    grow = s.Unequal_Margin_Mode > 0;
+    // Mode 0 is the positive one: the paper grows by the margins, as the paper files make it.
+    grow = s.Unequal_Margin_Mode == 0;
   } else {
     top = bottom = left = right = std::abs(s.Margin);
     grow = s.Margin > 0;

@@ -290,7 +290,7 @@ struct Parser {
     else if (kind == L"RTEXT") ok = with_text(L"Static", SS_RIGHT | WS_GROUP);
     else if (kind == L"ICON") ok = with_text(L"Static", SS_ICON);
     else if (kind == L"EDITTEXT") item.window_class = L"Edit", style |= ES_LEFT | WS_BORDER | WS_TABSTOP;
-    else if (kind == L"COMBOBOX") item.window_class = L"ComboBox", style |= CBS_SIMPLE | WS_TABSTOP;
+    else if (kind == L"COMBOBOX") item.window_class = L"ComboBox", style |= WS_TABSTOP;
     else if (kind == L"LISTBOX") item.window_class = L"ListBox", style |= LBS_NOTIFY | WS_BORDER;
     else if (kind == L"CONTROL") {
       if (!Text(item.text)) return false;
@@ -319,6 +319,8 @@ struct Parser {
         item.ex_style = ex;
       }
     }
+    // CBS_SIMPLE is a combo's kind only when the script names none (it would turn CBS_DROPDOWN into a list).
+    if (kind == L"COMBOBOX" && (style & 0x3u) == 0) style |= CBS_SIMPLE;
     item.id = static_cast<int>(id);
     item.x = static_cast<int>(x), item.y = static_cast<int>(y);
     item.cx = static_cast<int>(cx), item.cy = static_cast<int>(cy);

@@ -163,7 +163,12 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
     std::wstring have(static_cast<std::size_t>(n) + 1, L'\0');
     GetWindowTextW(control, have.data(), n + 1);
     have.resize(static_cast<std::size_t>(n));
-    if (have != want)
+    // Blanks at either end are not seen.
+    const auto trimmed = [](const std::wstring& text) {
+      const std::size_t first = text.find_first_not_of(L' ');
+      return first == std::wstring::npos ? std::wstring() : text.substr(first, text.find_last_not_of(L' ') - first + 1);
+    };
+    if (trimmed(have) != trimmed(want))
       return Fail(a, L"control " + std::to_wstring(id) + L" of " + Describe(dialog) + L" shows \"" + have + L"\"");
     return true;
   }

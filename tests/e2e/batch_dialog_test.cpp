@@ -112,6 +112,39 @@ TEST_F(Batch_Dialog, EditsGiveTheirRows) {
        "row 0:    1 | EYE | 图0007-A3 | DEL | A3 (420x297) | 1:100 | 42000x29700 | \n"
        "row 1:    2 | EYE | 图0008-A2 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
        "row 2:    3 | EYE | 图0009-A1 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      // A scale so large that the sheet would be under a millimetre leaves the row as it was.
+      {"huge scale", "@pick 1164 0 5\n@set 878 1000000\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan01 | DEL | A3 (420x297) | 1:100 | 42000x29700 |  [sel]\n"
+       "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan03 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      // Sheets under 50 mm and over 5080 mm are remarked, paper and remark in red; DWF takes any large size.
+      {"too small", "@pick 1164 0 5\n@set 878 1000\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan01 | DEL | 42x29* | 1:1024 | 42000x29700 | 提示：纸张尺寸过小* [sel]\n"
+       "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan03 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      {"too large", "@pick 1164 0 5\n@set 878 5\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan01 | DEL | 8400x5940* | 1:5 | 42000x29700 | 提示：纸张尺寸过大* [sel]\n"
+       "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan03 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      {"too large for DWF", "@set 863 1\n@pick 1164 0 5\n@set 878 5\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan01 | DEL | 8400x5940 | 1:5 | 42000x29700 |  [sel]\n"
+       "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan03 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      // A new default scale proposes every paper again: the standard paper with a whole scale nearest it.
+      {"default scale", "@click 880\n@set 878 50\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan01 | DEL | A1 (841x594) | 1:50 | 42000x29700 | \n"
+       "row 1:    2 | EYE | plan02 | DEL | A0 (1189x841) | 1:49.96 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan03 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      // The A3 frame has a quarter of the largest frame's area: a 30 % filter drops it.
+      {"size filter", "@click 880\n@set 879 30\n@click 1\n",
+       "KVT_LIST 2\n"
+       "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 1:    2 | EYE | plan02 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
       // Names equal but for letter case are both drawn red.
       {"duplicate names", "@pick 1164 0 2\n@set 202 PLAN02\n@click 1\n",
        "KVT_LIST 3\n"
@@ -167,6 +200,15 @@ TEST_F(Batch_Dialog, ASecondBatchReplacesTheDialogAndTheLayoutGetsItsDeviceBack)
   EXPECT_EQ(Last_List(run.out).substr(0, 11), "KVT_LIST 3\n") << run.out;
   for (const auto& [path, bytes] : e2e::Snapshot(prefix_.path()))
     EXPECT_EQ(path.find("Kx_"), std::string::npos) << path;
+}
+
+// A margin typed into the combo is read when the focus leaves it: fullwidth signs count, the fraction and
+// the unit are dropped, and a margin beyond 100 mm is refused with the old one shown again.
+TEST_F(Batch_Dialog, TypedMarginsAreReadWhenTheFocusLeaves) {
+  const auto run = Run(
+      "@set 864 \"－12。7 mm\"\n@click 880\n@key Esc\n@expect 864 \"- 12 mm\"\n"
+      "@set 864 \"150 mm\"\n@click 880\n@key Esc\n@expect 864 \"- 12 mm\"\n@click 2\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err << run.out;
 }
 
 // The right-click menu and the picker-free columns do nothing with DWG output.

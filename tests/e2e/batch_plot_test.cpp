@@ -1,11 +1,16 @@
 // The batch plot to files through gcadhost on the sample project, as a user runs it: the frame search, the
-// batch dialog, OK, one PDF per sheet, the stop button, and the plot command typed without a dialog.
+// batch dialog, OK, one file per sheet in each output type and storage folder, the margins, the stop button,
+// DWG output, a public drawing's loose-line frames, and the plot command typed without a dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
@@ -47,11 +52,63 @@ std::string Page_Size(const std::string& pdf) {
   return info.substr(start, info.find(" pts", start) - start);
 }
 
-// KV_BatchPlot_2, Enter, "模型+布局"; then the two scales the project needs.
-const std::string kOpen_Batch =
-    "KV_BatchPlot_2\n\n@lclick 50 73\n"
-    "@pick 1164 5 5\n@set 878 50\n@click 1\n"
-    "@pick 1164 6 5\n@set 878 1\n@click 1\n";
+// Every file below a folder, as paths relative to it, sorted.
+std::vector<std::string> Files_Below(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Blank paper, in millimetres, between each edge of a PDF's first page and what it draws.
+struct Ink_Margins {
+  double left = -1, right = -1, top = -1, bottom = -1;
+};
+
+Ink_Margins Ink_Margins_Of(const std::string& pdf) {
+  constexpr int kDpi = 72;
+  const std::string pgm = Output_Of("pdftoppm -gray -r " + std::to_string(kDpi) + " -f 1 -l 1 '" + pdf + "'");
+  std::istringstream header(pgm);
+  std::string magic;
+  int width = 0, height = 0, largest = 0;
+  header >> magic >> width >> height >> largest;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  Ink_Margins ink;
+  if (magic != "P5" || width <= 0 || height <= 0 || pgm.size() < start + std::size_t(width) * height) return ink;
+  int min_x = width, max_x = -1, min_y = height, max_y = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (static_cast<unsigned char>(pgm[start + std::size_t(y) * width + x]) < 128) {
+        min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+        min_y = std::min(min_y, y), max_y = std::max(max_y, y);
+      }
+  if (max_x < 0) return ink;
+  const double mm = 25.4 / kDpi;
+  return {min_x * mm, (width - 1 - max_x) * mm, min_y * mm, (height - 1 - max_y) * mm};
+}
+
+// KV_BatchPlot_2, Enter, "模型+布局".
+const std::string kSearch = "KV_BatchPlot_2\n\n@lclick 50 73\n";
+
+// The search, then the two scales the project needs.
+const std::string kOpen_Batch = kSearch +
+                                "@pick 1164 5 5\n@set 878 50\n@click 1\n"
+                                "@pick 1164 6 5\n@set 878 1\n@click 1\n";
+
+// The search, then rows removed by their DEL cells until two A3 sheets are left: the model sheet 1-1剖面图 at
+// 1:100 and the layout 设计说明, plotted as sheets 01 and 02.
+const std::string kTwo_Sheets = kSearch + "@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 1 3\n";
+
+// A click on the path label 877 (7,263 318x10 dialog units: 11..487 x 395..410 pixels) right of the margin
+// combo, whose window the stand-in makes as tall as its drop-down list.
+const std::string kClick_Path_Label = "@lclick 440 402\n";
+
+e2e::Host_Run Run_In(const Temp_Folder& prefix, const std::string& drawing, const std::string& script) {
+  return Run_Host(
+      {"--prefix", prefix.path(), "--host-version", "2025", "--load", MODULE_2023, "--load", TEST_HOOKS, drawing},
+      script);
+}
 
 class Gcadhost_Batch_Plot : public ::testing::Test {
  protected:
@@ -59,11 +116,7 @@ class Gcadhost_Batch_Plot : public ::testing::Test {
   Temp_Folder work;
   std::string drawing = work / "community_centre.dxf";
   void SetUp() override { std::filesystem::copy_file(kSample, drawing); }
-  e2e::Host_Run Run(const std::string& script) {
-    return Run_Host(
-        {"--prefix", prefix.path(), "--host-version", "2025", "--load", MODULE_2023, "--load", TEST_HOOKS, drawing},
-        script);
-  }
+  e2e::Host_Run Run(const std::string& script) { return Run_In(prefix, drawing, script); }
   std::string Pdf(int n) const { return work / ("PDF/community_centre0" + std::to_string(n) + ".pdf"); }
 };
 
@@ -93,6 +146,16 @@ TEST_F(Gcadhost_Batch_Plot, OkPlotsEverySheetToItsOwnPdfAndOpensTheBatchAgain) {
                          "1190.55 x 841.89",  "1190.55 x 841.89",  "1190.55 x 841.89"};
   for (int n = 1; n <= 7; ++n) EXPECT_EQ(Page_Size(Pdf(n)), sizes[n - 1]) << n << run.out;
   EXPECT_EQ(Count(run.out, "已打印到文件 "), 7u) << run.out;
+  // Each sheet shows its own title and no other sheet's; the layout's list of drawings names them all.
+  const char* titles[] = {"总平面图", "一层平面图", "二层平面图", "南立面图", "1-1剖面图", "楼梯详图", "设计说明"};
+  for (int n = 1; n <= 7; ++n) {
+    const std::string text = Output_Of("pdftotext -enc UTF-8 '" + Pdf(n) + "' -");
+    EXPECT_NE(text.find(titles[n - 1]), std::string::npos) << n << "\n" << text;
+    for (int other = 1; other <= 7 && n < 7; ++other) {
+      if (other == n) continue;
+      EXPECT_EQ(text.find(titles[other - 1]), std::string::npos) << n << " shows " << titles[other - 1];
+    }
+  }
   // Only the layout's sheet answers the layout's questions.
   EXPECT_EQ(Count(run.out, "是否先打印图纸空间?"), 1u) << run.out;
   EXPECT_NE(run.out.find("[shell open] " + Windows_Path(work / "PDF") + "\n"), std::string::npos) << run.out;
@@ -119,15 +182,143 @@ TEST_F(Gcadhost_Batch_Plot, ASheetThatCannotBeWrittenIsTriedOnceMoreAndNamed) {
 }
 
 TEST_F(Gcadhost_Batch_Plot, TheStopButtonEndsTheRunAfterTheSheetBeingPlotted) {
-  // 中断打印 is pressed while the first sheet plots; the loop asks before the second.
-  const auto run = Run(kOpen_Batch + "@set 863 0\n@click 1\n@click 934\n@answer yes\n");
+  // 中断打印 pressed while the first sheet plots: the loop asks before the second, and No plots on. Pressed
+  // again while the second plots, Yes ends the run there. (The loop's pump takes every control action queued
+  // at once, so the two presses are told apart by the question between them.)
+  const auto run = Run(kOpen_Batch + "@set 863 0\n@click 1\n@click 934\n@answer no\n@click 934\n@answer yes\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin] 是否中断打印 ？"), std::string::npos) << run.out;
-  EXPECT_TRUE(test_support::File_Exists(Pdf(1)));
-  for (int n = 2; n <= 7; ++n) EXPECT_FALSE(test_support::File_Exists(Pdf(n))) << n;
+  EXPECT_EQ(Count(run.out, "[消息框 Kovrin] 是否中断打印 ？"), 2u) << run.out;
+  for (int n = 1; n <= 7; ++n) EXPECT_EQ(test_support::File_Exists(Pdf(n)), n <= 2) << n;
+  EXPECT_EQ(Count(run.out, "已打印到文件 "), 2u) << run.out;
   // Stopped: the folder is not opened, and the batch comes back all the same.
   EXPECT_EQ(run.out.find("[shell open]"), std::string::npos) << run.out;
   EXPECT_NE(run.out.rfind("命令: KV_BatchPlot_2"), run.out.find("命令: KV_BatchPlot_2")) << run.out;
+}
+
+// Each output type writes one whole file per sheet, named after the sheet with the type's extension, in the
+// folder of the storage mode: the drawing's folder (0), the drawing's folder and one per type (1), or a folder
+// chosen through the path label (2); that folder is opened afterwards and nothing else is written.
+TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsMode) {
+  struct Case {
+    int type;
+    std::string extension;
+    int folder_mode;
+    const char* folder;  // below the drawing's folder; nullptr: the chosen folder
+    std::string head, tail;
+  };
+  const Case cases[] = {
+      {0, "pdf", 0, "", "%PDF-", "%%EOF\n"},
+      {1, "dwf", 1, "DWF", "(DWF V00.30)\n", "(EndOfDWF)\n"},
+      {2, "jpg", 2, nullptr, "\xFF\xD8\xFF", "\xFF\xD9"},
+      {3, "png", 1, "PNG", "\x89PNG\r\n\x1A\n", "IEND\xAE\x42\x60\x82"},
+      {4, "plt", 2, nullptr, "\x1B%-12345XIN;", "PG;\n"},
+      {5, "eps", 1, "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%EOF\n"},
+  };
+  for (const Case& c : cases) {
+    Temp_Folder case_prefix, case_work, chosen;
+    const std::string plan = case_work / "community_centre.dxf";
+    std::filesystem::copy_file(kSample, plan);
+    std::string script = kTwo_Sheets + "@set 863 " + std::to_string(c.type) + "\n@set 862 " +
+                         std::to_string(c.folder_mode) + "\n";
+    if (c.folder_mode == 2)
+      script += kClick_Path_Label + "@folder " + chosen.path() + "\n@expect 877 \"" + Windows_Path(chosen.path()) + "\"\n";
+    const auto run = Run_In(case_prefix, plan, script + "@click 1\n");
+    ASSERT_EQ(run.exit_code, 0) << c.extension << run.err << run.out;
+
+    const std::string folder = c.folder == nullptr ? chosen.path() : *c.folder ? case_work / c.folder : case_work.path();
+    const std::string below = c.folder != nullptr && *c.folder ? std::string(c.folder) + "/" : "";
+    std::vector<std::string> in_work{"community_centre.dxf"}, in_chosen;
+    for (const char* sheet : {"community_centre01.", "community_centre02."})
+      (c.folder == nullptr ? in_chosen : in_work).push_back(below + sheet + c.extension);
+    std::sort(in_work.begin(), in_work.end());
+    EXPECT_EQ(Files_Below(case_work.path()), in_work) << c.extension << run.out;
+    EXPECT_EQ(Files_Below(chosen.path()), in_chosen) << c.extension;
+    for (const char* sheet : {"community_centre01.", "community_centre02."}) {
+      const std::string bytes = test_support::Read_File(folder + "/" + sheet + c.extension);
+      EXPECT_EQ(bytes.substr(0, c.head.size()), c.head) << sheet << c.extension;
+      ASSERT_GE(bytes.size(), c.tail.size()) << sheet << c.extension;
+      EXPECT_EQ(bytes.substr(bytes.size() - c.tail.size()), c.tail) << sheet << c.extension;
+    }
+    EXPECT_NE(run.out.find("[shell open] " + Windows_Path(folder) + "\n"), std::string::npos) << run.out;
+  }
+}
+
+// A positive margin grows the paper by it on each side and plots the drawing at its size inside; a negative one
+// keeps the paper and fits the drawing inside the margins. Unequal margins give top, bottom, left, right of a
+// landscape sheet, positive or negative by the dialog's radio.
+TEST_F(Gcadhost_Batch_Plot, MarginsGrowThePaperOrFitTheDrawingInsideThem) {
+  struct Case {
+    const char* what;
+    const char* choice;
+    const char* page;  // points: A3 is 420 x 297 mm
+    Ink_Margins margins;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"+5", "@set 864 \" + 05 mm\"\n", "1218.9 x 870.236", {5, 5, 5, 5}, true},
+      {"-5", "@set 864 \" - 05 mm\"\n", "1190.55 x 841.89", {5, 5, 5, 5}, false},
+      {"unequal +", "@set 864 0\n@set 202 \"5 7 3 1\"\n@click 1\n", "1201.89 x 875.906", {3, 1, 5, 7}, true},
+      {"unequal -", "@set 864 0\n@click 874\n@set 202 \"5 7 3 1\"\n@click 1\n", "1190.55 x 841.89", {3, 1, 5, 7}, false},
+  };
+  constexpr double kPixel = 0.75;  // millimetres: a 72 dpi pixel and a half line
+  for (const Case& c : cases) {
+    Temp_Folder case_prefix, case_work;
+    const std::string plan = case_work / "community_centre.dxf";
+    std::filesystem::copy_file(kSample, plan);
+    const auto run = Run_In(case_prefix, plan, kTwo_Sheets + c.choice + "@set 863 0\n@click 1\n");
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
+    for (const char* sheet : {"community_centre01.pdf", "community_centre02.pdf"}) {
+      const std::string pdf = case_work / (std::string("PDF/") + sheet);
+      EXPECT_EQ(Page_Size(pdf), c.page) << c.what << " " << sheet;
+      const Ink_Margins ink = Ink_Margins_Of(pdf);
+      const Ink_Margins& m = c.margins;
+      const auto near = [&](double have, double want) { return std::abs(have - want) <= kPixel; };
+      const std::string seen = std::string(c.what) + " " + sheet + ": left " + std::to_string(ink.left) + " right " +
+                               std::to_string(ink.right) + " top " + std::to_string(ink.top) + " bottom " +
+                               std::to_string(ink.bottom);
+      if (c.grows) {
+        EXPECT_TRUE(near(ink.left, m.left) && near(ink.right, m.right) && near(ink.top, m.top) &&
+                    near(ink.bottom, m.bottom))
+            << seen;
+      } else {
+        // Fitted: inside every margin and touching the two of one direction.
+        EXPECT_TRUE(ink.left >= m.left - kPixel && ink.right >= m.right - kPixel && ink.top >= m.top - kPixel &&
+                    ink.bottom >= m.bottom - kPixel)
+            << seen;
+        EXPECT_TRUE((near(ink.left, m.left) && near(ink.right, m.right)) ||
+                    (near(ink.top, m.top) && near(ink.bottom, m.bottom)))
+            << seen;
+      }
+    }
+  }
+}
+
+// Eleven A3 frames drawn as loose lines at 1:1 in model space: the batch lists them at 1:1 and writes eleven A3
+// pages.
+TEST_F(Gcadhost_Batch_Plot, LooseLineFramesOfAPublicDrawingPlotAsElevenA3Pages) {
+  const std::string symbols = work / "qcad_dl3dl_Symbole.dxf";
+  std::filesystem::copy_file(std::string(KV_FIXTURES_DIR) + "/qcad_dl3dl_Symbole.dxf", symbols);
+  const auto run = Run_In(prefix, symbols, "KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\n@set 863 0\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST 11\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Count(run.out, " | A3 (420x297) | 1:1 | 420x297 | \n"), 11u) << run.out;
+  EXPECT_EQ(Count(run.out, "已打印到文件 "), 11u) << run.out;
+  for (int n = 1; n <= 11; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "PDF/qcad_dl3dl_Symbole%02d.pdf", n);
+    EXPECT_EQ(Page_Size(work / name), "1190.55 x 841.89") << name;
+  }
+}
+
+// DWG output: OK shows one message and writes nothing; the dialog stays open with its rows.
+TEST_F(Gcadhost_Batch_Plot, OkWithDwgOutputShowsOneMessageAndKeepsTheDialog) {
+  const auto run = Run(kSearch + "@set 863 6\n@click 1\n@answer ok\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  // The box and its answer.
+  EXPECT_EQ(Count(run.out, "[消息框 "), 2u) << run.out;
+  EXPECT_NE(run.out.find("[消息框 Kovrin打印] -> ok\n命令: KVT_LIST\nKVT_LIST 7\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Plot_Temp1"), std::string::npos) << run.out;
+  EXPECT_EQ(Files_Below(work.path()), std::vector<std::string>{"community_centre.dxf"});
 }
 
 TEST_F(Gcadhost_Batch_Plot, ThePlotCommandsTypedWithoutABatchDialogDoNothing) {

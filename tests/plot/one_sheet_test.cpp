@@ -152,13 +152,15 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
     double width, height;
     const wchar_t* scale;
     const wchar_t* offset;
+    int shrink = 0;  // unequal margins: 0 the paper grows, 1 the drawing shrinks
   };
   const Case cases[] = {
       {2, 0, 0, 4200, 2970, L"", L""},              // no margins: nothing fitted
       {3, 10, 0, 4200, 2970, L"1:1.27", L"C"},      // the paper grows by the margins
       {3, -10, 0, 4200, 2970, L"1:1.36", L"C"},     // the drawing shrinks inside them
-      {2, 0, 1, 4200, 2970, L"1:1.31", L"78,31"},   // landscape margins 2, 2, 10, 2
-      {2, 0, 1, 2970, 4200, L"1:1.31", L"31,15"},   // portrait margins 10, 2, 2, 2
+      {2, 0, 1, 4200, 2970, L"1:1.27", L"78,15"},   // landscape margins 2, 2, 10, 2 on a grown paper
+      {2, 0, 1, 2970, 4200, L"1:1.27", L"15,15"},   // portrait margins 10, 2, 2, 2 on a grown paper
+      {2, 0, 1, 4200, 2970, L"1:1.31", L"78,31", 1},  // the drawing shrinks inside the landscape margins
       {0, 10, 0, 4200, 2970, L"", L""},             // not a raster type
       {3, 10, 0, 0, 0, L"", L""},                   // no frame
   };
@@ -166,6 +168,7 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
     setting.Output_Type = c.type;
     setting.Margin = c.margin;
     setting.Unequal_Margins = c.per_side;
+    setting.Unequal_Margin_Mode = c.shrink;
     CString scale = L"x", offset = L"x";
     Raster_Answers(&a3, c.width, c.height, scale, offset);
     EXPECT_EQ(scale, CString(c.scale)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width;
