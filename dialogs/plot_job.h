@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/frame_records.h"
+#include "frames/job_services.h"
 #include "frames/paper_model.h"
 
 class Plot_Job {
@@ -28,6 +29,3 @@ class Plot_Job {
   // Refills the selected list with the frames that pass the size filter; the number selected.
   int Filter_Small_Frames();
 };
-
-// The job of the open batch dialog to files or to paper.
-extern Plot_Job* G_Plot_Job;

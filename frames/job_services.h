@@ -15,3 +15,6 @@ Paper_List& Job_Papers(Plot_Job& job);
 GcDbObjectId& Job_Start_Space(Plot_Job& job);
 GcDbObjectIdArray& Job_Frame_Blocks(Plot_Job& job);
 GcDbObjectIdArray& Job_Non_Frame_Blocks(Plot_Job& job);
+
+// The job of the open batch dialog to files or to paper; kept by the dialogs.
+extern Plot_Job* G_Plot_Job;

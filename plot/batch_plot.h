@@ -10,8 +10,6 @@ class Plot_Job;
 extern int G_Plot_Style_Index;
 // The merged PDF the batch writes, or "" for none.
 extern CString G_Merged_Pdf_Path;
-// The job of the open batch dialog to files or to paper; kept by the dialogs.
-extern Plot_Job* G_Plot_Job;
 
 // The output folder of a folder mode (0 the drawing's folder, 1 plus a folder per output type, 2 the chosen
 // folder) under base (the drawing's folder when empty); a chosen folder that does not exist becomes base.

@@ -2,6 +2,7 @@
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
 #include "foundations/text_helper.h"
+#include "frames/job_services.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_plot.h"
 #include "plot/command_guard.h"
