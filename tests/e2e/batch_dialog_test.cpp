@@ -190,7 +190,8 @@ TEST_F(Batch_Dialog, ASecondBatchReplacesTheDialogAndTheLayoutGetsItsDeviceBack)
   const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
                             own_device +
                                 "KV_BatchPlot_2\n\n@key Enter\nKVT_DEVICE\n@pick 1164 0 3\n"
-                                "KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\n@click 2\nKVT_DEVICE\n");
+                                "KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\nKVT_SELECT\nall\n\n"
+                                "@click 2\nKVT_SELECT\nall\n\nKVT_DEVICE\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string own = "KVT_DEVICE DWG To PDF.pc3 ISO_full_bleed_A4_(210.00_x_297.00_MM)\n";
   EXPECT_NE(run.out.find(own), std::string::npos) << run.out;
@@ -198,6 +199,9 @@ TEST_F(Batch_Dialog, ASecondBatchReplacesTheDialogAndTheLayoutGetsItsDeviceBack)
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), own) << run.out;
   // The new dialog lists every frame again, the one removed from the old dialog included.
   EXPECT_EQ(Last_List(run.out).substr(0, 11), "KVT_LIST 3\n") << run.out;
+  // The old dialog's markers went with it: one marker per row of the new one, none after its Cancel.
+  EXPECT_NE(run.out.find("KVT_SELECT 2 9 LINE:3 LWPOLYLINE:3 Temp_PlotRec:3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_SELECT 2 6 LINE:3 LWPOLYLINE:3\n"), std::string::npos) << run.out;
   for (const auto& [path, bytes] : e2e::Snapshot(prefix_.path()))
     EXPECT_EQ(path.find("Kx_"), std::string::npos) << path;
 }
