@@ -450,6 +450,12 @@ HWND Create_From_Template(const Dialog_Template& t, HWND parent, WNDPROC proc) {
       continue;
     }
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), FALSE);
+    // A drop-down combo is as tall as its selection field; the template's height is its list's.
+    if (item.window_class == L"ComboBox" && (item.style & 0x3u) != CBS_SIMPLE) {
+      const int field = static_cast<int>(SendMessageW(c, CB_GETITEMHEIGHT, 0, 0)) + 6;
+      SetWindowPos(c, nullptr, 0, 0, MulDiv(item.cx, u.base_x, 4), std::min(field, MulDiv(item.cy, u.base_y, 8)),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   if (proc) w->proc = proc;
   return dialog;

@@ -100,9 +100,8 @@ const std::string kOpen_Batch = kSearch +
 // 1:100 and the layout 设计说明, plotted as sheets 01 and 02.
 const std::string kTwo_Sheets = kSearch + "@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 1 3\n";
 
-// A click on the path label 877 (7,263 318x10 dialog units: 11..487 x 395..410 pixels) right of the margin
-// combo, whose window the stand-in makes as tall as its drop-down list.
-const std::string kClick_Path_Label = "@lclick 440 402\n";
+// A click in the middle of the path label 877 (7,263 318x10 dialog units: 11..487 x 395..410 pixels).
+const std::string kClick_Path_Label = "@lclick 249 402\n";
 
 e2e::Host_Run Run_In(const Temp_Folder& prefix, const std::string& drawing, const std::string& script) {
   return Run_Host(
