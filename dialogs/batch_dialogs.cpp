@@ -18,6 +18,8 @@ void Destroy_Batch_To_File_Dialog() {
   Dlg_BPlot1* dialog = G_Dlg_BPlot1;
   // Replaced or unloaded without its Cancel: the layout still gets its own device back.
   dialog->Release_Layout_Device();
+  if (G_Plot_Job == &dialog->Job) G_Plot_Job = nullptr;
+  if (G_Dwg_Plot_Setting == &dialog->Settings) G_Dwg_Plot_Setting = &G_Default_Plot_Setting;
   dialog->DestroyWindow();
   delete dialog;
   G_Dlg_BPlot1 = nullptr;
@@ -80,7 +82,9 @@ int Batch_Dialog_Row_Count(int kind) {
 }
 
 bool Batch_File_Dialog_Owns_Job() {
-  return Is_Open(G_Dlg_BPlot1) && G_Plot_Job == &G_Dlg_BPlot1->Job && G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
+  // Only a dialog whose OK handed the plot off: Plot_Temp1 typed by hand would skip OK's checks and records.
+  return Is_Open(G_Dlg_BPlot1) && G_Dlg_BPlot1->Plot_Handed_Off() && G_Plot_Job == &G_Dlg_BPlot1->Job &&
+         G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
 }
 
 void Batch_File_Dialog_Begin_Progress(int lower, int upper) {

@@ -8,6 +8,7 @@
 #include "core/plugin_lifecycle.h"
 #include "core/reactors.h"
 #include "dialogs/dlg_file_name.h"
+#include "dialogs/modal_furniture.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
@@ -200,6 +201,7 @@ void Dlg_BPlot1::Fill_List(bool reorder) {
 
 void Dlg_BPlot1::On_List_Click(NMHDR* header, LRESULT* result) {
   *result = 0;
+  if (Plotting) return;
   const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
   const int row = item->iItem;
   const int column = item->iSubItem;
@@ -265,8 +267,8 @@ void Dlg_BPlot1::On_List_Item_Changed(NMHDR*, LRESULT* result) {
       const bool selected = (state & LVIS_SELECTED) != 0;
       Job.Selected[row]->Set_Marker(-1, selected ? 1 : 0);
     }
+    G_Drawing_Helper.Regen();
   }
-  G_Drawing_Helper.Regen();
 }
 
 void Dlg_BPlot1::Mark_Duplicate_Names() {
@@ -286,6 +288,7 @@ void Dlg_BPlot1::Mark_Duplicate_Names() {
 void Dlg_BPlot1::Rename_Row(int row) {
   if (row < 0 || row >= Row_Count()) return;
   Plot_Drawing1& frame = *Job.Selected[row];
+  Plugin_Resource_Scope resources;
   Dlg_FileName dialog(this);
   dialog.File_Name = frame.File_Name;
   if (dialog.DoModal() != IDOK) return;
@@ -322,17 +325,15 @@ void Dlg_BPlot1::Remove_Rows(int row, bool erase_markers, std::vector<int> rows)
     Job.Delete_Frame(frame);
   }
 
+  Document_Lock lock;
   const Frame_Refs before = Job.Selected;
   Order_And_Number_Frames(Job, Settings.Order_Pattern);
   if (Job.Selected != before || Row_Count() < 2) {
     Fill_List(false);
   } else {
-    {
-      Document_Lock lock;
-      for (int r = first; r < Row_Count(); ++r) {
-        Job.Selected[r]->Set_Marker(r + 1, -1);
-        List.SetItemText(r, kNumber, Row_Number(r));
-      }
+    for (int r = first; r < Row_Count(); ++r) {
+      Job.Selected[r]->Set_Marker(r + 1, -1);
+      List.SetItemText(r, kNumber, Row_Number(r));
     }
     Make_File_Names();
     Auto_Size_Column(List, kFileName, this);
@@ -378,8 +379,8 @@ void Dlg_BPlot1::Preview_Row(int row) {
       if (raster_background) (void)gcedSetEnv(L"Plot preview background", saved);
       G_Sign_Display = 1;
       G_Sign_Hide_Unauthorised = 0;
+      frame.Redraw_Marker();
     }
-    frame.Redraw_Marker();
     if (G_Preview_Dialog_Kind == 1 && G_Preview_Next_Row >= 0 && G_Preview_Next_Row != row) {
       row = G_Preview_Next_Row;
       continue;

@@ -63,6 +63,8 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void Step_Progress();
   void End_Progress();
   bool Abort_Requested() const { return Abort != 0; }
+  // True from the OK that handed the plot to the loop until the dialog closes after it.
+  bool Plot_Handed_Off() const { return Close_After != 0; }
   void Clear_Abort() { Abort = 0; }
   void Close_After_Plot();
   // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.

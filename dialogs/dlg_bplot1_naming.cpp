@@ -1,6 +1,9 @@
 // The batch dialog to files: the naming rule and the plot order of the sheets.
+#include <algorithm>
+
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_name_rule.h"
+#include "dialogs/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/text_helper.h"
@@ -17,6 +20,7 @@ CString Resolved_Prefix(const CString& prefix) {
 }  // namespace
 
 void Dlg_BPlot1::On_Naming_Sort() {
+  Plugin_Resource_Scope resources;
   Dlg_Name_Rule dialog(this);
   dialog.Prefix = Settings.File_Name_Prefix;
   dialog.Start_Number = Settings.Start_Number;
@@ -75,7 +79,11 @@ void Dlg_BPlot1::Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefi
     text->Replace(L"纸张尺寸", size_word);
     text->Replace(L"纸张", paper_word);
   }
-  const CString number = numbered ? Format_Zero_Padded(row + Settings.Start_Number, Settings.Number_Digits) : CString();
+  CString number;
+  if (numbered) {
+    // Counted wide: a start number near the largest int must not overflow.
+    number.Format(L"%0*lld", std::max(Settings.Number_Digits, 1), static_cast<long long>(row) + Settings.Start_Number);
+  }
   CString name = prefix + number + suffix;
   Clean_File_Name(name, true);
   frame.File_Name = name;

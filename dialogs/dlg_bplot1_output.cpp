@@ -7,6 +7,7 @@
 #include "core/neighbour_services.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_unequal_edge.h"
+#include "dialogs/modal_furniture.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
@@ -135,6 +136,7 @@ void Dlg_BPlot1::On_Margin_Change() {
   const int previous = Margin_Index;
   UpdateData(TRUE);
   if (Margin_Index == 0) {
+    Plugin_Resource_Scope resources;
     Dlg_Unequal_Edge dialog(this);
     dialog.Mode = Settings.Unequal_Margin_Mode;
     std::copy(std::begin(Settings.Landscape_Margins), std::end(Settings.Landscape_Margins), dialog.Margins);
@@ -310,6 +312,8 @@ bool Dlg_BPlot1::Check_Sheet_Sizes() {
 }
 
 void Dlg_BPlot1::OnOK() {
+  // Enter while the loop runs: the plot is already handed off.
+  if (Plotting) return;
   UpdateData(TRUE);
   if (!Check_Sheet_Sizes()) return;
   if (Plot_Signatures != 0 && Output_Index != kDwg && Has_Unauthorised_Signatures()) {
@@ -379,6 +383,8 @@ void Dlg_BPlot1::Begin_Progress(int lower, int upper) {
   Show(this, 488, true);
   Show(this, 934, true);
   for (int id : {880, 876, IDOK, IDCANCEL}) Show(this, id, false);
+  // The loop pumps messages between sheets: nothing that changes the job or the settings may run meanwhile.
+  for (int id : {1164, 861, 862, 863, 864, 903, 915, 916, 958}) Enable(this, id, false);
   Plotting = true;
   Progress.SetRange(lower, upper);
   Progress.SetStep(1);
@@ -395,6 +401,9 @@ void Dlg_BPlot1::End_Progress() {
   Show(this, 488, false);
   Show(this, 934, false);
   for (int id : {880, 876, IDOK, IDCANCEL}) Show(this, id, true);
+  const bool dwg = Settings.Output_Type == kDwg;
+  for (int id : {1164, 862, 863, 915, 916}) Enable(this, id, true);
+  for (int id : {861, 864, 958}) Enable(this, id, !dwg);
 }
 
 void Dlg_BPlot1::On_Abort() { Abort = 1; }

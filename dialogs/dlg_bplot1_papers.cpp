@@ -4,11 +4,13 @@
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_new_paper.h"
 #include "dialogs/dlg_scale.h"
+#include "dialogs/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/paper_picker.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
+#include "frames/plot_order.h"
 #include "plot/device_files.h"
 
 namespace {
@@ -84,6 +86,7 @@ void Dlg_BPlot1::Apply_Paper(MyPaper& paper, Plot_Drawing1& frame, int row) {
 void Dlg_BPlot1::Unify_Paper(int row, const std::vector<int>& rows) {
   if (row < 0 || row >= Row_Count()) return;
   if (rows.size() > 1) Select_Rows(rows);
+  Plugin_Resource_Scope resources;
   Dlg_Options_Paper picker(this);
   const bool all_rows = rows.size() > 1 && static_cast<int>(rows.size()) == Row_Count();
   picker.Title = all_rows ? L"统 一 修 改 纸 张" : L"选  择  纸  张";
@@ -156,6 +159,7 @@ void Dlg_BPlot1::Unify_Paper(int row, const std::vector<int>& rows) {
 void Dlg_BPlot1::Unify_Scale(int row, const std::vector<int>& rows) {
   if (row < 0 || row >= Row_Count()) return;
   if (rows.size() > 1) Select_Rows(rows);
+  Plugin_Resource_Scope resources;
   Dlg_Sc_Set dialog(this);
   dialog.Mode = rows.size() > 1 && static_cast<int>(rows.size()) == Row_Count() ? 1 : 0;
   dialog.Scale = Job.Selected[row]->Scale;
@@ -185,6 +189,7 @@ void Dlg_BPlot1::Restore_Frame_Papers() {
 }
 
 void Dlg_BPlot1::On_Scale_Filter() {
+  Plugin_Resource_Scope resources;
   Dlg_Sc_SetW dialog(this);
   dialog.Default_Scale = Settings.Default_Scale;
   dialog.Auto_Detect = Settings.Auto_Scale;
@@ -207,15 +212,14 @@ void Dlg_BPlot1::On_Scale_Filter() {
   }
   if (dialog.Filter_Percent != Settings.Filter_Percent) {
     Settings.Filter_Percent = dialog.Filter_Percent;
-    bool rebuilt = false;
-    {
-      Document_Lock lock;
-      (void)Job.Filter_Small_Frames();
-      if (Row_Count() != List.GetItemCount()) {
-        Fill_List(true);
-        rebuilt = true;
-      }
+    Document_Lock lock;
+    (void)Job.Filter_Small_Frames();
+    if (Row_Count() != List.GetItemCount()) {
+      Fill_List(true);
+      G_Drawing_Helper.Regen();
+    } else {
+      // The filter lists the frames in search order: the rows' order comes back, row i showing frame i.
+      Order_And_Number_Frames(Job, Settings.Order_Pattern);
     }
-    if (rebuilt) G_Drawing_Helper.Regen();
   }
 }

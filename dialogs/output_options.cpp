@@ -61,7 +61,10 @@ bool Read_Margin_Text(const CString& text, int& margin, int& unequal) {
     const wchar_t c = digits[i];
     if (c == L'-' || (c >= L'0' && c <= L'9')) kept += c;
   }
-  const int value = G_Text_Helper.Parse_Int(kept);
+  // Text without a digit is no margin (" 不留白" is 0 by its meaning); the margin keeps its value.
+  const bool has_digit = kept.FindOneOf(L"0123456789") >= 0;
+  if (!has_digit && text.Find(L"不留白") < 0) return false;
+  const int value = has_digit ? G_Text_Helper.Parse_Int(kept) : 0;
   if (value < -kMarginLimit || value > kMarginLimit || value == margin) return false;
   margin = value;
   return true;

@@ -73,6 +73,8 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
   };
   if (!dialog.Owns_Job()) return stop();
   const int n = static_cast<int>(Job_Selected(job).size());
+  // A press left over from before the run is no answer to this one.
+  dialog.Clear_Abort();
   dialog.Begin_Progress(0, n);
   for (int i = 0; i < n; ++i) {
     // Closing the dialog stops the run as its stop button does; its job is gone with it.

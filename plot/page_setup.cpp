@@ -80,10 +80,13 @@ long Preview_Buttons(int row, int rows) {
 
 }  // namespace
 
-Page_Setup::Page_Setup() {
+Page_Setup::Page_Setup() : Page_Setup(Active_Layout_Name(true)) {}
+
+Page_Setup::Page_Setup(const CString& layout_name) {
   layout_manager_ = gcdbLayoutManager();
   if (layout_manager_ != nullptr) {
-    const GcDbObjectId id = layout_manager_->findLayoutNamed(Active_Layout_Name(true).GetString());
+    GcDbObjectId id = layout_manager_->findLayoutNamed(layout_name.GetString());
+    if (id.isNull()) id = layout_manager_->findLayoutNamed(Active_Layout_Name(true).GetString());
     if (gcdbOpenObject(layout_, id, GcDb::kForWrite) != Gcad::eOk) layout_ = nullptr;
   }
   validator_ = gcdbPlotSettingsValidator();
@@ -322,13 +325,13 @@ const CString& Active_Layout_Name(bool allow_model) {
 
 void Layout_Device::Save_Current() {
   CString device, media;
+  const CString name = Active_Layout_Name(true);
   {
     Document_Lock lock;
     GcDbLayoutManager* manager = gcdbLayoutManager();
     GcDbLayout* layout = nullptr;
     if (manager != nullptr &&
-        gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()), GcDb::kForRead) ==
-            Gcad::eOk) {
+        gcdbOpenObject(layout, manager->findLayoutNamed(name.GetString()), GcDb::kForRead) == Gcad::eOk) {
       const GCHAR* text = nullptr;
       if (layout->getPlotCfgName(text) == Gcad::eOk && text != nullptr) device = text;
       if (layout->getCanonicalMediaName(text) == Gcad::eOk && text != nullptr) media = text;
@@ -338,6 +341,7 @@ void Layout_Device::Save_Current() {
   // The layout still carries a batch's own device (that batch's dialog went before giving the device back):
   // the user's device recorded then is the one to give back.
   if (Is_Generated_Device(device)) return;
+  Layout = name;
   Device = device;
   Media = media;
 }
@@ -352,7 +356,7 @@ void Layout_Device::Restore_And_Clean() {
   }
   if (Config_Folder.GetLength() < 2) return;
   Document_Lock lock;
-  Page_Setup setup;
+  Page_Setup setup(Layout);
   bool restored = false;
   if (!Device.IsEmpty()) {
     restored = setup.Set_Device(Device);

@@ -15,7 +15,10 @@ class GcDbPlotSettingsValidator;
 // One per sheet or operation, on the caller's stack; the caller holds the document lock while it lives.
 class Page_Setup {
  public:
+  // On the active layout.
   Page_Setup();
+  // On the layout of that name; the active one when no layout has it.
+  explicit Page_Setup(const CString& layout_name);
   ~Page_Setup();
   Page_Setup(const Page_Setup&) = delete;
   Page_Setup& operator=(const Page_Setup&) = delete;
@@ -68,6 +71,7 @@ class Page_Setup {
 const CString& Active_Layout_Name(bool allow_model);
 
 struct Layout_Device {
+  CString Layout;  // the layout whose device was remembered
   CString Device;
   CString Media;
   CString Config_Folder;
@@ -78,7 +82,8 @@ struct Layout_Device {
   // Remembers the active layout's device and paper; a device the plug-in generated for itself (a name
   // beginning "Kx_PDF" ... "Kx_EPS") is never taken for the layout's own, and the one remembered stays.
   void Save_Current();
-  // Gives the layout its own device back and deletes the generated device files; nothing when none were made.
+  // Gives the remembered layout its own device back (whichever layout is active now: the batch may have ended
+  // in another) and deletes the generated device files; nothing when none were made.
   void Restore_And_Clean();
 };
 extern Layout_Device G_Layout_Device;

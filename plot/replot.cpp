@@ -43,7 +43,7 @@ void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
                                                    G_Dwg_Plot_Setting->Output_Type)});
 
   std::vector<CString> unplotted;
-  dialog.Begin_Progress(0, static_cast<int>(parked.size()));
+  dialog.Begin_Progress(0, static_cast<int>(sheets.size()));
   std::size_t k = 0;
   for (; k < sheets.size(); ++k) {
     dialog.Step_Progress();

@@ -39,7 +39,8 @@ TEST(Read_Margin_Text_Test, ReadsSignedWholeMillimetresOrTheUnequalChoice) {
       {L"-100", 3, 0, true, -100, 0},
       {L" + 03 mm", 3, 0, false, 3, 0},
       {L" 不等边留白", 4, 0, true, 4, 1},
-      {L"abc", 7, 0, true, 0, 0},
+      {L"abc", 7, 0, false, 7, 0},  // no digit: the margin keeps its value
+      {L"-", 7, 0, false, 7, 0},
   };
   for (const Case& c : cases) {
     int margin = c.margin_before, unequal = c.unequal_before;

@@ -145,6 +145,12 @@ TEST_F(Batch_Dialog, EditsGiveTheirRows) {
        "KVT_LIST 2\n"
        "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
        "row 1:    2 | EYE | plan02 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      // Numbers count on past the largest int.
+      {"huge start number", "@click 876\n@set 217 2147483647\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan2147483647 | DEL | A3 (420x297) | 1:100 | 42000x29700 | \n"
+       "row 1:    2 | EYE | plan2147483648 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan2147483649 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
       // Names equal but for letter case are both drawn red.
       {"duplicate names", "@pick 1164 0 2\n@set 202 PLAN02\n@click 1\n",
        "KVT_LIST 3\n"
@@ -171,6 +177,26 @@ TEST_F(Batch_Dialog, PlotOrderChosenByPictureReordersTheRows) {
             "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
             "row 2:    3 | EYE | plan03 | DEL | A3 (420x297) | 1:100 | 42000x29700 | \n")
       << run.out;
+}
+
+// A size filter that drops no frame keeps the rows in plot order: a removed row is the frame it shows.
+TEST_F(Batch_Dialog, ASizeFilterKeepsTheRowsInPlotOrder) {
+  const auto run = Run("@click 876\n@lclick 180 80\n@click 1\n@click 880\n@set 879 1\n@click 1\n@pick 1164 0 3\n"
+                       "KVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Last_List(run.out),
+            "KVT_LIST 2\n"
+            "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+            "row 1:    2 | EYE | plan02 | DEL | A3 (420x297) | 1:100 | 42000x29700 | \n");
+}
+
+// Plot_Temp1 typed while the dialog is being edited plots nothing and leaves the dialog as it is: only OK
+// hands the sheets to the loop.
+TEST_F(Batch_Dialog, PlotTemp1TypedBeforeOkDoesNothing) {
+  const auto run = Run("Plot_Temp1\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(run.out.find("已打印到文件"), std::string::npos) << run.out;
+  EXPECT_EQ(Last_List(run.out).substr(0, 11), "KVT_LIST 3\n") << run.out;
 }
 
 // Erasing a frame with its marker in the drawing removes its row, once.

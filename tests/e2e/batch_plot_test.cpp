@@ -139,7 +139,7 @@ TEST_F(Gcadhost_Batch_Plot, TheSampleProjectGivesOneFramePerSheet) {
 }
 
 TEST_F(Gcadhost_Batch_Plot, OkPlotsEverySheetToItsOwnPdfAndOpensTheBatchAgain) {
-  const auto run = Run(kOpen_Batch + "@set 863 0\n@click 1\n");
+  const auto run = Run(kOpen_Batch + "@set 863 0\n@click 1\nKVT_DEVICE\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const char* sizes[] = {"2383.94 x 1683.78", "1683.78 x 1190.55", "1683.78 x 1190.55", "1785.83 x 841.89",
                          "1190.55 x 841.89",  "1190.55 x 841.89",  "1190.55 x 841.89"};
@@ -163,6 +163,10 @@ TEST_F(Gcadhost_Batch_Plot, OkPlotsEverySheetToItsOwnPdfAndOpensTheBatchAgain) {
   ASSERT_NE(again, std::string::npos);
   EXPECT_GT(again, run.out.rfind("已打印到文件 ")) << run.out;
   EXPECT_NE(run.out.find("*取消*", again), std::string::npos) << run.out.substr(again);
+  // The run ended on the layout's sheet, yet model space, current again, has its own device back.
+  const std::size_t device = run.out.rfind("KVT_DEVICE ");
+  ASSERT_NE(device, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Kx_", device), std::string::npos) << run.out.substr(device);
 }
 
 TEST_F(Gcadhost_Batch_Plot, ASheetThatCannotBeWrittenIsTriedOnceMoreAndNamed) {
@@ -192,6 +196,16 @@ TEST_F(Gcadhost_Batch_Plot, TheStopButtonEndsTheRunAfterTheSheetBeingPlotted) {
   // Stopped: the folder is not opened, and the batch comes back all the same.
   EXPECT_EQ(run.out.find("[shell open]"), std::string::npos) << run.out;
   EXPECT_NE(run.out.rfind("命令: KV_BatchPlot_2"), run.out.find("命令: KV_BatchPlot_2")) << run.out;
+}
+
+// While the loop runs the rows and the options are locked: a click on a row's delete cell between two sheets
+// is refused (the script stops there) and every sheet is still plotted as it was listed.
+TEST_F(Gcadhost_Batch_Plot, TheListIsLockedWhileTheLoopRuns) {
+  const auto run = Run(kOpen_Batch + "@set 863 0\n@click 1\n@click 934\n@answer no\n@pick 1164 0 3\n");
+  EXPECT_EQ(run.exit_code, 1) << run.err << run.out;
+  EXPECT_NE(run.err.find("control 1164"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("disabled"), std::string::npos) << run.err;
+  for (int n = 1; n <= 7; ++n) EXPECT_TRUE(test_support::File_Exists(Pdf(n))) << n;
 }
 
 // Each output type writes one whole file per sheet, named after the sheet with the type's extension, in the
