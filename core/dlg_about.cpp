@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kTemplate = 251;
-constexpr int kIcon = 674;
 constexpr int kHandCursor = 709;
 constexpr int kPicture = 695;
 constexpr int kWebLink = 859;
@@ -28,7 +27,6 @@ END_MESSAGE_MAP()
 Dlg_About::Dlg_About(CWnd* parent) : CDialog(kTemplate, parent) {}
 
 Dlg_About::~Dlg_About() {
-  if (Icon) DestroyIcon(Icon);
   if (Hand) DestroyCursor(Hand);
 }
 
@@ -43,8 +41,7 @@ void Dlg_About::DoDataExchange(CDataExchange* dx) {
 
 BOOL Dlg_About::OnInitDialog() {
   CDialog::OnInitDialog();
-  Icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, 16, 16, 0));
-  if (Icon) SetIcon(Icon, FALSE);
+  Icon.Apply(*this);
   Back_Brush.CreateSolidBrush(kBackground);
   Close_Button.SubclassDlgItem(IDCANCEL, this);
   Close_Button.Set_Icons(711, 710, 32);

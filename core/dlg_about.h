@@ -3,6 +3,7 @@
 
 #include "foundations/pic_button.h"
 #include "mfc/afx_window.h"
+#include "foundations/plugin_icon.h"
 
 class Dlg_About : public CDialog {
  public:
@@ -30,6 +31,6 @@ class Dlg_About : public CDialog {
   void OnMouseMove(UINT flags, CPoint point);
 
  private:
-  HICON Icon = nullptr;
+  Plugin_Icon Icon;
   HCURSOR Hand = nullptr;
 };

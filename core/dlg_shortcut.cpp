@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kTemplate = 253;
-constexpr int kIcon = 674;
 constexpr int kHandCursor = 709;
 constexpr int kList = 1164;
 constexpr int kEditor = 202;
@@ -67,9 +66,7 @@ END_MESSAGE_MAP()
 
 Dlg_ShortCut::Dlg_ShortCut(CWnd* parent) : CDialog(kTemplate, parent) {}
 
-Dlg_ShortCut::~Dlg_ShortCut() {
-  if (Icon) DestroyIcon(Icon);
-}
+Dlg_ShortCut::~Dlg_ShortCut() = default;
 
 void Dlg_ShortCut::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -80,8 +77,7 @@ void Dlg_ShortCut::DoDataExchange(CDataExchange* dx) {
 
 BOOL Dlg_ShortCut::OnInitDialog() {
   CDialog::OnInitDialog();
-  Icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, 16, 16, 0));
-  if (Icon) SetIcon(Icon, FALSE);
+  Icon.Apply(*this);
 
   struct Button_Look {
     Pic_Button& button;

@@ -7,6 +7,7 @@
 #include "foundations/pic_button.h"
 #include "mfc/afx_controls.h"
 #include "mfc/afx_window.h"
+#include "foundations/plugin_icon.h"
 
 class Dlg_ShortCut : public CDialog {
  public:
@@ -48,5 +49,5 @@ class Dlg_ShortCut : public CDialog {
  private:
   // Puts the editor's text into the edited row, without blanks, and hides the editor.
   void Commit_Editor();
-  HICON Icon = nullptr;
+  Plugin_Icon Icon;
 };

@@ -70,7 +70,6 @@ Dlg_BPlot1::Dlg_BPlot1() : CGcUiDialog(kTemplate, nullptr) {}
 
 Dlg_BPlot1::~Dlg_BPlot1() {
   if (G_Dlg_BPlot1 == this) G_Dlg_BPlot1 = nullptr;
-  if (Small_Icon) DestroyIcon(Small_Icon);
 }
 
 BEGIN_MESSAGE_MAP(Dlg_BPlot1, CGcUiDialog)
@@ -127,8 +126,7 @@ CRect Dlg_BPlot1::Control_Rect(int id) const {
 
 BOOL Dlg_BPlot1::OnInitDialog() {
   CGcUiDialog::OnInitDialog();
-  Small_Icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(674), IMAGE_ICON, 16, 16, 0));
-  if (Small_Icon) SetIcon(Small_Icon, FALSE);
+  Icon.Apply(*this);
   Merge_Rect = Control_Rect(903);
   Signature_Rect = Control_Rect(915);
   Cancel_Rect = Control_Rect(IDCANCEL);

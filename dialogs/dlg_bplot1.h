@@ -11,6 +11,7 @@
 #include "foundations/progress_window.h"
 #include "frames/infor_store.h"
 #include "mfc/gcui_dialogs.h"
+#include "foundations/plugin_icon.h"
 
 class Dlg_BPlot1 : public CGcUiDialog {
  public:
@@ -130,7 +131,7 @@ class Dlg_BPlot1 : public CGcUiDialog {
   bool Path_Hover = false;
   bool Swatch_Hover = false;
   bool Margin_Suspended = false;
-  HICON Small_Icon = nullptr;
+  Plugin_Icon Icon;
   CFont Bold_Font;
   bool Plotting = false;
 };

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kIcon = 674;
 constexpr int kHandCursor = 709;
 constexpr int kIconSize = 16;
 
@@ -20,14 +19,8 @@ void Dress_Button(Pic_Button& button, CDialog& dialog, int id, WORD hover, WORD 
 
 }  // namespace
 
-Modal_Furniture::~Modal_Furniture() {
-  if (Icon) DestroyIcon(Icon);
-}
-
 void Modal_Furniture::Apply(CDialog& dialog) {
-  Icon = static_cast<HICON>(
-      LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, kIconSize, kIconSize, 0));
-  if (Icon) dialog.SetIcon(Icon, FALSE);
+  Icon.Apply(dialog);
   Centre_On_Cursor(dialog);
   Dress_Button(Ok_Button, dialog, IDOK, 295, 296);
   Dress_Button(Cancel_Button, dialog, IDCANCEL, 298, 297);

@@ -4,11 +4,12 @@
 
 #include "foundations/pic_button.h"
 #include "mfc/afx_window.h"
+#include "foundations/plugin_icon.h"
 
 class Modal_Furniture {
  public:
   Modal_Furniture() = default;
-  ~Modal_Furniture();
+  ~Modal_Furniture() = default;
   Modal_Furniture(const Modal_Furniture&) = delete;
   Modal_Furniture& operator=(const Modal_Furniture&) = delete;
 
@@ -19,7 +20,7 @@ class Modal_Furniture {
   Pic_Button Cancel_Button;  // control 2
 
  private:
-  HICON Icon = nullptr;
+  Plugin_Icon Icon;
 };
 
 // The plug-in's resources are current while one of its dialogs lives; the previous module comes back after.

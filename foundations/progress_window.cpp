@@ -15,7 +15,6 @@ namespace {
 constexpr int kTemplate = 455;
 constexpr int kBar = 488;
 constexpr int kFontItem = 229;
-constexpr int kIcon = 674;
 
 // The plug-in's resources are current while a window of it is made; the previous module comes back after.
 class Own_Resources {
@@ -185,7 +184,6 @@ Dlg_Progress::Dlg_Progress(CWnd* parent) : CDialog(kTemplate, parent) {}
 
 Dlg_Progress::~Dlg_Progress() {
   if (m_hWnd) DestroyWindow();
-  if (Icon) DestroyIcon(Icon);
 }
 
 void Dlg_Progress::DoDataExchange(CDataExchange* dx) {
@@ -195,8 +193,7 @@ void Dlg_Progress::DoDataExchange(CDataExchange* dx) {
 
 BOOL Dlg_Progress::OnInitDialog() {
   CDialog::OnInitDialog();
-  Icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, 16, 16, 0));
-  if (Icon) SetIcon(Icon, FALSE);
+  Icon.Apply(*this);
   CRect outer;
   GetWindowRect(&outer);
   CPoint cursor;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mfc/afx_controls.h"
+#include "foundations/plugin_icon.h"
 
 // Draws into an off-screen bitmap over the target's clip box; the picture reaches the target when it ends.
 class CTMemDC : public CDC {
@@ -67,7 +68,7 @@ class Dlg_Progress : public CDialog {
   BOOL OnInitDialog() override;
 
  private:
-  HICON Icon = nullptr;
+  Plugin_Icon Icon;
 };
 
 extern Dlg_Progress* G_Progress;

@@ -79,23 +79,7 @@ std::wstring Windows_Path_Of(const std::string& path) {
 void Run_Top_Level_Action(const win::Script_Line& line) {
   if (gcad_host::Run_Menu_Action(line)) return;
   if (line.verb == L"key") {
-    const int code = line.args.empty() ? 0 : win::Key_Code(line.args[0]);
-    if (code == 0) {
-      win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": unknown key in @" + line.text);
-      return;
-    }
-    bool shift = false;
-    bool ctrl = false;
-    for (std::size_t i = 1; i < line.args.size(); ++i) {
-      const std::wstring mod = win::To_Lower(line.args[i]);
-      shift = shift || mod == L"shift";
-      ctrl = ctrl || mod == L"ctrl";
-    }
-    if (shift) win::Set_Key_Held(VK_SHIFT, true);
-    if (ctrl) win::Set_Key_Held(VK_CONTROL, true);
-    gcad_host::Deliver_Key(code);
-    win::Set_Key_Held(VK_SHIFT, false);
-    win::Set_Key_Held(VK_CONTROL, false);
+    (void)gcad_host::Deliver_Key_Action(line);
     return;
   }
   // At the command prompt the user works in the newest visible modeless dialog, whose handlers may queue

@@ -19,6 +19,7 @@
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
+#include "support/script.h"
 
 namespace {
 
@@ -68,10 +69,7 @@ class Shortcut_Dialog : public ::testing::Test {
   }
   // Runs the dialog on the script; false when the script failed.
   bool Run(Probe& dialog, const std::wstring& script) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    EXPECT_TRUE(win::Parse_Script(script, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
+    test_support::Script(script);
     result = dialog.DoModal();
     return !win::Script_Failed();
   }

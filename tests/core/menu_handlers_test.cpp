@@ -13,8 +13,11 @@
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
+
+using test_support::Script;
 
 // Which variables a command changes, in order.
 class Variable_Log : public GcEditorReactor {
@@ -30,12 +33,6 @@ class Menu_Handlers : public ::testing::Test {
     gcedEditor()->addReactor(&log);
   }
   void TearDown() override { gcedEditor()->removeReactor(&log); }
-  void Script(const std::wstring& text) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
-  }
 
   test_support::Host_Session host;
   Variable_Log log;

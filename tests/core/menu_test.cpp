@@ -20,8 +20,11 @@
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
+#include "support/script.h"
 
 namespace {
+
+using test_support::Script;
 
 VARIANT At(LONG position) {
   VARIANT v;
@@ -140,12 +143,6 @@ class Menu_Test : public ::testing::Test {
   static void Clear_Aliases() {
     G_BPlot_Cfg.Alias_Numbers.clear();
     G_BPlot_Cfg.Alias_Names.clear();
-  }
-  void Script(const std::wstring& text) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
   }
   // The menu file as its lines, decoded from the ANSI code page; CR LF ends every line.
   std::vector<std::wstring> File_Lines(const CString& path) {

@@ -14,15 +14,11 @@
 #include "win/shell.h"
 #include "win/unicode.h"
 #include "win/win_registry.h"
+#include "support/script.h"
 
 namespace {
 
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-  win::Script_Load(std::move(lines));
-}
+using test_support::Script;
 
 TEST(Clamp_To_Cursor_Monitor_Test, KeepsTheSizeAndTheRectangleOnTheMonitor) {
   ui::Reset();

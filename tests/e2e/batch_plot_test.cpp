@@ -17,32 +17,14 @@
 
 namespace {
 
+using e2e::Count;
+using e2e::Output_Of;
+using e2e::Windows_Path;
+
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
 const std::string kSample = std::string(KV_SAMPLES_DIR) + "/community_centre.dxf";
-
-std::size_t Count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
-std::string Output_Of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-std::string Windows_Path(std::string path) {
-  for (auto& c : path)
-    if (c == '/') c = '\\';
-  return "Z:" + path;
-}
 
 std::string Page_Size(const std::string& pdf) {
   const std::string info = Output_Of("pdfinfo '" + pdf + "'");

@@ -10,16 +10,12 @@
 
 namespace {
 
+using e2e::Count;
+
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
 const std::string kFixtures = KV_FIXTURES_DIR;
-
-std::size_t Count(const std::string& text, const std::string& piece) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
 
 // Enter at the selection prompt, then the picker's item: Enter keeps the preselected one.
 TEST(Gcadhost_Frames, FixturesGiveTheirSheets) {

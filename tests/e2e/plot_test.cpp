@@ -14,6 +14,8 @@
 
 namespace {
 
+using e2e::Windows_Path;
+
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
@@ -119,12 +121,6 @@ class Plot_E2e : public ::testing::Test {
   std::string drawing_;
 };
 
-std::string Windows_Path(std::string path) {
-  for (auto& c : path)
-    if (c == '/') c = '\\';
-  return "Z:" + path;
-}
-
 // How many pixels of a PNG are darker than mid grey.
 long Dark_Pixels(const std::string& png) {
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
@@ -190,7 +186,9 @@ TEST_F(Plot_E2e, EveryDeviceKindWritesExactlyTheNamedFileOfTheFrame) {
       const std::string size = Run_Output("file '" + Out(k) + "'");
       EXPECT_NE(size.find("3308"), std::string::npos) << size;
       EXPECT_NE(size.find("2339"), std::string::npos) << size;
-      if (type == "PNG") EXPECT_GT(Dark_Pixels(Out(k)), 1000) << "the frame's lines are drawn";
+      if (type == "PNG") {
+        EXPECT_GT(Dark_Pixels(Out(k)), 1000) << "the frame's lines are drawn";
+      }
     }
   }
 }

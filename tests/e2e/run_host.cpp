@@ -54,4 +54,26 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& fol
   return files;
 }
 
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+std::string Output_Of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::string Windows_Path(std::string path) {
+  for (auto& c : path)
+    if (c == '/') c = '\\';
+  return "Z:" + path;
+}
+
 }  // namespace e2e

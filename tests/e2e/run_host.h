@@ -18,4 +18,11 @@ Host_Run Run_Host(const std::vector<std::string>& args, const std::string& scrip
 // Every file below a folder with its bytes, to see that a run left it as it was.
 std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& folder);
 
+// How many times piece occurs in text (overlaps counted).
+std::size_t Count(const std::string& text, const std::string& piece);
+// What a shell command printed on its standard output.
+std::string Output_Of(const std::string& command);
+// A Linux path as the host sees it on drive Z:.
+std::string Windows_Path(std::string path);
+
 }  // namespace e2e

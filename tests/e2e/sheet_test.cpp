@@ -10,23 +10,10 @@
 
 namespace {
 
+using e2e::Output_Of;
+using e2e::Windows_Path;
+
 using test_support::Temp_Folder;
-
-std::string Windows_Path(std::string path) {
-  for (auto& c : path)
-    if (c == '/') c = '\\';
-  return "Z:" + path;
-}
-
-std::string Output_Of(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
   Temp_Folder prefix;

@@ -5,15 +5,11 @@
 #include "mfc/ui_host.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
 
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-  win::Script_Load(std::move(lines));
-}
+using test_support::Script;
 
 void Fill(Dlg_Options_Paper& d, int count) {
   d.Title = L"选  择  纸  张";

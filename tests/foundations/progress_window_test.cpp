@@ -6,6 +6,7 @@
 #include "mfc/ui_host.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ END
 int g_anchor;
 const bool kRegistered = ui::Register_Resource_Script(&g_anchor, kScript, sizeof kScript - 1, nullptr, 0);
 
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-  win::Script_Load(std::move(lines));
-}
+using test_support::Script;
 
 class Batch : public CDialog {
  public:

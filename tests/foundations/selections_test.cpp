@@ -14,8 +14,11 @@
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
+
+using test_support::Script;
 
 // A locked new drawing: a square polyline 0..10, a line and a circle inside it, and a line in paper space.
 class Selections : public ::testing::Test {
@@ -53,12 +56,6 @@ class Selections : public ::testing::Test {
     paper_ = Add(new GcDbLine({0, 0, 0}, {1, 1, 0}), L"*Paper_Space");
   }
 
-  static void Script(const std::wstring& text) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
-  }
 
   test_support::Host_Session host_;
   GcDbObjectId square_, line_, circle_, paper_;

@@ -20,6 +20,7 @@
 #include "tests/frames/frame_drawing.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
+#include "support/script.h"
 #include <map>
 #include <string>
 
@@ -279,10 +280,7 @@ class Frame_Spaces : public ::testing::Test {
   }
   // The search after Enter at the selection prompt and the picker's answer; the frames by space.
   std::string Search(const std::wstring& picker) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    EXPECT_TRUE(win::Parse_Script(L"\n" + picker + L"\n", lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
+    test_support::Script(L"\n" + picker + L"\n");
     job_ = std::make_unique<Plot_Job>();
     G_Drawing_Helper.Snapshot_Hidden_Layers();
     G_Ucs_Context.Enter_View_Ucs(true);

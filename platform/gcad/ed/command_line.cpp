@@ -90,7 +90,18 @@ std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc) {
   return line;
 }
 
-// "@key NAME [shift] [ctrl]" to the watchers; the key's code, 0 (and a script failure) for an unknown key.
+
+// "@point X Y [Z]": the cursor gets to the point before the click; a malformed one is the prompt's to refuse.
+void Move_Cursor_For(const win::Script_Line& action) {
+  if (action.verb != L"point" || action.args.size() < 2 || action.args.size() > 3) return;
+  double point[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < action.args.size(); ++i)
+    if (!Parse_Real(action.args[i], point[i])) return;
+  Move_Cursor_To_Ucs_Point(point);
+}
+
+}  // namespace
+
 int Deliver_Key_Action(const win::Script_Line& line) {
   const int code = line.args.empty() ? 0 : win::Key_Code(line.args[0]);
   if (code == 0) {
@@ -111,17 +122,6 @@ int Deliver_Key_Action(const win::Script_Line& line) {
   win::Set_Key_Held(VK_CONTROL, false);
   return code;
 }
-
-// "@point X Y [Z]": the cursor gets to the point before the click; a malformed one is the prompt's to refuse.
-void Move_Cursor_For(const win::Script_Line& action) {
-  if (action.verb != L"point" || action.args.size() < 2 || action.args.size() > 3) return;
-  double point[3] = {0, 0, 0};
-  for (std::size_t i = 0; i < action.args.size(); ++i)
-    if (!Parse_Real(action.args[i], point[i])) return;
-  Move_Cursor_To_Ucs_Point(point);
-}
-
-}  // namespace
 
 std::wstring Unknown_Command_Message(const std::wstring& name) {
   return L"未知命令\"" + Upper(name) + L"\"。按 F1 查看帮助。";

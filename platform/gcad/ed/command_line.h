@@ -49,6 +49,9 @@ std::wstring Name_Token(int type, const std::int64_t name[2]);
 bool Parse_Name_Token(const std::wstring& text, int& type, std::int64_t name[2]);
 // Delivers a key press to the registered window-message watchers.
 void Deliver_Key(int virtualKey);
+// "@key NAME [shift] [ctrl]" to the watchers, the modifiers held meanwhile; the key's code, 0 (and a script
+// failure) for an unknown key.
+int Deliver_Key_Action(const win::Script_Line& line);
 bool Command_Active();
 // The unknown-command message of the host, for a name as typed.
 std::wstring Unknown_Command_Message(const std::wstring& name);

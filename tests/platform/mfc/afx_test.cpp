@@ -13,6 +13,7 @@
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
+#include "support/script.h"
 
 namespace {
 
@@ -66,12 +67,7 @@ END
 int g_anchor;
 const bool kRegistered = ui::Register_Resource_Script(&g_anchor, kScript, sizeof kScript - 1, nullptr, 0);
 
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-  win::Script_Load(std::move(lines));
-}
+using test_support::Script;
 
 class Inner : public CDialog {
  public:

@@ -8,8 +8,11 @@
 #include "mfc/winuser.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
+
+using test_support::Script;
 
 const char kScript[] = R"(
 #define IDD_TEST 300
@@ -76,12 +79,6 @@ class Ui_Kit : public ::testing::Test {
   }
   void TearDown() override { ui::Reset(); }
 
-  static void Script(const std::wstring& text) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
-  }
 
   static HWND Open() {
     HWND d = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, Test_Dialog, 0);

@@ -12,15 +12,11 @@
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
 
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-  win::Script_Load(std::move(lines));
-}
+using test_support::Script;
 
 std::wstring Input() {
   GCHAR buffer[64] = {};

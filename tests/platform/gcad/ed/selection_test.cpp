@@ -18,8 +18,11 @@
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
+#include "support/script.h"
 
 namespace {
+
+using test_support::Script;
 
 // A new drawing, locked, with entities added by name so that cases can list what they expect.
 class Selection : public ::testing::Test {
@@ -91,12 +94,6 @@ class Selection : public ::testing::Test {
     return names;
   }
 
-  static void Script(const std::wstring& text) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
-  }
 
   // An interactive selection answered by the script; the names selected, or the status when not RTNORM.
   std::vector<std::string> Ask(const std::wstring& script, const wchar_t* mode = L"_:$", int* status = nullptr,

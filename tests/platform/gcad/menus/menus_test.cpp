@@ -13,8 +13,11 @@
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
+#include "support/script.h"
 
 namespace {
+
+using test_support::Script;
 
 using gcad_host::Menu_Source;
 
@@ -102,12 +105,6 @@ class Host_Menus : public ::testing::Test {
   }
   void TearDown() override { gcad_host::Reset_Menus(); }
 
-  void Script(const std::wstring& text) {
-    std::vector<win::Script_Line> lines;
-    std::wstring error;
-    ASSERT_TRUE(win::Parse_Script(text, lines, error)) << win::Wide_To_Utf8(error);
-    win::Script_Load(std::move(lines));
-  }
   // A menu file in the ANSI code page (GBK), as programs write them; its Windows path.
   std::wstring Menu_File(const std::string& name, const std::string& gbk_bytes) {
     const std::string path = host.prefix() / name;
