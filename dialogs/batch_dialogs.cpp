@@ -8,7 +8,7 @@
 #include "frames/frame_search.h"
 #include "gcad/ed/command_line.h"
 #include "mfc/gcui_dialogs.h"
-#include "plot/batch_services.h"
+#include "plot/batch_dialog_link.h"
 #include "plot/page_setup.h"
 
 namespace {
@@ -81,32 +81,37 @@ int Batch_Dialog_Row_Count(int kind) {
   return 0;
 }
 
-bool Batch_File_Dialog_Owns_Job() {
-  // Only a dialog whose OK handed the plot off: Plot_Temp1 typed by hand would skip OK's checks and records.
-  return Is_Open(G_Dlg_BPlot1) && G_Dlg_BPlot1->Plot_Handed_Off() && G_Plot_Job == &G_Dlg_BPlot1->Job &&
-         G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
-}
+namespace {
 
-void Batch_File_Dialog_Begin_Progress(int lower, int upper) {
-  if (Batch_File_Dialog_Owns_Job()) G_Dlg_BPlot1->Begin_Progress(lower, upper);
-}
+// The batch dialog to files as its plot loop sees it.
+class File_Dialog final : public Batch_Dialog_Link {
+ public:
+  bool Owns_Job() override {
+    // Only a dialog whose OK handed the plot off: Plot_Temp1 typed by hand would skip OK's checks and records.
+    return Is_Open(G_Dlg_BPlot1) && G_Dlg_BPlot1->Plot_Handed_Off() && G_Plot_Job == &G_Dlg_BPlot1->Job &&
+           G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
+  }
+  void Begin_Progress(int lower, int upper) override {
+    if (Owns_Job()) G_Dlg_BPlot1->Begin_Progress(lower, upper);
+  }
+  void Step_Progress() override {
+    if (Owns_Job()) G_Dlg_BPlot1->Step_Progress();
+  }
+  void End_Progress() override {
+    if (Owns_Job()) G_Dlg_BPlot1->End_Progress();
+  }
+  bool Abort_Requested() override { return G_Dlg_BPlot1 != nullptr && G_Dlg_BPlot1->Abort_Requested(); }
+  void Clear_Abort() override {
+    if (G_Dlg_BPlot1 != nullptr) G_Dlg_BPlot1->Clear_Abort();
+  }
+  void Close_After_Plot() override {
+    if (G_Dlg_BPlot1 != nullptr && ::IsWindow(G_Dlg_BPlot1->m_hWnd)) G_Dlg_BPlot1->Close_After_Plot();
+  }
+};
 
-void Batch_File_Dialog_Step_Progress() {
-  if (Batch_File_Dialog_Owns_Job()) G_Dlg_BPlot1->Step_Progress();
-}
+}  // namespace
 
-void Batch_File_Dialog_End_Progress() {
-  if (Batch_File_Dialog_Owns_Job()) G_Dlg_BPlot1->End_Progress();
-}
-
-bool Batch_File_Dialog_Abort_Requested() {
-  return G_Dlg_BPlot1 != nullptr && G_Dlg_BPlot1->Abort_Requested();
-}
-
-void Batch_File_Dialog_Clear_Abort() {
-  if (G_Dlg_BPlot1 != nullptr) G_Dlg_BPlot1->Clear_Abort();
-}
-
-void Batch_File_Dialog_Close_After_Plot() {
-  if (G_Dlg_BPlot1 != nullptr && ::IsWindow(G_Dlg_BPlot1->m_hWnd)) G_Dlg_BPlot1->Close_After_Plot();
+Batch_Dialog_Link& File_Dialog_Link() {
+  static File_Dialog link;
+  return link;
 }

@@ -17,5 +17,5 @@ class Batch_Dialog_Link {
   virtual void Close_After_Plot() = 0;
 };
 
-// The batch dialog to files, through the services its folder defines.
+// The batch dialog to files; defined with the dialog.
 Batch_Dialog_Link& File_Dialog_Link();
