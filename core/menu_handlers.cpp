@@ -24,18 +24,6 @@ class Command_Frame {
   Command_Guard guard_;
 };
 
-// The plug-in's module is the resource module while its dialog exists.
-class Plugin_Resources {
- public:
-  Plugin_Resources() : previous_(AfxGetResourceHandle()) { AfxSetResourceHandle(Module_Instance()); }
-  ~Plugin_Resources() { AfxSetResourceHandle(previous_); }
-  Plugin_Resources(const Plugin_Resources&) = delete;
-  Plugin_Resources& operator=(const Plugin_Resources&) = delete;
-
- private:
-  HINSTANCE previous_;
-};
-
 // Commands whose subsystem is not in this build yet say so and do nothing else.
 void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提供。", label); }
 
@@ -79,7 +67,7 @@ void Run_Sign_Authorisation() {
 }
 
 void Run_Shortcut_Settings() {
-  Plugin_Resources resources;
+  Plugin_Resource_Scope resources;
   Dlg_ShortCut dialog(gdsw_gcadMainWnd());
   dialog.DoModal();
 }
@@ -91,7 +79,7 @@ void Run_Help() {
 }
 
 void Run_About() {
-  Plugin_Resources resources;
+  Plugin_Resource_Scope resources;
   Dlg_About dialog(gdsw_gcadMainWnd());
   dialog.DoModal();
 }

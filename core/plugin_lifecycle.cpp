@@ -43,10 +43,8 @@ void Refusal_Texts(const CString& vernum, CString texts[4]) {
 }
 
 void Show_Load_Message(const CString texts[4]) {
-  const HINSTANCE previous = AfxGetResourceHandle();
-  AfxSetResourceHandle(g_module_instance);
+  Plugin_Resource_Scope resources;
   Show_Load_Message_Dialog(texts);
-  AfxSetResourceHandle(previous);
 }
 
 void Register_Entity_Classes() {
@@ -71,6 +69,12 @@ void Destroy_Modeless_Windows() {
 
 void Set_Module_Instance(HINSTANCE instance) { g_module_instance = instance; }
 HINSTANCE Module_Instance() { return g_module_instance; }
+
+Plugin_Resource_Scope::Plugin_Resource_Scope() : previous_(AfxGetResourceHandle()) {
+  AfxSetResourceHandle(Module_Instance());
+}
+
+Plugin_Resource_Scope::~Plugin_Resource_Scope() { AfxSetResourceHandle(previous_); }
 
 bool Is_Supported_Build(const wchar_t* vernum) { return Build_Date_Of(CString(vernum)) > 241215; }
 

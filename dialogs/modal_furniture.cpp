@@ -26,12 +26,6 @@ void Modal_Furniture::Apply(CDialog& dialog) {
   Dress_Button(Cancel_Button, dialog, IDCANCEL, 298, 297);
 }
 
-Plugin_Resource_Scope::Plugin_Resource_Scope() : previous_(AfxGetResourceHandle()) {
-  AfxSetResourceHandle(Module_Instance());
-}
-
-Plugin_Resource_Scope::~Plugin_Resource_Scope() { AfxSetResourceHandle(previous_); }
-
 void Centre_On_Cursor(CWnd& window) {
   CRect outer;
   window.GetWindowRect(&outer);

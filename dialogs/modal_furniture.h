@@ -2,6 +2,7 @@
 // the mouse cursor inside its monitor, and owner-drawn OK and Cancel buttons.
 #pragma once
 
+#include "core/plugin_lifecycle.h"
 #include "foundations/pic_button.h"
 #include "mfc/afx_window.h"
 #include "foundations/plugin_icon.h"
@@ -21,18 +22,6 @@ class Modal_Furniture {
 
  private:
   Plugin_Icon Icon;
-};
-
-// The plug-in's resources are current while one of its dialogs lives; the previous module comes back after.
-class Plugin_Resource_Scope {
- public:
-  Plugin_Resource_Scope();
-  ~Plugin_Resource_Scope();
-  Plugin_Resource_Scope(const Plugin_Resource_Scope&) = delete;
-  Plugin_Resource_Scope& operator=(const Plugin_Resource_Scope&) = delete;
-
- private:
-  HINSTANCE previous_;
 };
 
 // Centres the window on the mouse cursor, kept on the monitor under it.

@@ -17,17 +17,6 @@ constexpr int kBar = 488;
 constexpr int kFontItem = 229;
 
 // The plug-in's resources are current while a window of it is made; the previous module comes back after.
-class Own_Resources {
- public:
-  Own_Resources() : previous_(AfxGetResourceHandle()) { AfxSetResourceHandle(Module_Instance()); }
-  ~Own_Resources() { AfxSetResourceHandle(previous_); }
-  Own_Resources(const Own_Resources&) = delete;
-  Own_Resources& operator=(const Own_Resources&) = delete;
-
- private:
-  HINSTANCE previous_;
-};
-
 }  // namespace
 
 // ---- off-screen context ----
@@ -210,7 +199,7 @@ BOOL Dlg_Progress::OnInitDialog() {
 
 void Open_Progress(const CString& title, int upper, int text_mode) {
   Close_Progress();
-  Own_Resources resources;
+  Plugin_Resource_Scope resources;
   auto* window = new Dlg_Progress(gdsw_gcadMainWnd());
   if (!window->Create(kTemplate, gdsw_gcadMainWnd())) {
     delete window;

@@ -39,8 +39,7 @@ void Empty_Job(Plot_Job& job) {
 // -1 cancelled, else the picker's item.
 int Pick_Spaces() {
   const bool paper = G_Drawing_Helper.In_Paper_Space();
-  const HINSTANCE previous = AfxGetResourceHandle();
-  AfxSetResourceHandle(Module_Instance());
+  Plugin_Resource_Scope resources;
   int chosen = -1;
   {
     Dlg_Options picker(gdsw_gcadMainWnd());
@@ -57,7 +56,6 @@ int Pick_Spaces() {
     }
     if (picker.DoModal() == IDOK) chosen = picker.Current;
   }
-  AfxSetResourceHandle(previous);
   return chosen;
 }
 

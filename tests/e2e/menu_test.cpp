@@ -9,13 +9,10 @@
 
 namespace {
 
+using e2e::Data_File;
 using e2e::Run_Host;
 using test_support::Read_File;
 using test_support::Temp_Folder;
-
-std::string Data(const Temp_Folder& prefix, const char* file) {
-  return prefix / (std::string("drive_c/users/gcad/AppData/Roaming/Kovrin/") + file);
-}
 
 // Each "@menubar" listing of the transcript, in order.
 std::vector<std::string> Menu_Bars(const std::string& out) {
@@ -94,9 +91,9 @@ TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines
   EXPECT_NE(bars[0].find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << bars[0];
   EXPECT_NE(bars[0].find("        真彩色-->索引色--TC  \"KV_BatchPlot_18 \"\n"), std::string::npos);
   EXPECT_NE(run.out.find("命令: DY\n\n单张打印到文件: 此功能尚未提供。"), std::string::npos) << run.out;
-  EXPECT_NE(Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg")).find("\r\n2\r\n1\r\nDY\r\n18\r\nTC\r\n"), std::string::npos);
+  EXPECT_NE(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")).find("\r\n2\r\n1\r\nDY\r\n18\r\nTC\r\n"), std::string::npos);
   // GKBP.mns in code page 936: its group, its pop-up and an item with its alias.
-  const std::string file = Read_File(Data(prefix, "GKBP.mns"));
+  const std::string file = Read_File(Data_File(prefix.path(), "GKBP.mns"));
   EXPECT_EQ(
       file.rfind(
           "***MENUGROUP=KBatchPlot\r\n\r\n***POP1\r\n**KBatchPlot1\r\nID_KBatchPlot1   [K-\xC5\xFA\xB4\xF2\xD3\xA1]\r\n"
@@ -121,14 +118,14 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
   auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
                       "KV_BatchPlot_9\n@pick 1164 2 1\n@set 202 PF\n@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  const std::string settings = Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg"));
+  const std::string settings = Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg"));
   run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
                  "KV_BatchPlot_9\n@pick 1164 2 1\n@set 202 XX\n@click 224\n@answer yes\n@click 2\n@menubar\nPF\nXX\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("    批打到文件(图框型)--PF  \"KV_BatchPlot_4 \"\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("命令: PF\n\n批打到文件(图框型): 此功能尚未提供。"), std::string::npos);
   EXPECT_NE(run.out.find("未知命令\"XX\""), std::string::npos);
-  EXPECT_EQ(Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg")), settings);
+  EXPECT_EQ(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")), settings);
 }
 
 TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {

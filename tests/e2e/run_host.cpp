@@ -70,6 +70,10 @@ std::string Output_Of(const std::string& command) {
   return out;
 }
 
+std::string Data_File(const std::string& prefix, const std::string& file) {
+  return prefix + "/drive_c/users/gcad/AppData/Roaming/Kovrin/" + file;
+}
+
 std::string Windows_Path(std::string path) {
   for (auto& c : path)
     if (c == '/') c = '\\';

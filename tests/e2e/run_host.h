@@ -22,6 +22,8 @@ std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& fol
 std::size_t Count(const std::string& text, const std::string& piece);
 // What a shell command printed on its standard output.
 std::string Output_Of(const std::string& command);
+// A file of the plug-in's data folder in a gcadhost prefix.
+std::string Data_File(const std::string& prefix, const std::string& file);
 // A Linux path as the host sees it on drive Z:.
 std::string Windows_Path(std::string path);
 

@@ -8,25 +8,22 @@
 
 namespace {
 
+using e2e::Data_File;
 using e2e::Run_Host;
 using test_support::Read_File;
 using test_support::Temp_Folder;
-
-std::string Data(const Temp_Folder& prefix, const char* file) {
-  return prefix / (std::string("drive_c/users/gcad/AppData/Roaming/Kovrin/") + file);
-}
 
 TEST(Settings_Files, AFirstStartMakesTheDataFolderAndItsFiles) {
   Temp_Folder prefix;
   const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2026", "--load", MODULE_2026});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const std::string cfg = Read_File(Data(prefix, "BPlot_Cfg_GCAD.cfg"));
+  const std::string cfg = Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg"));
   // Version, the plot part's version, PDF, folder mode 1, a one-blank folder, no margin.
   EXPECT_EQ(cfg.rfind("20260808\r\n20260808\r\n0\r\n1\r\n*?*\r\n0\r\n255\r\n255\r\n255\r\n100\r\n???\r\n", 0), 0u)
       << cfg.substr(0, 80);
-  EXPECT_EQ(Read_File(Data(prefix, "Kovrin.Ini")),
+  EXPECT_EQ(Read_File(Data_File(prefix.path(), "Kovrin.Ini")),
             "20260808\r\n0\r\n1\r\n2026_<<UNNAMEDPROFILE>>\r\n0\r\n0\r\n0\r\n");
-  const std::string tk = Read_File(Data(prefix, "BPlot_TK.tk"));
+  const std::string tk = Read_File(Data_File(prefix.path(), "BPlot_TK.tk"));
   EXPECT_EQ(tk.rfind("20260808\r\n0\r\nStandard\r\nKovrin_EN.shx\r\n", 0), 0u) << tk.substr(0, 60);
   EXPECT_NE(tk.find("47\r\nA3+1\xA8\x4D" "2\r\n"), std::string::npos) << "the division slash in code page 936";
 }
@@ -62,7 +59,7 @@ TEST(Settings_Files, ADrawingKeepsItsPlotSettings) {
 TEST(Settings_Files, ADamagedSettingsFileIsReadSafelyAndRewrittenWhole) {
   Temp_Folder prefix;
   ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
-  const std::string path = Data(prefix, "BPlot_Cfg_GCAD.cfg");
+  const std::string path = Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg");
   for (const std::string& bytes : {std::string("20260808\r\n20260808\r\n2\r\n"),
                                    std::string("20260808\r\n9\r\n") + std::string(20000, 'z') + "\r\n-\r\n",
                                    std::string("garbage\r\n\x01\x02")}) {
