@@ -22,6 +22,7 @@ struct Control_State {
 };
 
 struct Window {
+  HWND handle = nullptr;  // a number of its own, never the record's address (see Get)
   std::wstring window_class;
   std::wstring text;
   DWORD style = 0;
@@ -50,7 +51,7 @@ struct Window {
 };
 
 Window* Get(HWND window);
-inline HWND Handle(Window* w) { return reinterpret_cast<HWND>(w); }
+inline HWND Handle(Window* w) { return w ? w->handle : nullptr; }
 HWND Top_Level(HWND window);
 // Client-area origin of a window on its top-level window's surface.
 POINT Surface_Origin(HWND window);

@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <map>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 #include "mfc/ui_host.h"
 #include "mfc/user_internal.h"
@@ -11,7 +12,10 @@
 namespace ui {
 namespace {
 
-std::unordered_set<Window*> g_windows;
+// Windows by handle. Handles are numbers counted up and never handed out twice in a process, as Windows does
+// not give a fresh window the handle just freed: a stale handle answers IsWindow with FALSE, not for a newer window.
+std::unordered_map<HWND, Window*> g_windows;
+std::uintptr_t g_next_window = 0x10010;
 std::vector<HWND> g_top;
 std::map<std::wstring, WNDPROC> g_classes;
 std::deque<MSG> g_queue;
@@ -58,8 +62,8 @@ Input_State& Input() {
 }
 
 Window* Get(HWND window) {
-  auto* w = reinterpret_cast<Window*>(window);
-  return g_windows.count(w) ? w : nullptr;
+  const auto it = g_windows.find(window);
+  return it == g_windows.end() ? nullptr : it->second;
 }
 
 std::vector<HWND>& Top_Windows() { return g_top; }
@@ -321,8 +325,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR text, DWORD style
   w->id = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<std::intptr_t>(idOrMenu)) : 0;
   w->rect = {x, y, x + width, y + height};
   w->proc = it->second;
-  ui::g_windows.insert(w);
-  HWND h = ui::Handle(w);
+  w->handle = reinterpret_cast<HWND>(ui::g_next_window);
+  ui::g_next_window += 4;
+  ui::g_windows.emplace(w->handle, w);
+  HWND h = w->handle;
   if ((style & WS_CHILD) && w->parent) {
     Get(w->parent)->children.push_back(h);
     w->font = Get(w->parent)->font;
@@ -358,7 +364,7 @@ BOOL DestroyWindow(HWND window) {
   if (ui::g_active == window) ui::g_active = nullptr;
   if (w->surface) DeleteObject(w->surface);
   if (w->own_font) DeleteObject(w->own_font);
-  ui::g_windows.erase(w);
+  ui::g_windows.erase(window);
   delete w;
   return TRUE;
 }

@@ -68,18 +68,32 @@ std::vector<std::wstring> Split_Key(std::wstring_view path) {
   return parts;
 }
 
+// Opened keys are handed out as numbers into this table, never as addresses: a heap address can look like a
+// predefined root, and a closed handle must stay invalid rather than name whatever was allocated there next.
+// Numbers are not reused within a process, as a stale handle must not reach a newer key.
+std::map<std::uintptr_t, Open_Key> g_open_keys;
+std::uintptr_t g_next_handle = 0x10000;
+
+bool Is_Root(HKEY key) { return key == HKEY_LOCAL_MACHINE || key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT; }
+
+HKEY Hand_Out(const Open_Key& k) {
+  const std::uintptr_t handle = g_next_handle;
+  g_next_handle += 4;
+  g_open_keys.emplace(handle, k);
+  return reinterpret_cast<HKEY>(handle);
+}
+
 bool Resolve(HKEY key, LPCWSTR subKey, Open_Key& out) {
-  const auto raw = reinterpret_cast<std::uintptr_t>(key);
   if (key == HKEY_LOCAL_MACHINE) {
     out = {&g_machine, {}};
   } else if (key == HKEY_CURRENT_USER) {
     out = {&g_user, {}};
   } else if (key == HKEY_CLASSES_ROOT) {
     out = {&g_machine, {L"SOFTWARE", L"Classes"}};
-  } else if (raw < 0x10000 || (raw & 0x80000000u) == 0x80000000u) {
-    return false;
   } else {
-    out = *reinterpret_cast<Open_Key*>(key);
+    const auto it = g_open_keys.find(reinterpret_cast<std::uintptr_t>(key));
+    if (it == g_open_keys.end()) return false;
+    out = it->second;
   }
   if (subKey)
     for (auto& p : Split_Key(subKey)) out.path.push_back(p);
@@ -306,7 +320,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
   Open_Key k;
   if (!Resolve(key, subKey, k)) return ERROR_INVALID_HANDLE;
   if (Find(k) == nullptr) return ERROR_FILE_NOT_FOUND;
-  *result = reinterpret_cast<HKEY>(new Open_Key(k));
+  *result = Hand_Out(k);
   return ERROR_SUCCESS;
 }
 
@@ -318,16 +332,13 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, voi
   Create(k, created);
   if (created) Save(*k.hive);
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = reinterpret_cast<HKEY>(new Open_Key(k));
+  *result = Hand_Out(k);
   return ERROR_SUCCESS;
 }
 
 LONG RegCloseKey(HKEY key) {
-  Open_Key k;
-  if (!Resolve(key, nullptr, k)) return ERROR_INVALID_HANDLE;
-  if (key != HKEY_LOCAL_MACHINE && key != HKEY_CURRENT_USER && key != HKEY_CLASSES_ROOT)
-    delete reinterpret_cast<Open_Key*>(key);
-  return ERROR_SUCCESS;
+  if (Is_Root(key)) return ERROR_SUCCESS;
+  return g_open_keys.erase(reinterpret_cast<std::uintptr_t>(key)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {

@@ -47,8 +47,12 @@ TEST_F(Paper_Picker, ReorderAndMappingBackAreInverse) {
       d.Reorder_Items(rows);
       ASSERT_EQ(rows, c.rows) << c.items;
       const std::vector<int> order = Order(d);
-      if (current >= 0 && current < c.items) EXPECT_EQ(order[static_cast<std::size_t>(d.Current)], current);
-      if (current == c.items || current < 0) EXPECT_EQ(d.Current, current);
+      if (current >= 0 && current < c.items) {
+        EXPECT_EQ(order[static_cast<std::size_t>(d.Current)], current);
+      }
+      if (current == c.items || current < 0) {
+        EXPECT_EQ(d.Current, current);
+      }
       // The block of items 5 to 9 heads the second column.
       for (int k = 0; k < 5; ++k) EXPECT_EQ(order[static_cast<std::size_t>(rows + k)], 5 + k) << c.items;
       // What the user picks at display position p maps back to the caller's index.

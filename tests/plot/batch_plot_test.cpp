@@ -1,3 +1,4 @@
+#define POINTERHOLDER_TRANSITION 4
 #include "plot/batch_plot.h"
 
 #include <fcntl.h>

@@ -96,7 +96,9 @@ TEST_P(Public_Drawing, Opens_Counts_And_Survives_A_Save) {
   const auto survey = Read_Survey()[name];
   // Where this reader and the survey differ, the reason is written in docs/dxf.md.
   EXPECT_EQ(To_Narrow(counts.entities), Parse_Counts(survey.entities)) << name;
-  if (survey.blocks != "(none)") EXPECT_EQ(To_Narrow(counts.blocks), Parse_Counts(survey.blocks)) << name;
+  if (survey.blocks != "(none)") {
+    EXPECT_EQ(To_Narrow(counts.blocks), Parse_Counts(survey.blocks)) << name;
+  }
 
   const fs::path out = fs::temp_directory_path() / ("gcdxf_" + std::to_string(::getpid()) + "_" + name);
   ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(out.string()), error)) << Narrow(error);
@@ -106,7 +108,9 @@ TEST_P(Public_Drawing, Opens_Counts_And_Survives_A_Save) {
   EXPECT_EQ(counts2.entities, counts.entities);
   EXPECT_EQ(counts2.blocks, counts.blocks);
   // R12 entities without handles get new ones on each read until the drawing is saved in a later release.
-  if (db->Dxf_Release() >= 1012) EXPECT_EQ(Handles(again.get()), Handles(db.get()));
+  if (db->Dxf_Release() >= 1012) {
+    EXPECT_EQ(Handles(again.get()), Handles(db.get()));
+  }
   EXPECT_EQ(Texts(again.get()), Texts(db.get()));
   fs::remove(out);
 }

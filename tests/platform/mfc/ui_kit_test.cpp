@@ -195,3 +195,26 @@ TEST(Resource_Script, ErrorsNameTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destroyed window's handle stays dead: the next window gets a handle of its own, so code that kept the old
+// one cannot reach the new window through it.
+TEST(Window_Handles, AStaleHandleNeverNamesANewerWindow) {
+  std::vector<HWND> destroyed;
+  for (int i = 0; i < 200; ++i) {
+    HWND w = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    for (HWND old : destroyed) ASSERT_NE(old, w);
+    ASSERT_TRUE(DestroyWindow(w));
+    EXPECT_FALSE(IsWindow(w));
+    destroyed.push_back(w);
+  }
+  HWND live = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  for (HWND old : destroyed) EXPECT_FALSE(IsWindow(old));
+  EXPECT_TRUE(IsWindow(live));
+  EXPECT_FALSE(DestroyWindow(destroyed.front()));
+  DestroyWindow(live);
+}
+
+}  // namespace

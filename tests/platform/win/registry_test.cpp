@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "support/temp_folder.h"
 #include "win/win_registry.h"
 
@@ -61,6 +64,48 @@ TEST_F(Registry, QueryReportsSizesAndShortBuffers) {
   EXPECT_STREQ(ansi, "abc");
   RegCloseKey(k);
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Missing", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+namespace {
+
+class Registry_Handles : public ::testing::Test {
+ protected:
+  void SetUp() override { test_support::Use_As_Prefix(prefix_); }
+  test_support::Temp_Folder prefix_;
+};
+
+// Opened keys keep working however many are open, and a closed or made-up handle is refused, never followed.
+TEST_F(Registry_Handles, EveryOpenedKeyWorksAndAClosedOneIsRefused) {
+  std::vector<HKEY> keys;
+  for (int i = 0; i < 300; ++i) {
+    HKEY k = nullptr;
+    const std::wstring name = L"Many\\K" + std::to_wstring(i);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    const DWORD v = static_cast<DWORD>(i);
+    ASSERT_EQ(RegSetValueExW(k, L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS) << i;
+    keys.push_back(k);
+  }
+  for (int i = 0; i < 300; ++i) {
+    DWORD v = 0, size = 4;
+    ASSERT_EQ(RegQueryValueExW(keys[i], L"v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(v, static_cast<DWORD>(i));
+    ASSERT_EQ(RegCloseKey(keys[i]), ERROR_SUCCESS);
+  }
+  win::Load_Registry();
+  DWORD v = 0;
+  EXPECT_TRUE(win::Registry_Get_Dword(HKEY_CURRENT_USER, L"Many\\K299", L"v", v));
+  EXPECT_EQ(v, 299u);
+
+  DWORD size = 4;
+  EXPECT_EQ(RegQueryValueExW(keys[5], L"v", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(keys[5]), ERROR_INVALID_HANDLE);
+  const HKEY made_up = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x7fff12345670u));
+  EXPECT_EQ(RegSetValueExW(made_up, L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegDeleteKeyW(made_up, L"x"), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace
