@@ -149,7 +149,8 @@ std::string Hex_Of(const std::vector<BYTE>& bytes) {
 void Write_Key(std::ostringstream& out, const std::wstring& path, const Reg_Key& key) {
   out << "[" << win::Wide_To_Utf8(path) << "]\n";
   for (const auto& v : key.values) {
-    out << (v.name.empty() ? std::string("@") : "\"" + Escape(v.name) + "\"") << "=";
+    if (v.name.empty()) out << "@=";
+    else out << '"' << Escape(v.name) << "\"=";
     if (v.type == REG_SZ) {
       out << "\"" << Escape(v.text) << "\"\n";
     } else if (v.type == REG_DWORD) {
