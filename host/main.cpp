@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <exception>
 
 #include "gcad/ed/command_line.h"
 #include "gcad/db/gcdb_database.h"
@@ -26,6 +23,7 @@
 #include "host/module_loader.h"
 #include "host/options.h"
 #include "host/prefix.h"
+#include "host/script_file.h"
 #include "mfc/ui_host.h"
 #include "win/code_page.h"
 #include "win/keys.h"
@@ -41,27 +39,6 @@ int Fail(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "gcadhost: error: %s\n", message.c_str());
   return 1;
-}
-
-bool Read_Script(const std::string& path, std::wstring& text, std::string& error) {
-  std::string bytes;
-  if (path == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      error = "cannot read the script " + path;
-      return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-      error = "cannot read the script " + path;
-      return false;
-    }
-  }
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-  text = win::Utf8_To_Wide(bytes);
-  return true;
 }
 
 // A path as given on the command line (Linux or Windows form) as the Windows path the host works with.
@@ -112,10 +89,8 @@ void Run_Script() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
+// The host's whole run; its exit status.
+int Run_Host(int argc, char** argv) {
   gcadhost::Options options;
   std::string error;
   if (!gcadhost::Parse_Options(argc, argv, options, error)) {
@@ -131,7 +106,7 @@ int main(int argc, char** argv) {
   std::vector<win::Script_Line> script;
   if (!options.script.empty()) {
     std::wstring text;
-    if (!Read_Script(options.script, text, error)) return Fail(error);
+    if (!gcadhost::Read_Script(options.script, text, error)) return Fail(error);
     std::wstring why;
     if (!win::Parse_Script(text, script, why)) return Fail(win::Wide_To_Utf8(why));
   }
@@ -155,6 +130,8 @@ int main(int argc, char** argv) {
   gcad_host::Register_Erase_Command();
   gcad_plot::Register_Plot_Commands();
   gcad_host::Connect_Databases();
+  // From here the user reads the transcript: notes on opening the drawing come first.
+  win::Transcript_Echo(true);
   // The drawing named on the command line, else a new one, as a host starts with.
   if (options.drawing.empty()) {
     gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", std::make_shared<GcDbDatabase>(true));
@@ -177,7 +154,6 @@ int main(int argc, char** argv) {
     mapped.push_back(module);
   }
 
-  win::Transcript_Echo(true);
   win::Script_Load(std::move(script));
   for (auto& module : mapped) {
     gcadhost::Modules().push_back(module);
@@ -205,4 +181,18 @@ int main(int argc, char** argv) {
   if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
   if (!saved) return Fail(error);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  // Whatever goes wrong ends in one error line and an exit status, never an abort.
+  try {
+    return Run_Host(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return Fail("unexpected failure");
+  }
 }

@@ -22,6 +22,7 @@
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "win/code_page.h"
+#include "win/transcript.h"
 #include "win/vfs.h"
 
 namespace gcdxf {
@@ -101,6 +102,7 @@ struct Batch {
   std::size_t filled = 0;
   bool last = false;
   std::wstring error;
+  std::size_t end = 0;  // where the pairs of the batch end (line or byte offset)
 };
 
 // Splits the file into units on a thread of its own while the reader builds objects from the units before.
@@ -128,6 +130,7 @@ class Unit_Stream {
     while (current_ == nullptr || index_ >= current_->used) {
       if (current_ != nullptr && current_->last) {
         error_ = current_->error;
+        end_ = current_->end;
         return nullptr;
       }
       Batch* next = nullptr;
@@ -155,6 +158,8 @@ class Unit_Stream {
     return Next();
   }
   const std::wstring& Error() const { return error_; }
+  // Where the pairs ended (line or byte offset), once Next has given null.
+  std::size_t End() const { return end_; }
 
  private:
   static constexpr std::size_t kUnitsPerBatch = 2048;
@@ -194,6 +199,7 @@ class Unit_Stream {
       }
       b->last = !more;
       b->error = in_.Error();
+      b->end = in_.Reached();
       if (progress_) progress_(in_.Position());
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -219,6 +225,7 @@ class Unit_Stream {
   Batch* previous_ = nullptr;
   std::size_t index_ = 0;
   std::wstring error_;
+  std::size_t end_ = 0;
 };
 
 // Threads that fill objects from their records, each with its own pool of kept records.
@@ -294,7 +301,7 @@ class Fill_Pool {
 
 class Reader {
  public:
-  Reader(GcDbDatabase* db, const std::wstring& file) : db_(db), file_(file) {}
+  Reader(GcDbDatabase* db, const std::wstring& file) : db_(db), file_(file), binary_(db->Read_Binary()) {}
   // Called now and then with the bytes read so far, so a mapped file can let go of pages behind it.
   std::function<void(std::size_t)> on_progress;
 
@@ -303,7 +310,7 @@ class Reader {
     Unit_Stream stream(data, file_, utf8_, code_page_, on_progress);
     in_ = &stream;
     Advance();
-    bool first = true;
+    bool first = true, closed = false;
     while (u_ != nullptr) {
       const bool wasFirst = first;
       first = false;
@@ -311,8 +318,15 @@ class Reader {
         Advance();
         continue;
       }
-      if (u_->name == "EOF") break;
+      if (u_->name == "EOF") {
+        closed = true;
+        break;
+      }
       if (u_->name == "SECTION") {
+        if (u_->count == 0 && u_->next_line == 0) {
+          Advance();
+          return Cut_Short(error, L"a SECTION");
+        }
         if (u_->count == 0 || Groups()[0].code != 2)
           return Fail(error, u_->next_line, L"SECTION without a name");
         const std::wstring name = Groups()[0].text;
@@ -324,6 +338,9 @@ class Reader {
         else if (name == L"OBJECTS") Read_Objects();
         else if (name == L"THUMBNAILIMAGE") Read_Thumbnail();
         else Skip_Section();
+        // A section stops at its ENDSEC (or an EOF); the end of the pairs before either is a cut file.
+        if (u_ == nullptr) return Cut_Short(error, L"the " + name + L" section");
+        if (At("ENDSEC")) Advance();
         continue;
       }
       // A file of entities only, with no SECTION around them, is read as ENTITIES.
@@ -340,14 +357,26 @@ class Reader {
       error = stream.Error();
       return false;
     }
+    // Some writers leave EOF out after the last section: the drawing is whole, the user is told.
+    if (!closed)
+      win::Transcript_Event(file_ + L": no EOF at the end of the file; the sections before it were read whole");
     Finish();
     return true;
   }
 
  private:
   bool Fail(std::wstring& error, std::size_t line, const std::wstring& what) {
-    error = file_ + L": line " + std::to_wstring(line) + L": " + what;
+    error = file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) + L": " + what;
     return false;
+  }
+
+  // The pairs ended inside `what`: the first damaged pair if one stopped them, else the file was cut there.
+  bool Cut_Short(std::wstring& error, const std::wstring& what) {
+    if (!in_->Error().empty()) {
+      error = in_->Error();
+      return false;
+    }
+    return Fail(error, in_->End(), L"the file ends inside " + what + L" (file cut short)");
   }
 
   void Advance() { u_ = in_->Next(); }
@@ -391,7 +420,6 @@ class Reader {
   void Skip_Section() {
     Advance();
     while (u_ != nullptr && !At("ENDSEC")) Advance();
-    if (u_ != nullptr) Advance();
   }
 
   // Header variables: each group 9 names one, its groups follow up to the next group 9 or 0.
@@ -416,7 +444,6 @@ class Reader {
       Header_Groups(Groups(), u_->count);
       Advance();
     }
-    if (At("ENDSEC")) Advance();
   }
 
   void Read_Classes() {
@@ -425,7 +452,6 @@ class Reader {
       if (At("CLASS")) db_->Classes().push_back(Record_Copy());
       Advance();
     }
-    if (At("ENDSEC")) Advance();
   }
 
   void Read_Thumbnail() {
@@ -440,7 +466,6 @@ class Reader {
       t.insert(t.end(), Groups(), Groups() + u_->count);
       Advance();
     }
-    if (At("ENDSEC")) Advance();
   }
 
   std::uint64_t Handle_In() const {
@@ -499,7 +524,6 @@ class Reader {
       }
       if (At("ENDTAB")) Advance();
     }
-    if (At("ENDSEC")) Advance();
   }
 
   GcDbBlockTableRecord* Block_Record(const std::wstring& name) {
@@ -542,7 +566,6 @@ class Reader {
       Read_Entities(btr->objectId(), &endId, true);
       btr->Set_Begin_End(beginId, endId);
     }
-    if (At("ENDSEC")) Advance();
   }
 
   GcDbObject* Make_Entity(const std::wstring& kind, GcDbEntity* parent) {
@@ -707,7 +730,6 @@ class Reader {
       first = false;
       Advance();
     }
-    if (At("ENDSEC")) Advance();
   }
 
   void Finish() {
@@ -720,6 +742,7 @@ class Reader {
 
   GcDbDatabase* db_;
   std::wstring file_;
+  bool binary_;  // errors name byte offsets, not lines
   Unit_Stream* in_ = nullptr;
   const Unit* u_ = nullptr;
   std::unique_ptr<Fill_Pool> fill_;

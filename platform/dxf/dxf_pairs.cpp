@@ -111,7 +111,8 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   const std::string_view data = data_;
   const char* const all = data.data();
   const char* const end = all + data.size();
-  // A line: its text without the LF and one CR before it.
+  // A line: its text without the LF and one CR before it; `ended` says whether an LF closed it.
+  bool ended = false;
   auto next_line = [&](std::string_view& out) {
     if (pos_ >= data.size()) return false;
     const char* from = all + pos_;
@@ -123,6 +124,7 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
       const void* nl = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
       q = nl ? static_cast<const char*>(nl) : end;
     }
+    ended = q < end;
     out = std::string_view(from, static_cast<std::size_t>(q - from));
     if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
     pos_ = static_cast<std::size_t>(q - all) + 1;
@@ -169,6 +171,9 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   }
   std::string_view value;
   if (!next_line(value)) return Fail(codeAt, L"group code without a value (file cut short)");
+  // A last value without its line end may be cut; only the records that close a file may end it so.
+  if (!ended && !(code == 0 && (Trim(value) == "EOF" || Trim(value) == "ENDSEC")))
+    return Fail(line_, L"the last value has no line end (file cut short)");
   pair.code = code;
   pair.line = codeAt;
   pair.real = 0.0;

@@ -40,6 +40,8 @@ class Pair_Reader {
   const std::wstring& Error() const { return error_; }
   // Bytes consumed so far.
   std::size_t Position() const { return pos_; }
+  // Where the reader stands, as errors name it: the last line read (ASCII) or the byte offset (binary).
+  std::size_t Reached() const { return binary_ ? pos_ : line_; }
 
  private:
   bool Next_Ascii(Pair_View& pair);

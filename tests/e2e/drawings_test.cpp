@@ -42,4 +42,57 @@ TEST(Gcadhost_Drawings, UnreadableDrawingsGiveOneErrorNamingTheFile) {
   }
 }
 
+// A drawing cut short (a copy broken off while it was written or sent) is refused, and nothing is saved from it;
+// one that only lacks its closing EOF opens whole, with a note.
+TEST(Gcadhost_Drawings, CutDrawingIsRefusedAndNothingIsSaved) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  const std::string whole = test_support::Read_File(kFixtures + "/cn_mechdrawkit_A2_Template.dxf");
+  // Whole lines up to about the middle of the ENTITIES section, an even count so the cut falls between pairs.
+  const std::size_t entities = whole.find("ENTITIES\r\n");
+  ASSERT_NE(entities, std::string::npos);
+  std::size_t cut = whole.find('\n', entities) + 1;
+  for (int lines = 0; lines < 2 * 1000; ++lines) cut = whole.find('\n', cut) + 1;
+  const std::string atPair = whole.substr(0, cut);
+  const std::string lineOfCut = std::to_string(std::count(atPair.begin(), atPair.end(), '\n'));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"cut between lines.dxf", atPair,
+       "line " + lineOfCut + ": the file ends inside the ENTITIES section (file cut short)"},
+      {"cut inside a line.dxf", atPair.substr(0, atPair.size() - 3),
+       "line " + lineOfCut + ": the last value has no line end"},
+  };
+  for (const auto& c : cases) {
+    test_support::Write_File(work / c.name, c.bytes);
+    const std::string saved = work / "saved.dxf";
+    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--save", saved, work / c.name});
+    EXPECT_EQ(run.exit_code, 1) << c.name;
+    EXPECT_EQ(run.err.rfind("gcadhost: error: " + e2e::Windows_Path(work / c.name) + ": " + c.error, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(test_support::File_Exists(saved)) << c.name;
+  }
+  EXPECT_EQ(e2e::Snapshot(work.path()).size(), 2u);
+
+  const std::size_t eof = whole.rfind("  0\r\nEOF");
+  ASSERT_NE(eof, std::string::npos);
+  test_support::Write_File(work / "no eof.dxf", whole.substr(0, eof));
+  test_support::Write_File(work / "whole.dxf", whole);
+  const auto open = Run_Host({"--prefix", prefix.path(), "--info", "--save", work / "saved.dxf", work / "no eof.dxf"});
+  ASSERT_EQ(open.exit_code, 0) << open.err;
+  EXPECT_EQ(e2e::Count(open.out, e2e::Windows_Path(work / "no eof.dxf") +
+                                     ": no EOF at the end of the file; the sections before it were read whole\n"),
+            1u)
+      << open.out;
+  const auto twin = Run_Host({"--prefix", prefix.path(), "--info", work / "whole.dxf"});
+  ASSERT_EQ(twin.exit_code, 0) << twin.err;
+  EXPECT_EQ(twin.out.find("no EOF"), std::string::npos);
+  const auto summary = [](const std::string& out) { return out.substr(out.find("ENTITIES")); };
+  EXPECT_EQ(summary(open.out), summary(twin.out));
+  EXPECT_NE(test_support::Read_File(work / "saved.dxf").find("ENDSEC\r\n  0\r\nEOF\r\n"), std::string::npos);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // gcadhost loading the plug-in, as a user runs it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
@@ -92,6 +94,9 @@ TEST(Gcadhost, BadInputGivesOneErrorLineAndLeavesThePrefixAlone) {
   const auto before = e2e::Snapshot(prefix.path());
   Temp_Folder scratch;
   test_support::Write_File(scratch / "bogus.scr", "KV_BatchPlot_2\n@wiggle 3\n");
+  std::filesystem::create_directory(scratch / "scripts.scr");
+  // Random bytes, as a wrong file chosen by mistake: a NUL and bytes that are no UTF-8 on line 2.
+  test_support::Write_File(scratch / "garbage.scr", "KV_BatchPlot_2\n" + std::string("\x9c\xff\0\x1b\xc3(", 6));
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -102,6 +107,11 @@ TEST(Gcadhost, BadInputGivesOneErrorLineAndLeavesThePrefixAlone) {
       {{"--load", MODULE_2026}, "was built for SDK 2026"},
       {{"--load", MODULE_2023, "--script", scratch / "none.scr"}, "cannot read the script"},
       {{"--load", MODULE_2023, "--script", scratch / "bogus.scr"}, "script line 2: unknown action \"@wiggle\""},
+      {{"--load", MODULE_2023, "--script", scratch / "scripts.scr"},
+       "cannot read the script " + scratch / "scripts.scr" + ": it is a folder"},
+      {{"--load", MODULE_2023, "--script", "/proc/self/mem"},
+       "cannot read the script /proc/self/mem: Input/output error"},
+      {{"--load", MODULE_2023, "--script", scratch / "garbage.scr"}, "is not UTF-8 text (line 2)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--prefix", prefix.path()};
@@ -114,6 +124,53 @@ TEST(Gcadhost, BadInputGivesOneErrorLineAndLeavesThePrefixAlone) {
     EXPECT_EQ(run.out.find(kBanner), std::string::npos) << c.error;
   }
   EXPECT_EQ(e2e::Snapshot(prefix.path()), before);
+}
+
+// The last line of the error output: the one error line; usage text may stand before it.
+std::string Error_Line(const std::string& err) {
+  const std::size_t from = err.rfind('\n', err.size() > 1 ? err.size() - 2 : 0);
+  return from == std::string::npos ? err : err.substr(from + 1);
+}
+
+TEST(Gcadhost, BadOptionValuesGiveOneErrorLineNeverAnAbort) {
+  Temp_Folder scratch;
+  std::filesystem::create_directory(scratch / "folder");
+  test_support::Write_File(scratch / "locked.scr", "KV_BatchPlot_2\n");
+  std::filesystem::permissions(scratch / "locked.scr", std::filesystem::perms::none);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {{"--script", scratch / "folder"}, "cannot read the script " + scratch / "folder" + ": it is a folder"},
+      {{"--script", "/proc/self/mem"}, "cannot read the script /proc/self/mem: Input/output error"},
+      {{scratch / "folder"}, e2e::Windows_Path(scratch / "folder") + ": cannot open the file"},
+      {{scratch / "missing.dxf"}, e2e::Windows_Path(scratch / "missing.dxf") + ": cannot open the file"},
+      {{"--save", scratch / "missing/saved.dxf"},
+       e2e::Windows_Path(scratch / "missing/saved.dxf") + ": cannot create the file"},
+      {{"--save", scratch / "folder"}, e2e::Windows_Path(scratch / "folder") + ": cannot write the file"},
+      {{"--host-version", "2023"}, "--host-version takes 2024, 2025, 2026 or 2027, not 2023"},
+      {{"--host-version", "twenty"}, "--host-version takes 2024, 2025, 2026 or 2027, not twenty"},
+      {{"--codepage", "12345"}, "unknown code page 12345"},
+      {{"--codepage", "-936"}, "--codepage takes a code page number, not -936"},
+      {{"--codepage", "99999999999"}, "--codepage takes a code page number, not 99999999999"},
+      {{"--script"}, "--script needs a value"},
+  };
+  // Permissions do not stop the superuser, who reads any file.
+  if (::geteuid() != 0)
+    cases.push_back({{"--script", scratch / "locked.scr"},
+                     "cannot read the script " + scratch / "locked.scr" + ": Permission denied"});
+  for (const auto& c : cases) {
+    Temp_Folder prefix;
+    std::vector<std::string> args = {"--prefix", prefix.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = Run_Host(args);
+    EXPECT_TRUE(run.exit_code == 1 || run.exit_code == 2) << c.error << ": exit " << run.exit_code << "\n" << run.err;
+    EXPECT_EQ(Error_Line(run.err), "gcadhost: error: " + c.error + "\n") << run.err;
+    EXPECT_EQ(e2e::Count(run.err, "gcadhost: error: "), 1u) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch / "missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch / "folder"));
 }
 
 TEST(Gcadhost, AnUnansweredPromptStopsTheScriptWithAnError) {
