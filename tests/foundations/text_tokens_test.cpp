@@ -123,7 +123,7 @@ TEST(Text_Tokens, ACutNeitherSplitsAnEscapeNorDropsWhatIsNoEscape) {
     int next = 0;
     Read_Escaped(in, text);
     in >> next;
-    EXPECT_EQ(text, CString(c.back)) << c.token.substr(500);
+    EXPECT_EQ(text.Str(), c.back) << c.token.substr(500);
     EXPECT_EQ(next, 1) << c.token.substr(500);
   }
 }
