@@ -1,5 +1,6 @@
 #include "core/ini_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/file_utils.h"
@@ -7,22 +8,25 @@
 #include "foundations/drawing_helper.h"
 #include "foundations/text_helper.h"
 #include "foundations/text_tokens.h"
+#include "win/code_page.h"
 
 namespace {
 
 CString Ini_Path() { return G_Data_Folder + L"\\Kovrin.Ini"; }
 
 // Each step appends the current value, so a list cut short repeats its last token. The count is held to the
-// bytes left, so a damaged count cannot fill memory.
-void Read_List(Token_Reader& in, std::vector<CString>& list, CString& current) {
+// tokens left, and the repeats to as many as the whole file could hold of that token, so a damaged count
+// cannot multiply the file in memory or in the file written back.
+void Read_List(Token_Reader& in, std::size_t file_bytes, std::vector<CString>& list, CString& current) {
   int count = 0;
   in >> count;
   if (count <= 0) return;
-  const std::size_t steps = std::min(static_cast<std::size_t>(count), in.Bytes_Left());
-  for (std::size_t i = 0; i < steps; ++i) {
-    Read_Token(in, current);
-    list.push_back(current);
-  }
+  const std::size_t steps = std::min(static_cast<std::size_t>(count), in.Tokens_Left());
+  while (list.size() < steps && Read_Token(in, current)) list.push_back(current);
+  if (list.size() == steps) return;
+  const std::size_t token_bytes = std::max<std::size_t>(win::Wide_To_Ansi(current.Str()).size(), 1);
+  const std::size_t whole_tokens = file_bytes / (token_bytes + 1);
+  if (list.size() < whole_tokens) list.resize(std::min(steps, whole_tokens), current);
 }
 
 void Write_List(Token_Writer& out, const std::vector<CString>& list) {
@@ -48,13 +52,14 @@ void Ini_Record::Read() {
   Third_List.clear();
   std::string bytes;
   if (!Read_Text_File(Ini_Path(), bytes)) return;
+  const std::size_t file_bytes = bytes.size();
   Token_Reader in(std::move(bytes));
   int version = 0;
   in >> version;
   CString current;
-  Read_List(in, First_List, current);
-  Read_List(in, Profile_Keys, current);
-  Read_List(in, Third_List, current);
+  Read_List(in, file_bytes, First_List, current);
+  Read_List(in, file_bytes, Profile_Keys, current);
+  Read_List(in, file_bytes, Third_List, current);
   in >> Single_Scale_Asked >> Batch_Scale_Asked;
 }
 

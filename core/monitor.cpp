@@ -6,6 +6,7 @@ void Clamp_To_Cursor_Monitor(LONG& left, LONG& top, LONG& right, LONG& bottom) {
   POINT cursor;
   GetCursorPos(&cursor);
   MONITORINFO info;
+  info.cbSize = sizeof info;
   if (!GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info)) return;
   // The monitor's full rectangle, not its work area: the margin stands for the task bar.
   const RECT m = info.rcMonitor;

@@ -34,6 +34,15 @@ std::size_t Whole_Chars(std::string_view bytes, std::size_t max) {
   return at < bytes.size() ? at : bytes.size();
 }
 
+// The cut moved back to the start of an escape it would split, finding escapes as Unescape_Token does (leftmost,
+// not overlapping). '*' and '?' are never the second byte of a character in the code pages read, so bytes will do.
+std::size_t Cut_Outside_Escapes(std::string_view token, std::size_t cut) {
+  constexpr std::string_view kEscape = "*?*";
+  for (std::size_t at = token.find(kEscape); at < cut; at = token.find(kEscape, at + kEscape.size()))
+    if (at + kEscape.size() > cut) return at;
+  return cut;
+}
+
 }  // namespace
 
 bool Token_Reader::Next_Token(std::string& token) {
@@ -51,9 +60,7 @@ bool Token_Reader::Next_Token(std::string& token) {
     return true;
   }
   // An over-long token is cut and the rest of it skipped, so the fields after it stay in step.
-  token.assign(whole.substr(0, Whole_Chars(whole, kMax_Token_Bytes)));
-  if (token.ends_with("*?")) token.resize(token.size() - 2);
-  else if (token.ends_with('*')) token.pop_back();
+  token.assign(whole.substr(0, Cut_Outside_Escapes(whole, Whole_Chars(whole, kMax_Token_Bytes))));
   return true;
 }
 

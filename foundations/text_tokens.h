@@ -20,7 +20,8 @@ class Token_Reader {
   Token_Reader() = default;
   explicit Token_Reader(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  // The next token's bytes, cut to kMax_Token_Bytes at a character boundary; false at the end.
+  // The next token's bytes, cut to kMax_Token_Bytes at a character boundary and never inside an escape;
+  // false at the end.
   [[nodiscard]] bool Next_Token(std::string& token);
   bool fail() const { return failed_; }
   explicit operator bool() const { return !failed_; }

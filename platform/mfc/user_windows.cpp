@@ -843,6 +843,7 @@ HMONITOR MonitorFromPoint(POINT, DWORD) { return reinterpret_cast<HMONITOR>(&ui:
 
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
   if (monitor != reinterpret_cast<HMONITOR>(&ui::g_screen) || info == nullptr) return FALSE;
+  if (info->cbSize != sizeof(MONITORINFO)) return FALSE;
   info->rcMonitor = ui::g_screen;
   info->rcWork = ui::g_screen;
   info->rcWork.bottom -= 40;  // the task bar

@@ -652,8 +652,9 @@ struct PAINTSTRUCT {
   RECT rcPaint;
 };
 
+// The caller sets cbSize; GetMonitorInfoW refuses the structure without it.
 struct MONITORINFO {
-  DWORD cbSize = sizeof(MONITORINFO);
+  DWORD cbSize = 0;
   RECT rcMonitor;
   RECT rcWork;
   DWORD dwFlags = 0;

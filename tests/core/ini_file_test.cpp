@@ -40,6 +40,30 @@ TEST_F(Ini_File, ADamagedCountTakesNoMoreThanTheFileHolds) {
   EXPECT_EQ(ini.First_List.front(), L"X");
 }
 
+TEST_F(Ini_File, AHugeCountRepeatsTheLastValueNoMoreThanTheFileCouldHold) {
+  const std::string head = "20260808\r\n2000000000\r\n";
+  const std::string cases[] = {
+      head + std::string(200000, 'a') + "\r\n",                          // one over-long token, cut when read
+      head + std::string(511, 'b') + "\r\n" + std::string(200000, ' '),  // a whole token and blanks
+      "20260808\r\n1\r\nF\r\n2000000000\r\n" + std::string(400, 'c') + "\r\n" + std::string(200000, '\n'),
+  };
+  for (const std::string& bytes : cases) {
+    test_support::Write_File(path, bytes);
+    {
+      Ini_Record ini;
+      ini.Read();
+      std::size_t chars = 0;
+      for (const auto* list : {&ini.First_List, &ini.Profile_Keys, &ini.Third_List})
+        for (const CString& entry : *list) chars += static_cast<std::size_t>(entry.GetLength());
+      EXPECT_GE(chars, 400u) << bytes.size();
+      EXPECT_LE(chars, bytes.size()) << bytes.size();
+    }
+    const std::string written = test_support::Read_File(path);
+    EXPECT_EQ(written.rfind("20260808\r\n", 0), 0u);
+    EXPECT_LE(written.size(), 2 * bytes.size()) << bytes.size();
+  }
+}
+
 TEST_F(Ini_File, WritingAddsTheProfileOnceAndKeepsEverythingElse) {
   test_support::Write_File(path, "20260808\r\n1\r\n\xBC\xD7\r\n1\r\n2025_<<unnamedprofile>>\r\n2\r\nP\r\nQ\r\n1\r\n0\r\n");
   {

@@ -70,4 +70,18 @@ TEST(Settings_Files, ADamagedSettingsFileIsReadSafelyAndRewrittenWhole) {
   }
 }
 
+TEST(Settings_Files, AnIniFileWithAHugeCountIsWrittenBackNoLargerThanAFewTimesItsSize) {
+  Temp_Folder prefix;
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  const std::string path = Data_File(prefix.path(), "Kovrin.Ini");
+  const std::string damaged = "20260808\r\n2000000000\r\n" + std::string(200000, 'a') + "\r\n";
+  test_support::Write_File(path, damaged);
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string written = Read_File(path);
+  EXPECT_EQ(written.rfind("20260808\r\n", 0), 0u) << written.substr(0, 40);
+  EXPECT_LE(written.size(), 2 * damaged.size());
+  EXPECT_NE(written.find("_<<UNNAMEDPROFILE>>\r\n"), std::string::npos) << "the start is still recorded";
+}
+
 }  // namespace

@@ -93,11 +93,39 @@ TEST(Text_Tokens, AnOverLongTokenIsCutOnACharacterAndTheNextFieldStaysInStep) {
   EXPECT_EQ(text, CString(std::wstring(255, L'批')));
   EXPECT_EQ(next, 42);
 
-  // A cut never leaves half an escape behind.
-  Token_Reader escaped(std::string(509, 'a') + "*?*b 1");
-  CString cut;
-  Read_Escaped(escaped, cut);
-  EXPECT_EQ(cut, CString(std::wstring(509, L'a')));
+}
+
+TEST(Text_Tokens, ACutNeitherSplitsAnEscapeNorDropsWhatIsNoEscape) {
+  const std::string han = "\xC5\xFA";  // 批
+  std::string wide_254, wide_255;
+  for (int i = 0; i < 254; ++i) wide_254 += han;
+  wide_255 = wide_254 + han;
+  struct Case {
+    std::string token;
+    std::wstring back;
+  };
+  const std::wstring a507(507, L'a'), a508(508, L'a'), a509(509, L'a'), a510(510, L'a');
+  const Case cases[] = {
+      {std::string(507, 'a') + "*?*b", a507 + L" b"},    // 511 bytes: not cut
+      {std::string(508, 'a') + "*?*b", a508 + L" "},     // the cut falls just after a whole escape
+      {std::string(509, 'a') + "*?*b", a509},            // inside an escape, after "*?"
+      {std::string(510, 'a') + "*?*b", a510},            // inside an escape, after "*"
+      {std::string(508, 'a') + "*?**?*", a508 + L" "},   // a second escape starts at the cut
+      {std::string(509, 'a') + "**?*", a509 + L"*"},     // the escape starts one star later
+      {std::string(510, 'a') + "*b", a510 + L"*"},       // a lone star is text
+      {std::string(509, 'a') + "*?b", a509 + L"*?"},     // and so is a star and question mark
+      {wide_254 + "*?*b", std::wstring(254, L'批') + L" "},
+      {wide_255 + "*?*b", std::wstring(255, L'批')},
+  };
+  for (const Case& c : cases) {
+    Token_Reader in(c.token + " 1");
+    CString text;
+    int next = 0;
+    Read_Escaped(in, text);
+    in >> next;
+    EXPECT_EQ(text.Str(), c.back) << c.token.substr(500);
+    EXPECT_EQ(next, 1) << c.token.substr(500);
+  }
 }
 
 TEST(Text_Tokens, StringsAreCutBeforeEscaping) {

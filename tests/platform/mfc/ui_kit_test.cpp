@@ -194,6 +194,26 @@ TEST(Resource_Script, ErrorsNameTheLine) {
   EXPECT_FALSE(ui::Parse_Resource_Script("5 ICON \"missing.png\"\n", nullptr, 0, r, error));
 }
 
+TEST(Monitor_Info, IsRefusedUnlessTheCallerSetsItsSize) {
+  ui::Reset();
+  POINT cursor;
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  const HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
+  for (const DWORD size : {DWORD{0}, DWORD{sizeof(MONITORINFO) - 1}, DWORD{sizeof(MONITORINFO) + 4}}) {
+    MONITORINFO info;
+    info.cbSize = size;
+    info.rcMonitor = {1, 2, 3, 4};
+    EXPECT_FALSE(GetMonitorInfoW(monitor, &info)) << size;
+    EXPECT_EQ(info.rcMonitor.right, 3) << "left as it was, size " << size;
+  }
+  MONITORINFO info;
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetMonitorInfoW(monitor, &info));
+  EXPECT_EQ(info.rcMonitor.right, 1920);
+  EXPECT_EQ(info.rcMonitor.bottom, 1080);
+  EXPECT_EQ(info.rcWork.bottom, 1040);
+}
+
 }  // namespace
 
 namespace {
