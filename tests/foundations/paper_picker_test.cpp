@@ -4,6 +4,7 @@
 
 #include "mfc/ui_host.h"
 #include "win/script_input.h"
+#include "win/transcript.h"
 #include "win/unicode.h"
 #include "support/script.h"
 
@@ -31,6 +32,17 @@ class Paper_Picker : public ::testing::Test {
   void TearDown() override { ui::Reset(); }
 };
 
+// As the option picker, the paper picker's window carries its title.
+TEST_F(Paper_Picker, TheWindowIsNamedByTheTitle) {
+  Dlg_Options_Paper d;
+  Fill(d, 4);
+  win::Transcript_Clear();
+  Script(L"@key Esc\n");
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_NE(win::Transcript_Text().find(L"[对话框 选  择  纸  张]"), std::wstring::npos)
+      << win::Wide_To_Utf8(win::Transcript_Text());
+}
+
 // Every item keeps its identity through the re-ordering and the mapping back, custom papers included.
 TEST_F(Paper_Picker, ReorderAndMappingBackAreInverse) {
   struct Case {
@@ -47,8 +59,12 @@ TEST_F(Paper_Picker, ReorderAndMappingBackAreInverse) {
       d.Reorder_Items(rows);
       ASSERT_EQ(rows, c.rows) << c.items;
       const std::vector<int> order = Order(d);
-      if (current >= 0 && current < c.items) EXPECT_EQ(order[static_cast<std::size_t>(d.Current)], current);
-      if (current == c.items || current < 0) EXPECT_EQ(d.Current, current);
+      if (current >= 0 && current < c.items) {
+        EXPECT_EQ(order[static_cast<std::size_t>(d.Current)], current);
+      }
+      if (current == c.items || current < 0) {
+        EXPECT_EQ(d.Current, current);
+      }
       // The block of items 5 to 9 heads the second column.
       for (int k = 0; k < 5; ++k) EXPECT_EQ(order[static_cast<std::size_t>(rows + k)], 5 + k) << c.items;
       // What the user picks at display position p maps back to the caller's index.
