@@ -29,6 +29,7 @@ namespace {
 constexpr int kMenu_Statistics = 721;
 constexpr int kLargest_Paper = 5080;  // millimetres: 200 inches, the largest sheet the host plots
 constexpr int kSmallest_Paper = 50;
+constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
 
 const wchar_t* const kHeaders[] = {L"序 号", L"预 览", L"  文 件 名  ", L"删 除",
                                    L"纸张尺寸", L"打印比例", L"图面尺寸", L"备 注"};
@@ -137,13 +138,15 @@ BOOL Dlg_BPlot1::OnInitDialog() {
   Scale_Button.SubclassDlgItem(880, this);
   Abort_Button.SubclassDlgItem(934, this);
   Style_Button.SubclassDlgItem(958, this);
-  Ok_Button.Set_Icons(295, 296, 16);
-  Cancel_Button.Set_Icons(298, 297, 16);
-  for (Pic_Button* button : {&Naming_Button, &Scale_Button, &Abort_Button}) button->Set_Icons(212, 210, 16);
-  Style_Button.Set_Icons(667, 666, 16);
+  Ok_Button.Set_Icons(295, 296, kIconSize);
+  Cancel_Button.Set_Icons(298, 297, kIconSize);
+  for (Pic_Button* button : {&Naming_Button, &Scale_Button, &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
+  Style_Button.Set_Icons(667, 666, kIconSize);
   for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Naming_Button,
                                                                   &Scale_Button, &Abort_Button, &Style_Button})
     button->Set_Cursor(709);
+  for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Naming_Button, &Scale_Button, &Abort_Button})
+    button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
   Progress.Set_Text_Font(this, IDOK);
 
   List.Source_Job = &Job;

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kHandCursor = 709;
-constexpr int kIconSize = 16;
+constexpr int kIconSize = 32;
 
 void Dress_Button(Pic_Button& button, CDialog& dialog, int id, WORD hover, WORD normal) {
   if (dialog.GetDlgItem(id) == nullptr) return;

@@ -139,6 +139,9 @@ bool Dlg_Options::Select_At_Point(int x, int y) {
 
 BOOL Dlg_Options::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The template has no caption: the window takes the painted title, so that the task switcher and screen
+  // readers name the picker.
+  SetWindowText(Title);
   Back_Brush.CreateSolidBrush(RGB(0, 155, 0));
   Place_At_Cursor();
   return TRUE;

@@ -36,6 +36,9 @@ void Dlg_Options_Paper::Place_At_Cursor() {
 
 BOOL Dlg_Options_Paper::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The template has no caption: the window takes the painted title, so that the task switcher and screen
+  // readers name the picker.
+  SetWindowText(Title);
   Back_Brush.CreateSolidBrush(RGB(0, 155, 0));
   Place_At_Cursor();
   return TRUE;

@@ -66,12 +66,37 @@ class Canvas:
 WHITE = (255, 255, 255, 255)
 
 
+def shrink(src, k):
+    """The picture scaled by k about its centre, with a transparent margin: 4 x 4 samples per pixel."""
+    out = Canvas(src.w, src.h)
+    cx, cy, n = src.w / 2, src.h / 2, 4
+    for y in range(out.h):
+        for x in range(out.w):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for j in range(n):
+                for i in range(n):
+                    sx = int((x + (i + 0.5) / n - cx) / k + cx)
+                    sy = int((y + (j + 0.5) / n - cy) / k + cy)
+                    if 0 <= sx < src.w and 0 <= sy < src.h:
+                        p = src.px[sy * src.w + sx]
+                        a = p[3] / 255.0
+                        for ch in range(3):
+                            acc[ch] += p[ch] * a
+                        acc[3] += a
+            if acc[3] > 0:
+                out.px[y * out.w + x] = [int(round(acc[ch] / acc[3])) for ch in range(3)] + \
+                    [int(round(255 * acc[3] / (n * n)))]
+    return out
+
+
 def badge(colour, mark):
+    # The disc fills three quarters of the icon, so that a button shorter than the icon (the dialogs' buttons
+    # are 21 to 30 pixels high, the icons 32) shows it whole.
     c = Canvas(64, 64)
     c.disc(32, 32, 29, colour)
     c.ring(32, 32, 29, 3, (255, 255, 255, 160))
     mark(c)
-    return c
+    return shrink(c, 0.75)
 
 
 def tick(c):

@@ -71,6 +71,53 @@ void Owner_Draw(HWND window, HDC dc, UINT type, UINT item, UINT state, const REC
 
 // ---- Button: push, check, radio, group box, owner-drawn ----
 
+namespace {
+
+// The box of a check box or radio button as Windows draws it: a tick when checked, a dot in a round box for
+// a radio button, a filled square only for the indeterminate state; greyed when disabled.
+void Draw_Check_Box(HDC dc, const RECT& b, bool radio, int check, bool enabled) {
+  const COLORREF mark = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  HBRUSH inside = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+  if (radio) {
+    HPEN rim = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+    HGDIOBJ oldPen = SelectObject(dc, rim);
+    HGDIOBJ oldBrush = SelectObject(dc, inside);
+    Ellipse(dc, b.left, b.top, b.right, b.bottom);
+    if (check == BST_CHECKED) {
+      HBRUSH dot = CreateSolidBrush(mark);
+      HPEN none = CreatePen(PS_NULL, 0, mark);
+      SelectObject(dc, dot);
+      SelectObject(dc, none);
+      Ellipse(dc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
+      SelectObject(dc, rim);
+      DeleteObject(none);
+      DeleteObject(dot);
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(rim);
+    return;
+  }
+  FillRect(dc, &b, inside);
+  FrameRect(dc, &b, GetSysColorBrush(COLOR_BTNSHADOW));
+  if (check == BST_INDETERMINATE) {
+    RECT square = b;
+    InflateRect(&square, -3, -3);
+    HBRUSH fill = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FillRect(dc, &square, fill);
+    DeleteObject(fill);
+  } else if (check == BST_CHECKED) {
+    HPEN tick = CreatePen(PS_SOLID, 2, mark);
+    HGDIOBJ old = SelectObject(dc, tick);
+    const POINT stroke[3] = {{b.left + 3, b.top + 6}, {b.left + 5, b.top + 9}, {b.left + 10, b.top + 3}};
+    Polyline(dc, stroke, 3);
+    SelectObject(dc, old);
+    DeleteObject(tick);
+  }
+}
+
+}  // namespace
+
 LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Get(window);
   auto* s = State<Button_State>(window);
@@ -157,13 +204,8 @@ LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         } else {
           const int box = 13, top = r.top + (r.bottom - r.top - box) / 2;
           RECT b{r.left, top, r.left + box, top + box};
-          FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
-          FrameRect(dc, &b, GetSysColorBrush(COLOR_BTNSHADOW));
-          if (s->check) {
-            RECT mark = b;
-            InflateRect(&mark, -3, -3);
-            FillRect(dc, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
-          }
+          const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+          Draw_Check_Box(dc, b, radio, s->check, IsWindowEnabled(window) != FALSE);
           RECT text{r.left + box + 4, r.top, r.right, r.bottom};
           DrawTextW(dc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         }

@@ -313,6 +313,9 @@ std::intptr_t Run_Modal(HWND dialog) {
   ++g_modal_depth;
   g_modal.push_back(dialog);
   if (!w->ended) ShowWindow(dialog, SW_SHOW);
+  // The dialog opens under the mouse cursor and the user works in it: the mouse has left the window it was
+  // over (a list's hot cell goes cold).
+  if (Get(dialog) && !Get(dialog)->ended) Mouse_Entering(dialog);
   if (Get(dialog) && !Get(dialog)->ended) win::Transcript_Event(L"[对话框 " + Get(dialog)->text + L"]");
   Paint_Pending();
   if (Get(dialog) && !Get(dialog)->ended) Save_Snapshot_If_Asked(dialog);
@@ -336,11 +339,12 @@ std::intptr_t Run_Modal(HWND dialog) {
   g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), dialog), g_modal.end());
   --g_modal_depth;
   std::intptr_t result = -1;
+  // As EndDialog: the owner is enabled before the dialog hides, so that it becomes the active window again.
+  if (ownerEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if ((w = Get(dialog))) {
     result = w->result;
     ShowWindow(dialog, SW_HIDE);
   }
-  if (ownerEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   return result;
 }
 

@@ -48,11 +48,20 @@ struct Window {
   bool erase = true;
   HDC paint_dc = nullptr;
   HBITMAP surface = nullptr;  // top-level windows only
+  // A vertical scroll bar shown in the non-client area at the right (children only): it narrows the client
+  // area; position, page and range count the control's own units (a list's rows).
+  bool v_scroll = false;
+  int scroll_pos = 0, scroll_page = 0, scroll_range = 0;
 };
+
+// Width of a vertical scroll bar, as Windows draws it at 96 dpi.
+constexpr int kScroll_Bar_Width = 17;
 
 Window* Get(HWND window);
 inline HWND Handle(Window* w) { return w ? w->handle : nullptr; }
 HWND Top_Level(HWND window);
+// The activation passes from a hiding or dying pop-up to its owner, if that is visible and enabled.
+void Activate_Owner(HWND window);
 // Client-area origin of a window on its top-level window's surface.
 POINT Surface_Origin(HWND window);
 // Height of the caption and width of the frame that a top-level style gives.

@@ -1,4 +1,5 @@
-// The report list view: columns, rows of cells, selection with LVN_ITEMCHANGED for every change (code too).
+// The report list view: columns, rows of cells, selection with LVN_ITEMCHANGED for every change (code too),
+// and a vertical scroll bar once the rows outgrow the list.
 #include <algorithm>
 #include <cwchar>
 
@@ -25,6 +26,7 @@ struct View_State : Control_State {
   DWORD ex_style = 0;
   int row_height = 18;
   int header_height = 20;
+  int top = 0;  // the first row shown
 };
 
 View_State* View(HWND window) {
@@ -54,8 +56,46 @@ RECT Cell_Rect(View_State* v, int row, int column) {
   int x = 0;
   for (int c = 0; c < column && c < static_cast<int>(v->columns.size()); ++c) x += v->columns[static_cast<std::size_t>(c)].width;
   const int w = column < static_cast<int>(v->columns.size()) ? v->columns[static_cast<std::size_t>(column)].width : 0;
-  const int y = v->header_height + row * v->row_height;
+  const int y = v->header_height + (row - v->top) * v->row_height;
   return {x, y, x + w, y + v->row_height};
+}
+
+// Rows wholly inside the client area below the header, at least one.
+int Rows_Per_Page(HWND window, View_State* v) {
+  RECT client;
+  GetClientRect(window, &client);
+  return std::max(1, static_cast<int>(client.bottom - client.top - v->header_height) / v->row_height);
+}
+
+// The scroll bar is shown while some rows lie outside the page; the first row shown never leaves rows unused
+// at the bottom.
+void Refresh_Scroll(HWND window, View_State* v) {
+  Window* w = Get(window);
+  const int n = static_cast<int>(v->rows.size());
+  const int page = Rows_Per_Page(window, v);
+  const bool shown = n > page;
+  v->top = std::clamp(v->top, 0, std::max(0, n - page));
+  const bool changed = shown != w->v_scroll || w->scroll_pos != v->top || w->scroll_page != page || w->scroll_range != n;
+  w->v_scroll = shown;
+  w->scroll_pos = v->top, w->scroll_page = page, w->scroll_range = n;
+  if (changed) InvalidateRect(window, nullptr, TRUE);
+}
+
+// As LVM_ENSUREVISIBLE: scrolls the least that shows the row whole (or in part, when that is enough).
+void Ensure_Visible(HWND window, View_State* v, int row, bool partialOk) {
+  const int page = Rows_Per_Page(window, v);
+  RECT client;
+  GetClientRect(window, &client);
+  const RECT cell = Cell_Rect(v, row, 0);
+  const bool whole = cell.top >= v->header_height && cell.bottom <= client.bottom;
+  const bool partly = cell.bottom > v->header_height && cell.top < client.bottom;
+  if (whole || (partialOk && partly)) return;
+  if (row < v->top)
+    v->top = row;
+  else
+    v->top = row - page + 1;
+  Refresh_Scroll(window, v);
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace
@@ -66,8 +106,11 @@ void List_View_Click(HWND window, int row, int column, UINT code, bool control) 
   View_State* v = View(window);
   const int n = static_cast<int>(v->rows.size());
   if (row >= n) row = -1;
+  // A row outside the page is scrolled to first, as the user would; one cut by the bottom edge is scrolled
+  // whole into view by the click, as the list does.
+  if (row >= 0) Ensure_Visible(window, v, row, false);
   // The user's mouse comes over the cell before it clicks; the screen cursor stays where the script put it.
-  const RECT cell = Cell_Rect(v, row >= 0 ? row : n, std::max(column, 0));
+  const RECT cell = Cell_Rect(v, row >= 0 ? row : std::min(n, v->top + Rows_Per_Page(window, v)), std::max(column, 0));
   const POINT at = {cell.left + 2, cell.top + 2};
   Mouse_Entering(window);
   SendMessageW(window, WM_MOUSEMOVE, control ? MK_CONTROL : 0u, MAKELPARAM(at.x, at.y));
@@ -195,6 +238,7 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (it->mask & LVIF_STATE) r.state = it->state & it->stateMask;
       const int at = std::clamp(it->iItem, 0, n);
       v->rows.insert(v->rows.begin() + at, r);
+      Refresh_Scroll(window, v);
       NMLISTVIEW note;
       note.hdr.code = LVN_INSERTITEM;
       note.iItem = at;
@@ -210,6 +254,7 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       note.lParam = v->rows[static_cast<std::size_t>(index)].param;
       Notify(window, note.hdr);
       v->rows.erase(v->rows.begin() + index);
+      Refresh_Scroll(window, v);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
@@ -218,6 +263,7 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       note.hdr.code = LVN_DELETEALLITEMS;
       Notify(window, note.hdr);
       v->rows.clear();
+      Refresh_Scroll(window, v);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
@@ -297,7 +343,10 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case LVM_HITTEST: {
       auto* h = reinterpret_cast<LVHITTESTINFO*>(lParam);
       h->iItem = -1, h->iSubItem = -1, h->flags = LVHT_NOWHERE;
-      const int row = h->pt.y < v->header_height ? -1 : (h->pt.y - v->header_height) / v->row_height;
+      RECT client;
+      GetClientRect(window, &client);
+      if (h->pt.y < v->header_height || h->pt.y >= client.bottom || h->pt.x < 0 || h->pt.x >= client.right) return -1;
+      const int row = v->top + (h->pt.y - v->header_height) / v->row_height;
       if (row < 0 || row >= n) return -1;
       int x = 0;
       for (std::size_t c = 0; c < v->columns.size(); ++c) {
@@ -309,9 +358,13 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return -1;
     }
-    case LVM_GETTOPINDEX: return 0;
+    case LVM_GETTOPINDEX: return v->top;
     case LVM_ENSUREVISIBLE:
+      if (!valid(index)) return FALSE;
+      Ensure_Visible(window, v, index, lParam != 0);
+      return TRUE;
     case LVM_REDRAWITEMS: InvalidateRect(window, nullptr, TRUE); return TRUE;
+    case WM_SIZE: Refresh_Scroll(window, v); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -332,7 +385,7 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         DrawTextW(dc, v->columns[c].text.c_str(), -1, &h, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
         x += v->columns[c].width;
       }
-      for (int i = 0; i < n; ++i) {
+      for (int i = v->top; i < n; ++i) {
         const Row& r = v->rows[static_cast<std::size_t>(i)];
         RECT line = Cell_Rect(v, i, 0);
         line.left = 0, line.right = x;
@@ -383,7 +436,7 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       if (v->ex_style & LVS_EX_GRIDLINES) {
         int gx = 0;
-        const int bottom = v->header_height + n * v->row_height;
+        const int bottom = std::min(static_cast<int>(client.bottom), v->header_height + (n - v->top) * v->row_height);
         for (auto& c : v->columns) {
           gx += c.width;
           MoveToEx(dc, gx - 1, v->header_height, nullptr);

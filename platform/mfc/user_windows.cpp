@@ -105,6 +105,13 @@ HFONT Font_Of(HWND window) {
   return w ? w->font : nullptr;
 }
 
+// An active pop-up that hides or goes hands the activation to its owner, when that can take it.
+void Activate_Owner(HWND window) {
+  Window* w = Get(window);
+  HWND owner = w && !(w->style & WS_CHILD) ? Top_Level(w->parent) : nullptr;
+  g_active = owner && IsWindowVisible(owner) && IsWindowEnabled(owner) ? owner : nullptr;
+}
+
 void Set_Screen(int width, int height) {
   g_screen = {0, 0, width, height};
   Input().cursor = {width / 2, height / 2};
@@ -198,6 +205,39 @@ void Paint_Frame(Window* w) {
   DeleteDC(dc);
 }
 
+// Arrow boxes at both ends and a thumb sized by the page, placed by the position, as Windows 10 draws them.
+void Paint_Vertical_Scroll_Bar(HDC dc, const RECT& bar, const Window& w) {
+  HBRUSH trough = CreateSolidBrush(RGB(240, 240, 240));
+  FillRect(dc, &bar, trough);
+  DeleteObject(trough);
+  const int width = bar.right - bar.left;
+  const int arrow = std::min(width, static_cast<int>(bar.bottom - bar.top) / 2);
+  HBRUSH glyph = CreateSolidBrush(RGB(96, 96, 96));
+  HPEN none = CreatePen(PS_NULL, 0, 0);
+  HGDIOBJ oldBrush = SelectObject(dc, glyph);
+  HGDIOBJ oldPen = SelectObject(dc, none);
+  const int cx = bar.left + width / 2;
+  const POINT up[3] = {{cx - 4, bar.top + arrow / 2 + 2}, {cx + 4, bar.top + arrow / 2 + 2}, {cx, bar.top + arrow / 2 - 2}};
+  const POINT down[3] = {
+      {cx - 4, bar.bottom - arrow / 2 - 2}, {cx + 4, bar.bottom - arrow / 2 - 2}, {cx, bar.bottom - arrow / 2 + 2}};
+  Polygon(dc, up, 3);
+  Polygon(dc, down, 3);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(none);
+  DeleteObject(glyph);
+  const int track = static_cast<int>(bar.bottom - bar.top) - 2 * arrow;
+  if (w.scroll_range <= 0 || track <= 0) return;
+  const int page = std::min(w.scroll_page, w.scroll_range);
+  const int length = std::max(8, track * page / w.scroll_range);
+  const int room = std::max(1, w.scroll_range - page);
+  const int top = bar.top + arrow + (track - length) * std::clamp(w.scroll_pos, 0, room) / room;
+  RECT thumb{bar.left + 2, top, bar.right - 2, top + length};
+  HBRUSH fill = CreateSolidBrush(RGB(192, 192, 192));
+  FillRect(dc, &thumb, fill);
+  DeleteObject(fill);
+}
+
 void Paint_Window(HWND window, bool force);
 
 void Paint_Children(Window* w, bool force) {
@@ -227,16 +267,21 @@ void Paint_Window(HWND window, bool force) {
     }
     w->paint_dc = nullptr;
     DeleteDC(dc);
-    // Non-client edge of bordered children, drawn over their client area's rim.
-    if ((w->style & WS_CHILD) && ((w->style & WS_BORDER) || (w->ex_style & WS_EX_CLIENTEDGE))) {
-      RECT outer;
-      GetWindowRect(window, &outer);
+    // Non-client parts of children: the vertical scroll bar and the edge of bordered ones.
+    const bool bordered = (w->style & WS_BORDER) || (w->ex_style & WS_EX_CLIENTEDGE);
+    if ((w->style & WS_CHILD) && (bordered || w->v_scroll)) {
       POINT po = Surface_Origin(w->parent);
       RECT onSurface{w->rect.left + po.x, w->rect.top + po.y, w->rect.right + po.x, w->rect.bottom + po.y};
       RECT parentClip = Visible_Client(w->parent);
       HDC edge = gdi::Create_Surface_DC(t->surface, onSurface.left, onSurface.top, parentClip);
       RECT box{0, 0, onSurface.right - onSurface.left, onSurface.bottom - onSurface.top};
-      FrameRect(edge, &box, GetSysColorBrush(COLOR_BTNSHADOW));
+      if (w->v_scroll) {
+        const int inset = (w->style & WS_BORDER) ? 1 : 0;
+        Paint_Vertical_Scroll_Bar(edge, {box.right - inset - kScroll_Bar_Width, inset, box.right - inset,
+                                         box.bottom - inset},
+                                  *w);
+      }
+      if (bordered) FrameRect(edge, &box, GetSysColorBrush(COLOR_BTNSHADOW));
       DeleteDC(edge);
     }
   }
@@ -361,7 +406,7 @@ BOOL DestroyWindow(HWND window) {
     p->children.erase(std::remove(p->children.begin(), p->children.end(), window), p->children.end());
   ui::g_top.erase(std::remove(ui::g_top.begin(), ui::g_top.end(), window), ui::g_top.end());
   std::erase_if(ui::g_queue, [&](const MSG& m) { return m.hwnd == window; });
-  if (ui::g_active == window) ui::g_active = nullptr;
+  if (ui::g_active == window) ui::Activate_Owner(window);
   if (w->surface) DeleteObject(w->surface);
   if (w->own_font) DeleteObject(w->own_font);
   ui::g_windows.erase(window);
@@ -578,6 +623,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   if (w->style & WS_CHILD) {
     const int edge = (w->style & WS_BORDER) ? 1 : 0;
     width -= 2 * edge, height -= 2 * edge;
+    if (w->v_scroll) width -= ui::kScroll_Bar_Width;
   } else {
     width -= 2 * ui::Frame_Width(w->style);
     height -= 2 * ui::Frame_Width(w->style) + ui::Caption_Height(w->style);
@@ -628,6 +674,7 @@ BOOL ShowWindow(HWND window, int command) {
     if (show && !(w->style & WS_CHILD) && command != SW_SHOWNA) ui::g_active = window;
   }
   if (!show && ui::g_focus && (ui::g_focus == window)) SetFocus(nullptr);
+  if (!show && ui::g_active == window) ui::Activate_Owner(window);
   return was;
 }
 

@@ -1,10 +1,13 @@
 // The batch dialog to files through gcadhost: the sheets it lists for a drawing with known frames, the
 // per-sheet edits, the markers' link to the rows, and the layout's own device after the batch.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
@@ -261,6 +264,139 @@ TEST_F(Batch_Dialog, SnapshotOfTheFilledDialog) {
   char magic[8] = {};
   in.read(magic, 8);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// A snapshot's pixels in the dialog's client coordinates (gcadhost draws a 3-pixel frame and a 23-pixel
+// caption around them), as 0xRRGGBB.
+class Client_Picture {
+ public:
+  explicit Client_Picture(const std::string& png) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(image);
+      width_ = cairo_image_surface_get_width(image);
+      height_ = cairo_image_surface_get_height(image);
+      const int stride = cairo_image_surface_get_stride(image);
+      const unsigned char* data = cairo_image_surface_get_data(image);
+      for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+          pixels_.push_back(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x] &
+                            0xFFFFFFu);
+    }
+    cairo_surface_destroy(image);
+  }
+  bool Loaded() const { return !pixels_.empty(); }
+  std::uint32_t At(int x, int y) const {
+    x += 3, y += 26;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFFFFu;
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  }
+  static bool Dark(std::uint32_t c) { return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 128; }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// A dialog-unit rectangle of the dialog's 9-point template in client pixels (6 x 12 pixels per 4 x 8 units).
+struct Pixel_Rect {
+  int left, top, right, bottom;
+};
+Pixel_Rect From_Units(int x, int y, int w, int h) {
+  auto px = [](int units) { return (units * 3 + 1) / 2; };
+  return {px(x), px(y), px(x + w), px(y + h)};
+}
+
+// What a user reads in the snapshots: the name of the space picker, an edited scale, the print-signatures
+// check, the background swatch's label and the buttons' 32-pixel icons with red hover text.
+TEST_F(Batch_Dialog, SnapshotsShowWhatTheUserReads) {
+  const std::string edited = work_.path() + "/edited.png", hovered = work_.path() + "/hovered.png";
+  const std::string scale = work_.path() + "/scale.png";
+  const Pixel_Rect swatch = From_Units(285, 232, 44, 20), ok = From_Units(306, 280, 70, 20);
+  const int swatch_x = (swatch.left + swatch.right) / 2, swatch_y = (swatch.top + swatch.bottom) / 2;
+  const auto run = Run("@pick 1164 1 5\n@snapshot " + scale + "\n@set 878 50\n@click 1\n@snapshot " + edited +
+                       "\n@mouse " +
+                       std::to_string(swatch_x) + " " + std::to_string(swatch_y) + "\n@snapshot " + hovered +
+                       "\n@mouse " + std::to_string(ok.left + 60) + " " + std::to_string(ok.top + 15) +
+                       "\n@snapshot " + work_.path() + "/ok.png\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  // The picker has no caption bar, but its window carries its title.
+  EXPECT_NE(run.out.find("[对话框 自动遍历]"), std::string::npos) << run.out;
+
+  const Client_Picture after_edit(edited);
+  ASSERT_TRUE(after_edit.Loaded());
+  // Row 1 (selected, its scale just edited) is white on the selection colour, not hot blue on blue: the
+  // scale dialog took the mouse off the list.
+  const Pixel_Rect list = From_Units(7, 7, 446, 212);
+  const int row_top = list.top + 1 + 20 + 18;
+  int white = 0, blue = 0;
+  for (int y = row_top + 2; y < row_top + 16; ++y)
+    for (int x = list.left + 1; x < list.right - 1; ++x) {
+      white += after_edit.At(x, y) == 0xFFFFFFu;
+      blue += after_edit.At(x, y) == 0x0000FFu;
+    }
+  EXPECT_GT(white, 50);
+  EXPECT_EQ(blue, 0);
+  // The print-signatures check (placed below merge-PDF for PDF output) shows a tick, not a filled square:
+  // no 5 x 5 block of its box column is black.
+  const Pixel_Rect checks = From_Units(334, 227, 13 * 4 / 6 + 1, 280 - 227);
+  bool square = false;
+  for (int y = checks.top; y + 5 <= checks.bottom && !square; ++y)
+    for (int x = checks.left; x + 5 <= checks.left + 13 && !square; ++x) {
+      bool all = true;
+      for (int j = 0; j < 5 && all; ++j)
+        for (int i = 0; i < 5 && all; ++i) all = after_edit.At(x + i, y + j) == 0;
+      square = all;
+    }
+  EXPECT_FALSE(square);
+  int ticked = 0;
+  for (int y = checks.top; y < checks.bottom; ++y)
+    for (int x = checks.left + 2; x < checks.left + 11; ++x) ticked += Client_Picture::Dark(after_edit.At(x, y));
+  EXPECT_GE(ticked, 6);
+
+  // Hovered, the swatch shows "底 色" whole inside its outline: between the outline and the text a clean
+  // column on either side.
+  const Client_Picture over_swatch(hovered);
+  ASSERT_TRUE(over_swatch.Loaded());
+  std::vector<bool> ink;
+  for (int x = swatch.left; x < swatch.right; ++x) {
+    bool dark = false;
+    for (int y = swatch.top + 7; y < swatch.bottom - 7; ++y) dark = dark || Client_Picture::Dark(over_swatch.At(x, y));
+    ink.push_back(dark);
+  }
+  std::vector<std::pair<bool, int>> runs;
+  for (bool dark : ink)
+    if (!runs.empty() && runs.back().first == dark)
+      ++runs.back().second;
+    else
+      runs.push_back({dark, 1});
+  while (!runs.empty() && !runs.front().first) runs.erase(runs.begin());
+  while (!runs.empty() && !runs.back().first) runs.pop_back();
+  ASSERT_GE(runs.size(), 5u);  // outline, gap, text ..., gap, outline
+  EXPECT_FALSE(runs[1].first);
+  EXPECT_FALSE(runs[runs.size() - 2].first);
+
+  // The OK buttons' icons, of the batch dialog and of the scale dialog it opens, are 32 pixels (a 22-pixel
+  // badge), not 16; hovered, the caption is red.
+  const Client_Picture over_ok(work_.path() + "/ok.png"), scale_dialog(scale);
+  ASSERT_TRUE(over_ok.Loaded());
+  ASSERT_TRUE(scale_dialog.Loaded());
+  const auto icon_height = [](const Client_Picture& picture, const Pixel_Rect& button) {
+    const int x = button.left + (button.bottom - button.top) / 2;
+    int height = 0;
+    for (int y = button.top; y < button.bottom; ++y)
+      height += picture.At(x, y) != picture.At(button.right - 3, button.top + 3);
+    return height;
+  };
+  EXPECT_GE(icon_height(over_ok, ok), 20);
+  EXPECT_GE(icon_height(scale_dialog, From_Units(25, 38, 60, 16)), 20);
+  int red = 0;
+  for (int y = ok.top; y < ok.bottom; ++y)
+    for (int x = ok.left + (ok.bottom - ok.top); x < ok.right; ++x) {
+      const std::uint32_t c = over_ok.At(x, y);
+      red += (c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 80 && (c & 0xFF) < 80;
+    }
+  EXPECT_GT(red, 10);
 }
 
 }  // namespace

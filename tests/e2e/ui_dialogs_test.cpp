@@ -1,7 +1,11 @@
 // The plug-in's dialogs through gcadhost, as a user opens and closes them.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
@@ -42,6 +46,42 @@ TEST(Gcadhost_Dialogs, UnansweredAboutBoxIsAScriptErrorNamingIt) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("关于..."), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("251"), std::string::npos) << run.err;
+}
+
+// Pixels of a client rectangle of a snapshot (inside gcadhost's 3-pixel frame and 23-pixel caption), as
+// 0xRRGGBB, row by row; empty when the file is no PNG.
+std::vector<std::uint32_t> Client_Pixels(const std::string& png, int left, int top, int right, int bottom) {
+  std::vector<std::uint32_t> pixels;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = top + 26; y < bottom + 26 && y < cairo_image_surface_get_height(image); ++y)
+      for (int x = left + 3; x < right + 3 && x < cairo_image_surface_get_width(image); ++x)
+        pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x] &
+                         0xFFFFFFu);
+  }
+  cairo_surface_destroy(image);
+  return pixels;
+}
+
+// The aliases list holds 20 rows and shows fewer: a click on the last row scrolls it into view, and the alias
+// editor opens over that row's cell inside the list, not over the buttons below it.
+TEST(Gcadhost_Dialogs, TheLastAliasRowIsEditedInsideTheList) {
+  Temp_Folder prefix;
+  const std::string png = prefix / "aliases.png";
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+                            "KV_BatchPlot_9\n@pick 1164 19 1\n@snapshot " + png + "\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  // Cancel at (159, 245), 50 x 14 dialog units: right of its icon only its caption shows on the button face.
+  const int left = 159 * 3 / 2, top = 245 * 3 / 2, right = 209 * 3 / 2, bottom = 259 * 3 / 2;
+  const auto cancel = Client_Pixels(png, left + (bottom - top) + 2, top + 1, right - 1, bottom - 1);
+  ASSERT_FALSE(cancel.empty());
+  EXPECT_EQ(std::count(cancel.begin(), cancel.end(), 0xFFFFFFu), 0);
+  // The edited row is the list's last visible one: its selection colour shows above the list's bottom edge.
+  const auto list = Client_Pixels(png, 11, 11, 200, 7 * 3 / 2 + 230 * 3 / 2 - 1);
+  EXPECT_GT(std::count(list.begin(), list.end(), 0x0078D7u), 100);
 }
 
 }  // namespace

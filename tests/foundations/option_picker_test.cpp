@@ -4,6 +4,7 @@
 
 #include "mfc/ui_host.h"
 #include "win/script_input.h"
+#include "win/transcript.h"
 #include "win/unicode.h"
 #include "support/script.h"
 
@@ -73,6 +74,18 @@ TEST_F(Option_Picker, LaysOutColumnsBlankCellsAndFooter) {
       EXPECT_EQ(d.items[4].width, 98);
     }
   }
+}
+
+// The picker paints its title in a bar of its own; its window carries the title too, so that the user's
+// tools (and the transcript) name it.
+TEST_F(Option_Picker, TheWindowIsNamedByTheTitle) {
+  Dlg_Options d;
+  Fill(d, 4);
+  win::Transcript_Clear();
+  Script(L"@key Esc\n");
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_NE(win::Transcript_Text().find(L"[对话框 自动遍历]"), std::wstring::npos)
+      << win::Wide_To_Utf8(win::Transcript_Text());
 }
 
 TEST_F(Option_Picker, OpensWithTheCurrentItemUnderTheCursorKeptOnTheMonitor) {

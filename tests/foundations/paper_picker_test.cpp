@@ -4,6 +4,7 @@
 
 #include "mfc/ui_host.h"
 #include "win/script_input.h"
+#include "win/transcript.h"
 #include "win/unicode.h"
 #include "support/script.h"
 
@@ -30,6 +31,17 @@ class Paper_Picker : public ::testing::Test {
   }
   void TearDown() override { ui::Reset(); }
 };
+
+// As the option picker, the paper picker's window carries its title.
+TEST_F(Paper_Picker, TheWindowIsNamedByTheTitle) {
+  Dlg_Options_Paper d;
+  Fill(d, 4);
+  win::Transcript_Clear();
+  Script(L"@key Esc\n");
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_NE(win::Transcript_Text().find(L"[对话框 选  择  纸  张]"), std::wstring::npos)
+      << win::Wide_To_Utf8(win::Transcript_Text());
+}
 
 // Every item keeps its identity through the re-ordering and the mapping back, custom papers included.
 TEST_F(Paper_Picker, ReorderAndMappingBackAreInverse) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "mfc/afx_window.h"
 #include "mfc/resources.h"
 #include "mfc/ui_host.h"
 #include "mfc/winuser.h"
@@ -28,6 +31,17 @@ BEGIN
     CONTROL         "",1164,"SysListView32",LVS_REPORT | WS_BORDER,7,40,180,36
     LTEXT           "标签",229,120,7,60,12
 END
+#define IDD_CONTROLS 301
+IDD_CONTROLS DIALOGEX 0, 0, 200, 120
+STYLE DS_SETFONT | WS_POPUP | WS_CAPTION
+CAPTION "控件"
+FONT 9, "宋体", 400, 0, 0x86
+BEGIN
+    CONTROL         "打印签名",915,"Button",BS_AUTOCHECKBOX | WS_TABSTOP,7,7,60,10
+    CONTROL         "正值",873,"Button",BS_AUTORADIOBUTTON | WS_GROUP,7,20,60,10
+    CONTROL         "负值",874,"Button",BS_AUTORADIOBUTTON,7,33,60,10
+    CONTROL         "",1164,"SysListView32",LVS_REPORT | LVS_OWNERDRAWFIXED | WS_BORDER,80,7,110,68
+END
 )";
 
 int g_anchor;
@@ -38,6 +52,7 @@ struct Event {
   UINT code;
 };
 std::vector<Event> g_events;
+NMITEMACTIVATE g_last_click;
 
 LRESULT Test_Dialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -47,6 +62,7 @@ LRESULT Test_Dialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       auto* h = reinterpret_cast<NMHDR*>(lParam);
       g_events.push_back({message, static_cast<int>(h->idFrom), h->code});
+      if (h->code == NM_CLICK) g_last_click = *reinterpret_cast<NMITEMACTIVATE*>(lParam);
       break;
     }
     case WM_CTLCOLORSTATIC:
@@ -235,6 +251,186 @@ TEST(Window_Handles, AStaleHandleNeverNamesANewerWindow) {
   EXPECT_TRUE(IsWindow(live));
   EXPECT_FALSE(DestroyWindow(destroyed.front()));
   DestroyWindow(live);
+}
+
+// ---- Check boxes and radio buttons ----
+
+// The 13-pixel box of a check or radio button, left in its control and centred vertically.
+RECT Box_Of(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  RECT r;
+  GetClientRect(c, &r);
+  POINT p{0, (r.bottom - 13) / 2};
+  MapWindowPoints(c, dialog, &p, 1);
+  return {p.x, p.y, p.x + 13, p.y + 13};
+}
+
+int Count_Colour(const std::vector<COLORREF>& pixels, COLORREF colour) {
+  return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+// A checked box shows a tick on white, not a filled square; an unchecked one is white inside; a radio button
+// is round, with a dot when it is chosen.
+TEST_F(Ui_Kit, CheckBoxesShowATickAndRadioButtonsARoundBox) {
+  HWND d = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(301), nullptr, Test_Dialog, 0);
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOW);
+  const RECT box = Box_Of(d, 915);
+  const RECT middle{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT), paper = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(Count_Colour(ui::Client_Pixels(d, middle), paper), 49);
+  SendMessageW(GetDlgItem(d, 915), BM_SETCHECK, BST_CHECKED, 0);
+  const std::vector<COLORREF> checked = ui::Client_Pixels(d, middle);
+  EXPECT_GT(Count_Colour(checked, paper), 10);  // white shows around the tick
+  const int dark = static_cast<int>(std::count_if(checked.begin(), checked.end(), [](COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+  }));
+  EXPECT_GE(dark, 6);  // the tick's strokes
+  EXPECT_NE(dark, 49);
+
+  SendMessageW(GetDlgItem(d, 874), BM_CLICK, 0, 0);
+  for (int id : {873, 874}) {
+    const RECT r = Box_Of(d, id);
+    // The corner of a round box is the dialog's face.
+    EXPECT_EQ(ui::Client_Pixel(d, r.left, r.top), GetSysColor(COLOR_BTNFACE)) << id;
+    const COLORREF centre = ui::Client_Pixel(d, r.left + 6, r.top + 6);
+    if (id == 874)
+      EXPECT_EQ(centre, ink);
+    else
+      EXPECT_EQ(centre, paper);
+  }
+  DestroyWindow(d);
+}
+
+// ---- Scrolling of the report list ----
+
+class List_Scroll : public Ui_Kit {
+ protected:
+  void SetUp() override {
+    Ui_Kit::SetUp();
+    dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(301), nullptr, Test_Dialog, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    list = GetDlgItem(dialog, 1164);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<LPWSTR>(L"行");
+    column.cx = 60;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  }
+  void Add_Rows(int n) {
+    for (int i = 0; i < n; ++i) {
+      const std::wstring text = std::to_wstring(i);
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = i;
+      item.pszText = const_cast<LPWSTR>(text.c_str());
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  RECT Client() const {
+    RECT r;
+    GetClientRect(list, &r);
+    return r;
+  }
+  RECT Row_Rect(int row) const {
+    RECT r{};
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  int Top() const { return static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)); }
+  HWND dialog = nullptr;
+  HWND list = nullptr;
+};
+
+// Rows beyond the list's height bring a vertical scroll bar that narrows the client area; the list shows
+// its rows from the top.
+TEST_F(List_Scroll, RowsBeyondThePageBringAScrollBar) {
+  Add_Rows(3);
+  const RECT without = Client();
+  Add_Rows(17);
+  EXPECT_EQ(Client().right, without.right - 17);
+  EXPECT_EQ(Client().bottom, without.bottom);
+  EXPECT_EQ(Top(), 0);
+  // The scroll bar is drawn beside the rows: its trough is no row colour.
+  POINT bar{Client().right + 8, Client().bottom / 2};
+  MapWindowPoints(list, dialog, &bar, 1);
+  EXPECT_NE(ui::Client_Pixel(dialog, bar.x, bar.y), GetSysColor(COLOR_WINDOW));
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_EQ(Client().right, without.right);
+}
+
+// The scripted click on a row below the page scrolls it whole into view first, as the user would and as
+// the list does for a row cut by its edge; the click lands on that row, inside the list.
+TEST_F(List_Scroll, AClickOnARowBelowThePageScrollsItIntoView) {
+  Add_Rows(20);
+  for (int row : {15, 19, 2}) {
+    Script(L"@pick 1164 " + std::to_wstring(row) + L" 0\n");
+    const auto pick = win::Script_Take_Action(ui::Dialog_Verbs(), L"test");
+    ASSERT_TRUE(pick.has_value());
+    ASSERT_TRUE(ui::Perform_Action(dialog, *pick));
+    const RECT r = Row_Rect(row), client = Client();
+    EXPECT_GE(r.top, 20) << row;  // below the header
+    EXPECT_LE(r.bottom, client.bottom) << row;
+    EXPECT_EQ(g_last_click.iItem, row);
+    LVHITTESTINFO hit{};
+    hit.pt = g_last_click.ptAction;
+    EXPECT_EQ(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)), row);
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED),
+              static_cast<LRESULT>(LVIS_SELECTED));
+  }
+  EXPECT_EQ(Top(), 2);
+}
+
+// LVM_ENSUREVISIBLE scrolls the least that shows the row; deleting rows never leaves an empty page.
+TEST_F(List_Scroll, EnsureVisibleScrollsTheLeastAndDeletingKeepsThePageFull) {
+  Add_Rows(20);
+  const int page = (Client().bottom - 20) / 18;
+  SendMessageW(list, LVM_ENSUREVISIBLE, 12, FALSE);
+  EXPECT_EQ(Top(), 12 - page + 1);
+  SendMessageW(list, LVM_ENSUREVISIBLE, 5, FALSE);
+  EXPECT_EQ(Top(), 5);
+  SendMessageW(list, LVM_ENSUREVISIBLE, 19, FALSE);
+  EXPECT_EQ(Top(), 20 - page);
+  for (int i = 0; i < 4; ++i) SendMessageW(list, LVM_DELETEITEM, 0, 0);
+  EXPECT_EQ(Top(), 16 - page);
+  LVHITTESTINFO hit{};
+  hit.pt = {5, 20 + 2};
+  EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 16 - page);
+}
+
+// ---- The mouse and modal dialogs ----
+
+int g_leaves = 0;
+LRESULT Leave_Probe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSELEAVE) ++g_leaves;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A modal dialog opens under the mouse and the user works in it: a window tracking the mouse hears that it
+// has left (a list's hot cell goes cold). When it ends, its owner is the active window again, so that the
+// owner's buttons light up under the mouse.
+TEST_F(Ui_Kit, AModalDialogTakesTheMouseAndGivesTheActivationBack) {
+  RegisterClassW_Proc(L"Leave_Probe", Leave_Probe);
+  HWND owner = Open();
+  ShowWindow(owner, SW_SHOW);
+  HWND probe = CreateWindowExW(0, L"Leave_Probe", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE;
+  track.hwndTrack = probe;
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  g_leaves = 0;
+  HWND modal = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(301), owner, Test_Dialog, 0);
+  Script(L"@click 915\n@key Esc\n");
+  EXPECT_EQ(ui::Run_Modal(modal), IDCANCEL);
+  EXPECT_FALSE(win::Script_Failed());
+  EXPECT_EQ(g_leaves, 1);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  DestroyWindow(modal);
+  EXPECT_EQ(GetActiveWindow(), owner);
 }
 
 }  // namespace
