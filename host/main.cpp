@@ -15,6 +15,7 @@
 #include "gcad/ed/document_databases.h"
 #include "gcad/ed/draw_order.h"
 #include "gcad/ed/erase_command.h"
+#include "gcad/ed/setvar_command.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
   gcad_host::Register_Draw_Order_Command();
   gcad_host::Register_Menu_Commands();
   gcad_host::Register_Erase_Command();
+  gcad_host::Register_Setvar_Command();
   gcad_plot::Register_Plot_Commands();
   gcad_host::Connect_Databases();
   // The drawing named on the command line, else a new one, as a host starts with.
