@@ -167,8 +167,8 @@ TEST(Gcadhost_Menu, AliasesThatCannotBeCommandsReachNeitherMenuNorGroup) {
 }
 
 // The host's menu commands and variables after which the plug-in puts its pop-up back: unloading a menu
-// group drops the pop-up, and each of OPTIONS, CUI, MENU, MENUBAR, a MENUBAR set by SETVAR and a workspace
-// switch brings it back.
+// group drops the pop-up, and each of OPTIONS, CUI, MENU, MENUBAR (even left as it was), MENUBAR changed by
+// SETVAR and a workspace switch brings it back.
 TEST(Gcadhost_Menu, HostMenuCommandsAndVariablesBringThePopupBack) {
   Temp_Folder prefix;
   Temp_Folder work;
@@ -176,12 +176,14 @@ TEST(Gcadhost_Menu, HostMenuCommandsAndVariablesBringThePopupBack) {
   const std::string drop = "MENULOAD\n@file " + (work / "one.mns") + "\nMENUUNLOAD\nONE\n@menubar\n";
   const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
                             drop + "OPTIONS\n@menubar\n" + drop + "CUI\n@menubar\n" + drop + "MENU\n@menubar\n" + drop +
-                                "MENUBAR\n0\n@menubar\n" + drop + "SETVAR\nMENUBAR\n1\n@menubar\n" +
-                                "SETVAR\nMENUBAR\n0\nSETVAR\nWSCURRENT\n经典\n@menubar\n");
+                                "MENUBAR\n\n@menubar\n" + drop + "SETVAR\nMENUBAR\n0\n@menubar\n" +
+                                "SETVAR\nWSCURRENT\n经典\n@menubar\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const auto bars = Menu_Bars(run.out);
   ASSERT_EQ(bars.size(), 11u) << run.out;
-  const char* const shown[] = {"1", "1", "1", "1", "1", "1", "1", "0", "0", "1", "1"};
+  // MENUBAR typed and left as it was still counts; set to 0 by SETVAR the bar hides but keeps the pop-up; the
+  // workspace switch shows the bar again.
+  const char* const shown[] = {"1", "1", "1", "1", "1", "1", "1", "1", "1", "0", "1"};
   for (std::size_t i = 0; i < bars.size(); ++i) {
     const bool dropped = i % 2 == 0 && i < 10;
     EXPECT_EQ(Count(bars[i], "[菜单栏] K-批打印\n"), dropped ? 0 : 1) << i << "\n" << bars[i];
@@ -190,7 +192,8 @@ TEST(Gcadhost_Menu, HostMenuCommandsAndVariablesBringThePopupBack) {
   for (const char* command : {"OPTIONS", "CUI", "MENU", "MENUBAR", "SETVAR"})
     EXPECT_NE(run.out.find(std::string("命令: ") + command + "\n"), std::string::npos) << command;
   EXPECT_EQ(run.out.find("未知命令"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("输入 MENUBAR 的新值 <1>: 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("命令: MENUBAR\n输入 MENUBAR 的新值 <1>: \n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("输入变量名: MENUBAR\n输入 MENUBAR 的新值 <1>: 0\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("输入 WSCURRENT 的新值 <\"二维草图与注释\">: 经典\n"), std::string::npos) << run.out;
 }
 
