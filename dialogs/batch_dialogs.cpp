@@ -44,6 +44,7 @@ void Show_Batch_To_File_Dialog() {
   dialog->Settings.Load_From_Drawing();
   G_Dwg_Plot_Setting = &dialog->Settings;
   G_Plot_Job = &dialog->Job;
+  // The new dialog took the keyboard focus; the user picks the frames in the drawing.
   Focus_Drawing_View();
   Print_Step_Time(L"创建批打印对话框");
 
