@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/alias_name.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/ini_file.h"
 #include "core/neighbour_services.h"
+#include "gcad/ads/gcads.h"
 
 BPlot_Cfg G_BPlot_Cfg;
 
@@ -33,10 +35,16 @@ void BPlot_Cfg::Read_From(Token_Reader& in) {
     CString name;
     in >> number;
     Read_Token(in, name);
-    if (in && !name.IsEmpty()) {
-      Alias_Numbers.push_back(number);
-      Alias_Names.push_back(name);
+    if (!in || name.IsEmpty()) continue;
+    // A name that cannot be a command and a menu label (an older program took any token) is left out.
+    const CString fault = Alias_Name_Fault(name);
+    if (!fault.IsEmpty()) {
+      gcutPrintf(L"\n设置文件中 KV_BatchPlot_%d 的快捷命令 < %s > %s，已忽略。", number, name.GetString(),
+                 fault.GetString());
+      continue;
     }
+    Alias_Numbers.push_back(number);
+    Alias_Names.push_back(name);
   }
   in >> Single_Pick_Mode >> Merge_Pdf;
 

@@ -11,12 +11,17 @@
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "mfc/afx_window.h"
 #include "win/clock.h"
 
 CString G_Time_Tag;
 int G_Time_Tag_Counter = 0;
+bool G_Timing_Flag = false;
 
 namespace {
+
+// When the last step printed its time ended.
+DWORD g_step_start = 0;
 
 // Every command is modal and takes the pick-first selection.
 constexpr int kCommandFlags = GCRX_CMD_USEPICKSET;
@@ -90,6 +95,19 @@ void Register_Commands() {
 void Switch_To_Paper_Space() {
   if (G_Drawing_Helper.Get_Int_Var(L"TILEMODE") == 0 && G_Drawing_Helper.Get_Int_Var(L"CVPORT") > 1)
     (void)gcedPspace();
+}
+
+void Focus_Drawing_View() {
+  if (CWnd* view = gcedGetGcadDwgView()) view->SetFocus();
+}
+
+void Start_Step_Time() { g_step_start = GetTickCount(); }
+
+void Print_Step_Time(const wchar_t* step) {
+  if (!G_Timing_Flag) return;
+  const DWORD now = GetTickCount();
+  gcutPrintf(L"\n\n%s--耗时 %.3f 秒 !", step, static_cast<double>(now - g_step_start) / 1000.0);
+  g_step_start = now;
 }
 
 void Make_Time_Tag() {

@@ -19,6 +19,13 @@ void Register_Commands();
 [[nodiscard]] bool Get_Menu_Command(int number, Command_Handler& handler);
 // In a layout whose floating viewport is active, switches to paper space.
 void Switch_To_Paper_Space();
+// Gives the host's drawing view the keyboard focus, when the host has one.
+void Focus_Drawing_View();
+// With G_Timing_Flag set, prints "\n\n<step>--耗时 0.012 秒 !": the seconds since the step printed before, or
+// since Start_Step_Time when none was.
+void Start_Step_Time();
+void Print_Step_Time(const wchar_t* step);
+extern bool G_Timing_Flag;
 // Sets G_Time_Tag to the local time "%d%H%M%S" followed by a counter that runs 1 to 1001.
 void Make_Time_Tag();
 

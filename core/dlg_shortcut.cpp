@@ -1,12 +1,10 @@
 #include "core/dlg_shortcut.h"
 
-#include <algorithm>
-#include <cwctype>
+#include <iterator>
 
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
 #include "core/menu.h"
-#include "foundations/text_helper.h"
 #include "mfc/extension_module.h"
 #include "win/message_box.h"
 
@@ -47,13 +45,12 @@ constexpr Alias_Row kRows[] = {
     {L"  真彩色-->索引色", 18},
 };
 
-// An alias is one token of the settings file and one command name: no white space of any kind.
-CString Alias_Of(CString text) {
-  G_Text_Helper.Remove_Blanks(text);
-  CString out;
-  for (int i = 0; i < text.GetLength(); ++i)
-    if (!std::iswspace(static_cast<wint_t>(text[i]))) out += text[i];
-  return out.GetLength() > Dlg_ShortCut::kMax_Alias_Length ? out.Left(Dlg_ShortCut::kMax_Alias_Length) : out;
+// Posted to itself when the editor lost the focus with a text that cannot be an alias.
+constexpr UINT kRefuse_Alias = WM_APP + 1;
+
+// The editor holds at most kMax_Alias_Length characters, as typing into it does.
+CString Alias_Of(const CString& text) {
+  return text.GetLength() > kMax_Alias_Length ? text.Left(kMax_Alias_Length) : text;
 }
 
 }  // namespace
@@ -62,6 +59,7 @@ BEGIN_MESSAGE_MAP(Dlg_ShortCut, CDialog)
 ON_NOTIFY(NM_CLICK, kList, &Dlg_ShortCut::On_List_Click)
 ON_EN_KILLFOCUS(kEditor, &Dlg_ShortCut::On_Alias_Killfocus)
 ON_BN_CLICKED(kClear, &Dlg_ShortCut::On_Clear_All)
+ON_MESSAGE(kRefuse_Alias, &Dlg_ShortCut::On_Refuse_Alias)
 END_MESSAGE_MAP()
 
 Dlg_ShortCut::Dlg_ShortCut(CWnd* parent) : CDialog(kTemplate, parent) {}
@@ -166,28 +164,59 @@ void Dlg_ShortCut::On_List_Click(NMHDR* header, LRESULT* result) {
 
 void Dlg_ShortCut::On_Alias_Killfocus() {
   if (!Alias_Editor.IsWindowVisible()) return;
-  Commit_Editor();
+  // No message box while the focus is on its way to another control: the refusal comes after.
+  if (!Commit_Editor() && !Refusal_Posted) Refusal_Posted = PostMessage(kRefuse_Alias) != FALSE;
 }
 
-void Dlg_ShortCut::Commit_Editor() {
+LRESULT Dlg_ShortCut::On_Refuse_Alias(WPARAM, LPARAM) {
+  Refusal_Posted = false;
+  if (Alias_Editor.IsWindowVisible() && !Commit_Editor()) Refuse_Alias();
+  return 0;
+}
+
+bool Dlg_ShortCut::Commit_Editor() {
   UpdateData(TRUE);
   if (Edited_Row >= 0 && Edited_Row < Row_Count && Row_Commands[static_cast<std::size_t>(Edited_Row)] > 0) {
-    Row_Aliases[static_cast<std::size_t>(Edited_Row)] = Alias_Of(Editor_Text);
-    List.SetItemText(Edited_Row, 1, Row_Aliases[static_cast<std::size_t>(Edited_Row)]);
+    const CString alias = Alias_Of(Editor_Text);
+    if (!Alias_Name_Fault(alias).IsEmpty()) return false;
+    Row_Aliases[static_cast<std::size_t>(Edited_Row)] = alias;
+    List.SetItemText(Edited_Row, 1, alias);
   }
+  Close_Editor();
+  return true;
+}
+
+void Dlg_ShortCut::Close_Editor() {
   Alias_Editor.ShowWindow(SW_HIDE);
   List.Edit_Row = -1;
 }
 
+void Dlg_ShortCut::Refuse_Alias() {
+  const CString alias = Alias_Of(Editor_Text);
+  CString text;
+  text.Format(L"快捷命令 < %s > %s，无法使用 !\n\n快捷命令中不能有空格、控制字符和 [ ] ; 这几个字符，\n"
+              L"也不能有当前代码页无法保存的字符。",
+              alias.GetString(), Alias_Name_Fault(alias).GetString());
+  MessageBoxW(m_hWnd, text, L"快捷命令设置", MB_OK | MB_ICONINFORMATION);
+  Alias_Editor.SetFocus();
+  Alias_Editor.SetSel(0, -1);
+}
+
 void Dlg_ShortCut::On_Clear_All() {
   if (MessageBoxW(m_hWnd, L"确实要删除全部快捷命令吗 ?", L"快捷命令设置", MB_YESNO) != IDYES) return;
+  // The cell being edited goes with the rest.
+  if (Alias_Editor.IsWindowVisible()) Close_Editor();
   for (auto& alias : Row_Aliases) alias.Empty();
   Show_Aliases();
 }
 
 void Dlg_ShortCut::OnOK() {
-  // Enter pressed in the editor confirms what it shows, as leaving the cell would.
-  if (Alias_Editor.IsWindowVisible()) Commit_Editor();
+  // Enter pressed in the editor confirms what it shows, as leaving the cell would; a text that cannot be an
+  // alias keeps the dialog open on it.
+  if (Alias_Editor.IsWindowVisible() && !Commit_Editor()) {
+    if (!Refusal_Posted) Refuse_Alias();
+    return;
+  }
   G_BPlot_Cfg.Alias_Numbers.clear();
   G_BPlot_Cfg.Alias_Names.clear();
   for (int row = 0; row < Row_Count; ++row) {

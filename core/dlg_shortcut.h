@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/alias_name.h"
 #include "foundations/batch_list.h"
 #include "foundations/pic_button.h"
 #include "mfc/afx_controls.h"
@@ -13,10 +14,6 @@ class Dlg_ShortCut : public CDialog {
  public:
   explicit Dlg_ShortCut(CWnd* parent = nullptr);
   ~Dlg_ShortCut() override;
-
-  // The longest alias kept: the menu item "label--alias" stays below 200 characters and the command
-  // name below 256.
-  static constexpr int kMax_Alias_Length = 64;
 
   Pic_Button OK_Button;              // control 1
   Pic_Button Cancel_Button;          // control 2
@@ -45,9 +42,16 @@ class Dlg_ShortCut : public CDialog {
   void On_List_Click(NMHDR* header, LRESULT* result);
   void On_Alias_Killfocus();
   void On_Clear_All();
+  LRESULT On_Refuse_Alias(WPARAM, LPARAM);
 
  private:
-  // Puts the editor's text into the edited row, without blanks, and hides the editor.
-  void Commit_Editor();
+  // Puts the editor's text into the edited row and hides the editor; false, with the editor left open on its
+  // text, when the text cannot be an alias.
+  bool Commit_Editor();
+  void Close_Editor();
+  // Tells the user why the editor's text cannot be an alias and gives the editor the focus again.
+  void Refuse_Alias();
+  // A refusal noticed as the editor lost the focus is shown once that change of focus is over.
+  bool Refusal_Posted = false;
   Plugin_Icon Icon;
 };

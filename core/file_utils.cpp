@@ -4,6 +4,7 @@
 
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/file_dialogs.h"
+#include "mfc/afx_window.h"
 #include "win/clock.h"
 #include "win/file_dialogs.h"
 #include "win/message_box.h"
@@ -57,6 +58,11 @@ bool Ask_Host_Navigation(const CString& title, const CString& start, const CStri
 }
 
 }  // namespace
+
+HWND Main_Window_Handle() {
+  CWnd* main = gdsw_gcadMainWnd();
+  return main != nullptr ? main->GetSafeHwnd() : nullptr;
+}
 
 void Normalise_Path(CString& path) {
   const int last = path.ReverseFind(L'\\');
@@ -117,7 +123,7 @@ bool Report_Missing_File(const CString& path, bool show) {
     text.Format(L"文件 < %s > 缺失!\n\n该文件可能被杀毒软件错删\n\n可在杀毒软件中恢复该文件\n或重新安装Kovrin批打印软件\n"
                 L"（原软件不用卸载，直接覆盖安装即可）\n\n并将该文件放入杀毒软件的信任区",
                 path.GetString());
-    MessageBoxW(nullptr, text, L"文件缺失报错", MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(Main_Window_Handle(), text, L"文件缺失报错", MB_OK | MB_ICONINFORMATION);
   }
   return false;
 }
@@ -232,5 +238,5 @@ void Show_Write_Error(const CString& path) {
   text.Format(L"文件 < %s > 写入操作有误!\n\n\n可能原因如下：\n\n软件未获得文件的修改权限，造成无法对该文件进行修改。\n\n\n"
               L"解决方法一：将软件重新安装至非系统目录下；\n\n解决方法二：请用管理员权限运行AutoCAD。",
               path.GetString());
-  MessageBoxW(nullptr, text, L"Kovrin", MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(Main_Window_Handle(), text, L"Kovrin", MB_OK | MB_ICONINFORMATION);
 }

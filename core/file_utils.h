@@ -12,6 +12,9 @@
 extern CString G_Last_Folder;
 extern CString G_Last_File_Folder;
 
+// The owner of the message boxes that no dialog of the plug-in raises: the host's main window.
+HWND Main_Window_Handle();
+
 // Removes one final "\" unless it is also the first character: D:\out\ gives D:\out.
 void Normalise_Path(CString& path);
 // 0 nothing there, 1 a file, 2 a folder.

@@ -54,7 +54,7 @@ CString Host_String_Var(const wchar_t* name) {
   return CString(buffer);
 }
 
-void Setting_Error(const wchar_t* text) { MessageBoxW(nullptr, text, L"CAD设置错误提醒", MB_OK | MB_ICONINFORMATION); }
+void Setting_Error(const wchar_t* text) { MessageBoxW(Main_Window_Handle(), text, L"CAD设置错误提醒", MB_OK | MB_ICONINFORMATION); }
 
 CString Temp_Candidate(int candidate) {
   switch (candidate) {

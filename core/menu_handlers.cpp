@@ -2,37 +2,18 @@
 
 #include "core/dlg_about.h"
 #include "core/dlg_shortcut.h"
+#include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plugin_lifecycle.h"
 #include "gcad/ads/gcads.h"
 #include "mfc/extension_module.h"
-#include "plot/command_guard.h"
 #include "win/message_box.h"
 #include "win/shell.h"
 
-namespace {
+Command_Frame::Command_Frame() { Begin_Command(guard_); }
+Command_Frame::~Command_Frame() { End_Command(guard_); }
 
-// The drawing and plot commands run between Begin_Command and End_Command, however they end.
-class Command_Frame {
- public:
-  Command_Frame() { Begin_Command(guard_); }
-  ~Command_Frame() { End_Command(guard_); }
-  Command_Frame(const Command_Frame&) = delete;
-  Command_Frame& operator=(const Command_Frame&) = delete;
-
- private:
-  Command_Guard guard_;
-};
-
-// Commands whose subsystem is not in this build yet say so and do nothing else.
 void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提供。", label); }
-
-HWND Main_Window() {
-  CWnd* main = gdsw_gcadMainWnd();
-  return main != nullptr ? main->GetSafeHwnd() : nullptr;
-}
-
-}  // namespace
 
 void Run_Single_Sheet_To_File() {
   Command_Frame frame;
@@ -87,7 +68,7 @@ void Run_About() {
 void Run_Uninstall_Note() {
   CString text;
   text.Format(L"本软件为绿色软件，关闭CAD后将以下安装文件夹删除即可：\n\n%s", G_Plugin_Folder.GetString());
-  MessageBoxW(Main_Window(), text, L"Kovrin打印", MB_OK | MB_ICONQUESTION);
+  MessageBoxW(Main_Window_Handle(), text, L"Kovrin打印", MB_OK | MB_ICONQUESTION);
 }
 
 void Run_Stamp_Library() {

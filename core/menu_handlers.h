@@ -1,6 +1,23 @@
 // Handlers of the numbered menu commands KV_BatchPlot_1 to KV_BatchPlot_22.
 #pragma once
 
+#include "plot/command_guard.h"
+
+// The drawing and plot commands run between Begin_Command and End_Command, however they end.
+class Command_Frame {
+ public:
+  Command_Frame();
+  ~Command_Frame();
+  Command_Frame(const Command_Frame&) = delete;
+  Command_Frame& operator=(const Command_Frame&) = delete;
+
+ private:
+  Command_Guard guard_;
+};
+
+// A command whose work is not in this build yet says so in one command-line line, and does nothing else.
+void Say_Not_Built(const wchar_t* label);
+
 void Run_Single_Sheet_To_File();
 void Run_Batch_To_File();
 void Run_Frame_Library();

@@ -1,5 +1,6 @@
 // The modeless batch dialogs as the core and the plot loops reach them.
 #include "core/bplot_cfg.h"
+#include "core/command_table.h"
 #include "core/monitor.h"
 #include "core/neighbour_services.h"
 #include "dialogs/dlg_bplot1.h"
@@ -43,14 +44,20 @@ void Show_Batch_To_File_Dialog() {
   dialog->Settings.Load_From_Drawing();
   G_Dwg_Plot_Setting = &dialog->Settings;
   G_Plot_Job = &dialog->Job;
+  // The new dialog took the keyboard focus; the user picks the frames in the drawing.
+  Focus_Drawing_View();
+  Print_Step_Time(L"创建批打印对话框");
 
-  if (!Search_Frames(dialog->Job)) {
+  const bool found = Search_Frames(dialog->Job);
+  Print_Step_Time(L"查找图框");
+  if (!found) {
     if (Is_Open(dialog)) dialog->SendMessage(WM_COMMAND, IDCANCEL);
     return;
   }
   gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
   (void)dialog->Job.Filter_Small_Frames();
   (void)Propose_Majority_Scale(dialog->Job, true);
+  Print_Step_Time(L"过滤图框及比例");
 
   dialog->Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
   dialog->Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
@@ -63,12 +70,14 @@ void Show_Batch_To_File_Dialog() {
   dialog->Init_Output_Format();
   dialog->Fill_Margin_Combo();
   dialog->Restore_Frame_Papers();
+  Print_Step_Time(L"填充图框列表");
 
   CRect place;
   dialog->GetWindowRect(&place);
   Clamp_To_Cursor_Monitor(place.left, place.top, place.right, place.bottom);
   dialog->MoveWindow(&place);
   dialog->ShowWindow(SW_SHOW);
+  Print_Step_Time(L"显示对话框");
 }
 
 void Remove_Batch_Dialog_Row(int row) {

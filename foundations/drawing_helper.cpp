@@ -107,13 +107,25 @@ bool Drawing_Helper::Get_String_Var(const wchar_t* name, wchar_t* buffer, std::s
   return true;
 }
 
-int Drawing_Helper::Get_Int_Var(const wchar_t* name) const {
+bool Drawing_Helper::Get_Int_Var(const wchar_t* name, int& value) const {
   resbuf rb{};
-  if (gcedGetVar(name, &rb) != RTNORM) return 0;
-  if (rb.restype == RTSHORT) return rb.resval.rint;
-  if (rb.restype == RTLONG) return rb.resval.rlong;
+  if (gcedGetVar(name, &rb) != RTNORM) return false;
+  if (rb.restype == RTSHORT) {
+    value = rb.resval.rint;
+    return true;
+  }
+  if (rb.restype == RTLONG) {
+    value = rb.resval.rlong;
+    return true;
+  }
   if (rb.restype == RTSTR) std::free(rb.resval.rstring);
-  return 0;
+  return false;
+}
+
+int Drawing_Helper::Get_Int_Var(const wchar_t* name) const {
+  int value = 0;
+  (void)Get_Int_Var(name, value);
+  return value;
 }
 
 bool Drawing_Helper::Set_Int_Var(const wchar_t* name, int value) const {

@@ -33,6 +33,10 @@ class Drawing_Helper {
   // Reads a host variable as text into buffer (size characters, cut to fit); false, and the buffer as it
   // was, when the variable is unknown or no text.
   bool Get_String_Var(const wchar_t* name, wchar_t* buffer, std::size_t size) const;
+  // Reads a host variable's integer value into value; false, and value as it was, when the variable is
+  // unknown or holds no integer.
+  bool Get_Int_Var(const wchar_t* name, int& value) const;
+  // The same for callers to whom a variable the host does not know reads as 0.
   int Get_Int_Var(const wchar_t* name) const;
   bool Set_Int_Var(const wchar_t* name, int value) const;
   // The variable's real value; the host's status (RTNORM when read), value unchanged otherwise.

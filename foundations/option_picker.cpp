@@ -249,11 +249,9 @@ BOOL Dlg_Options::PreTranslateMessage(MSG* msg) {
     CPoint p = msg->pt;
     ScreenToClient(&p);
     Select_At_Point(p.x, p.y);
-  } else if (msg->message == WM_KEYUP && Space_Pressed) {
-    if (msg->wParam == VK_SPACE) {
-      OnOK();
-      return TRUE;
-    }
+  } else if (msg->message == WM_KEYUP && Space_Pressed && msg->wParam == VK_SPACE) {
+    OnOK();
+    return TRUE;
   } else if (msg->message == WM_KEYDOWN) {
     Hot_Keys.MakeUpper();
     const auto key = static_cast<wchar_t>(msg->wParam);

@@ -218,7 +218,7 @@ bool Load_TK_File(TK_Library& library, bool choose_file) {
   if (probe.fail()) return false;
   bool merge = false;
   if (choose_file && !library.Definitions.empty())
-    merge = MessageBoxW(nullptr, L"原图框信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    merge = MessageBoxW(Main_Window_Handle(), L"原图框信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
   return library.Read_From(in, merge);
 }
 

@@ -380,3 +380,18 @@ CWnd* gdsw_gcadMainWnd() {
   }
   return main;
 }
+
+CWnd* gcedGetGcadDwgView() {
+  static CWnd* view = new CWnd;
+  if (view->m_hWnd && !::IsWindow(view->m_hWnd)) view->Detach();
+  if (view->m_hWnd == nullptr) {
+    CWnd* main = gdsw_gcadMainWnd();
+    RegisterClassW_Proc(L"GcadDwgView", Main_Frame_Proc);
+    RECT client{};
+    ::GetClientRect(main->m_hWnd, &client);
+    HWND window = ::CreateWindowExW(0, L"GcadDwgView", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                                    main->m_hWnd, nullptr, nullptr, nullptr);
+    view->SubclassWindow(window);
+  }
+  return view;
+}

@@ -379,3 +379,5 @@ class CDialog : public CWnd {
 
 // The host's main window, parent of the plug-in's dialogs.
 CWnd* gdsw_gcadMainWnd();
+// The view of the drawings, a child of the main window: where the user types and picks.
+CWnd* gcedGetGcadDwgView();

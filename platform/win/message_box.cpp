@@ -45,11 +45,24 @@ const wchar_t* Word_Of(int id) {
   return L"?";
 }
 
+win::Message_Box_Record& Last_Box() {
+  static win::Message_Box_Record box;
+  return box;
+}
+
 }  // namespace
 
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+namespace win {
+
+const Message_Box_Record& Last_Message_Box() { return Last_Box(); }
+void Clear_Last_Message_Box() { Last_Box() = Message_Box_Record{}; }
+
+}  // namespace win
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   const std::wstring shownCaption = caption ? caption : L"错误";
   const std::wstring shownText = text ? text : L"";
+  Last_Box() = win::Message_Box_Record{owner, shownCaption, shownText};
   win::Transcript_Event(L"[消息框 " + shownCaption + L"] " + shownText);
   const std::wstring waiting = L"message box \"" + shownCaption + L"\" (" + shownText + L")";
   auto answer = win::Script_Take_Action({L"answer"}, waiting);

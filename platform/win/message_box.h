@@ -1,6 +1,8 @@
 // Message boxes of the virtual Windows: shown in the transcript, answered by the script.
 #pragma once
 
+#include <string>
+
 #include "win/win_types.h"
 
 #define MB_OK 0x00000000u
@@ -34,3 +36,16 @@
 // does not have, or no answer, fails the script and the box returns its cancelling button.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+namespace win {
+
+// The last message box shown, as tests see it: its owner window, caption and text.
+struct Message_Box_Record {
+  HWND owner = nullptr;
+  std::wstring caption;
+  std::wstring text;
+};
+const Message_Box_Record& Last_Message_Box();
+void Clear_Last_Message_Box();
+
+}  // namespace win

@@ -4,6 +4,7 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "support/host_session.h"
+#include "win/transcript.h"
 #include "win/vfs.h"
 
 namespace {
@@ -214,6 +215,28 @@ TEST_F(Settings_File, DevicePairsNeedBothNamesAndAliasesAName) {
   EXPECT_EQ(read.Device_Keys, std::vector<CString>{L"B"});
   EXPECT_EQ(read.Lookup_Pair(L"B"), L"Q");
   EXPECT_EQ(read.Lookup_Pair(L"A"), L"");
+}
+
+// An older program saved any token as an alias; such an entry is left out with one line naming it, and the
+// entries and fields after it are read in step.
+TEST_F(Settings_File, AliasesThatCannotBeCommandsAreLeftOutAndSaidSo) {
+  BPlot_Cfg written;
+  written.Alias_Numbers = {2, 4, 1, 5, 16};
+  written.Alias_Names = {L"P]P;X", L"PF", L"A[B", L"X\x01Y", L"OK"};
+  written.Merge_Pdf = 1;
+  written.Scale_Text_Position = 7;
+  test_support::Write_File(Path(), Bytes_Of(written));
+  win::Transcript_Clear();
+  BPlot_Cfg read;
+  read.Load();
+  EXPECT_EQ(read.Alias_Numbers, (std::vector<int>{4, 16}));
+  EXPECT_EQ(read.Alias_Names, (std::vector<CString>{L"PF", L"OK"}));
+  EXPECT_EQ(read.Merge_Pdf, 1);
+  EXPECT_EQ(read.Scale_Text_Position, 7);
+  EXPECT_EQ(win::Transcript_Text(),
+            L"\n设置文件中 KV_BatchPlot_2 的快捷命令 < P]P;X > 含有字符 \"]\"，已忽略。"
+            L"\n设置文件中 KV_BatchPlot_1 的快捷命令 < A[B > 含有字符 \"[\"，已忽略。"
+            L"\n设置文件中 KV_BatchPlot_5 的快捷命令 < X\x01Y > 含有控制字符 (U+0001)，已忽略。");
 }
 
 TEST(Plot_Setting, CopyingKeepsTheTargetsNamingRuleAndStyle) {

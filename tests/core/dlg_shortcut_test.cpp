@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bplot_cfg.h"
+#include "core/alias_name.h"
 #include "core/command_table.h"
 #include "core/folders.h"
 #include "core/menu.h"
@@ -15,6 +16,8 @@
 #include "gcad/menus/host_menus.h"
 #include "mfc/ui_host.h"
 #include "support/host_session.h"
+#include "win/code_page.h"
+#include "win/message_box.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -29,10 +32,12 @@ class Probe : public Dlg_ShortCut {
   std::vector<std::wstring> functions;
   std::vector<std::wstring> aliases;
   std::vector<std::wstring> headers;
+  HWND window = nullptr;
 
  protected:
   BOOL OnInitDialog() override {
     const BOOL result = Dlg_ShortCut::OnInitDialog();
+    window = m_hWnd;
     for (int row = 0; row < List.GetItemCount(); ++row) {
       functions.push_back(List.GetItemText(row, 0).GetString());
       aliases.push_back(List.GetItemText(row, 1).GetString());
@@ -104,10 +109,10 @@ TEST_F(Shortcut_Dialog, OpensWithTheTwentyRowsAndTheAliasesInUse) {
 
 TEST_F(Shortcut_Dialog, OkKeepsTheAliasesInRowOrderAndMakesThemCommandsAndMenuItems) {
   Probe dialog;
-  // Row 0 gets "D Y", row 4 (command 16) is cleared, row 7 (command 3) gets "K"; each click on another cell
+  // Row 0 gets "DY", row 4 (command 16) is cleared, row 7 (command 3) gets "K"; each click on another cell
   // commits the cell being edited.
   ASSERT_TRUE(Run(dialog,
-                  L"@pick 1164 0 1\n@set 202 \"D Y\"\n@pick 1164 4 1\n@set 202 \"\"\n@pick 1164 7 1\n@set 202 K\n"
+                  L"@pick 1164 0 1\n@set 202 DY\n@pick 1164 4 1\n@set 202 \"\"\n@pick 1164 7 1\n@set 202 K\n"
                   L"@click 1\n"))
       << win::Wide_To_Utf8(win::Script_Failure());
   EXPECT_EQ(result, IDOK);
@@ -126,19 +131,84 @@ TEST_F(Shortcut_Dialog, OkKeepsTheAliasesInRowOrderAndMakesThemCommandsAndMenuIt
   EXPECT_NE(bar.find(L"        图框信息库管理--K  \"KV_BatchPlot_3 \"\n"), std::wstring::npos);
 }
 
-TEST_F(Shortcut_Dialog, AliasesLoseEveryBlankAndStayShort) {
-  const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"\"D Y \"", L"DY"},
-      {L"\"A\tB\"", L"AB"},
-      {std::wstring(70, L'A'), std::wstring(Dlg_ShortCut::kMax_Alias_Length, L'A')},
+TEST_F(Shortcut_Dialog, AliasesStayShort) {
+  Probe dialog;
+  ASSERT_TRUE(Run(dialog, L"@pick 1164 0 1\n@set 202 " + std::wstring(70, L'A') + L"\n@click 1\n"))
+      << win::Wide_To_Utf8(win::Script_Failure());
+  ASSERT_FALSE(G_BPlot_Cfg.Alias_Names.empty());
+  EXPECT_EQ(G_BPlot_Cfg.Alias_Names[0], CString(L'A', kMax_Alias_Length));
+}
+
+// A name that cannot be a command, a settings token and a menu label is refused where it was typed: one
+// message names the character, and the cell stays open on the text until the user gives one that can.
+TEST_F(Shortcut_Dialog, NamesThatCannotBeAliasesKeepTheCellOpenWithAMessage) {
+  struct Case {
+    const wchar_t* typed;  // as the script types it
+    const wchar_t* shown;  // the name in the message
+    const wchar_t* fault;
+    const wchar_t* leave;  // how the user leaves the cell
   };
-  for (const auto& [typed, kept] : cases) {
+  const Case cases[] = {
+      {L"P]P;X", L"P]P;X", L"含有字符 \"]\"", L"@click 1\n"},
+      {L"A[B", L"A[B", L"含有字符 \"[\"", L"@pick 1164 2 1\n"},
+      {L"A;B", L"A;B", L"含有字符 \";\"", L"@key Enter\n"},
+      {L"\"D Y\"", L"D Y", L"含有空格", L"@click 1\n"},
+      {L"D\u3000Y", L"D\u3000Y", L"含有全角空格", L"@pick 1164 2 1\n"},
+      {L"\ud55c\uae00", L"\ud55c\uae00", L"含有当前代码页无法保存的字符 \"\ud55c\"", L"@click 1\n"},
+  };
+  for (const Case& c : cases) {
+    win::Script_Reset();
+    SetUp();
+    win::Transcript_Clear();
     Probe dialog;
-    ASSERT_TRUE(Run(dialog, L"@pick 1164 0 1\n@set 202 " + typed + L"\n@click 1\n"))
-        << win::Wide_To_Utf8(win::Script_Failure());
-    ASSERT_FALSE(G_BPlot_Cfg.Alias_Names.empty());
-    EXPECT_EQ(G_BPlot_Cfg.Alias_Names[0], kept.c_str()) << win::Wide_To_Utf8(typed);
+    ASSERT_TRUE(Run(dialog, L"@pick 1164 0 1\n@set 202 " + std::wstring(c.typed) + L"\n" + c.leave +
+                                L"@answer ok\n@set 202 DY\n@click 1\n"))
+        << win::Wide_To_Utf8(c.typed) << ": " << win::Wide_To_Utf8(win::Script_Failure());
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(G_BPlot_Cfg.Alias_Numbers, (std::vector<int>{1, 4, 16})) << win::Wide_To_Utf8(c.typed);
+    EXPECT_EQ(G_BPlot_Cfg.Alias_Names, (std::vector<CString>{L"DY", L"PF", L"OLD"})) << win::Wide_To_Utf8(c.typed);
+    const std::wstring said = L"[消息框 快捷命令设置] 快捷命令 < " + std::wstring(c.shown) + L" > " + c.fault + L"，无法使用 !";
+    const std::wstring& transcript = win::Transcript_Text();
+    EXPECT_NE(transcript.find(said), std::wstring::npos) << win::Wide_To_Utf8(transcript);
+    EXPECT_EQ(transcript.find(L"无法使用", transcript.find(said) + said.size()), std::wstring::npos)
+        << "one message: " << win::Wide_To_Utf8(transcript);
+    EXPECT_EQ(win::Last_Message_Box().owner, dialog.window);
   }
+}
+
+TEST_F(Shortcut_Dialog, CancelLeavesARefusedCellWithoutAWord) {
+  Probe dialog;
+  ASSERT_TRUE(Run(dialog, L"@pick 1164 0 1\n@set 202 P]P\n@click 2\n")) << win::Wide_To_Utf8(win::Script_Failure());
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(G_BPlot_Cfg.Alias_Names, (std::vector<CString>{L"PF", L"OLD"}));
+  EXPECT_EQ(win::Transcript_Text().find(L"无法使用"), std::wstring::npos);
+}
+
+TEST(Alias_Name, RefusesWhatWouldSplitOrEndACommandATokenOrALabel) {
+  test_support::Host_Session host;
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"", L""},
+      {L"PP", L""},
+      {L"批量", L""},
+      {L"P]P;X", L"含有字符 \"]\""},
+      {L"[A", L"含有字符 \"[\""},
+      {L"A;", L"含有字符 \";\""},
+      {L"D Y", L"含有空格"},
+      {L"D\u3000Y", L"含有全角空格"},
+      {L"A\u00A0B", L"含有空白字符 (U+00A0)"},
+      {L"A\tB", L"含有控制字符 (U+0009)"},
+      {L"A\x7F", L"含有控制字符 (U+007F)"},
+      {L"\ud55c\uae00", L"含有当前代码页无法保存的字符 \"\ud55c\""},
+      {std::wstring(64, L'A'), L""},
+      {std::wstring(65, L'A'), L"超过 64 个字符"},
+  };
+  for (const auto& [name, fault] : cases)
+    EXPECT_EQ(Alias_Name_Fault(name.c_str()), fault.c_str()) << win::Wide_To_Utf8(name);
+  // What the code page holds decides: in Western European, Chinese cannot be kept and accents can.
+  win::Set_Ansi_Code_Page(1252);
+  EXPECT_EQ(Alias_Name_Fault(L"批量"), L"含有当前代码页无法保存的字符 \"批\"");
+  EXPECT_EQ(Alias_Name_Fault(L"Café"), L"");
+  win::Set_Ansi_Code_Page(936);
 }
 
 TEST_F(Shortcut_Dialog, EnterInTheEditorKeepsWhatWasTyped) {

@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "core/file_utils.h"
+#include "mfc/afx_window.h"
 #include "support/host_session.h"
 #include "win/clock.h"
+#include "win/message_box.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -81,6 +83,7 @@ TEST_F(File_Utils, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(writer.Close_And_Check(true));
     EXPECT_EQ(Read_File(Host(path)), "old\r\n");
     EXPECT_NE(win::Transcript_Text().find(L"[消息框 Kovrin] 文件 < C:\\work\\a.cfg > 写入操作有误!"), std::wstring::npos);
+    EXPECT_EQ(win::Last_Message_Box().owner, gdsw_gcadMainWnd()->m_hWnd);
     EXPECT_FALSE(win::Script_Failed());
     EXPECT_FALSE(test_support::File_Exists(Host(path + L".kvnew")));
   }
@@ -142,6 +145,7 @@ TEST_F(File_Utils, MissingFileMessageNamesTheFile) {
   Script(L"@answer ok\n");
   EXPECT_FALSE(Report_Missing_File(folder + L"\\BPHelp.pdf", true));
   EXPECT_NE(win::Transcript_Text().find(L"[消息框 文件缺失报错] 文件 < C:\\work\\BPHelp.pdf > 缺失!"), std::wstring::npos);
+  EXPECT_EQ(win::Last_Message_Box().owner, gdsw_gcadMainWnd()->m_hWnd);
   EXPECT_FALSE(Report_Missing_File(folder + L"\\BPHelp.pdf", false));
   EXPECT_TRUE(Report_Missing_File(folder, false));
 }

@@ -7,8 +7,10 @@
 #include "core/folders.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/installation.h"
+#include "mfc/afx_window.h"
 #include "support/host_session.h"
 #include "win/clock.h"
+#include "win/message_box.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -94,6 +96,7 @@ TEST_F(Folders, MissingPrinterFoldersAreReportedAndTheDescriptionFolderIsMade) {
   win::Script_Load(lines);
   Init_Printer_Folders();
   EXPECT_NE(win::Transcript_Text().find(L"[消息框 CAD设置错误提醒] CAD打印机文件路径无效 !"), std::wstring::npos);
+  EXPECT_EQ(win::Last_Message_Box().owner, gdsw_gcadMainWnd()->m_hWnd);
   EXPECT_EQ(G_Printer_Config_Folders, L"");
   EXPECT_EQ(G_Printer_Desc_Folders, L"c:\\made\\pmp");
   EXPECT_FALSE(win::Script_Failed()) << win::Script_Failure();

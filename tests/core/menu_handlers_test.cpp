@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "core/command_table.h"
 #include "core/folders.h"
+#include "core/neighbour_services.h"
+#include "gcad/ed/command_line.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "support/host_session.h"
+#include "mfc/afx_window.h"
+#include "mfc/ui_host.h"
+#include "win/message_box.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -55,16 +62,64 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
       {Run_Stamp_Library, L"印章库管理", true},
       {Run_Plot_Settings, L"打印设置", false},
       {Run_Old_Batch_To_Paper, L"批打到纸张(旧版)", true},
+      // The drawing tools of the 辅助功能 sub-menu.
+      {Run_Copy_Text, L"刷字符内容", true},
+      {Run_Outer_Frame, L"生成外框", true},
+      {Run_True_Colour_To_Index, L"真彩色-->索引色", true},
+      {Run_Attribute_Brush, L"刷图块属性", true},
+      {Run_Font_Check, L"当前图形的字体文件检查", true},
+      {Run_Font_Export, L"当前图形的字体文件导出", true},
+      {Run_Insert_Frame, L"插入图框", true},
   };
   for (const Case& c : cases) {
     gcad_host::Force_Int_Var(L"CMDECHO", 1);
     win::Transcript_Clear();
     log.changed.clear();
     c.handler();
-    EXPECT_EQ(win::Transcript_Text(), L"\n" + std::wstring(c.label) + L": 此功能尚未提供。");
+    EXPECT_EQ(win::Transcript_Text(), L"\n" + std::wstring(c.label) + L": 此功能尚未提供。") << win::Wide_To_Utf8(c.label);
     EXPECT_EQ(gcad_host::Int_Var(L"CMDECHO"), 1) << win::Wide_To_Utf8(c.label);
     const std::vector<std::wstring> framed = {L"CMDECHO", L"CMDECHO"};
     EXPECT_EQ(log.changed, c.framed ? framed : std::vector<std::wstring>{}) << win::Wide_To_Utf8(c.label);
+  }
+}
+
+// Where the keyboard focus is when the user presses a key at a prompt.
+HWND g_focus_at_key = nullptr;
+void Note_Focus(const MSG*) { g_focus_at_key = ::GetFocus(); }
+
+// The batch to files gives the drawing view the keyboard focus before it asks for the frames (its new dialog
+// took it), and with the timing flag set says how long each step took.
+TEST_F(Menu_Handlers, BatchToFileFocusesTheDrawingViewAndTimesItsStepsWhenAsked) {
+  const wchar_t* const steps[] = {L"读取打印机文件夹", L"对齐视图坐标系", L"记录隐藏图层", L"检查打印样式表",
+                                  L"创建批打印对话框", L"查找图框"};
+  for (const bool timing : {false, true}) {
+    ui::Reset();
+    ::SetFocus(gdsw_gcadMainWnd()->m_hWnd);
+    G_Timing_Flag = timing;
+    win::Transcript_Clear();
+    // A key at the selection prompt, Enter, then the picker's current space: an empty drawing has no frame.
+    Script(L"@key F1\n\n@key Enter\n");
+    g_focus_at_key = nullptr;
+    ASSERT_TRUE(gcedRegisterWatchWinMsg(Note_Focus));
+    Run_Batch_To_File();
+    gcedRemoveWatchWinMsg(Note_Focus);
+    G_Timing_Flag = false;
+    EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+    EXPECT_EQ(g_focus_at_key, gcedGetGcadDwgView()->m_hWnd);
+    const std::wstring& said = win::Transcript_Text();
+    std::size_t at = 0;
+    for (const wchar_t* step : steps) {
+      at = said.find(L"\n\n" + std::wstring(step) + L"--耗时 ", at);
+      EXPECT_EQ(at != std::wstring::npos, timing) << win::Wide_To_Utf8(step) << "\n" << win::Wide_To_Utf8(said);
+      if (at == std::wstring::npos) break;
+      const std::size_t end = said.find(L" 秒 !", at);
+      ASSERT_NE(end, std::wstring::npos);
+      double seconds = -1;
+      EXPECT_EQ(std::swscanf(said.c_str() + at + 2 + std::wcslen(step) + 5, L"%lf", &seconds), 1);
+      EXPECT_GE(seconds, 0.0);
+    }
+    EXPECT_EQ(said.find(L"过滤图框及比例"), std::wstring::npos) << "no frame, no later step";
+    Destroy_Batch_Dialogs();
   }
 }
 
@@ -80,6 +135,7 @@ TEST_F(Menu_Handlers, TheUninstallNoteNamesThePluginFolderAndRemovesNothing) {
   Script(L"@answer ok\n");
   Run_Uninstall_Note();
   EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+  EXPECT_EQ(win::Last_Message_Box().owner, gdsw_gcadMainWnd()->m_hWnd);
   EXPECT_NE(
       win::Transcript_Text().find(L"[消息框 Kovrin打印] 本软件为绿色软件，关闭CAD后将以下安装文件夹删除即可：\n\n" +
                                   std::wstring(G_Plugin_Folder.GetString())),

@@ -96,6 +96,13 @@ TEST(Drawing_Helper, VariablesFillBoundedBuffersAndUnknownOnesLeaveThem) {
   EXPECT_EQ(real, 7);
   EXPECT_EQ(G_Drawing_Helper.Get_Real_Var(L"CMDECHO", real), RTNORM);
   EXPECT_EQ(real, 1);
+  int number = 7;
+  EXPECT_FALSE(G_Drawing_Helper.Get_Int_Var(L"NOSUCHVAR", number));
+  EXPECT_EQ(number, 7);
+  EXPECT_FALSE(G_Drawing_Helper.Get_Int_Var(L"DWGNAME", number)) << "a text is no integer";
+  EXPECT_EQ(number, 7);
+  EXPECT_TRUE(G_Drawing_Helper.Get_Int_Var(L"CMDECHO", number));
+  EXPECT_EQ(number, 1);
 }
 
 TEST(Drawing_Helper, AppendSetsColourOnlyUpTo256AndTheLayerGiven) {

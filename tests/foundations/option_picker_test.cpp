@@ -138,6 +138,42 @@ TEST_F(Option_Picker, ReturnsThePickedIndexAndCancelsOnEscapeOrRightClick) {
   }
 }
 
+// Keys pressed and released one by one, as a user holds one while pressing another.
+TEST_F(Option_Picker, ReleasingTheSpaceBarOrAHotKeyChooses) {
+  class Keyed : public Dlg_Options {
+   public:
+    std::vector<std::pair<UINT, WPARAM>> keys;
+
+   protected:
+    BOOL OnInitDialog() override {
+      const BOOL r = Dlg_Options::OnInitDialog();
+      for (const auto& [message, key] : keys) PostMessage(message, key);
+      return r;
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    int current;
+  };
+  // The picker opens with item 1 under the cursor; the space bar selects the item under the cursor.
+  const Case cases[] = {
+      {"space pressed and released", {{WM_KEYDOWN, VK_SPACE}, {WM_KEYUP, VK_SPACE}}, 1},
+      {"hot key released while space is held", {{WM_KEYDOWN, VK_SPACE}, {WM_KEYDOWN, 'C'}, {WM_KEYUP, 'C'}}, 2},
+      {"hot key pressed and released", {{WM_KEYDOWN, 'D'}, {WM_KEYUP, 'D'}}, 3},
+  };
+  for (const Case& c : cases) {
+    win::Script_Reset();
+    Keyed d;
+    Fill(d, 4);
+    d.Current = 1;
+    d.Hot_Keys = L"abcd";
+    d.keys = c.keys;
+    EXPECT_EQ(d.DoModal(), IDOK) << c.what << ": " << win::Wide_To_Utf8(win::Script_Failure());
+    EXPECT_EQ(d.Current, c.current) << c.what;
+  }
+}
+
 TEST_F(Option_Picker, EnterWithoutAnyCurrentItemEndsAsCancel) {
   Dlg_Options d;
   Fill(d, 3);

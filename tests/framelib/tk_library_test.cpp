@@ -6,6 +6,7 @@
 #include "foundations/text_helper.h"
 #include "framelib/tk_library.h"
 #include "support/host_session.h"
+#include "win/message_box.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -227,7 +228,11 @@ TEST_F(Frame_Library, FirstRecordOfANameWinsAndAMergingImportKeepsWhatIsThere) {
 
   library.Add(Frame(L"TK-A1"));
   Script(answer + L"@answer yes\n");
+  win::Clear_Last_Message_Box();
   ASSERT_TRUE(Load_TK_File(library, true));
+  EXPECT_EQ(win::Last_Message_Box().caption, L"Kovrin");
+  EXPECT_EQ(win::Last_Message_Box().owner, Main_Window_Handle()) << "the question belongs to the host's main window";
+  EXPECT_NE(Main_Window_Handle(), nullptr);
   ASSERT_EQ(library.Definitions.size(), 2u);
   EXPECT_EQ(library.Definitions[0]->Priority, 1);
   EXPECT_EQ(library.Definitions[1]->Block_Name, L"TK-B");

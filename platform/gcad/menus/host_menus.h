@@ -30,8 +30,9 @@ bool Find_Menu_Item(const std::wstring& path, std::wstring& macro, std::wstring&
 // What a menu macro types: "^C" is ESC, a blank or ";" is Enter, and the macro ends with Enter.
 std::wstring Macro_Input(const std::wstring& macro);
 
-// MENULOAD and MENUUNLOAD in the host's command group, and the workspace variable WSCURRENT whose change
-// reloads the customization.
+// MENULOAD, MENUUNLOAD, MENUBAR (asks for the variable's new value), and OPTIONS, CUI and MENU (they open
+// nothing) in the host's command group, and the workspace variable WSCURRENT whose change reloads the
+// customization.
 void Register_Menu_Commands();
 // "@menubar" and "@menuitem PATH" at the command prompt; false when the line is no menu action.
 bool Run_Menu_Action(const win::Script_Line& line);

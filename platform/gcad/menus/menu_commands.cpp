@@ -6,6 +6,7 @@
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/file_dialogs.h"
+#include "gcad/ed/setvar_command.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/menus/host_menus.h"
@@ -53,6 +54,12 @@ void Menu_Unload_Command() {
   win::Transcript_Write(message + L"\n");
 }
 
+// The options dialog, the customization editor and the menu chooser: a user closes them unchanged here.
+void Opens_Nothing() {}
+
+// The variable's name typed as a command asks for its new value.
+void Menu_Bar_Command() { Prompt_New_Value(L"MENUBAR"); }
+
 // MENUBAR is kept with the user's profile, as the host keeps it between sessions.
 std::wstring Profile_Key() { return std::wstring(Product_Root_Key()) + L"\\Profiles\\<<Unnamed Profile>>\\General"; }
 
@@ -83,6 +90,9 @@ void Register_Menu_Commands() {
   GcEdCommandStack* stack = gcedRegCmds();
   (void)stack->addCommand(kHostGroup, L"MENULOAD", L"MENULOAD", GCRX_CMD_MODAL, Menu_Load_Command);
   (void)stack->addCommand(kHostGroup, L"MENUUNLOAD", L"MENUUNLOAD", GCRX_CMD_MODAL, Menu_Unload_Command);
+  (void)stack->addCommand(kHostGroup, L"MENUBAR", L"MENUBAR", GCRX_CMD_MODAL, Menu_Bar_Command);
+  for (const wchar_t* name : {L"OPTIONS", L"CUI", L"MENU"})
+    (void)stack->addCommand(kHostGroup, name, name, GCRX_CMD_MODAL, Opens_Nothing);
   // A workspace brings its own menu bar: the customization is read again.
   Hook_Var(
       L"WSCURRENT",

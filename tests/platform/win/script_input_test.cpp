@@ -23,8 +23,13 @@ TEST(ScriptInput, UnknownActionNamesItsLine) {
 TEST(ScriptInput, MessageBoxTakesTheNextAnswer) {
   win::Script_Reset();
   win::Script_Load(Parse(L"@answer no\r\n@answer retry\n"));
-  EXPECT_EQ(MessageBoxW(nullptr, L"继续?", L"Kovrin", MB_YESNO), IDNO);
+  const HWND owner = reinterpret_cast<HWND>(0x1234);
+  EXPECT_EQ(MessageBoxW(owner, L"继续?", L"Kovrin", MB_YESNO), IDNO);
   EXPECT_FALSE(win::Script_Failed());
+  // Tests see which window owned the box.
+  EXPECT_EQ(win::Last_Message_Box().owner, owner);
+  EXPECT_EQ(win::Last_Message_Box().caption, L"Kovrin");
+  EXPECT_EQ(win::Last_Message_Box().text, L"继续?");
   // A button the box does not have fails the script and gives the cancelling button.
   EXPECT_EQ(MessageBoxW(nullptr, L"继续?", L"Kovrin", MB_YESNO), IDNO);
   EXPECT_TRUE(win::Script_Failed());
