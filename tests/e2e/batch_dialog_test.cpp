@@ -2,9 +2,12 @@
 // per-sheet edits, the markers' link to the rows, and the layout's own device after the batch.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
@@ -239,6 +242,56 @@ TEST_F(Batch_Dialog, AMarkerErasedInTheDrawingRemovesItsRow) {
             "KVT_LIST 2\n"
             "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
             "row 1:    2 | EYE | plan02 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n");
+}
+
+// The handles of the frame markers in a drawing that gcadhost saved, in the order the file lists them.
+std::vector<std::string> Marker_Handles(const std::string& dxf) {
+  std::istringstream in(test_support::Read_File(dxf));
+  std::vector<std::string> handles;
+  std::string code, value;
+  bool marker = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    const int group = std::atoi(code.c_str());
+    if (group == 0) marker = value == "Temp_PlotRec";
+    if (group == 5 && marker) {
+      handles.push_back(value);
+      marker = false;
+    }
+  }
+  return handles;
+}
+
+// The size filter hides the A3 frame and the rows are numbered again: its marker stands for no row, so erasing it
+// takes no other frame's row, while each shown frame's marker still takes its own.
+TEST_F(Batch_Dialog, AHiddenFramesMarkerErasedTakesNoRow) {
+  const std::string filter = "@click 880\n@set 879 30\n@click 1\n";
+  const std::string saved = work_.path() + "/saved.dxf";
+  auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", saved, drawing_},
+                      "KV_BatchPlot_2\n\n@key Enter\n" + filter);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::vector<std::string> handles = Marker_Handles(saved);
+  ASSERT_EQ(handles.size(), 3u);
+  // Each run erases one marker, the hidden frame's included; which handle is whose is not assumed.
+  const std::string a2 = "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n";
+  const std::string a1 = "row 1:    2 | EYE | plan02 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n";
+  // A single row's file is named without a number.
+  const std::string a2_alone = "row 0:    1 | EYE | plan | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n";
+  const std::string a1_alone = "row 0:    1 | EYE | plan | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n";
+  std::multiset<std::string> lists;
+  for (const std::string& handle : handles) {
+    // A fresh prefix each time: the filter kept in the settings would hide the frame before it had a row.
+    Temp_Folder prefix;
+    run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                   "KV_BatchPlot_2\n\n@key Enter\n" + filter + "ERASE\n@handle " + handle + "\n\nKVT_LIST\n@click 2\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("找到 1 个"), std::string::npos) << run.out;
+    lists.insert(Last_List(run.out));
+  }
+  const std::multiset<std::string> expected = {"KVT_LIST 2\n" + a2 + a1, "KVT_LIST 1\n" + a1_alone,
+                                               "KVT_LIST 1\n" + a2_alone};
+  EXPECT_EQ(lists, expected);
 }
 
 // A second batch command replaces the dialog; after it the layout has the user's own device again and no
