@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -226,6 +227,56 @@ TEST_F(Gcadhost_Batch_Plot, TheStopButtonEndsTheRunAfterTheSheetBeingPlotted) {
   // Stopped: the folder is not opened, and the batch comes back all the same.
   EXPECT_EQ(run.out.find("[shell open]"), std::string::npos) << run.out;
   EXPECT_NE(run.out.rfind("命令: KV_BatchPlot_2"), run.out.find("命令: KV_BatchPlot_2")) << run.out;
+}
+
+// An output folder that cannot be made (a file holds its name) or cannot be written: the sheets fail and are
+// named, and each message says what stood in the way, in Chinese with the Windows path, never that an existing
+// folder is missing nor a Linux path.
+TEST_F(Gcadhost_Batch_Plot, AnOutputFolderThatCannotBeMadeOrWrittenIsToldInTheHostsWords) {
+  const std::string folder = work / "PDF";
+  const std::string win_folder = Windows_Path(folder);
+  const std::string sheet = win_folder + "\\community_centre01.pdf";
+  const auto check = [&](const e2e::Host_Run& run, const std::string& why) {
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    // Each sheet tried twice: by the loop, then by the re-plot.
+    EXPECT_EQ(Count(run.out, "无法写入文件\"" + sheet + "\"：" + why + "\n"), 2u) << run.out;
+    EXPECT_NE(run.out.find("[消息框 Kovrin打印] 2 张图纸未能打印，以下文件没有写出：\n\n" + sheet + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("文件夹不存在"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(folder), std::string::npos) << "a Linux path\n" << run.out;
+    EXPECT_EQ(run.out.find("cannot"), std::string::npos) << run.out;
+  };
+  const std::string plot = kTwo_Sheets + "@set 863 0\n@click 1\n@answer ok\n";
+
+  // A file of the folder's name: the folder cannot be made.
+  test_support::Write_File(folder, "");
+  {
+    SCOPED_TRACE("a file holds the name");
+    const auto run = Run(plot);
+    check(run, "\"" + win_folder + "\"不是文件夹。");
+    EXPECT_NE(run.out.find("无法创建文件夹\"" + win_folder + "\"。"), std::string::npos) << run.out;
+  }
+  std::filesystem::remove(folder);
+
+  // A folder nobody may write in: read-only for a user, immutable for the administrator.
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool immutable = std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) == 0;
+  struct Writable_Again {
+    std::string folder;
+    bool immutable;
+    ~Writable_Again() {
+      if (immutable) (void)std::system(("chattr -i '" + folder + "'").c_str());
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+  } writable_again{folder, immutable};
+  const bool locked = !std::ofstream(folder + "/probe").is_open();
+  if (!locked) GTEST_SKIP() << "this file system lets every folder be written";
+  SCOPED_TRACE("a folder that cannot be written");
+  const auto run = Run(plot);
+  check(run, "文件夹\"" + win_folder + "\"不允许写入。");
+  EXPECT_EQ(Count(run.out, "打印失败：无法写入文件\"" + sheet + "\""), 2u) << run.out;
+  EXPECT_EQ(run.out.find("无法创建文件夹"), std::string::npos) << run.out;
 }
 
 // While the loop runs the rows and the options are locked: a click on a row's delete cell between two sheets
