@@ -44,10 +44,10 @@ bool Custom_Paper_Sides(const CString& name, int& long_side, int& short_side) {
   const int plus = rest.Find(L"_Plus_");
   const int times = rest.Find(L'x');
   if (plus > 0) {
-    // The family's short side is the one that names the paper so.
+    // The family's short side (an ISO short side, 1000 mm at most) is the one that names the paper so.
     if (!whole(rest.Mid(plus + 6), long_side)) return false;
     short_side = 0;
-    for (int side = 1; side <= long_side && short_side == 0; ++side)
+    for (int side = 1; side <= std::min(long_side, 1000) && short_side == 0; ++side)
       if (MyPaper(long_side, side, false).Get_Name().CompareNoCase(name) == 0) short_side = side;
     if (short_side == 0) return false;
   } else if (times <= 0 || !whole(rest.Left(times), long_side) || !whole(rest.Mid(times + 1), short_side)) {
