@@ -1,5 +1,6 @@
 // The batch dialog to files: each row's paper and scale, proposed, restored and edited.
 #include <algorithm>
+#include <cwchar>
 
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_new_paper.h"
@@ -28,6 +29,33 @@ MyPaper* Paper_At_Scale(Plot_Job& job, const Plot_Drawing1& frame, double scale)
   if (!(side1 >= 1) || !(side2 >= 1) || side1 > 1e7 || side2 > 1e7) return nullptr;
   bool is_new = false;
   return Add_Paper_Size(job, static_cast<int>(side1), static_cast<int>(side2), is_new);
+}
+
+// The sides of a paper the user sized ("KV_1000x700", "KV_A3_Plus_1000"), read back from its name; false for
+// other names and for sides the name would not be given again.
+bool Custom_Paper_Sides(const CString& name, int& long_side, int& short_side) {
+  if (name.Left(3).CompareNoCase(L"KV_") != 0) return false;
+  const CString rest = name.Mid(3);
+  const auto whole = [](const CString& digits, int& value) {
+    if (digits.IsEmpty() || digits.GetLength() > 5 || digits.SpanIncluding(L"0123456789") != digits) return false;
+    value = std::wcstol(digits, nullptr, 10);
+    return value > 0;
+  };
+  const int plus = rest.Find(L"_Plus_");
+  const int times = rest.Find(L'x');
+  if (plus > 0) {
+    // The family's short side (an ISO short side, 1000 mm at most) is the one that names the paper so.
+    if (!whole(rest.Mid(plus + 6), long_side)) return false;
+    short_side = 0;
+    for (int side = 1; side <= std::min(long_side, 1000) && short_side == 0; ++side)
+      if (MyPaper(long_side, side, false).Get_Name().CompareNoCase(name) == 0) short_side = side;
+    if (short_side == 0) return false;
+  } else if (times <= 0 || !whole(rest.Left(times), long_side) || !whole(rest.Mid(times + 1), short_side)) {
+    return false;
+  }
+  MyPaper paper(long_side, short_side, false);
+  Normalise_Paper(paper);
+  return paper.Get_Name().CompareNoCase(name) == 0;
 }
 
 }  // namespace
@@ -179,7 +207,15 @@ void Dlg_BPlot1::Restore_Frame_Papers() {
     Plot_Drawing1& frame = *Job.Selected[row];
     const int entry = Stored_Scales.Find_Entry(frame);
     if (entry < 0) continue;
-    MyPaper* paper = Find_Paper_By_Name(Job.Papers, Stored_Scales.Paper_Names[entry]);
+    const CString& name = Stored_Scales.Paper_Names[entry];
+    MyPaper* paper = Find_Paper_By_Name(Job.Papers, name);
+    // A paper the user sized is not among the new job's papers yet: it comes back at its own size, not at one
+    // made again from the frame and the scale (which the fit rounded).
+    int long_side = 0, short_side = 0;
+    if (paper == nullptr && Custom_Paper_Sides(name, long_side, short_side)) {
+      bool is_new = false;
+      paper = Add_Paper_Size(Job, long_side, short_side, is_new);
+    }
     if (paper == nullptr) paper = Paper_At_Scale(Job, frame, Stored_Scales.Scales[entry]);
     if (paper == nullptr) continue;
     Apply_Paper(*paper, frame, row);

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/file_utils.h"
+#include "foundations/ucs_context.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -51,19 +52,6 @@ GcGePoint3d Centre_Of(const GcDbEntity* entity) {
 }
 
 void Remove_Caret_C(CString& text) { text.Replace(L"^C", L""); }
-
-// The geometric extents of the entities that can be read, in world coordinates.
-GcDbExtents Extents_Of(const GcDbObjectIdArray& ids) {
-  GcDbExtents all;
-  for (const auto& id : ids) {
-    GcDbEntity* entity = nullptr;
-    if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
-    GcDbExtents one;
-    if (entity->getGeomExtents(one) == Gcad::eOk) all.addExt(one);
-    entity->close();
-  }
-  return all;
-}
 
 bool Screen_Aspect(double& aspect) {
   resbuf rb{};
@@ -364,10 +352,16 @@ bool Drawing_Helper::Write_Dwg(GcDbObjectIdArray ids, const CString& path, const
                                bool explode) const {
   GcDbDatabase* source = Working_Database();
   if (source == nullptr) return false;
-  // Nothing measurable keeps the origin as base and the new drawing's default view.
-  const GcDbExtents box = Extents_Of(ids);
+  // What shows, measured in the view's system; nothing measurable keeps the origin as base and the new
+  // drawing's default view.
+  GcDbExtents box;
+  G_Ucs_Context.Ids_Extents(box, ids);
   GcGePoint3d base = GcGePoint3d::kOrigin;
-  if (!box.isEmpty()) base = {(box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0};
+  if (!box.isEmpty()) {
+    base = {(box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0};
+    // The write-out takes a world point.
+    G_Ucs_Context.To_Wcs(base);
+  }
 
   GcDbDatabase* written = nullptr;
   if (source->wblock(written, ids, base) != Gcad::eOk || written == nullptr) return false;

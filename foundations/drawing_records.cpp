@@ -47,13 +47,18 @@ resbuf* Replace_Named_Xrecord(Xrecord_Slot& slot, const wchar_t* name) {
   slot = Xrecord_Slot();
   GcDbDictionary* dict = Record_Dictionary_For_Write(gcdbCurDwg(), name);
   if (dict == nullptr) return nullptr;
-  if (dict->has(name)) (void)dict->remove(name);
-  auto* record = new GcDbXrecord;
+  // The record takes its new chain in place: a drawing written to again and again holds one record, not one
+  // taken out of its dictionary each time and left behind.
+  GcDbXrecord* record = nullptr;
   GcDbObjectId id;
-  if (dict->setAt(name, record, id) != Gcad::eOk) {
-    delete record;
-    dict->close();
-    return nullptr;
+  if (dict->getAt(name, id) != Gcad::eOk || gcdbOpenObject(record, id, GcDb::kForWrite) != Gcad::eOk) {
+    // None yet, or an entry of another kind, which the new record replaces.
+    record = new GcDbXrecord;
+    if (dict->setAt(name, record, id) != Gcad::eOk) {
+      delete record;
+      dict->close();
+      return nullptr;
+    }
   }
   dict->close();
   slot.record = record;

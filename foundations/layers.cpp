@@ -215,7 +215,16 @@ GcDbObjectId Drawing_Helper::Insert_Image(const CString& image_name, const CStri
   // A name in use keeps its first picture: the new definition is discarded.
   if (dictionary->getAt(image_name, definition_id) != Gcad::eOk) {
     GcDbRasterImageDef* added = definition.get();
-    if (dictionary->setAt(image_name, added, definition_id) == Gcad::eOk) {
+    Gcad::ErrorStatus es = dictionary->setAt(image_name, added, definition_id);
+    if (es != Gcad::eOk) {
+      // A host that has not loaded its image module yet knows no raster classes: register them and try again.
+      GcDbRasterImageDef::rxInit();
+      GcDbRasterImage::rxInit();
+      GcDbRasterVariables::rxInit();
+      gcrxBuildClassHierarchy();
+      es = dictionary->setAt(image_name, added, definition_id);
+    }
+    if (es == Gcad::eOk) {
       (void)definition.release();
       added->close();
     } else {

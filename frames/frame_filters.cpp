@@ -106,7 +106,8 @@ int Filter_Small_Frames_Of(const Frame_List& frames, Frame_Refs& selected, int l
   for (const auto& f : frames) {
     const bool keep = (f->Width * 1e-6) * f->Height >= threshold;
     if (keep) selected.push_back(f.get());
-    f->Set_Marker(-1, keep ? 0 : 2);
+    // A hidden frame has no row: its marker keeps no row number that the rows filled next may give another.
+    f->Set_Marker(keep ? -1 : 0, keep ? 0 : 2);
   }
   return static_cast<int>(selected.size());
 }

@@ -208,8 +208,14 @@ void Raster_Answers(const MyPaper* paper, double width, double height, CString& 
   if (paper == nullptr || !Is_Raster(Output_Type())) return;
   double fit = 0, x = 0, y = 0;
   if (!Fit_Frame(*paper, width, height, fit, x, y) || fit <= kTiny) return;
-  const double dots_per_mm = (G_BPlot_Cfg.Raster_Dpi_Slider * 10 + 100) * 0.03937007874015748;
-  scale.Format(L"1:%.2f", 1.0 / (fit * dots_per_mm));
+  // The resolution of JPG and PNG sheets, the one their papers were sized by in pixels.
+  const double dots_per_mm = G_BPlot_Cfg.Raster_Dpi * 0.03937007874015748;
+  const double units_per_dot = 1.0 / (fit * dots_per_mm);
+  scale.Format(L"1:%.2f", units_per_dot);
+  // Two decimals shrink or grow a drawing in millimetres (a layout) by several per cent at 200 dpi and more, which
+  // clips it or leaves its margins wrong: then the answer carries the digits that keep its size.
+  if (std::abs(std::round(units_per_dot * 100) / 100 - units_per_dot) > units_per_dot * 0.0025)
+    scale.Format(L"1:%.6g", units_per_dot);
   if (G_Dwg_Plot_Setting->Unequal_Margins != 0)
     offset.Format(L"%d,%d", static_cast<int>(std::trunc(dots_per_mm * x)),
                   static_cast<int>(std::trunc(dots_per_mm * y)));

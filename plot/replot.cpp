@@ -1,5 +1,6 @@
 #include "plot/replot.h"
 
+#include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "foundations/drawing_helper.h"
 #include "frames/frame_records.h"
@@ -72,6 +73,10 @@ void Report_Unplotted_Sheets(const std::vector<CString>& paths) {
   text.Format(L"%d 张图纸未能打印，以下文件没有写出：\n", static_cast<int>(paths.size()));
   for (std::size_t i = 0; i < paths.size() && i < kMost_Paths_Shown; ++i) text += CString(L"\n") + paths[i];
   if (paths.size() > kMost_Paths_Shown) text += L"\n……";
+  // The run made its folder before the first sheet: missing now, it could not be made.
+  const CString& first = paths.front();
+  const int slash = first.ReverseFind(L'\\');
+  if (slash > 0 && Get_Path_Kind(first.Left(slash)) != 2) text.AppendFormat(L"\n\n无法创建文件夹\"%s\"。", first.Left(slash).GetString());
   CWnd* main = gdsw_gcadMainWnd();
   MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, text, L"Kovrin打印", MB_OK | MB_ICONINFORMATION);
 }

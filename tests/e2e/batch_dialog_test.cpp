@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,38 @@ TEST_F(Batch_Dialog, EditsGiveTheirRows) {
   }
 }
 
+// Papers sized by the user are kept in the drawing with the plot and come back at their own size in the next
+// batch: the sheets are plotted on them again, not on papers made again from the frame and its rounded scale.
+TEST_F(Batch_Dialog, CustomPapersComeBackAtTheirOwnSize) {
+  const std::string custom = "@lclick 120 135\n";  // the picker's 自 定 义 纸 张 after its ten classes
+  const auto run = Run("@pick 1164 0 4\n" + custom + "@set 880 1000\n@set 879 297\n@click 1\n"
+                       "@pick 1164 2 4\n" + custom + "@set 880 1000\n@set 879 700\n@click 1\n"
+                       "@set 863 0\nKVT_LIST\n@click 1\n"
+                       "KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\n@set 863 0\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::size_t second = run.out.rfind("KVT_LIST ");
+  ASSERT_NE(second, std::string::npos) << run.out;
+  // The rows as the first batch left them before its plot, and as the second one lists them.
+  const char* rows[] = {"row 0:    1 | EYE | plan01 | DEL | A3加长_1000 (1000x297) | 1:100 | 42000x29700 | ",
+                        "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | ",
+                        "row 2:    3 | EYE | plan03 | DEL | 1000x700 | 1:84.9 | 84100x59400 | "};
+  const std::string first_rows = Last_List(run.out.substr(0, second));
+  const std::string again = Last_List(run.out);
+  for (const char* row : rows) {
+    EXPECT_NE(first_rows.find(row), std::string::npos) << row << "\n" << first_rows;
+    EXPECT_NE(again.find(std::string(row) + "\n"), std::string::npos) << row << "\n" << again;
+  }
+  // Both plots wrote the sizes chosen; the second one's files are the ones left.
+  EXPECT_EQ(e2e::Count(run.out, "已打印到文件 "), 6u) << run.out;
+  const auto page = [&](const char* pdf) {
+    const std::string info = e2e::Output_Of("pdfinfo '" + work_.path() + "/PDF/" + pdf + "'");
+    const std::size_t at = info.find("Page size:");
+    return at == std::string::npos ? std::string() : info.substr(at, info.find('\n', at) - at);
+  };
+  EXPECT_EQ(page("plan01.pdf"), "Page size:       2834.65 x 841.89 pts");
+  EXPECT_EQ(page("plan03.pdf"), "Page size:       2834.65 x 1984.25 pts");
+}
+
 // The plot order picture: rows right to left from the top reverses the three frames of one row.
 TEST_F(Batch_Dialog, PlotOrderChosenByPictureReordersTheRows) {
   const auto run = Run("@click 876\n@lclick 180 80\n@click 1\nKVT_LIST\n@click 2\n");
@@ -210,6 +244,56 @@ TEST_F(Batch_Dialog, AMarkerErasedInTheDrawingRemovesItsRow) {
             "KVT_LIST 2\n"
             "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
             "row 1:    2 | EYE | plan02 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n");
+}
+
+// The handles of the frame markers in a drawing that gcadhost saved, in the order the file lists them.
+std::vector<std::string> Marker_Handles(const std::string& dxf) {
+  std::istringstream in(test_support::Read_File(dxf));
+  std::vector<std::string> handles;
+  std::string code, value;
+  bool marker = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    const int group = std::atoi(code.c_str());
+    if (group == 0) marker = value == "Temp_PlotRec";
+    if (group == 5 && marker) {
+      handles.push_back(value);
+      marker = false;
+    }
+  }
+  return handles;
+}
+
+// The size filter hides the A3 frame and the rows are numbered again: its marker stands for no row, so erasing it
+// takes no other frame's row, while each shown frame's marker still takes its own.
+TEST_F(Batch_Dialog, AHiddenFramesMarkerErasedTakesNoRow) {
+  const std::string filter = "@click 880\n@set 879 30\n@click 1\n";
+  const std::string saved = work_.path() + "/saved.dxf";
+  auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", saved, drawing_},
+                      "KV_BatchPlot_2\n\n@key Enter\n" + filter);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::vector<std::string> handles = Marker_Handles(saved);
+  ASSERT_EQ(handles.size(), 3u);
+  // Each run erases one marker, the hidden frame's included; which handle is whose is not assumed.
+  const std::string a2 = "row 0:    1 | EYE | plan01 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n";
+  const std::string a1 = "row 1:    2 | EYE | plan02 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n";
+  // A single row's file is named without a number.
+  const std::string a2_alone = "row 0:    1 | EYE | plan | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n";
+  const std::string a1_alone = "row 0:    1 | EYE | plan | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n";
+  std::multiset<std::string> lists;
+  for (const std::string& handle : handles) {
+    // A fresh prefix each time: the filter kept in the settings would hide the frame before it had a row.
+    Temp_Folder prefix;
+    run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                   "KV_BatchPlot_2\n\n@key Enter\n" + filter + "ERASE\n@handle " + handle + "\n\nKVT_LIST\n@click 2\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("找到 1 个"), std::string::npos) << run.out;
+    lists.insert(Last_List(run.out));
+  }
+  const std::multiset<std::string> expected = {"KVT_LIST 2\n" + a2 + a1, "KVT_LIST 1\n" + a1_alone,
+                                               "KVT_LIST 1\n" + a2_alone};
+  EXPECT_EQ(lists, expected);
 }
 
 // A second batch command replaces the dialog; after it the layout has the user's own device again and no

@@ -1,11 +1,14 @@
 // The batch plot to files through gcadhost on the sample project, as a user runs it: the frame search, the
 // batch dialog, OK, one file per sheet in each output type and storage folder, the margins, the stop button,
 // DWG output, a public drawing's loose-line frames, and the plot command typed without a dialog.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +71,52 @@ Ink_Margins Ink_Margins_Of(const std::string& pdf) {
   if (max_x < 0) return ink;
   const double mm = 25.4 / kDpi;
   return {min_x * mm, (width - 1 - max_x) * mm, min_y * mm, (height - 1 - max_y) * mm};
+}
+
+// A PNG's size in pixels and the blank paper, in millimetres at the given resolution, around what it draws.
+struct Picture {
+  int width = 0, height = 0;
+  Ink_Margins ink;
+};
+
+Picture Picture_Of(const std::string& png, int dpi) {
+  Picture picture;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int min_x = width, max_x = -1, min_y = height, max_y = -1;
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        if (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128) {
+          min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+          min_y = std::min(min_y, y), max_y = std::max(max_y, y);
+        }
+      }
+    }
+    picture.width = width;
+    picture.height = height;
+    const double mm = 25.4 / dpi;
+    if (max_x >= 0) picture.ink = {min_x * mm, (width - 1 - max_x) * mm, min_y * mm, (height - 1 - max_y) * mm};
+  }
+  cairo_surface_destroy(image);
+  return picture;
+}
+
+// Gives a prefix's settings file another JPG and PNG resolution, as the plot options dialog would store it: a first
+// start writes the file with the default 200, which is its only value of 200.
+void Set_Raster_Dpi(const Temp_Folder& prefix, int dpi) {
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  const std::string path = e2e::Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg");
+  std::string cfg = test_support::Read_File(path);
+  ASSERT_EQ(Count(cfg, "\r\n200\r\n"), 1u) << "the default resolution is no longer told apart in the file";
+  cfg.replace(cfg.find("\r\n200\r\n"), 7, "\r\n" + std::to_string(dpi) + "\r\n");
+  test_support::Write_File(path, cfg);
 }
 
 // KV_BatchPlot_2, Enter, "模型+布局".
@@ -180,6 +229,56 @@ TEST_F(Gcadhost_Batch_Plot, TheStopButtonEndsTheRunAfterTheSheetBeingPlotted) {
   EXPECT_NE(run.out.rfind("命令: KV_BatchPlot_2"), run.out.find("命令: KV_BatchPlot_2")) << run.out;
 }
 
+// An output folder that cannot be made (a file holds its name) or cannot be written: the sheets fail and are
+// named, and each message says what stood in the way, in Chinese with the Windows path, never that an existing
+// folder is missing nor a Linux path.
+TEST_F(Gcadhost_Batch_Plot, AnOutputFolderThatCannotBeMadeOrWrittenIsToldInTheHostsWords) {
+  const std::string folder = work / "PDF";
+  const std::string win_folder = Windows_Path(folder);
+  const std::string sheet = win_folder + "\\community_centre01.pdf";
+  const auto check = [&](const e2e::Host_Run& run, const std::string& why) {
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    // Each sheet tried twice: by the loop, then by the re-plot.
+    EXPECT_EQ(Count(run.out, "无法写入文件\"" + sheet + "\"：" + why + "\n"), 2u) << run.out;
+    EXPECT_NE(run.out.find("[消息框 Kovrin打印] 2 张图纸未能打印，以下文件没有写出：\n\n" + sheet + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("文件夹不存在"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(folder), std::string::npos) << "a Linux path\n" << run.out;
+    EXPECT_EQ(run.out.find("cannot"), std::string::npos) << run.out;
+  };
+  const std::string plot = kTwo_Sheets + "@set 863 0\n@click 1\n@answer ok\n";
+
+  // A file of the folder's name: the folder cannot be made.
+  test_support::Write_File(folder, "");
+  {
+    SCOPED_TRACE("a file holds the name");
+    const auto run = Run(plot);
+    check(run, "\"" + win_folder + "\"不是文件夹。");
+    EXPECT_NE(run.out.find("无法创建文件夹\"" + win_folder + "\"。"), std::string::npos) << run.out;
+  }
+  std::filesystem::remove(folder);
+
+  // A folder nobody may write in: read-only for a user, immutable for the administrator.
+  std::filesystem::create_directory(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool immutable = std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) == 0;
+  struct Writable_Again {
+    std::string folder;
+    bool immutable;
+    ~Writable_Again() {
+      if (immutable) (void)std::system(("chattr -i '" + folder + "'").c_str());
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+  } writable_again{folder, immutable};
+  const bool locked = !std::ofstream(folder + "/probe").is_open();
+  if (!locked) GTEST_SKIP() << "this file system lets every folder be written";
+  SCOPED_TRACE("a folder that cannot be written");
+  const auto run = Run(plot);
+  check(run, "文件夹\"" + win_folder + "\"不允许写入。");
+  EXPECT_EQ(Count(run.out, "打印失败：无法写入文件\"" + sheet + "\""), 2u) << run.out;
+  EXPECT_EQ(run.out.find("无法创建文件夹"), std::string::npos) << run.out;
+}
+
 // While the loop runs the rows and the options are locked: a click on a row's delete cell between two sheets
 // is refused (the script stops there) and every sheet is still plotted as it was listed.
 TEST_F(Gcadhost_Batch_Plot, TheListIsLockedWhileTheLoopRuns) {
@@ -279,6 +378,60 @@ TEST_F(Gcadhost_Batch_Plot, MarginsGrowThePaperOrFitTheDrawingInsideThem) {
         // Fitted: inside every margin and touching the two of one direction.
         EXPECT_TRUE(ink.left >= m.left - kPixel && ink.right >= m.right - kPixel && ink.top >= m.top - kPixel &&
                     ink.bottom >= m.bottom - kPixel)
+            << seen;
+        EXPECT_TRUE((near(ink.left, m.left) && near(ink.right, m.right)) ||
+                    (near(ink.top, m.top) && near(ink.bottom, m.bottom)))
+            << seen;
+      }
+    }
+  }
+}
+
+// JPG and PNG sheets are sized and scaled at the resolution of the plot options: the picture is the paper (grown
+// by positive margins) in pixels, and the drawing keeps its margins in it at 150 dpi as at 300.
+TEST_F(Gcadhost_Batch_Plot, RasterSheetsFitTheirMarginsAtTheChosenResolution) {
+  struct Case {
+    int dpi;
+    const char* what;
+    const char* choice;
+    double paper_width, paper_height;  // millimetres
+    Ink_Margins margins;
+    bool grows;
+  };
+  const Case cases[] = {
+      {150, "+5", "@set 864 \" + 05 mm\"\n", 430, 307, {5, 5, 5, 5}, true},
+      {300, "-5", "@set 864 \" - 05 mm\"\n", 420, 297, {5, 5, 5, 5}, false},
+      {150, "unequal -", "@set 864 0\n@click 874\n@set 202 \"5 7 3 1\"\n@click 1\n", 420, 297, {3, 1, 5, 7}, false},
+      {300, "unequal +", "@set 864 0\n@set 202 \"5 7 3 1\"\n@click 1\n", 424, 309, {3, 1, 5, 7}, true},
+  };
+  for (const Case& c : cases) {
+    Temp_Folder case_prefix, case_work;
+    Set_Raster_Dpi(case_prefix, c.dpi);
+    const std::string plan = case_work / "community_centre.dxf";
+    std::filesystem::copy_file(kSample, plan);
+    const auto run = Run_In(case_prefix, plan, kTwo_Sheets + c.choice + "@set 863 3\n@click 1\n");
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
+    const double pixel = 25.4 / c.dpi;
+    const double near_enough = 0.75 + pixel;  // millimetres: half a line and a pixel
+    for (const char* sheet : {"community_centre01.png", "community_centre02.png"}) {
+      const Picture picture = Picture_Of(case_work / (std::string("PNG/") + sheet), c.dpi);
+      const std::string seen = std::to_string(c.dpi) + " dpi " + c.what + " " + sheet + ": " +
+                               std::to_string(picture.width) + "x" + std::to_string(picture.height) + " left " +
+                               std::to_string(picture.ink.left) + " right " + std::to_string(picture.ink.right) +
+                               " top " + std::to_string(picture.ink.top) + " bottom " + std::to_string(picture.ink.bottom);
+      // Millimetres in pixels, any fraction rounded up.
+      EXPECT_EQ(picture.width, static_cast<int>(c.paper_width * c.dpi / 25.4 + 0.9999)) << seen;
+      EXPECT_EQ(picture.height, static_cast<int>(c.paper_height * c.dpi / 25.4 + 0.9999)) << seen;
+      const Ink_Margins& ink = picture.ink;
+      const Ink_Margins& m = c.margins;
+      const auto near = [&](double have, double want) { return std::abs(have - want) <= near_enough; };
+      if (c.grows) {
+        EXPECT_TRUE(near(ink.left, m.left) && near(ink.right, m.right) && near(ink.top, m.top) &&
+                    near(ink.bottom, m.bottom))
+            << seen;
+      } else {
+        EXPECT_TRUE(ink.left >= m.left - near_enough && ink.right >= m.right - near_enough &&
+                    ink.top >= m.top - near_enough && ink.bottom >= m.bottom - near_enough)
             << seen;
         EXPECT_TRUE((near(ink.left, m.left) && near(ink.right, m.right)) ||
                     (near(ink.top, m.top) && near(ink.bottom, m.bottom)))

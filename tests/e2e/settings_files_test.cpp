@@ -56,6 +56,26 @@ TEST(Settings_Files, ADrawingKeepsItsPlotSettings) {
   EXPECT_NE(run.out.find("DWG_PLOT_SETTING 0 ??? 0  \n"), std::string::npos) << run.out;
 }
 
+// Saving the plot settings again replaces the drawing's record: ten saves leave one, holding the last.
+TEST(Settings_Files, ADrawingSavedTenTimesHoldsOnePlotSettingsRecord) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  const std::string drawing = work / "plan.dxf";
+  std::string script;
+  for (int i = 1; i <= 10; ++i) script += "KVT_SAVE_PLOT_SETTING\n" + std::to_string(i % 6) + " 第" + std::to_string(i) + "版 " + std::to_string(i) + "\n";
+  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", drawing}, script);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string saved = Read_File(drawing);
+  EXPECT_EQ(e2e::Count(saved, "\nXRECORD\r\n") + e2e::Count(saved, "\nXRECORD\n"), 1u);
+  Temp_Folder other;
+  run = Run_Host({"--prefix", other.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--info", drawing},
+                 "KVT_SHOW_PLOT_SETTING\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("DWG_PLOT_SETTING 4 第10版 10  \n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Named objects:"), std::string::npos) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, " DWG_PLOT_SETTING;"), 1u) << run.out;
+}
+
 TEST(Settings_Files, ADamagedSettingsFileIsReadSafelyAndRewrittenWhole) {
   Temp_Folder prefix;
   ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf/drawing_files.h"
+#include "foundations/ucs_context.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -354,6 +355,48 @@ TEST(Drawing_Helper, WriteDwgCentresTheEntitiesAndKeepsThemAsABlock) {
     active->close();
   }
   EXPECT_FALSE(G_Drawing_Helper.Write_Dwg({line}, Windows_Path(folder / "no/such/folder/x.dwg").c_str(), L"B", true));
+}
+
+// The base is the middle of what shows, measured in the view's system: a text box as wide as its words, not as
+// its defined width, and in a turned UCS the same world point.
+TEST(Drawing_Helper, WriteDwgCentresTheTrueExtentsInTheViewSystem) {
+  Locked_Session session;
+  test_support::Temp_Folder folder;
+  const GcDbObjectId line = G_Drawing_Helper.Add_Line(0, 0, 100, 0, 2, GcDbObjectId(), GcDbObjectId());
+  auto* mtext = new GcDbMText();
+  (void)mtext->setContents(L"AB");
+  mtext->setLocation(GcGePoint3d(0, 50, 0));
+  mtext->setTextHeight(10);
+  mtext->setWidth(1000);
+  (void)mtext->setAttachment(GcDbMText::kTopLeft);
+  const GcDbObjectId words = G_Drawing_Helper.Append_Entity(mtext, kKeep_Colour, true);
+  const GcGeMatrix3d turned = GcGeMatrix3d::alignCoordSys(GcGePoint3d(30, -20, 0), GcGeVector3d::kYAxis,
+                                                          -GcGeVector3d::kXAxis, GcGeVector3d::kZAxis);
+  for (const bool turn : {false, true}) {
+    SCOPED_TRACE(turn ? "turned UCS" : "world");
+    if (turn) {
+      ASSERT_EQ(gcedSetCurrentUCS(turned), Gcad::eOk);
+    }
+    G_Ucs_Context.Enter_View_Ucs(false);
+    EXPECT_EQ(G_Ucs_Context.Active, turn);
+    const std::string path = folder / (turn ? "turned.dwg" : "world.dwg");
+    const bool written = G_Drawing_Helper.Write_Dwg({line, words}, Windows_Path(path).c_str(), L"B", true);
+    G_Ucs_Context.Reset();
+    ASSERT_TRUE(written);
+    const Written w = Read_Back(path);
+    ASSERT_TRUE(w.db);
+    // The box runs from the line's start to the words' top: the middle is (50, 25).
+    bool found = false;
+    for (const auto& id : w.model) {
+      GcDbLine* copy = nullptr;
+      if (gcdbOpenObject(copy, id, GcDb::kForRead) != Gcad::eOk) continue;
+      found = true;
+      EXPECT_TRUE(copy->startPoint().isEqualTo(GcGePoint3d(-50, -25, 0), 1e-9)) << copy->startPoint().x << ","
+                                                                                    << copy->startPoint().y;
+      copy->close();
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 // ---- Texts ----

@@ -36,6 +36,13 @@ class Drawing_Records : public ::testing::Test {
     dict->close();
     return count;
   }
+  // Xrecords in the drawing, in a dictionary or not.
+  static int Xrecords_In_Drawing() {
+    int count = 0;
+    for (const GcDbStub* stub : gcdbCurDwg()->Objects_In_Order())
+      if (stub->object != nullptr && !stub->object->isErased() && GcDbXrecord::cast(stub->object) != nullptr) ++count;
+    return count;
+  }
   void Write(const wchar_t* name, int first, const CString& text) {
     Xrecord_Slot slot;
     resbuf* tail = Replace_Named_Xrecord(slot, name);
@@ -52,8 +59,10 @@ TEST_F(Drawing_Records, WritingTwiceLeavesOneRecordWithTheSecondChain) {
   EXPECT_EQ(Records_Named(L"SC_INFOR"), -1);
   EXPECT_EQ(Read_Named_Xrecord(L"SC_INFOR"), nullptr);
   Write(L"SC_INFOR", 1, L"first");
-  Write(L"SC_INFOR", 2, L"second one");
+  for (int i = 0; i < 9; ++i) Write(L"SC_INFOR", 2, L"second one");
   EXPECT_EQ(Records_Named(L"SC_INFOR"), 1);
+  // Rewritten in place: no earlier record is left in the drawing outside the dictionary.
+  EXPECT_EQ(Xrecords_In_Drawing(), 1);
   resbuf* chain = Read_Named_Xrecord(L"SC_INFOR");
   ASSERT_NE(chain, nullptr);
   const resbuf* cursor = chain;

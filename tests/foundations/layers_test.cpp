@@ -15,6 +15,7 @@
 #include "gcad/host_services.h"
 #include "support/host_session.h"
 #include "support/temp_folder.h"
+#include "win/transcript.h"
 #include "win/vfs.h"
 
 namespace {
@@ -154,6 +155,29 @@ TEST_F(Layer_Session, Stamp_Picture_Is_Placed_On_Its_Layer_Which_Keeps_Its_State
   EXPECT_FALSE(first_def.isErased());
 
   EXPECT_TRUE(G_Drawing_Helper.Insert_Image(L"NONE", L"C:\\missing.png", GcGePoint3d(0, 0, 0), 4, 4, 0).isNull());
+}
+
+// A host that has not loaded its image classes refuses the first definition; registering them lets the
+// second try in. A name the dictionary refuses fails both tries and is reported once.
+TEST_F(Layer_Session, Stamp_Picture_Registers_The_Image_Classes_When_The_Host_Lacks_Them) {
+  const std::wstring picture = Picture("late.png", 10, 10);
+  gcad_host::Set_Image_Classes_Loaded(false);
+  win::Transcript_Clear();
+  const GcDbObjectId image_id = G_Drawing_Helper.Insert_Image(L"LATE", picture.c_str(), GcGePoint3d(0, 0, 0), 4, 4, 0);
+  const bool loaded = gcad_host::Image_Classes_Loaded();
+  gcad_host::Set_Image_Classes_Loaded(true);
+  EXPECT_FALSE(image_id.isNull());
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(win::Transcript_Text().find(L"Failed"), std::wstring::npos);
+  GcDbDictionary* dictionary = nullptr;
+  ASSERT_EQ(gcdbOpenObject(dictionary, GcDbRasterImageDef::imageDictionary(gcdbCurDwg()), GcDb::kForRead),
+            Gcad::eOk);
+  EXPECT_TRUE(dictionary->has(L"LATE"));
+  dictionary->close();
+
+  win::Transcript_Clear();
+  EXPECT_TRUE(G_Drawing_Helper.Insert_Image(L"", picture.c_str(), GcGePoint3d(0, 0, 0), 4, 4, 0).isNull());
+  EXPECT_EQ(win::Transcript_Text(), L"\n Failed，未能生成AcDbRasterImage !\n");
 }
 
 TEST_F(Layer_Session, Stamp_Picture_Goes_Behind_Or_In_Front_Of_The_Sheet) {

@@ -153,6 +153,7 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
     const wchar_t* scale;
     const wchar_t* offset;
     int shrink = 0;  // unequal margins: 0 the paper grows, 1 the drawing shrinks
+    int dpi = 200;   // of JPG and PNG sheets
   };
   const Case cases[] = {
       {2, 0, 0, 4200, 2970, L"", L""},              // no margins: nothing fitted
@@ -163,16 +164,27 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
       {2, 0, 1, 4200, 2970, L"1:1.31", L"78,31", 1},  // the drawing shrinks inside the landscape margins
       {0, 10, 0, 4200, 2970, L"", L""},             // not a raster type
       {3, 10, 0, 0, 0, L"", L""},                   // no frame
+      // The raster resolution, not the PDF/DWF slider, gives the dots: 0.1 mm of paper a unit. Two decimals
+      // stand where they keep the drawing's size within a quarter per cent.
+      {3, 10, 0, 4200, 2970, L"1:0.846667", L"C", 0, 300},
+      {2, 0, 1, 4200, 2970, L"1:0.846667", L"118,23", 0, 300},
+      {3, 10, 0, 4200, 2970, L"1:1.69", L"C", 0, 150},
+      {2, 0, 1, 4200, 2970, L"1:1.69", L"59,11", 0, 150},
+      // A sheet of a layout, in millimetres: "1:0.13" would plot it 2.4 % too small.
+      {3, 10, 0, 420, 297, L"1:0.127", L"C"},
   };
+  // A slider position that would give another resolution than each case's.
+  G_BPlot_Cfg.Raster_Dpi_Slider = 30;
   for (const Case& c : cases) {
     setting.Output_Type = c.type;
     setting.Margin = c.margin;
     setting.Unequal_Margins = c.per_side;
     setting.Unequal_Margin_Mode = c.shrink;
+    G_BPlot_Cfg.Raster_Dpi = c.dpi;
     CString scale = L"x", offset = L"x";
     Raster_Answers(&a3, c.width, c.height, scale, offset);
-    EXPECT_EQ(scale, CString(c.scale)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width;
-    EXPECT_EQ(offset, CString(c.offset)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width;
+    EXPECT_EQ(scale, CString(c.scale)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width << " " << c.dpi;
+    EXPECT_EQ(offset, CString(c.offset)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width << " " << c.dpi;
   }
   CString scale, offset;
   Raster_Answers(nullptr, 4200, 2970, scale, offset);

@@ -106,6 +106,9 @@ Gcad::ErrorStatus GcDbDatabase::Check_Write() const { return g_guard ? g_guard(t
 Gcad::ErrorStatus GcDbDatabase::addGcDbObject(GcDbObjectId& id, GcDbObject* object) {
   if (object == nullptr) return Gcad::eNullObjectPointer;
   if (object->database() != nullptr) return Gcad::eAlreadyInDb;
+  // Until the image classes are loaded the drawing cannot file an image definition.
+  if (!gcad_host::Image_Classes_Loaded() && GcDbRasterImageDef::cast(object) != nullptr)
+    return Gcad::eNotThatKindOfClass;
   const Gcad::ErrorStatus es = Check_Write();
   if (es != Gcad::eOk) return es;
   GcDbStub* stub = Stub_Of(handseed_, true);

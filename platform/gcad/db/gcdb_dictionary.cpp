@@ -13,7 +13,33 @@ using namespace gcdb_field;
 GCDB_DEFINE_MEMBERS(GcDbDictionary, GcDbObject, L"DICTIONARY")
 GCDB_DEFINE_MEMBERS(GcDbDictionaryWithDefault, GcDbDictionary, L"ACDBDICTIONARYWDFLT")
 GCDB_DEFINE_MEMBERS(GcDbXrecord, GcDbObject, L"XRECORD")
-GCDB_DEFINE_MEMBERS(GcDbRasterImageDef, GcDbObject, L"IMAGEDEF")
+GCDB_DEFINE_MEMBERS(GcDbRasterVariables, GcDbObject, L"RASTERVARIABLES")
+
+namespace {
+bool g_image_classes_loaded = true;
+}  // namespace
+
+void gcad_host::Set_Image_Classes_Loaded(bool loaded) { g_image_classes_loaded = loaded; }
+bool gcad_host::Image_Classes_Loaded() { return g_image_classes_loaded; }
+
+// As GCDB_DEFINE_MEMBERS, but registering the class also loads the image classes.
+GcRxClass* GcDbRasterImageDef::gpDesc = nullptr;
+GcRxClass* GcDbRasterImageDef::desc() {
+  if (gpDesc == nullptr) {
+    GcDbObject::desc();
+    gpDesc = newGcRxClass(L"GcDbRasterImageDef", L"GcDbObject", 0, 0, 0, &GcDbRasterImageDef::gcrxCreate, L"IMAGEDEF",
+                          L"");
+    gcdbStandInClasses().insert(gpDesc);
+  }
+  return gpDesc;
+}
+GcRxClass* GcDbRasterImageDef::isA() const { return desc(); }
+GcRxObject* GcDbRasterImageDef::gcrxCreate() { return new GcDbRasterImageDef(); }
+void GcDbRasterImageDef::rxInit() {
+  desc();
+  g_image_classes_loaded = true;
+}
+[[maybe_unused]] static const bool GcDbRasterImageDef_registered_at_load = GcDbRasterImageDef::desc() != nullptr;
 GCDB_DEFINE_MEMBERS(GcDbPlotSettings, GcDbObject, L"PLOTSETTINGS")
 GCDB_DEFINE_MEMBERS(GcDbLayout, GcDbPlotSettings, L"LAYOUT")
 

@@ -104,6 +104,20 @@ class GcDbRasterImageDef : public GcDbObject {
   bool loaded_ = false;
 };
 
+// The drawing's display settings of raster images; nothing of them is read here.
+class GcDbRasterVariables : public GcDbObject {
+ public:
+  GCRX_DECLARE_MEMBERS(GcDbRasterVariables);
+  std::wstring dxfRecordName() const override { return L"RASTERVARIABLES"; }
+};
+
+namespace gcad_host {
+// The raster image classes come with the host's image module. A host that has not loaded it refuses image
+// definitions in a drawing until a module registers them (GcDbRasterImageDef::rxInit); loaded at start.
+void Set_Image_Classes_Loaded(bool loaded);
+bool Image_Classes_Loaded();
+}  // namespace gcad_host
+
 class GcDbPlotSettings : public GcDbObject {
  public:
   GCRX_DECLARE_MEMBERS(GcDbPlotSettings);

@@ -103,6 +103,8 @@ void deleteGcRxClass(GcRxClass* cls) {
   delete cls;
 }
 
+void gcrxBuildClassHierarchy() {}
+
 std::vector<GcRxClass*> gcrxClasses() {
   Root_Class();
   Class_Class();

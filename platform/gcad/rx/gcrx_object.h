@@ -56,6 +56,9 @@ GcRxClass* newGcRxClass(const GCHAR* className, const GCHAR* parentClassName, in
 // Removes a class from the class dictionary and deletes it.
 void deleteGcRxClass(GcRxClass* cls);
 GcRxClass* gcrxFindClass(const GCHAR* className);
+// Links classes registered since the last call to their parents; here every class is linked as it is
+// registered, so there is nothing left to do.
+void gcrxBuildClassHierarchy();
 std::vector<GcRxClass*> gcrxClasses();
 
 // In a class body: the class's descriptor, its exact class and its cast.

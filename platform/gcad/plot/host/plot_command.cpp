@@ -35,6 +35,35 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 
 void Say(const std::wstring& text) { win::Transcript_Write(text + L"\n"); }
 
+// What the host says when a sheet could not be plotted: in its own words, with the Windows path of the file.
+std::wstring Failure_Text(const Status& s, const Sheet_Request& sheet) {
+  const bool ascii = std::all_of(s.message().begin(), s.message().end(), [](wchar_t c) { return c < 0x80; });
+  if (!sheet.to_file) {
+    if (s.code() == Plot_Error::Open_Failed || s.code() == Plot_Error::Write_Failed ||
+        s.code() == Plot_Error::Rename_Failed)
+      return L"无法将打印作业写入打印队列。";
+    return ascii ? std::wstring(L"无法生成打印作业。") : s.message();
+  }
+  const std::wstring& file = sheet.file;
+  const std::size_t slash = file.find_last_of(L'\\');
+  const std::wstring folder = slash == std::wstring::npos ? L"" : file.substr(0, slash);
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  const bool folder_there = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  switch (s.code()) {
+    case Plot_Error::Open_Failed:
+      return L"无法写入文件\"" + file + L"\"：文件夹\"" + folder + L"\"不允许写入。";
+    case Plot_Error::Write_Failed:
+      return L"无法写入文件\"" + file + L"\"：写入磁盘时出错。";
+    case Plot_Error::Rename_Failed:
+      if (folder_there) return L"无法写入文件\"" + file + L"\"：已有同名的文件夹。";
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return L"无法写入文件\"" + file + L"\"：文件是只读的。";
+      return L"无法写入文件\"" + file + L"\"。";
+    default:
+      return ascii ? L"无法生成文件\"" + file + L"\"。" : s.message();
+  }
+}
+
 std::wstring Trimmed(const std::wstring& text) {
   const std::size_t a = text.find_first_not_of(L" \t");
   if (a == std::wstring::npos) return L"";
@@ -443,8 +472,12 @@ void Plot_Run::Run() {
     const std::size_t slash = sheet_.file.find_last_of(L'\\');
     const std::wstring folder = slash == std::wstring::npos ? L"" : sheet_.file.substr(0, slash);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES) {
       Say(L"无法写入文件\"" + sheet_.file + L"\"：文件夹不存在。");
+      return;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      Say(L"无法写入文件\"" + sheet_.file + L"\"：\"" + folder + L"\"不是文件夹。");
       return;
     }
   }
@@ -455,7 +488,7 @@ void Plot_Run::Run() {
   Sheet_Result result;
   const Status s = Plot_Sheet(sheet_, result);
   if (!s.ok()) {
-    Say(L"打印失败：" + s.message());
+    Say(L"打印失败：" + Failure_Text(s, sheet_));
     return;
   }
   if (sheet_.to_file) Say(L"已打印到文件 " + result.written);
@@ -463,7 +496,7 @@ void Plot_Run::Run() {
   if (Plot_Log_On()) {
     const Status logged = Append_Plot_Log(Local_Time_Text() + L"\t" + drawing + L"\t" + layout_name_ + L"\t" +
                                           sheet_.device.name + L"\t" + sheet_.media + L"\t" + result.written);
-    if (!logged.ok()) Say(L"无法写入打印日志：" + logged.message());
+    if (!logged.ok()) Say(L"无法写入打印日志\"" + Plot_Log_Path() + L"\"。");
   }
 }
 
