@@ -1086,7 +1086,8 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
           ++per[object->dxfRecordName()];
       }
     out += L"\n  " + name + L" [tab " + std::to_wstring(l->getTabOrder()) + L"] " +
-           (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per) + (own_viewport ? L"; own viewport" : L"");
+           (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per) +
+           (own_viewport ? L"; own viewport" : L"");
   }
   out += L"\nBlocks:";
   if (auto* t = GcDbSymbolTable::cast(gcdxf::Object_Of(db->blockTableId())))

@@ -114,7 +114,8 @@ std::map<std::string, std::string> Saved_Entities(const std::string& path) {
     if (c == 0) {
       keep();
       if (value == "ENDSEC") section.clear();
-      if ((section == "ENTITIES" || section == "BLOCKS") && value != "BLOCK" && value != "ENDBLK") record = value + "\n";
+      if ((section == "ENTITIES" || section == "BLOCKS") && value != "BLOCK" && value != "ENDBLK")
+        record = value + "\n";
       continue;
     }
     if (c == 2 && record.empty() && section.empty()) section = value;
@@ -131,11 +132,13 @@ std::map<std::string, std::string> Saved_Entities(const std::string& path) {
 // model at (5000, 3000); saved in the layout (the viewport numbered 2) or in the model (unnumbered).
 std::string Frame_With_A_Viewport(bool in_layout) {
   std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n" << (in_layout ? 0 : 1)
-    << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\nA0\n67\n1\n8\n0\n90\n4\n70\n1\n";
-  for (const auto& [x, y] : {std::pair{0, 0}, {420, 0}, {420, 297}, {0, 297}}) d << "10\n" << x << "\n20\n" << y << "\n";
+  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n"
+    << (in_layout ? 0 : 1) << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\nA0\n67\n1\n8\n0\n90\n4\n70\n1\n";
+  for (const auto& [x, y] : {std::pair{0, 0}, {420, 0}, {420, 297}, {0, 297}})
+    d << "10\n" << x << "\n20\n" << y << "\n";
   d << "0\nVIEWPORT\n5\nA1\n67\n1\n8\n0\n10\n210\n20\n148.5\n30\n0\n40\n200\n41\n150\n68\n"
-    << (in_layout ? 2 : 0) << "\n69\n" << (in_layout ? 2 : 0) << "\n12\n5000\n22\n3000\n45\n600\n0\nENDSEC\n0\nEOF\n";
+    << (in_layout ? 2 : 0) << "\n69\n"
+    << (in_layout ? 2 : 0) << "\n12\n5000\n22\n3000\n45\n600\n0\nENDSEC\n0\nEOF\n";
   return d.str();
 }
 
@@ -164,12 +167,12 @@ TEST(Gcadhost_Frames, ASearchLeavesTheDrawingsEntitiesAsTheyWere) {
     SCOPED_TRACE(c.drawing);
     Temp_Folder prefix;
     const std::string before = work / "before.dxf", after = work / "after.dxf";
-    const auto plain = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save",
-                                 before, c.drawing});
+    const auto plain =
+        Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", before, c.drawing});
     ASSERT_EQ(plain.exit_code, 0) << plain.err << plain.out;
-    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--info",
-                               "--save", after, c.drawing},
-                              "KV_BatchPlot_2\n\n@lclick 50 73\nKVT_LIST\n@click 2\n");
+    const auto run = Run_Host(
+        {"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--info", "--save", after, c.drawing},
+        "KV_BatchPlot_2\n\n@lclick 50 73\nKVT_LIST\n@click 2\n");
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
     EXPECT_NE(run.out.find(c.listed), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(c.row), std::string::npos) << run.out;

@@ -101,9 +101,7 @@ bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   return true;
 }
 
-Gcad::ErrorStatus GcDbDatabase::Check_Write() const {
-  return g_guard && !host_writing_ ? g_guard(this) : Gcad::eOk;
-}
+Gcad::ErrorStatus GcDbDatabase::Check_Write() const { return g_guard && !host_writing_ ? g_guard(this) : Gcad::eOk; }
 
 Gcad::ErrorStatus GcDbDatabase::addGcDbObject(GcDbObjectId& id, GcDbObject* object) {
   if (object == nullptr) return Gcad::eNullObjectPointer;

@@ -65,7 +65,8 @@ bool Shows_Its_Own_Paper(const GcDbViewport* vp) {
   if (!(h > 0) || vp->number() > 0) return false;
   const double tolerance = 1e-6 * h;
   const GcGeVector3d d = vp->viewDirection();
-  return std::fabs(vp->viewHeight() - h) <= tolerance && std::fabs(vp->viewCenter().x - vp->centerPoint().x) <= tolerance &&
+  return std::fabs(vp->viewHeight() - h) <= tolerance &&
+         std::fabs(vp->viewCenter().x - vp->centerPoint().x) <= tolerance &&
          std::fabs(vp->viewCenter().y - vp->centerPoint().y) <= tolerance && d.z > 0 && std::fabs(d.x) <= 1e-9 * d.z &&
          std::fabs(d.y) <= 1e-9 * d.z;
 }
