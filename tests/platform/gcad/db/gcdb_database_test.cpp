@@ -294,7 +294,12 @@ TEST(Database, A_Layout_Shown_Has_Its_Own_Viewport_And_Leaves_Floating_Ones_Alon
       EXPECT_EQ(floating->viewCenter(), GcGePoint2d(c.view_x, c.view_y));
       EXPECT_EQ(floating->viewHeight(), c.view_height);
     }
-    // The layout's view is no part of the sheet: the extents are the frame's.
+    // The layout's view is no part of the sheet: zoomed out past the frame, the extents are still the frame's.
+    GcDbViewport* own = nullptr;
+    ASSERT_EQ(gcdbOpenObject(own, db->paperSpaceVportId(), GcDb::kForWrite), Gcad::eOk);
+    (void)own->setWidth(1000);
+    (void)own->setHeight(800);
+    own->close();
     const gcad_host::Spatial_Index& index = gcad_host::Index_Of(db->paperSpaceId());
     ASSERT_TRUE(index.Has_Extents());
     EXPECT_EQ(index.Bounds().x1, 0);
