@@ -1098,10 +1098,19 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
     (void)l->getLayoutName(name);
     auto* btr = GcDbBlockTableRecord::cast(gcdxf::Object_Of(l->getBlockTableRecordId()));
     std::map<std::wstring, int> per;
+    // A layout's own viewport is its view, not something drawn on it: named apart from the counts.
+    bool own_viewport = false;
     if (btr != nullptr)
-      for (const auto& eid : btr->Entities()) ++per[gcdxf::Object_Of(eid)->dxfRecordName()];
+      for (const auto& eid : btr->Entities()) {
+        const GcDbObject* object = gcdxf::Object_Of(eid);
+        if (auto* vp = GcDbViewport::cast(object); vp != nullptr && vp->number() == 1 && !own_viewport)
+          own_viewport = true;
+        else
+          ++per[object->dxfRecordName()];
+      }
     out += L"\n  " + name + L" [tab " + std::to_wstring(l->getTabOrder()) + L"] " +
-           (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per);
+           (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per) +
+           (own_viewport ? L"; own viewport" : L"");
   }
   out += L"\nBlocks:";
   if (auto* t = GcDbSymbolTable::cast(gcdxf::Object_Of(db->blockTableId())))

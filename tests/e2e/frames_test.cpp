@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -90,6 +91,103 @@ TEST(Gcadhost_Frames, SizeNamesAtTheProposedScale) {
     ASSERT_EQ(run.exit_code, 0) << c.w << run.err << run.out;
     EXPECT_NE(run.out.find(c.summary), std::string::npos) << c.w << run.out;
     EXPECT_NE(run.out.find(c.paper), std::string::npos) << c.w << run.out;
+  }
+}
+
+// The entities of a saved drawing (its ENTITIES and BLOCKS sections) by handle, each as its group lines. A
+// layout's own viewport (numbered 1) is left out: it is the layout's view, made when the layout is first shown
+// and moved by every zoom, not something drawn on the sheet.
+std::map<std::string, std::string> Saved_Entities(const std::string& path) {
+  std::istringstream in(test_support::Read_File(path));
+  std::map<std::string, std::string> entities;
+  std::string code, value, section, record, handle;
+  bool own_viewport = false;
+  const auto keep = [&] {
+    if (!record.empty() && !handle.empty() && !own_viewport) entities[handle] = record;
+    record.clear();
+    handle.clear();
+    own_viewport = false;
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    const int c = std::stoi(code);
+    if (c == 0) {
+      keep();
+      if (value == "ENDSEC") section.clear();
+      if ((section == "ENTITIES" || section == "BLOCKS") && value != "BLOCK" && value != "ENDBLK")
+        record = value + "\n";
+      continue;
+    }
+    if (c == 2 && record.empty() && section.empty()) section = value;
+    if (record.empty()) continue;
+    record += std::to_string(c) + " " + value + "\n";
+    if (c == 5) handle = value;
+    if (c == 69 && value == "1" && record.rfind("VIEWPORT\n", 0) == 0) own_viewport = true;
+  }
+  keep();
+  return entities;
+}
+
+// A layout of A3 size holding only its frame and a floating viewport of 200 x 150 inside it, which shows the
+// model at (5000, 3000); saved in the layout (the viewport numbered 2) or in the model (unnumbered).
+std::string Frame_With_A_Viewport(bool in_layout) {
+  std::ostringstream d;
+  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n"
+    << (in_layout ? 0 : 1) << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\nA0\n67\n1\n8\n0\n90\n4\n70\n1\n";
+  for (const auto& [x, y] : {std::pair{0, 0}, {420, 0}, {420, 297}, {0, 297}})
+    d << "10\n" << x << "\n20\n" << y << "\n";
+  d << "0\nVIEWPORT\n5\nA1\n67\n1\n8\n0\n10\n210\n20\n148.5\n30\n0\n40\n200\n41\n150\n68\n"
+    << (in_layout ? 2 : 0) << "\n69\n"
+    << (in_layout ? 2 : 0) << "\n12\n5000\n22\n3000\n45\n600\n0\nENDSEC\n0\nEOF\n";
+  return d.str();
+}
+
+// The batch command's search over model and layouts, then Cancel: the saved drawing holds the same entities
+// with the same groups as one saved without a search, whatever the layouts held, and a frame whose only
+// content is a floating viewport stays listed.
+TEST(Gcadhost_Frames, ASearchLeavesTheDrawingsEntitiesAsTheyWere) {
+  Temp_Folder work;
+  test_support::Write_File(work / "viewport_in_layout.dxf", Frame_With_A_Viewport(true));
+  test_support::Write_File(work / "viewport_in_model.dxf", Frame_With_A_Viewport(false));
+  // The summary line of the generated layout: what it holds, and its own viewport named apart.
+  const char* kLayout1 = "Layout1 [tab 1] *Paper_Space: LWPOLYLINE 1, VIEWPORT 1; own viewport\n";
+  struct Case {
+    std::string drawing;
+    const char* listed;  // the batch dialog's count line, or its start
+    const char* row;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {kFixtures + "/threedxf_api-cw750-details.dxf", "KVT_LIST ", "", ""},
+      {kFixtures + "/libredwg_example_2007.dxf", "KVT_LIST ", "", ""},
+      {work / "viewport_in_layout.dxf", "KVT_LIST 1\n", "| A3 (420x297) | 1:1 | 420x297 |", kLayout1},
+      {work / "viewport_in_model.dxf", "KVT_LIST 1\n", "| A3 (420x297) | 1:1 | 420x297 |", kLayout1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    Temp_Folder prefix;
+    const std::string before = work / "before.dxf", after = work / "after.dxf";
+    const auto plain =
+        Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", before, c.drawing});
+    ASSERT_EQ(plain.exit_code, 0) << plain.err << plain.out;
+    const auto run = Run_Host(
+        {"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--info", "--save", after, c.drawing},
+        "KV_BatchPlot_2\n\n@lclick 50 73\nKVT_LIST\n@click 2\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find(c.listed), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.row), std::string::npos) << run.out;
+    const auto was = Saved_Entities(before), is = Saved_Entities(after);
+    EXPECT_GT(was.size(), 1u);
+    for (const auto& [handle, record] : was) {
+      const auto found = is.find(handle);
+      if (found == is.end())
+        ADD_FAILURE() << "gone: " << record;
+      else
+        EXPECT_EQ(found->second, record);
+    }
+    for (const auto& [handle, record] : is)
+      if (was.count(handle) == 0) ADD_FAILURE() << "added: " << record;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
   }
 }
 

@@ -101,7 +101,7 @@ bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   return true;
 }
 
-Gcad::ErrorStatus GcDbDatabase::Check_Write() const { return g_guard ? g_guard(this) : Gcad::eOk; }
+Gcad::ErrorStatus GcDbDatabase::Check_Write() const { return g_guard && !host_writing_ ? g_guard(this) : Gcad::eOk; }
 
 Gcad::ErrorStatus GcDbDatabase::addGcDbObject(GcDbObjectId& id, GcDbObject* object) {
   if (object == nullptr) return Gcad::eNullObjectPointer;
@@ -234,15 +234,12 @@ GcDbObjectId GcDbDatabase::clayer() const {
 GcDbObjectId GcDbDatabase::paperSpaceVportId() const {
   auto* ps = paperSpaceId().stub() ? GcDbBlockTableRecord::cast(paperSpaceId().stub()->object) : nullptr;
   if (ps == nullptr) return GcDbObjectId();
-  // The overall viewport is the paper-space block's first viewport (number 1).
-  GcDbObjectId first;
+  // Only the viewport numbered 1: a floating viewport is never zoomed in the layout's place.
   for (const auto& id : ps->Entities()) {
     auto* vp = GcDbViewport::cast(id.stub()->object);
-    if (vp == nullptr) continue;
-    if (vp->number() == 1) return id;
-    if (first.isNull()) first = id;
+    if (vp != nullptr && vp->number() == 1) return id;
   }
-  return first;
+  return GcDbObjectId();
 }
 
 GcDbGroups* GcDbDatabase::Header_Var(const std::wstring& name) {
@@ -301,6 +298,11 @@ Gcad::ErrorStatus GcDbDatabase::setCeltscale(double v) {
   return Gcad::eOk;
 }
 Gcad::ErrorStatus GcDbDatabase::setTilemode(bool on) {
+  // Showing the layout makes its own viewport first, so a failure leaves the drawing as it was.
+  if (!on) {
+    const Gcad::ErrorStatus es = Ensure_Layout_Viewport();
+    if (es != Gcad::eOk) return es;
+  }
   Set_Header_Var(L"$TILEMODE", {GcDbGroup::Int(70, on ? 1 : 0)});
   cvport_ = on ? 2 : 1;
   return Gcad::eOk;

@@ -104,6 +104,7 @@ class GcDbDatabase : public GcRxObject {
   GcDbObjectId modelSpaceId() const;
   GcDbObjectId paperSpaceId() const;
   GcDbObjectId currentSpaceId() const;
+  // The current layout's own viewport (number 1), null until the layout has one.
   GcDbObjectId paperSpaceVportId() const;
   GcDbObjectId layerZero() const;
   GcDbObjectId continuousLinetype() const;
@@ -191,6 +192,8 @@ class GcDbDatabase : public GcRxObject {
   const std::vector<std::pair<std::wstring, GcDbObjectId>>& Tables() const { return tables_; }
   // After a file is read: the tables, dictionaries and layouts every drawing has are made when missing.
   void Complete_Structure();
+  // The current layout is shown: a layout without its own viewport gets one, as a host makes it then.
+  Gcad::ErrorStatus Ensure_Layout_Viewport();
   void Build_Default_Drawing();
 
  private:
@@ -215,5 +218,7 @@ class GcDbDatabase : public GcRxObject {
   int cvport_ = 2;
   bool binary_ = false;
   bool undo_disabled_ = false;
+  // While the host does its own work (a layout's viewport made when shown), the user's lock is not asked for.
+  bool host_writing_ = false;
 };
 

@@ -208,6 +208,10 @@ class GcDbLayout : public GcDbPlotSettings {
   Gcad::ErrorStatus setBlockTableRecordId(GcDbObjectId id) { assertWriteEnabled(); block_ = id; return Gcad::eOk; }
   // Viewports of the layout's paper space, the overall (paper-space) viewport first.
   GcDbObjectIdArray getViewportArray() const;
+  void getLimits(GcGePoint2d& min, GcGePoint2d& max) const {
+    min = limmin_;
+    max = limmax_;
+  }
   std::wstring dxfRecordName() const override { return L"LAYOUT"; }
   const GcDbFieldTable& fieldTable() const override;
 

@@ -631,6 +631,13 @@ class GcDbViewport : public GcDbEntity {
   GCDB_ACCESS(GcGePoint3d, viewTarget, setViewTarget, view_target_)
   double twistAngle() const { return twist_; }
   Gc::Int16 number() const { return static_cast<Gc::Int16>(number_); }
+  // The host numbers a shown layout's viewports; 1 is the layout's own (paper-space) viewport. The status
+  // follows as files keep it: the stacking order, 0 while the layout is not current.
+  void Set_Number(int number) {
+    assertWriteEnabled();
+    number_ = number;
+    status_ = number;
+  }
   bool isOn() const { return status_ > 0 || (flags_ & 131072) == 0; }
   bool isNonRectClipOn() const { return (flags_ & 65536) != 0; }
   GcDbObjectId nonRectClipEntityId() const { return clip_entity_; }

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cmath>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 
@@ -103,4 +105,58 @@ Gcad::ErrorStatus GcDbLayoutManager::setCurrentLayoutId(GcDbObjectId layoutId) {
   const Gcad::ErrorStatus es = db->setTilemode(false);
   (void)db->setCvport(1);
   return es;
+}
+
+Gcad::ErrorStatus GcDbDatabase::Ensure_Layout_Viewport() {
+  if (!paperSpaceVportId().isNull()) return Gcad::eOk;
+  auto* space = GcDbBlockTableRecord::cast(Object_Of(paperSpaceId()));
+  if (space == nullptr) return Gcad::eInvalidLayout;
+  // It first shows the layout's limits and all that the layout holds.
+  GcGePoint2d low(0, 0), high(12, 9);
+  if (GcDbLayout* layout = Layout_Of(space->getLayoutId())) layout->getLimits(low, high);
+  GcDbExtents shown(GcGePoint3d(low.x, low.y, 0), GcGePoint3d(high.x, high.y, 0));
+  for (const auto& id : space->Entities()) {
+    auto* entity = GcDbEntity::cast(Object_Of(id));
+    GcDbExtents e;
+    if (entity == nullptr || entity->getGeomExtents(e) != Gcad::eOk || e.isEmpty()) continue;
+    const GcGePoint3d& a = e.minPoint();
+    const GcGePoint3d& b = e.maxPoint();
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) shown.addExt(e);
+  }
+  double width = shown.maxPoint().x - shown.minPoint().x, height = shown.maxPoint().y - shown.minPoint().y;
+  GcGePoint3d centre(shown.minPoint().x + width / 2, shown.minPoint().y + height / 2, 0);
+  if (!(width > 0 && height > 0)) {
+    width = 12;
+    height = 9;
+    centre = GcGePoint3d(6, 4.5, 0);
+  }
+
+  // The host makes it under its own lock, whatever the user holds.
+  struct Host_Writing {
+    bool& flag;
+    explicit Host_Writing(bool& f) : flag(f) { flag = true; }
+    ~Host_Writing() { flag = false; }
+  } host_writing(host_writing_);
+  GcDbBlockTableRecord* open = nullptr;
+  Gcad::ErrorStatus es = gcdbOpenObject(open, space->objectId(), GcDb::kForWrite);
+  if (es != Gcad::eOk) return es;
+  auto* viewport = new GcDbViewport();
+  GcDbObjectId id;
+  es = open->appendGcDbEntity(id, viewport);
+  if (es != Gcad::eOk) {
+    delete viewport;
+    open->close();
+    return es;
+  }
+  (void)viewport->setCenterPoint(centre);
+  (void)viewport->setWidth(width);
+  (void)viewport->setHeight(height);
+  (void)viewport->setViewCenter(GcGePoint2d(centre.x, centre.y));
+  (void)viewport->setViewHeight(height);
+  viewport->Set_Number(1);
+  viewport->close();
+  // First in its block, where a file keeps a layout's own viewport.
+  (void)open->Move_In_Draw_Order({id}, false);
+  open->close();
+  return Gcad::eOk;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/db/gcdb_symtab.h"
 
@@ -27,6 +28,8 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) {
   for (const GcDbObjectId& id : record->Entities()) {
     auto* entity = GcDbEntity::cast(Object_Of(id));
     if (entity == nullptr) continue;
+    // A layout's own viewport is its view, not part of the sheet: it neither draws nor counts in extents.
+    if (auto* vp = GcDbViewport::cast(entity); vp != nullptr && vp->number() == 1) continue;
     const auto n = static_cast<std::uint32_t>(ids_.size());
     ids_.push_back(id);
     GcDbExtents e;

@@ -1,5 +1,6 @@
 // The structure every drawing has (tables, standard records, named objects, layouts), copies between
 // databases (write-block and insert).
+#include <cmath>
 #include <map>
 
 #include "gcad/db/gcdb_database.h"
@@ -55,6 +56,44 @@ GcDbObjectId Ensure_Entry(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* 
   else delete sub;
   open->close();
   return id;
+}
+
+// A layout saved while not current keeps its own viewport unnumbered, first in its block, showing its own
+// place on the paper at full size from above; a floating viewport shows the model.
+bool Shows_Its_Own_Paper(const GcDbViewport* vp) {
+  const double h = vp->height();
+  if (!(h > 0) || vp->number() > 0) return false;
+  const double tolerance = 1e-6 * h;
+  const GcGeVector3d d = vp->viewDirection();
+  return std::fabs(vp->viewHeight() - h) <= tolerance &&
+         std::fabs(vp->viewCenter().x - vp->centerPoint().x) <= tolerance &&
+         std::fabs(vp->viewCenter().y - vp->centerPoint().y) <= tolerance && d.z > 0 && std::fabs(d.x) <= 1e-9 * d.z &&
+         std::fabs(d.y) <= 1e-9 * d.z;
+}
+
+// Each layout without a viewport numbered 1 takes such a first viewport as its own, as a host does when it
+// shows the layout; a layout with none gets one only when shown (Ensure_Layout_Viewport).
+void Number_Layout_Viewports(GcDbDatabase* db) {
+  auto* dict = GcDbDictionary::cast(Object_Of(db->layoutDictionaryId()));
+  if (dict == nullptr) return;
+  for (const auto& [name, layoutId] : dict->Entries()) {
+    auto* layout = GcDbLayout::cast(Object_Of(layoutId));
+    auto* block = layout ? GcDbBlockTableRecord::cast(Object_Of(layout->getBlockTableRecordId())) : nullptr;
+    if (block == nullptr || block->isModelSpace()) continue;
+    GcDbObjectId first;
+    bool numbered = false;
+    for (const auto& id : block->Entities()) {
+      auto* vp = GcDbViewport::cast(Object_Of(id));
+      if (vp == nullptr) continue;
+      if (first.isNull()) first = id;
+      numbered = numbered || vp->number() == 1;
+    }
+    if (numbered || first.isNull() || !Shows_Its_Own_Paper(GcDbViewport::cast(Object_Of(first)))) continue;
+    GcDbViewport* vp = nullptr;
+    if (gcdbOpenObject(vp, first, GcDb::kForWrite) != Gcad::eOk) continue;
+    vp->Set_Number(1);
+    vp->close();
+  }
 }
 
 void Add_Layout(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* name, int tab, GcDbObjectId btrId) {
@@ -138,6 +177,7 @@ void GcDbDatabase::Complete_Structure() {
     Add_Layout(this, layouts, L"Model", 0, modelSpaceId());
     Add_Layout(this, layouts, L"Layout1", 1, paperSpaceId());
   }
+  Number_Layout_Viewports(this);
   cvport_ = tilemode() ? 2 : 1;
 }
 

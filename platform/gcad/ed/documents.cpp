@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/input_points.h"
 
@@ -85,6 +86,8 @@ GcApDocumentIterator* GcApDocManager::newGcApDocumentIterator() const {
 GcApDocument* GcApDocManager::Add_Document(std::wstring fileName, std::shared_ptr<GcDbDatabase> database) {
   documents_.push_back(std::make_unique<GcApDocument>(std::move(fileName), std::move(database)));
   GcApDocument* document = documents_.back().get();
+  // A drawing that opens in a layout shows that layout.
+  if (GcDbDatabase* db = document->database(); db != nullptr && !db->tilemode()) (void)db->Ensure_Layout_Viewport();
   Notify([&](GcApDocManagerReactor* r) { r->documentCreated(document); });
   setCurDocument(document);
   return document;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "win/code_page.h"
 
@@ -212,6 +215,128 @@ TEST(Database, Layout_Manager_Swaps_Paper_Space_And_Sets_Tilemode) {
   ASSERT_EQ(lm->setCurrentLayout(L"Model", db.get()), Gcad::eOk);
   EXPECT_TRUE(db->tilemode());
   EXPECT_EQ(db->currentSpaceId(), db->modelSpaceId());
+}
+
+// A layout (Layout1) holding a 420 x 297 frame and one viewport of 200 x 150 at its centre, as a file keeps it:
+// number (69), status (68) and the view it shows.
+std::wstring Layout_Drawing(const char* name, bool current, int number, double view_x, double view_y,
+                            double view_height) {
+  std::ostringstream d;
+  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n"
+    << (current ? 0 : 1) << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\nA0\n67\n1\n8\n0\n90\n4\n70\n1\n";
+  for (const auto& [x, y] : {std::pair{0, 0}, {420, 0}, {420, 297}, {0, 297}})
+    d << "10\n" << x << "\n20\n" << y << "\n";
+  d << "0\nVIEWPORT\n5\nA1\n67\n1\n8\n0\n10\n210\n20\n148.5\n30\n0\n40\n200\n41\n150\n68\n"
+    << (number > 0 ? number : 0) << "\n69\n"
+    << number << "\n12\n"
+    << view_x << "\n22\n"
+    << view_y << "\n45\n"
+    << view_height << "\n0\nENDSEC\n0\nEOF\n";
+  const std::wstring path = Temp_Dxf(name);
+  std::ofstream(win::Wide_To_Ansi(path, CP_UTF8)) << d.str();
+  return path;
+}
+
+std::vector<GcDbViewport*> Paper_Viewports(GcDbDatabase& db) {
+  std::vector<GcDbViewport*> out;
+  auto* space = GcDbBlockTableRecord::cast(db.paperSpaceId().stub()->object);
+  for (const auto& id : space->Entities())
+    if (auto* vp = GcDbViewport::cast(id.stub()->object)) out.push_back(vp);
+  return out;
+}
+
+// A layout's own viewport is numbered 1 and comes first in its block. One saved while its layout was not
+// current (unnumbered, showing its own place on the paper at full size) is known as such on reading; a layout
+// with only floating viewports gets its own when it is shown, and the floating ones are left as they were.
+TEST(Database, A_Layout_Shown_Has_Its_Own_Viewport_And_Leaves_Floating_Ones_Alone) {
+  struct Case {
+    const char* name;
+    bool current;
+    int number;
+    double view_x, view_y, view_height;
+    bool own_on_reading;
+  };
+  const Case cases[] = {
+      {"own_saved_aside.dxf", false, 0, 210, 148.5, 150, true},
+      {"own_current.dxf", true, 1, 210, 148.5, 150, true},
+      {"floating_aside.dxf", false, 0, 5000, 3000, 600, false},
+      {"floating_current.dxf", true, 2, 5000, 3000, 600, false},
+      // Numbered as a floating viewport, though it shows the paper.
+      {"floating_numbered.dxf", false, 2, 210, 148.5, 150, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = Layout_Drawing(c.name, c.current, c.number, c.view_x, c.view_y, c.view_height);
+    std::wstring error;
+    auto db = gcad_host::Open_Drawing(path, error);
+    ASSERT_TRUE(db) << win::Wide_To_Ansi(error, CP_UTF8);
+    ASSERT_EQ(Paper_Viewports(*db).size(), 1u);
+    EXPECT_EQ(Paper_Viewports(*db)[0]->number(), c.own_on_reading ? 1 : c.number);
+    EXPECT_EQ(db->paperSpaceVportId().isNull(), !c.own_on_reading);
+
+    ASSERT_EQ(db->setTilemode(false), Gcad::eOk);
+    ASSERT_EQ(db->setTilemode(false), Gcad::eOk);  // shown again: nothing more is made
+    const std::vector<GcDbViewport*> viewports = Paper_Viewports(*db);
+    ASSERT_EQ(viewports.size(), c.own_on_reading ? 1u : 2u);
+    EXPECT_EQ(viewports[0]->number(), 1);
+    EXPECT_EQ(db->paperSpaceVportId(), viewports[0]->objectId());
+    if (!c.own_on_reading) {
+      // Made to show the layout's limits and all it holds; the floating viewport keeps its place and view.
+      EXPECT_EQ(viewports[0]->centerPoint(), GcGePoint3d(210, 148.5, 0));
+      EXPECT_EQ(viewports[0]->viewCenter(), GcGePoint2d(210, 148.5));
+      EXPECT_EQ(viewports[0]->height(), 297);
+      EXPECT_EQ(viewports[0]->viewHeight(), 297);
+      const GcDbViewport* floating = viewports[1];
+      EXPECT_EQ(floating->number(), c.number);
+      EXPECT_EQ(floating->centerPoint(), GcGePoint3d(210, 148.5, 0));
+      EXPECT_EQ(floating->width(), 200);
+      EXPECT_EQ(floating->height(), 150);
+      EXPECT_EQ(floating->viewCenter(), GcGePoint2d(c.view_x, c.view_y));
+      EXPECT_EQ(floating->viewHeight(), c.view_height);
+    }
+    // The layout's view is no part of the sheet: zoomed out past the frame, the extents are still the frame's.
+    GcDbViewport* own = nullptr;
+    ASSERT_EQ(gcdbOpenObject(own, db->paperSpaceVportId(), GcDb::kForWrite), Gcad::eOk);
+    (void)own->setWidth(1000);
+    (void)own->setHeight(800);
+    own->close();
+    const gcad_host::Spatial_Index& index = gcad_host::Index_Of(db->paperSpaceId());
+    ASSERT_TRUE(index.Has_Extents());
+    EXPECT_EQ(index.Bounds().x1, 0);
+    EXPECT_EQ(index.Bounds().y1, 0);
+    EXPECT_EQ(index.Bounds().x2, 420);
+    EXPECT_EQ(index.Bounds().y2, 297);
+
+    // Saved with the drawing, it is the layout's own viewport when the drawing opens again.
+    const std::wstring saved = Temp_Dxf((std::string("saved_") + c.name).c_str());
+    ASSERT_EQ(db->saveAs(saved.c_str(), GcDb::kDHL_1018), Gcad::eOk) << win::Wide_To_Ansi(db->Last_Error(), CP_UTF8);
+    auto back = gcad_host::Open_Drawing(saved, error);
+    ASSERT_TRUE(back) << win::Wide_To_Ansi(error, CP_UTF8);
+    ASSERT_EQ(back->setTilemode(false), Gcad::eOk);
+    const std::vector<GcDbViewport*> reopened = Paper_Viewports(*back);
+    ASSERT_EQ(reopened.size(), viewports.size());
+    EXPECT_EQ(reopened[0]->number(), 1);
+    if (reopened.size() > 1) {
+      EXPECT_EQ(reopened[1]->number(), c.number);
+    }
+    fs::remove(win::Wide_To_Ansi(path, CP_UTF8));
+    fs::remove(win::Wide_To_Ansi(saved, CP_UTF8));
+  }
+}
+
+// A file's layouts saved while not current know their own viewports, as the current one does.
+TEST(Database, Every_Layout_Of_A_Public_Drawing_Has_Its_Own_Viewport_On_Reading) {
+  std::wstring error;
+  auto db = gcad_host::Open_Drawing(
+      win::Ansi_To_Wide(std::string(GC_PUBLIC_DXF_DIR) + "/libredwg_example_2007.dxf", CP_UTF8), error);
+  ASSERT_TRUE(db) << win::Wide_To_Ansi(error, CP_UTF8);
+  auto* lm = gcdbLayoutManager();
+  for (const wchar_t* name : {L"Layout1", L"Layout2"}) {
+    ASSERT_EQ(lm->setCurrentLayout(name, db.get()), Gcad::eOk);
+    const std::vector<GcDbViewport*> viewports = Paper_Viewports(*db);
+    ASSERT_EQ(viewports.size(), 1u);
+    EXPECT_EQ(viewports[0]->number(), 1);
+  }
 }
 
 }  // namespace
