@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/pdf_check.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -125,7 +126,10 @@ TEST_F(Gcadhost_Batch_Plot, OkPlotsEverySheetToItsOwnPdfAndOpensTheBatchAgain) {
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const char* sizes[] = {"2383.94 x 1683.78", "1683.78 x 1190.55", "1683.78 x 1190.55", "1785.83 x 841.89",
                          "1190.55 x 841.89",  "1190.55 x 841.89",  "1190.55 x 841.89"};
-  for (int n = 1; n <= 7; ++n) EXPECT_EQ(Page_Size(Pdf(n)), sizes[n - 1]) << n << run.out;
+  for (int n = 1; n <= 7; ++n) {
+    EXPECT_EQ(Page_Size(Pdf(n)), sizes[n - 1]) << n << run.out;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(Pdf(n)));
+  }
   EXPECT_EQ(Count(run.out, "已打印到文件 "), 7u) << run.out;
   // Each sheet shows its own title and no other sheet's; the layout's list of drawings names them all.
   const char* titles[] = {"总平面图", "一层平面图", "二层平面图", "南立面图", "1-1剖面图", "楼梯详图", "设计说明"};
@@ -233,6 +237,9 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
       EXPECT_EQ(bytes.substr(0, c.head.size()), c.head) << sheet << c.extension;
       ASSERT_GE(bytes.size(), c.tail.size()) << sheet << c.extension;
       EXPECT_EQ(bytes.substr(bytes.size() - c.tail.size()), c.tail) << sheet << c.extension;
+      if (c.type == 0) {
+        EXPECT_TRUE(test_support::Passes_Qpdf_Check(folder + "/" + sheet + c.extension));
+      }
     }
     EXPECT_NE(run.out.find("[shell open] " + Windows_Path(folder) + "\n"), std::string::npos) << run.out;
   }
@@ -265,6 +272,7 @@ TEST_F(Gcadhost_Batch_Plot, MarginsGrowThePaperOrFitTheDrawingInsideThem) {
     for (const char* sheet : {"community_centre01.pdf", "community_centre02.pdf"}) {
       const std::string pdf = case_work / (std::string("PDF/") + sheet);
       EXPECT_EQ(Page_Size(pdf), c.page) << c.what << " " << sheet;
+      EXPECT_TRUE(test_support::Passes_Qpdf_Check(pdf)) << c.what;
       const Ink_Margins ink = Ink_Margins_Of(pdf);
       const Ink_Margins& m = c.margins;
       const auto near = [&](double have, double want) { return std::abs(have - want) <= kPixel; };
@@ -302,6 +310,7 @@ TEST_F(Gcadhost_Batch_Plot, LooseLineFramesOfAPublicDrawingPlotAsElevenA3Pages) 
     char name[64];
     std::snprintf(name, sizeof name, "PDF/qcad_dl3dl_Symbole%02d.pdf", n);
     EXPECT_EQ(Page_Size(work / name), "1190.55 x 841.89") << name;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(work / name));
   }
 }
 
