@@ -204,14 +204,16 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
     int folder_mode;
     const char* folder;  // below the drawing's folder; nullptr: the chosen folder
     std::string head, tail;
+    const char* reader;  // a program that reads the file, or nullptr for the file's own bytes
+    const char* size;    // what the reader or the bytes say of the sheets' A3 paper, 420 x 297 mm
   };
   const Case cases[] = {
-      {0, "pdf", 0, "", "%PDF-", "%%EOF\n"},
-      {1, "dwf", 1, "DWF", "(DWF V00.30)\n", "(EndOfDWF)\n"},
-      {2, "jpg", 2, nullptr, "\xFF\xD8\xFF", "\xFF\xD9"},
-      {3, "png", 1, "PNG", "\x89PNG\r\n\x1A\n", "IEND\xAE\x42\x60\x82"},
-      {4, "plt", 2, nullptr, "\x1B%-12345XIN;", "PG;\n"},
-      {5, "eps", 1, "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%EOF\n"},
+      {0, "pdf", 0, "", "%PDF-", "%%EOF\n", "pdfinfo", " 1190.55 x 841.89 pts"},
+      {1, "dwf", 1, "DWF", "(DWF V00.30)\n", "(EndOfDWF)\n", nullptr, "\n(Paper 42000 29700)\n"},
+      {2, "jpg", 2, nullptr, "\xFF\xD8\xFF", "\xFF\xD9", "file", "3308x2339"},
+      {3, "png", 1, "PNG", "\x89PNG\r\n\x1A\n", "IEND\xAE\x42\x60\x82", "file", "3308 x 2339"},
+      {4, "plt", 2, nullptr, "\x1B%-12345XIN;", "PG;\n", nullptr, "IN;PS16800,11880;"},
+      {5, "eps", 1, "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%EOF\n", nullptr, "\n%%BoundingBox: 0 0 1191 842\n"},
   };
   for (const Case& c : cases) {
     Temp_Folder case_prefix, case_work, chosen;
@@ -237,8 +239,11 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
       EXPECT_EQ(bytes.substr(0, c.head.size()), c.head) << sheet << c.extension;
       ASSERT_GE(bytes.size(), c.tail.size()) << sheet << c.extension;
       EXPECT_EQ(bytes.substr(bytes.size() - c.tail.size()), c.tail) << sheet << c.extension;
+      const std::string path = folder + "/" + sheet + c.extension;
+      const std::string said = c.reader != nullptr ? Output_Of(std::string(c.reader) + " '" + path + "'") : bytes;
+      EXPECT_NE(said.find(c.size), std::string::npos) << sheet << c.extension << "\n" << said.substr(0, 300);
       if (c.type == 0) {
-        EXPECT_TRUE(test_support::Passes_Qpdf_Check(folder + "/" + sheet + c.extension));
+        EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
       }
     }
     EXPECT_NE(run.out.find("[shell open] " + Windows_Path(folder) + "\n"), std::string::npos) << run.out;
