@@ -297,7 +297,8 @@ TEST_F(Batch_Dialog, TheEyeCellPreviewsRowsWithTheDialogHiddenAndItsBackground) 
   // Each picture is its row's paper: A3, A2, A1, then A2 and A1 again.
   std::string sizes[6];
   for (int n = 1; n <= 5; ++n)
-    sizes[n] = e2e::Output_Of("file -b '" + prefix_.path() + "/drive_c/windows/previews/" + std::to_string(n) + ".png'");
+    sizes[n] =
+        e2e::Output_Of("file -b '" + prefix_.path() + "/drive_c/windows/previews/" + std::to_string(n) + ".png'");
   EXPECT_NE(sizes[1], sizes[2]);
   EXPECT_NE(sizes[2], sizes[3]);
   EXPECT_NE(sizes[1], sizes[3]);
@@ -315,10 +316,11 @@ TEST_F(Batch_Dialog, APaperOver5080MillimetresIsNotPreviewed) {
   const Case cases[] = {{"8.2677", "5080x3592", false}, {"8.266", "5081x3593", true}};
   for (const Case& c : cases) {
     Temp_Folder prefix;
-    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
-                              std::string("KV_BatchPlot_2\n\n@key Enter\nKVT_WATCH_KEYS\n@pick 1164 0 5\n@set 878 ") +
-                                  c.scale + "\n@click 1\nKVT_LIST\n@pick 1164 0 1\n" + (c.refused ? "@answer ok\n" : "\n") +
-                                  "@key F2\n@click 2\n");
+    const std::string script = std::string("KV_BatchPlot_2\n\n@key Enter\nKVT_WATCH_KEYS\n@pick 1164 0 5\n@set 878 ") +
+                               c.scale + "\n@click 1\nKVT_LIST\n@pick 1164 0 1\n" +
+                               (c.refused ? "@answer ok\n" : "\n") + "@key F2\n@click 2\n";
+    const auto run =
+        Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_}, script);
     ASSERT_EQ(run.exit_code, 0) << c.scale << run.err << run.out;
     EXPECT_NE(Last_List(run.out).find(std::string("| ") + c.paper), std::string::npos) << c.scale << run.out;
     EXPECT_EQ(run.out.find("[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n"

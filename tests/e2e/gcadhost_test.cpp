@@ -80,8 +80,9 @@ TEST(Gcadhost, AliasesRegisterAsCommandsOfTheirNumbers) {
 TEST(Gcadhost, QueuedInputRunsBeforeTheNextScriptLine) {
   Temp_Folder prefix;
   // A command queues two commands and an ESC; the script's next line is a third command.
-  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
-                            "@clock 2026-12-07 09:05:03\nKVT_QUEUE\nKVT_TIME_TAG|KVT_SET_ALIASES|<Esc>\nKVT_TIME_TAG\n");
+  const auto run =
+      Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
+               "@clock 2026-12-07 09:05:03\nKVT_QUEUE\nKVT_TIME_TAG|KVT_SET_ALIASES|<Esc>\nKVT_TIME_TAG\n");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   // The queued commands run after the command that queued them has ended, in the order queued, and the ESC
   // cancels the prompt of the second; the script's line comes last.

@@ -106,7 +106,9 @@ void Queue_Input() {
     }
   }
   GcApDocManager* documents = gcDocManagerPtr();
-  gcutPrintf(L"KVT_QUEUE %d\n", documents->sendStringToExecute(documents->curDocument(), text.c_str(), true, false, false) == Gcad::eOk);
+  const Gcad::ErrorStatus queued =
+      documents->sendStringToExecute(documents->curDocument(), text.c_str(), true, false, false);
+  gcutPrintf(L"KVT_QUEUE %d\n", queued == Gcad::eOk ? 1 : 0);
 }
 
 // What a key press finds: the batch dialog to files shown, hidden or not open, and the preview background.

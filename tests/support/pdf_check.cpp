@@ -19,7 +19,8 @@ namespace test_support {
   // 127: no program; scripts/setup installs the qpdf package. 3 means warnings: qpdf had to repair the file.
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return ::testing::AssertionFailure() << "qpdf --check " << path << " (exit "
-                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "):\n" << said;
+                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "):\n"
+                                         << said;
   if (said.find("No syntax or stream encoding errors found") == std::string::npos)
     return ::testing::AssertionFailure() << "qpdf --check " << path << ":\n" << said;
   return ::testing::AssertionSuccess();
