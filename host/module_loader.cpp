@@ -44,6 +44,11 @@ void Run_Grx_Unload() {
     const std::wstring file = win::To_Lower(it->name);
     const std::wstring wanted = win::To_Lower(*name);
     if (file == wanted || file.substr(0, file.find_last_of(L'.')) == wanted) {
+      // A module that did not unlock itself at load stays, as in a real host.
+      if (gcrxDynamicLinker()->isApplicationLocked(it->name.c_str())) {
+        win::Transcript_Write(it->name + L" 已锁定，不能卸载。\n");
+        return;
+      }
       Loaded_Module module = *it;
       modules.erase(it);
       Stop_Module(module);

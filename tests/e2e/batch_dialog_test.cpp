@@ -236,6 +236,16 @@ TEST_F(Batch_Dialog, PlotTemp1TypedBeforeOkDoesNothing) {
   EXPECT_EQ(Last_List(run.out).substr(0, 11), "KVT_LIST 3\n") << run.out;
 }
 
+// The dialog's handlers run at the command prompt, outside any command, so they change the drawing only under
+// the document's lock: a row's delete cell erases its marker from the drawing.
+TEST_F(Batch_Dialog, ARowRemovedAtThePromptErasesItsMarkerUnderTheDocumentLock) {
+  const auto run = Run("KVT_SELECT\nall\n\n@pick 1164 1 3\nKVT_SELECT\nall\n\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::size_t before = run.out.find("KVT_SELECT 2 9 LINE:3 LWPOLYLINE:3 Temp_PlotRec:3\n");
+  ASSERT_NE(before, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_SELECT 2 8 LINE:3 LWPOLYLINE:3 Temp_PlotRec:2\n", before), std::string::npos) << run.out;
+}
+
 // Erasing a frame with its marker in the drawing removes its row, once.
 TEST_F(Batch_Dialog, AMarkerErasedInTheDrawingRemovesItsRow) {
   const auto run = Run("ERASE\n@window -100 30000 42100 60100\n\nKVT_LIST\n@click 2\n");
@@ -337,6 +347,76 @@ TEST_F(Batch_Dialog, DwgOutputLeavesPaperAndScaleAlone) {
             "row 0:    1 | EYE | plan01 | DEL | A3 (420x297) | 1:100 | 42000x29700 |  [sel]\n"
             "row 1:    2 | EYE | plan02 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
             "row 2:    3 | EYE | plan03 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n");
+}
+
+// The eye cell previews its row with the dialog hidden. PageUp and PageDown step to the row before or after,
+// within the list; for PNG the preview background is the dialog's colour (white here) and the user's own value
+// (255, red) comes back afterwards, while a PDF preview leaves it alone. Each key reports what it finds.
+TEST_F(Batch_Dialog, TheEyeCellPreviewsRowsWithTheDialogHiddenAndItsBackground) {
+  const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                            "KVT_SET_ENV\nPlot preview background\n255\n"
+                            "KV_BatchPlot_2\n\n@key Enter\nKVT_WATCH_KEYS\n"
+                            "@set 863 3\n@pick 1164 0 1\n@key PageUp\n@key PageDown\n@key PageDown\n@key PageDown\n"
+                            "@key PageUp\n\n@key F2\n"
+                            "@set 863 0\n@pick 1164 2 1\n@key F3\n\n@key F4\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string prompt = "按 Esc 或 Enter 键退出预览 ";
+  const std::string first = prompt + "[退出(X)/下一张(N)] <退出>: ";
+  const std::string middle = prompt + "[退出(X)/下一张(N)/上一张(P)] <退出>: ";
+  const std::string last = prompt + "[退出(X)/上一张(P)] <退出>: ";
+  const std::string png_shown = " dialog hidden background 16777215\n";
+  const std::string expected[] = {
+      // PNG: row 0, PageUp goes nowhere, PageDown to row 1 and row 2, PageDown goes nowhere, PageUp to row 1.
+      "[预览] C:\\windows\\previews\\1.png\n", first, "KVT_KEY 33" + png_shown, "KVT_KEY 34" + png_shown,
+      "*取消*\n", "[预览] C:\\windows\\previews\\2.png\n", middle, "KVT_KEY 34" + png_shown,
+      "*取消*\n", "[预览] C:\\windows\\previews\\3.png\n", last, "KVT_KEY 34" + png_shown, "KVT_KEY 33" + png_shown,
+      "*取消*\n", "[预览] C:\\windows\\previews\\4.png\n", middle, "KVT_KEY 113 dialog shown background 255\n",
+      // PDF: the last row, the user's background kept throughout.
+      "[预览] C:\\windows\\previews\\5.png\n", last, "KVT_KEY 114 dialog hidden background 255\n",
+      "KVT_KEY 115 dialog shown background 255\n"};
+  std::size_t at = 0;
+  for (const std::string& piece : expected) {
+    const std::size_t found = run.out.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << "after " << at << ": " << piece << "\n" << run.out;
+    at = found + piece.size();
+  }
+  EXPECT_EQ(e2e::Count(run.out, "[预览] "), 5u) << run.out;
+  // Each picture is its row's paper: A3, A2, A1, then A2 and A1 again.
+  std::string sizes[6];
+  for (int n = 1; n <= 5; ++n)
+    sizes[n] =
+        e2e::Output_Of("file -b '" + prefix_.path() + "/drive_c/windows/previews/" + std::to_string(n) + ".png'");
+  EXPECT_NE(sizes[1], sizes[2]);
+  EXPECT_NE(sizes[2], sizes[3]);
+  EXPECT_NE(sizes[1], sizes[3]);
+  EXPECT_EQ(sizes[4], sizes[2]);
+  EXPECT_EQ(sizes[5], sizes[3]);
+}
+
+// A sheet over 5080 mm is not previewed: the user is told why and the dialog stays. 5080 mm itself is shown.
+TEST_F(Batch_Dialog, APaperOver5080MillimetresIsNotPreviewed) {
+  struct Case {
+    const char* scale;
+    const char* paper;  // row 0's paper at that scale
+    bool refused;
+  };
+  const Case cases[] = {{"8.2677", "5080x3592", false}, {"8.266", "5081x3593", true}};
+  for (const Case& c : cases) {
+    Temp_Folder prefix;
+    const std::string script = std::string("KV_BatchPlot_2\n\n@key Enter\nKVT_WATCH_KEYS\n@pick 1164 0 5\n@set 878 ") +
+                               c.scale + "\n@click 1\nKVT_LIST\n@pick 1164 0 1\n" +
+                               (c.refused ? "@answer ok\n" : "\n") + "@key F2\n@click 2\n";
+    const auto run =
+        Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_}, script);
+    ASSERT_EQ(run.exit_code, 0) << c.scale << run.err << run.out;
+    EXPECT_NE(Last_List(run.out).find(std::string("| ") + c.paper), std::string::npos) << c.scale << run.out;
+    EXPECT_EQ(run.out.find("[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n"
+                           "打印预览退出 !") != std::string::npos,
+              c.refused)
+        << c.scale << run.out;
+    EXPECT_EQ(e2e::Count(run.out, "[预览] "), c.refused ? 0u : 1u) << c.scale << run.out;
+    EXPECT_NE(run.out.find("KVT_KEY 113 dialog shown"), std::string::npos) << c.scale << run.out;
+  }
 }
 
 // A snapshot of the filled dialog that a person can read.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/pdf_check.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -174,7 +175,10 @@ TEST_F(Gcadhost_Batch_Plot, OkPlotsEverySheetToItsOwnPdfAndOpensTheBatchAgain) {
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const char* sizes[] = {"2383.94 x 1683.78", "1683.78 x 1190.55", "1683.78 x 1190.55", "1785.83 x 841.89",
                          "1190.55 x 841.89",  "1190.55 x 841.89",  "1190.55 x 841.89"};
-  for (int n = 1; n <= 7; ++n) EXPECT_EQ(Page_Size(Pdf(n)), sizes[n - 1]) << n << run.out;
+  for (int n = 1; n <= 7; ++n) {
+    EXPECT_EQ(Page_Size(Pdf(n)), sizes[n - 1]) << n << run.out;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(Pdf(n)));
+  }
   EXPECT_EQ(Count(run.out, "已打印到文件 "), 7u) << run.out;
   // Each sheet shows its own title and no other sheet's; the layout's list of drawings names them all.
   const char* titles[] = {"总平面图", "一层平面图", "二层平面图", "南立面图", "1-1剖面图", "楼梯详图", "设计说明"};
@@ -299,14 +303,16 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
     int folder_mode;
     const char* folder;  // below the drawing's folder; nullptr: the chosen folder
     std::string head, tail;
+    const char* reader;  // a program that reads the file, or nullptr for the file's own bytes
+    const char* size;    // what the reader or the bytes say of the sheets' A3 paper, 420 x 297 mm
   };
   const Case cases[] = {
-      {0, "pdf", 0, "", "%PDF-", "%%EOF\n"},
-      {1, "dwf", 1, "DWF", "(DWF V00.30)\n", "(EndOfDWF)\n"},
-      {2, "jpg", 2, nullptr, "\xFF\xD8\xFF", "\xFF\xD9"},
-      {3, "png", 1, "PNG", "\x89PNG\r\n\x1A\n", "IEND\xAE\x42\x60\x82"},
-      {4, "plt", 2, nullptr, "\x1B%-12345XIN;", "PG;\n"},
-      {5, "eps", 1, "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%EOF\n"},
+      {0, "pdf", 0, "", "%PDF-", "%%EOF\n", "pdfinfo", " 1190.55 x 841.89 pts"},
+      {1, "dwf", 1, "DWF", "(DWF V00.30)\n", "(EndOfDWF)\n", nullptr, "\n(Paper 42000 29700)\n"},
+      {2, "jpg", 2, nullptr, "\xFF\xD8\xFF", "\xFF\xD9", "file", "3308x2339"},
+      {3, "png", 1, "PNG", "\x89PNG\r\n\x1A\n", "IEND\xAE\x42\x60\x82", "file", "3308 x 2339"},
+      {4, "plt", 2, nullptr, "\x1B%-12345XIN;", "PG;\n", nullptr, "IN;PS16800,11880;"},
+      {5, "eps", 1, "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%EOF\n", nullptr, "\n%%BoundingBox: 0 0 1191 842\n"},
   };
   for (const Case& c : cases) {
     Temp_Folder case_prefix, case_work, chosen;
@@ -332,6 +338,12 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
       EXPECT_EQ(bytes.substr(0, c.head.size()), c.head) << sheet << c.extension;
       ASSERT_GE(bytes.size(), c.tail.size()) << sheet << c.extension;
       EXPECT_EQ(bytes.substr(bytes.size() - c.tail.size()), c.tail) << sheet << c.extension;
+      const std::string path = folder + "/" + sheet + c.extension;
+      const std::string said = c.reader != nullptr ? Output_Of(std::string(c.reader) + " '" + path + "'") : bytes;
+      EXPECT_NE(said.find(c.size), std::string::npos) << sheet << c.extension << "\n" << said.substr(0, 300);
+      if (c.type == 0) {
+        EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
+      }
     }
     EXPECT_NE(run.out.find("[shell open] " + Windows_Path(folder) + "\n"), std::string::npos) << run.out;
   }
@@ -364,6 +376,7 @@ TEST_F(Gcadhost_Batch_Plot, MarginsGrowThePaperOrFitTheDrawingInsideThem) {
     for (const char* sheet : {"community_centre01.pdf", "community_centre02.pdf"}) {
       const std::string pdf = case_work / (std::string("PDF/") + sheet);
       EXPECT_EQ(Page_Size(pdf), c.page) << c.what << " " << sheet;
+      EXPECT_TRUE(test_support::Passes_Qpdf_Check(pdf)) << c.what;
       const Ink_Margins ink = Ink_Margins_Of(pdf);
       const Ink_Margins& m = c.margins;
       const auto near = [&](double have, double want) { return std::abs(have - want) <= kPixel; };
@@ -455,6 +468,7 @@ TEST_F(Gcadhost_Batch_Plot, LooseLineFramesOfAPublicDrawingPlotAsElevenA3Pages) 
     char name[64];
     std::snprintf(name, sizeof name, "PDF/qcad_dl3dl_Symbole%02d.pdf", n);
     EXPECT_EQ(Page_Size(work / name), "1190.55 x 841.89") << name;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(work / name));
   }
 }
 

@@ -81,11 +81,37 @@ TEST(Gcadhost, AliasesRegisterAsCommandsOfTheirNumbers) {
 
 TEST(Gcadhost, QueuedInputRunsBeforeTheNextScriptLine) {
   Temp_Folder prefix;
-  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
-                            "@clock 2026-12-07 09:05:03\nKVT_TIME_TAG\nKVT_TIME_TAG\n");
+  // A command queues two commands and an ESC; the script's next line is a third command.
+  const auto run =
+      Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
+               "@clock 2026-12-07 09:05:03\nKVT_QUEUE\nKVT_TIME_TAG|KVT_SET_ALIASES|<Esc>\nKVT_TIME_TAG\n");
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("070905031\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("070905032\n"), std::string::npos);
+  // The queued commands run after the command that queued them has ended, in the order queued, and the ESC
+  // cancels the prompt of the second; the script's line comes last.
+  EXPECT_NE(run.out.find("KVT_QUEUE 1\n"
+                         "命令: KVT_TIME_TAG\n070905031\n"
+                         "命令: KVT_SET_ALIASES\n别名 (编号=名称 ...): *取消*\n"
+                         "命令: KVT_TIME_TAG\n070905032\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// The plug-in unlocks itself and says it works with several documents when it loads: GRXUNLOAD takes it, while
+// the test module, which does neither, stays.
+TEST(Gcadhost, ThePlugInIsUnlockedAndAwareOfSeveralDocuments) {
+  Temp_Folder prefix;
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS},
+                            "KVT_APPS\nKV_RizorArur2023.grx kv_test_hooks.grx\nGRXUNLOAD\nkv_test_hooks\n"
+                            "GRXUNLOAD\nKV_RizorArur2023\nKVT_GROUP\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("KVT_APP KV_RizorArur2023.grx unlocked mdi\nKVT_APP kv_test_hooks.grx locked single\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("kv_test_hooks.grx 已锁定，不能卸载。\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KV_RizorArur2023.grx 已卸载。\n"), std::string::npos) << run.out;
+  // The test module still answers.
+  EXPECT_NE(run.out.find("命令: KVT_GROUP\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("未知命令\"KVT_GROUP\""), std::string::npos) << run.out;
 }
 
 TEST(Gcadhost, BadInputGivesOneErrorLineAndLeavesThePrefixAlone) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/pdf_check.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -75,7 +76,7 @@ void Write_Device(const std::string& prefix, const Device_Kind& k) {
   test_support::Write_File(prefix + kInstall + "/Plotters/Kx_" + k.type + ".pc3", pc3);
 }
 
-// The A2 frame of a real title-block drawing, with one text of ours inside the left half of the frame.
+// The A2 frame of a real title-block drawing, with a text and a red line of ours inside the left half of the frame.
 std::string Drawing_With_Text(const std::string& folder) {
   std::string dxf = test_support::Read_File(kFixtures + "/cn_mechdrawkit_A2_Template.dxf");
   const std::string eol = dxf.find("\r\n") != std::string::npos ? "\r\n" : "\n";
@@ -84,7 +85,8 @@ std::string Drawing_With_Text(const std::string& folder) {
   EXPECT_NE(at, std::string::npos);
   std::string text;
   for (const char* line : {"  0", "TEXT", "  8", "0", " 10", "60.0", " 20", "200.0", " 30", "0.0", " 40", "10.0", "  1",
-                           "INSIDEFRAME"})
+                           "INSIDEFRAME", "  0", "LINE", "  8", "0", " 62", "1", " 10", "60.0", " 20", "100.0", " 30",
+                           "0.0", " 11", "200.0", " 21", "100.0", " 31", "0.0"})
     text += line + eol;
   dxf.insert(at + marker.size(), text);
   const std::string path = folder + "/frame.dxf";
@@ -143,6 +145,17 @@ long Dark_Pixels(const std::string& png) {
   return dark;
 }
 
+// The definition ("PCn,r,g,b;PWw,n;") of the pen that the HPGL/2 command at `at` draws with.
+std::string Pen_At(const std::string& plt, std::size_t at) {
+  const std::size_t select = plt.rfind(";SP", at);
+  if (select == std::string::npos) return "";
+  const std::string n = plt.substr(select + 3, plt.find(';', select + 1) - select - 3);
+  const std::size_t define = plt.rfind("PC" + n + ",", select);
+  if (define == std::string::npos) return "";
+  const std::size_t width = plt.find(";PW", define);
+  return width == std::string::npos ? "" : plt.substr(define, plt.find(';', width + 1) - define + 1);
+}
+
 // Model-space answer lists of the one-sheet plot, by device kind.
 std::string Model_Answers(const Device_Kind& k, const std::string& file) {
   const std::string type = k.type;
@@ -166,6 +179,7 @@ TEST_F(Plot_E2e, EveryDeviceKindWritesExactlyTheNamedFileOfTheFrame) {
       ASSERT_EQ(std::sscanf(info.substr(info.find("Page size:")).c_str(), "Page size: %lf x %lf", &w, &h), 2) << info;
       EXPECT_NEAR(w, 1190.55, 1.0);
       EXPECT_NEAR(h, 841.89, 1.0);
+      EXPECT_TRUE(test_support::Passes_Qpdf_Check(Out(k)));
       const std::string text = Run_Output("pdftotext '" + Out(k) + "' -");
       EXPECT_NE(text.find("INSIDEFRAME"), std::string::npos) << text;
       // The title block lies right of the window: on the page's free right part, had it not been cut.
@@ -173,10 +187,22 @@ TEST_F(Plot_E2e, EveryDeviceKindWritesExactlyTheNamedFileOfTheFrame) {
       EXPECT_EQ(text.find("代"), std::string::npos) << text;
     } else if (type == "DWF") {
       EXPECT_EQ(bytes.rfind("(DWF V00.30)", 0), 0u);
+      EXPECT_NE(bytes.find("\n(Paper 42000 29700)\n"), std::string::npos) << bytes.substr(0, 100);  // 0.01 mm
       EXPECT_NE(bytes.find("INSIDEFRAME"), std::string::npos);
     } else if (type == "PLT") {
-      EXPECT_NE(bytes.find("PD"), std::string::npos);
-      EXPECT_NE(bytes.find("IN;"), std::string::npos);
+      // A3 across in plotter units of 0.025 mm. The window, 297 x 420 units, fits the paper's height at 297/420
+      // mm a unit, centred 104.99 mm from the left: the inner frame's left edge (x 25, from y 410 down to 10) and
+      // the red line (y 100, x 60 to 200) land here.
+      EXPECT_EQ(bytes.rfind("\x1B%-12345XIN;PS16800,11880;", 0), 0u) << bytes.substr(0, 100);
+      const std::size_t edge = bytes.find("PU4907,11597;PD4907,283;");
+      const std::size_t red = bytes.find("PU5897,2829;PD9857,2829;");
+      ASSERT_NE(edge, std::string::npos) << bytes;
+      ASSERT_NE(red, std::string::npos) << bytes;
+      // Pens follow monochrome.ctb (the red line plots black), widths the lineweights: 0.5 mm for the inner frame.
+      EXPECT_EQ(Pen_At(bytes, edge), "PC3,0,0,0;PW0.5,3;") << bytes;
+      EXPECT_EQ(Pen_At(bytes, red), "PC2,0,0,0;PW0.25,2;") << bytes;  // layer 0: the default 0.25 mm
+      for (std::size_t at = bytes.find("PC"); at != std::string::npos; at = bytes.find("PC", at + 1))
+        EXPECT_EQ(bytes.substr(bytes.find(',', at), 7), ",0,0,0;") << bytes.substr(at, 20);
     } else if (type == "EPS") {
       EXPECT_EQ(bytes.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
       EXPECT_NE(bytes.find("%%BoundingBox: 0 0 1191 842"), std::string::npos);
@@ -243,6 +269,7 @@ TEST_F(Plot_E2e, StampLogAndPreviewFollowTheHostsSettings) {
       const std::string text = Run_Output("pdftotext '" + Out(pdf) + "' -");
       EXPECT_NE(text.find("frame.dxf"), std::string::npos) << text;
       EXPECT_NE(text.find("Kx_PDF.pc3"), std::string::npos) << text;
+      EXPECT_TRUE(test_support::Passes_Qpdf_Check(Out(pdf)));
       logged = test_support::Read_File(log);
     }
   }

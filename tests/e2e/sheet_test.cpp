@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e/run_host.h"
+#include "support/pdf_check.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,13 +20,21 @@ TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
   Temp_Folder prefix;
   Temp_Folder work;
   std::filesystem::copy_file(std::string(KV_FIXTURES_DIR) + "/cn_mechdrawkit_A2_Template.dxf", work / "frame.dxf");
+  // Each file holds the A3 paper, 420 x 297 mm, in its own units.
   struct Case {
     int type;
     const char* extension;
-    const char* expect;  // what `file` or pdfinfo says of it
+    const char* reader;  // a program that reads the file, or nullptr for the file's own bytes
+    const char* expect;
   };
-  const Case cases[] = {{0, "pdf", "1190.55 x 841.89"}, {1, "dwf", ""},  {2, "jpg", "3308x2339"},
-                        {3, "png", "3308 x 2339"},       {4, "plt", ""},  {5, "eps", "PostScript"}};
+  const Case cases[] = {
+      {0, "pdf", "pdfinfo", " 1190.55 x 841.89 pts"},  // points
+      {1, "dwf", nullptr, "\n(Paper 42000 29700)\n"},                   // hundredths of a millimetre
+      {2, "jpg", "file", "3308x2339"},                                  // pixels at 200 dpi
+      {3, "png", "file", "3308 x 2339"},
+      {4, "plt", nullptr, "IN;PS16800,11880;"},                          // plotter units of 0.025 mm
+      {5, "eps", nullptr, "\n%%BoundingBox: 0 0 1191 842\n"},          // whole points
+  };
   std::string script;
   for (const Case& c : cases)
     script += "KVT_SHEET\n" + std::to_string(c.type) + " 0 0 594 420 " +
@@ -37,9 +46,11 @@ TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
     SCOPED_TRACE(c.extension);
     const std::string file = work / (std::string("sheet.") + c.extension);
     ASSERT_TRUE(test_support::File_Exists(file)) << run.out;
-    const std::string said = c.type == 0 ? Output_Of("pdfinfo '" + file + "'") : Output_Of("file '" + file + "'");
-    EXPECT_NE(said.find(c.expect), std::string::npos) << said;
+    const std::string said =
+        c.reader != nullptr ? Output_Of(std::string(c.reader) + " '" + file + "'") : test_support::Read_File(file);
+    EXPECT_NE(said.find(c.expect), std::string::npos) << said.substr(0, 400);
   }
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(work / "sheet.pdf"));
   std::size_t done = 0;
   for (std::size_t at = 0; (at = run.out.find("KVT_SHEET 1 1 1", at)) != std::string::npos; ++at) ++done;
   EXPECT_EQ(done, std::size(cases)) << run.out;

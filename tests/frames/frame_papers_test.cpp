@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/command_table.h"
@@ -73,12 +74,27 @@ TEST(Frame_Papers, NoPaperWithoutAPositiveScaleOrUnitFactor) {
 }
 
 TEST(Frame_Papers, AVerySmallScaleLimitsTheSearchToSmallDifferences) {
-  // At scale 0.01 the search starts from 10.1: A3's long side gives the frame a scale nearer than that.
-  const auto near = Frame(0, 0, 4.1, 2.9);
-  MyPaper paper;
-  ASSERT_TRUE(near->Choose_Paper(paper, 0.01, true));
-  EXPECT_EQ(paper.Get_Name(), L"KV_A3");
-  EXPECT_TRUE(paper.Standard);
+  // An A0-shaped frame k times A0 in drawing units: A0 takes it at scale k, a difference of k - scale from the
+  // scale asked. The search starts from int(1000 x scale) + 0.1, so at scale 0.01 a fractional difference is
+  // taken only below 10.1; a whole one is taken however large it is.
+  struct Case {
+    double scale, k;
+    bool standard;
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {0.01, 10.1, true, L"KV_A0"},                // difference 10.09
+      {0.01, 10.12, false, L"KV_1203268x851092"},  // 10.11: past the limit, the frame keeps its own size
+      {0.02, 10.12, true, L"KV_A0"},               // 10.1: the limit is 20.1 at this scale
+      {0.01, 20.0105, true, L"KV_A0"},             // 20.0005, whole within 0.001
+  };
+  for (const Case& c : cases) {
+    const auto frame = Frame(0, 0, 1189 * c.k, 841 * c.k);
+    MyPaper paper;
+    ASSERT_TRUE(frame->Choose_Paper(paper, c.scale, true));
+    EXPECT_EQ(std::wstring(paper.Get_Name().GetString()), c.name) << c.scale << " " << c.k;
+    EXPECT_EQ(paper.Standard, c.standard) << c.scale << " " << c.k;
+  }
 }
 
 class Job_Papers_Test : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "plot/page_setup.h"
 #include "core/command_table.h"
 #include "core/plot_setting.h"
+#include "dialogs/dlg_bplot1.h"
 #include "dialogs/plot_job.h"
 #include "foundations/batch_list.h"
 #include "mfc/ui_host.h"
@@ -33,6 +34,7 @@
 #include "gcad/host_services.h"
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "win/modules.h"
 #include "win/processes.h"
 #include "win/win_files.h"
 
@@ -86,6 +88,60 @@ void Save_Plot_Setting() {
   in >> setting.Output_Type >> prefix >> setting.Margin;
   setting.File_Name_Prefix = prefix.c_str();
   setting.Save_To_Drawing();
+}
+
+// "TEXT": queued on the current document as a module queues input, "|" for a line end and "<Esc>" for ESC.
+void Queue_Input() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"排队输入: ");
+  if (!answer) return;
+  std::wstring text;
+  for (std::size_t i = 0; i < answer->size(); ++i) {
+    if ((*answer)[i] == L'|') {
+      text += L'\n';
+    } else if (answer->compare(i, 5, L"<Esc>") == 0) {
+      text += L'\x1b';
+      i += 4;
+    } else {
+      text += (*answer)[i];
+    }
+  }
+  GcApDocManager* documents = gcDocManagerPtr();
+  const Gcad::ErrorStatus queued =
+      documents->sendStringToExecute(documents->curDocument(), text.c_str(), true, false, false);
+  gcutPrintf(L"KVT_QUEUE %d\n", queued == Gcad::eOk ? 1 : 0);
+}
+
+// What a key press finds: the batch dialog to files shown, hidden or not open, and the preview background.
+void Report_Key(const MSG* message) {
+  if (message == nullptr || message->message != WM_KEYDOWN) return;
+  const wchar_t* dialog = L"none";
+  if (G_Dlg_BPlot1 != nullptr && G_Dlg_BPlot1->GetSafeHwnd() != nullptr)
+    dialog = G_Dlg_BPlot1->IsWindowVisible() ? L"shown" : L"hidden";
+  wchar_t background[101] = {};
+  (void)gcedGetEnv(L"Plot preview background", background, 100);
+  gcutPrintf(L"KVT_KEY %d dialog %s background %s\n", static_cast<int>(message->wParam), dialog, background);
+}
+
+bool g_reporting_keys = false;
+
+// From now on each key press reports what it finds (Report_Key), after the plug-in's own watcher has seen it.
+void Watch_Keys() {
+  if (!g_reporting_keys) g_reporting_keys = gcedRegisterWatchWinMsg(Report_Key);
+  gcutPrintf(L"KVT_WATCH_KEYS %d\n", g_reporting_keys ? 1 : 0);
+}
+
+// "NAME ...": what each named module told the host's loader: whether it may be unloaded, whether it works
+// with several documents open.
+void Show_Applications() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"模块名: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  GcRxDynamicLinker* linker = gcrxDynamicLinker();
+  for (std::wstring name; in >> name;) {
+    const HMODULE handle = GetModuleHandleW(name.c_str());
+    gcutPrintf(L"KVT_APP %s %s %s\n", name.c_str(), linker->isApplicationLocked(name.c_str()) ? L"locked" : L"unlocked",
+               handle != nullptr && linker->isAppMDIAware(handle) ? L"mdi" : L"single");
+  }
 }
 
 // Prints the drawing's plot settings as a batch command reads them.
@@ -368,6 +424,9 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_FRAMES", L"KVT_FRAMES", 0, Find_Frames_Command);
     (void)stack->addCommand(kGroup, L"KVT_LIST", L"KVT_LIST", 0, List_Rows);
     (void)stack->addCommand(kGroup, L"KVT_DEVICE", L"KVT_DEVICE", 0, Show_Layout_Device);
+    (void)stack->addCommand(kGroup, L"KVT_QUEUE", L"KVT_QUEUE", 0, Queue_Input);
+    (void)stack->addCommand(kGroup, L"KVT_WATCH_KEYS", L"KVT_WATCH_KEYS", 0, Watch_Keys);
+    (void)stack->addCommand(kGroup, L"KVT_APPS", L"KVT_APPS", 0, Show_Applications);
   } else if (message == GcRx::kUnloadAppMsg) {
     if (g_job) {
       // Ending the job erases its markers, which needs the drawing locked.
@@ -376,6 +435,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
       g_job.reset();
       if (locked) (void)gcDocManagerPtr()->unlockDocument(document);
     }
+    if (g_reporting_keys) g_reporting_keys = !gcedRemoveWatchWinMsg(Report_Key);
     (void)stack->removeGroup(kGroup);
   }
   return 0;

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <set>
@@ -41,6 +42,7 @@
 #include "plot/page_setup.h"
 #include "plot/replot.h"
 #include "support/host_session.h"
+#include "support/pdf_check.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -271,6 +273,7 @@ TEST_F(Batch_Plot_Test, EachSheetGoesToItsOwnFileNamedFromTheFrame) {
   for (const Sheet& s : {Sheet{L"C:\\proj\\PDF\\一层平面图.pdf", 1190.55, 841.89},
                          Sheet{L"C:\\proj\\PDF\\二层平面图.pdf", 1683.78, 1190.55}}) {
     ASSERT_TRUE(Exists(s.path)) << win::Transcript_Text();
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(win::To_Host_Path(s.path)));
     QPDF pdf;
     pdf.processFile(win::To_Host_Path(s.path).c_str());
     ASSERT_EQ(pdf.getAllPages().size(), 1u);

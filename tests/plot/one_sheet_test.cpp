@@ -17,6 +17,7 @@
 #include "gcad/ed/documents.h"
 #include "sample_pdf.h"
 #include "support/host_session.h"
+#include "support/pdf_check.h"
 #include "win/environment.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -247,6 +248,7 @@ TEST_F(One_Sheet_Test, PdfSheetsAreTurnedByTheOrientationOption) {
     G_BPlot_Cfg.Pdf_Turn = c.turn;
     EXPECT_TRUE(Plot_One_Sheet(false, path, 1, c.portrait, L"KV_A3", L"", L"", L""));
     EXPECT_NE(Read_All(path).find(c.rotate), std::string::npos) << c.orientation << c.turn << c.portrait;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(win::To_Host_Path(path))) << c.orientation << c.turn << c.portrait;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/host_session.h"
+#include "support/pdf_check.h"
 #include "win/code_page.h"
 #include "sample_pdf.h"
 #include "win/vfs.h"
@@ -79,6 +80,7 @@ TEST_F(Pdf_Rotation, QuarterTurnsKeepTheLengthAndEveryOffset) {
     const std::size_t tail = before.find("/Contents");
     EXPECT_EQ(after.substr(tail), before.substr(tail)) << c.angle;
     EXPECT_EQ(Checked_Rotation(), c.angle == 90 ? 90 : 270) << c.angle;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(win::To_Host_Path(path))) << c.angle;
     EXPECT_EQ(GetFileAttributesW(L"C:\\sheet.pdf.kvrot"), INVALID_FILE_ATTRIBUTES);
   }
 }

@@ -9,8 +9,6 @@
 #include "gcad/plot/host/plot_command.h"
 #include "gcad/plot/host/plot_output.h"
 #include "gcad/plot/host/plot_settings_validator.h"
-#include "win/keys.h"
-#include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -183,18 +181,8 @@ int GcPlPlotEngine::Ask_User() const {
   }
   prompt += L"] <退出>: ";
   for (;;) {
-    // A key pressed while the preview shows reaches the window-message watchers, which may end the preview.
-    if (const win::Script_Line* next = win::Script_Peek(); next != nullptr && next->action && next->verb == L"key") {
-      const win::Script_Line line = *next;
-      win::Script_Skip();
-      const int code = line.args.empty() ? 0 : win::Key_Code(line.args[0]);
-      if (code == 0) {
-        win::Script_Fail(L"script line " + std::to_wstring(line.number) + L": unknown key in @" + line.text);
-        return kCancel;
-      }
-      gcad_host::Deliver_Key(code);
-      continue;
-    }
+    // A key pressed while the preview shows reaches the window-message watchers; an ESC one of them queues ends
+    // the preview before the next key, which then reaches whatever shows next.
     auto answer = gcad_host::Read_Prompt_Answer(prompt);
     if (!answer) return kCancel;
     const std::wstring a = gcad_plot::Trimmed(*answer);

@@ -7,6 +7,7 @@
 
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/pdf_pages.h"
+#include "support/pdf_check.h"
 #include "support/temp_folder.h"
 #include "win/vfs.h"
 
@@ -50,11 +51,13 @@ TEST(Plot_Drivers, Pdf_Page_Is_The_Paper_In_Points_With_The_Text) {
   const std::string info = Command_Output("pdfinfo '" + pdf + "'");
   EXPECT_NE(info.find("1190.55 x 841.89 pts"), std::string::npos) << info;
   EXPECT_NE(Command_Output("pdftotext '" + pdf + "' -").find("SHEET-INSIDE 图框"), std::string::npos);
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(pdf));
 
   // A turned page swaps the sides.
   const std::string turned = dir / "turned.pdf";
   ASSERT_TRUE(Plot_Sheet(L"pdf", turned, Page{420, 297, Orientation::Landscape, 0, 0}).ok());
   EXPECT_NE(Command_Output("pdfinfo '" + turned + "'").find("841.89 x 1190.55 pts"), std::string::npos);
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(turned));
 }
 
 TEST(Plot_Drivers, Pdf_Page_Dictionary_Takes_The_In_Place_Rotation_Patch) {
@@ -62,6 +65,7 @@ TEST(Plot_Drivers, Pdf_Page_Dictionary_Takes_The_In_Place_Rotation_Patch) {
   const std::string path = dir / "sheet.pdf";
   ASSERT_TRUE(Plot_Sheet(L"pdf", path, kA3).ok());
   const std::string pdf = Read_File(path);
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
   const std::string_view window(pdf.data() + 20, pdf.size() - 40);
   const std::size_t media = window.find(" /MediaBox"), resources = window.find(" /Resources"),
                     rotate = window.find("/Rotate 0");
@@ -78,6 +82,7 @@ TEST(Plot_Drivers, Pdf_Page_Dictionary_Takes_The_In_Place_Rotation_Patch) {
   test_support::Write_File(path, patched);
   EXPECT_NE(Command_Output("pdfinfo '" + path + "' 2>&1").find("Page rot:        270"), std::string::npos);
   EXPECT_EQ(Command_Output("pdfinfo '" + path + "' 2>&1").find("Error"), std::string::npos);
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
 }
 
 TEST(Plot_Drivers, Pdf_Normalisation_Refuses_What_Is_Not_A_Pdf) {
@@ -215,6 +220,7 @@ TEST(Plot_Drivers, Single_Page_Formats_Refuse_A_Second_Page) {
   const std::string info = Command_Output("pdfinfo -f 1 -l 2 '" + dir / "two.pdf" + "'");
   EXPECT_NE(info.find("Page    1 size:  1190.55 x 841.89 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  595.276 x 841.89 pts"), std::string::npos) << info;
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(dir / "two.pdf"));
 }
 
 }  // namespace
