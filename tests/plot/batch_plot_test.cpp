@@ -1,4 +1,3 @@
-#define POINTERHOLDER_TRANSITION 4
 #include "plot/batch_plot.h"
 
 #include <fcntl.h>
