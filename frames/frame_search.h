@@ -54,8 +54,8 @@ void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segme
 void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth);
 void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments);
 void Compact_Lines(Segment_List& segments, std::size_t first);
-// With indexed off, every bottom segment is compared with every later horizontal; both find the same
-// rectangles in the same order.
+// With indexed off, every walk and every drop goes through the lists in order and every bottom segment is
+// compared with every later horizontal; both find the same rectangles in the same order.
 void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer,
                            Frame_List& frames, bool indexed = true);
 void Drop_Lines_In_Found(std::size_t first, Frame_List& found, Segment_List& h, Segment_List& v);

@@ -77,6 +77,18 @@ class Loose_Lines : public ::testing::Test {
     Rectangles_From_Lines(h, v, GcDbObjectId(), GcDbObjectId(), frames, indexed);
     return frames;
   }
+  static void Expect_Same(const Frame_List& plain, const Frame_List& fast, const char* name) {
+    ASSERT_EQ(plain.size(), fast.size()) << name;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(plain[i]->Entity, fast[i]->Entity) << name << " " << i;
+      EXPECT_EQ(plain[i]->Top_Line, fast[i]->Top_Line) << name << " " << i;
+      EXPECT_EQ(plain[i]->Left_Line, fast[i]->Left_Line) << name << " " << i;
+      EXPECT_EQ(plain[i]->Right_Line, fast[i]->Right_Line) << name << " " << i;
+      EXPECT_EQ(plain[i]->Min_Corner, fast[i]->Min_Corner) << name << " " << i;
+      EXPECT_EQ(plain[i]->Max_Corner, fast[i]->Max_Corner) << name << " " << i;
+      EXPECT_EQ(plain[i]->Has_Content, fast[i]->Has_Content) << name << " " << i;
+    }
+  }
   test_support::Host_Session host_;
 };
 
@@ -93,13 +105,111 @@ TEST_F(Loose_Lines, IndexedScanFindsThePlainScansRectanglesInItsOrder) {
   GcDbObjectIdArray ids;
   G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
   const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
-  ASSERT_EQ(plain.size(), fast.size());
   EXPECT_GT(plain.size(), 40u);
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    EXPECT_EQ(plain[i]->Entity, fast[i]->Entity) << i;
-    EXPECT_EQ(plain[i]->Top_Line, fast[i]->Top_Line) << i;
-    EXPECT_EQ(plain[i]->Min_Corner, fast[i]->Min_Corner) << i;
+  Expect_Same(plain, fast, "random cells");
+}
+
+// Drawings where the look-ups of the indexed scan have edges: sides drawn twice or in overlapping pieces,
+// neighbours sharing sides, corners off by amounts on both sides of the tolerances (sides then lean a
+// little, so their upper ends lie off their start x), and title boxes of joined lines inside the sheets,
+// which the drops after every 300 rectangles take out with their sheets.
+TEST_F(Loose_Lines, IndexedScanMatchesThePlainScanOnAwkwardSheets) {
+  struct Case {
+    const char* name;
+    int columns, rows;
+    double step_x, step_y;
+    double move_chance;  // of each line end, moved along x or y by an amount of the table below
+    bool pieces, twice, titles;
+    std::size_t at_least;  // rectangles the plain scan finds
+  };
+  // A 420 x 297 sheet closes within 420 / 2000 = 0.21 and its verticals join within 297 / 2000 = 0.1485.
+  const double moves[] = {0.1, -0.1, 0.148, 0.1485, -0.149, 0.2, -0.209, 0.21, -0.21, 0.22, 0.3};
+  const Case cases[] = {
+      {"overlapping collinear sides", 6, 5, 600, 450, 0, true, true, false, 30},
+      {"shared sides", 7, 6, 420, 297, 0, false, false, false, 42},
+      {"shared sides off by the tolerances", 7, 6, 420, 297, 0.1, false, false, false, 12},
+      {"corners around the tolerances", 10, 10, 600, 450, 0.1, true, false, false, 40},
+      {"title boxes dropped between flushes", 16, 14, 600, 450, 0.02, false, false, true, 200},
+  };
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> chance(0, 1);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(moves) - 1);
+  for (const Case& c : cases) {
+    gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+    const auto move = [&](double& x, double& y) {
+      if (chance(random) < c.move_chance) (chance(random) < 0.5 ? x : y) += moves[pick(random)];
+    };
+    const auto side = [&](double x1, double y1, double x2, double y2) {
+      move(x1, y1);
+      move(x2, y2);
+      Line(x1, y1, x2, y2);
+      if (!c.pieces) return;
+      Line(x1, y1, x1 + (x2 - x1) * 0.6, y1 + (y2 - y1) * 0.6);
+      Line(x1 + (x2 - x1) * 0.4, y1 + (y2 - y1) * 0.4, x2, y2);
+    };
+    for (int row = 0; row < c.rows; ++row) {
+      for (int column = 0; column < c.columns; ++column) {
+        const double x = column * c.step_x, y = row * c.step_y;
+        for (int copy = 0; copy < (c.twice && (row + column) % 3 == 0 ? 2 : 1); ++copy) {
+          side(x, y, x + 420, y);
+          side(x, y + 297, x, y);
+          if (c.step_x > 420 || column + 1 == c.columns) side(x + 420, y, x + 420, y + 297);
+          if (c.step_y > 297 || row + 1 == c.rows) side(x + 420, y + 297, x, y + 297);
+        }
+        if (c.titles) {
+          // Two boxes sharing their middle side, each horizontal drawn as two halves meeting there.
+          for (const double ty : {y + 15, y + 71}) {
+            Line(x + 200, ty, x + 290, ty);
+            Line(x + 380, ty, x + 290, ty);
+          }
+          for (const double tx : {x + 200, x + 290, x + 380}) Line(tx, y + 15, tx, y + 71);
+          Line(x + 30, y + 100, x + 30, y + 160);  // a lone line, gone before the scan
+        }
+      }
+    }
+    GcDbObjectIdArray ids;
+    G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
+    const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+    EXPECT_GE(plain.size(), c.at_least) << c.name;
+    if (c.titles) {
+      EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const auto& f) { return f->Has_Content; }));
+    }
+    Expect_Same(plain, fast, c.name);
   }
+}
+
+// A side whose lower end lies past the window of a top's join walk (start x above the top's start x + 0.21)
+// joins nothing there, even though its upper end lies within the tolerance of the top's start; 0.04 less
+// and it joins and closes the rectangle.
+TEST_F(Loose_Lines, ALeaningSideJoinsOnlyWithinTheWalksWindow) {
+  for (const auto& [lower_end_x, frames] : {std::pair{0.2, 1u}, {0.25, 0u}}) {
+    gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+    const GcDbObjectIdArray ids{Line(0.2, 0, 420.2, 0), Line(lower_end_x, 0, 0.05, 297), Line(420, 0, 420, 297),
+                                Line(0, 297, 420, 297)};
+    const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+    EXPECT_EQ(plain.size(), frames) << lower_end_x;
+    Expect_Same(plain, fast, "leaning side");
+  }
+}
+
+// 150 sheets in a row, each hanging over a box whose top lies inside the sheet and is its only content: the
+// boxes and then the sheets make the 300th rectangle at the last sheet's bottom, and the drop that follows
+// starts at the very next horizontal, one of those tops.
+TEST_F(Loose_Lines, TheDropAfter300RectanglesStartsAtTheNextHorizontal) {
+  for (int k = 0; k < 150; ++k) {
+    const double x = k * 600;
+    Rectangle(x, 0, 420, 297);
+    Line(x + 100, -50, x + 200, -50);
+    Line(x + 100, 20, x + 200, 20);
+    Line(x + 100, -50, x + 100, 20);
+    Line(x + 200, -50, x + 200, 20);
+  }
+  GcDbObjectIdArray ids;
+  G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
+  const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+  ASSERT_EQ(plain.size(), 300u);
+  EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const auto& f) { return f->Has_Content; }), 150);
+  Expect_Same(plain, fast, "drop after the flush");
 }
 
 TEST_F(Loose_Lines, AGapWithinTheTolerancesStillClosesTheRectangle) {
