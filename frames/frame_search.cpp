@@ -12,6 +12,7 @@
 #include "foundations/progress_window.h"
 #include "foundations/sorting.h"
 #include "foundations/ucs_context.h"
+#include "frames/frame_filters.h"
 #include "frames/job_services.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
@@ -229,8 +230,8 @@ bool Search_Frames(Plot_Job& job) {
     const auto at = position.find(f->Entity.stub());
     f->Selection_Index = at == position.end() ? -1 : at->second;
     if (f->Width * f->Height > static_cast<double>(Job_Largest_Width(job)) * Job_Largest_Height(job)) {
-      Job_Largest_Width(job) = static_cast<int>(f->Width);
-      Job_Largest_Height(job) = static_cast<int>(f->Height);
+      Job_Largest_Width(job) = Whole_Units(f->Width);
+      Job_Largest_Height(job) = Whole_Units(f->Height);
     }
   }
   if (!Job_Frames(job).empty()) return true;

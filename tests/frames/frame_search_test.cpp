@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -336,6 +337,37 @@ TEST(Frame_Filters, SizeFilterKeepsWholeUnitResultsAndWorksInMetres) {
   }
 }
 
+// Sizes beyond int and percentages read from a damaged file: the nearest end of int stands in, as for numbers
+// read from settings; a wrapped threshold would keep every frame.
+TEST(Frame_Filters, SizesAndPercentagesBeyondIntAreClamped) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    double value;
+    int whole;
+  } wholes[] = {{3e9, kMax},
+                {-3e9, kMin},
+                {1e300, kMax},
+                {2147483647.5, kMax},
+                {2147483646.9, 2147483646},
+                {-12.9, -12},
+                {12.9, 12},
+                {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const auto& c : wholes) EXPECT_EQ(Whole_Units(c.value), c.whole) << c.value;
+
+  struct Case {
+    double percent;
+    int kept;
+  };
+  for (const Case& c : {Case{50, 1}, Case{1e300, 1}, Case{-1e300, 2}, Case{1e9, 1}}) {
+    Frame_List frames;
+    frames.push_back(Frame(0, 0, 3e9, 2.5e9));
+    frames.push_back(Frame(0, 0, 1e6, 1e6));
+    Frame_Refs selected;
+    EXPECT_EQ(Filter_Small_Frames_Of(frames, selected, Whole_Units(3e9), Whole_Units(2.5e9), c.percent), c.kept)
+        << c.percent;
+  }
+}
+
 TEST(Frame_Filters, ProposedScales) {
   struct Case {
     double default_scale, w, h, unit, proposed;
@@ -461,6 +493,17 @@ TEST_F(Frame_Spaces, ThePickersChoicesSearchTheirSpacesInTabOrderAndTheLayoutSta
   }
   ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Model"), Gcad::eOk);
   EXPECT_EQ(Search(L"@key Enter"), "M:abcd");  // model space current: "当前模型" preselected
+}
+
+// A frame wider and higher than int holds: the job's largest size is the largest int, not a wrapped value.
+TEST_F(Frame_Spaces, ALargestFrameBeyondIntKeepsTheLargestIntSize) {
+  ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Model"), Gcad::eOk);
+  frames_test::Filled_Rect(frames_test::Model(), 1e4, 0, 3e9, 2.5e9);
+  (void)Search(L"@key Enter");
+  ASSERT_TRUE(job_);
+  ASSERT_TRUE(std::any_of(job_->Frames.begin(), job_->Frames.end(), [](const auto& f) { return f->Width == 3e9; }));
+  EXPECT_EQ(job_->Largest_Width, std::numeric_limits<int>::max());
+  EXPECT_EQ(job_->Largest_Height, std::numeric_limits<int>::max());
 }
 
 // Space by space in search order, each in its spatial order; mode 9 in the drawing's order of the entities.
