@@ -2,7 +2,11 @@
 // nested and duplicated ones) among a million other entities, searched in model space; the time to read
 // that drawing from DXF is printed beside it. Usage: frame_bench [OTHER_ENTITIES] [FRAMES]
 // frame_bench --grid lines|plines FRAMES: only sheets, in aligned columns, each drawn as four loose lines or
-// as one closed polyline, with a title block of loose lines and a text inside.
+// as one closed polyline, with a title block of loose lines and a text inside. The drawing is read and
+// searched in a fresh process (frame_bench --search FILE FRAMES), as a user's session opens it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,33 +120,12 @@ void Generate_Grid(int frames, bool loose) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool grid = argc > 2 && std::string(argv[1]) == "--grid";
-  const bool loose = grid && std::string(argv[2]) == "lines";
-  if (grid && !loose && std::string(argv[2]) != "plines") {
-    std::fprintf(stderr, "usage: frame_bench [OTHER_ENTITIES] [FRAMES] | --grid lines|plines [FRAMES]\n");
-    return 1;
-  }
-  const long others = grid ? 0 : argc > 1 ? std::atol(argv[1]) : 1000000;
-  const int frames = grid ? (argc > 3 ? std::atoi(argv[3]) : 16000) : argc > 2 ? std::atoi(argv[2]) : 1000;
+// Opens the drawing and searches it, in a process of its own as a user's session would, and prints both times.
+int Read_And_Search(const std::string& file, int frames) {
   test_support::Host_Session host;
   Register_Frame_Marker_Classes();
-  const std::wstring path = std::wstring(host.prefix().path().begin(), host.prefix().path().end()) + L"/frames.dxf";
+  const std::wstring path(file.begin(), file.end());
   std::wstring error;
-  {
-    New_Drawing();
-    if (grid)
-      Generate_Grid(frames, loose);
-    else
-      Generate(frames, others);
-    End_Drawing();
-    if (!gcad_host::Save_Drawing(gcdbCurDwg(), path, error)) {
-      std::fprintf(stderr, "save: %ls\n", error.c_str());
-      return 1;
-    }
-  }
   gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
   auto t0 = std::chrono::steady_clock::now();
   double c0 = Cpu_Seconds();
@@ -171,11 +154,49 @@ int main(int argc, char** argv) {
     found = any ? job.Frames.size() : 0;
   }
   End_Drawing();
-  if (grid)
-    std::printf("frames %d as %s (found %zu)\n", frames, loose ? "loose lines" : "closed polylines", found);
-  else
-    std::printf("frames %d (found %zu), other entities %ld\n", frames, found, others);
-  std::printf("read   %8.3f s  (processor %.3f s)\nsearch %8.3f s  (processor %.3f s; %.2f x the read)\n", read,
-              read_cpu, search, search_cpu, search / read);
+  std::printf("found  %zu\nread   %8.3f s  (processor %.3f s)\nsearch %8.3f s  (processor %.3f s; %.2f x the read)\n",
+              found, read, read_cpu, search, search_cpu, search / read);
   return found == static_cast<std::size_t>(frames) ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--search") return Read_And_Search(argv[2], std::atoi(argv[3]));
+  const bool grid = argc > 2 && std::string(argv[1]) == "--grid";
+  const bool loose = grid && std::string(argv[2]) == "lines";
+  if (grid && !loose && std::string(argv[2]) != "plines") {
+    std::fprintf(stderr, "usage: frame_bench [OTHER_ENTITIES] [FRAMES] | --grid lines|plines [FRAMES]\n");
+    return 1;
+  }
+  const long others = grid ? 0 : argc > 1 ? std::atol(argv[1]) : 1000000;
+  const int frames = grid ? (argc > 3 ? std::atoi(argv[3]) : 16000) : argc > 2 ? std::atoi(argv[2]) : 1000;
+  test_support::Host_Session host;
+  Register_Frame_Marker_Classes();
+  const std::string path = host.prefix().path() + "/frames.dxf";
+  std::wstring error;
+  New_Drawing();
+  if (grid)
+    Generate_Grid(frames, loose);
+  else
+    Generate(frames, others);
+  End_Drawing();
+  if (!gcad_host::Save_Drawing(gcdbCurDwg(), std::wstring(path.begin(), path.end()), error)) {
+    std::fprintf(stderr, "save: %ls\n", error.c_str());
+    return 1;
+  }
+  if (grid)
+    std::printf("frames %d as %s\n", frames, loose ? "loose lines" : "closed polylines");
+  else
+    std::printf("frames %d, other entities %ld\n", frames, others);
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/proc/self/exe", argv[0], "--search", path.c_str(), std::to_string(frames).c_str(),
+          static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

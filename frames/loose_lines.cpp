@@ -6,6 +6,7 @@
 #include "foundations/progress_window.h"
 #include "foundations/sorting.h"
 #include "foundations/ucs_context.h"
+#include "frames/box_tree.h"
 #include "frames/frame_search.h"
 #include "frames/frame_split.h"
 #include "frames/segment_tree.h"
@@ -41,24 +42,44 @@ void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segme
 
 void Compact_Lines(Segment_List& segments, std::size_t first) { Delete_Removed(segments, first); }
 
-void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments) {
+void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments, bool indexed) {
   bool any = false;
-  for (const auto& s : segments) {
-    for (Plot_Drawing1* f : frames) {
-      if (Holds(*f, *s)) {
-        f->Has_Content = true;
-        s->Removed = true;
-        any = true;
-        break;
+  const auto drop = [&](Temp_Line& s, Plot_Drawing1& f) {
+    f.Has_Content = true;
+    s.Removed = any = true;
+  };
+  if (indexed) {
+    // The first frame in order of those whose inner box holds the segment's start, and so perhaps all of it.
+    std::vector<Box_Tree::Box> boxes;
+    boxes.reserve(frames.size());
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      const Plot_Drawing1& f = *frames[k];
+      boxes.push_back({f.Inner_Min_X, f.Inner_Min_Y, f.Inner_Max_X, f.Inner_Max_Y, k});
+    }
+    const Box_Tree tree(std::move(boxes));
+    for (const auto& s : segments) {
+      std::size_t first = frames.size();
+      tree.Each_Holding(s->Start.x, s->Start.y, [&](std::size_t k) {
+        if (k < first && Holds(*frames[k], *s)) first = k;
+      });
+      if (first < frames.size()) drop(*s, *frames[first]);
+    }
+  } else {
+    for (const auto& s : segments) {
+      for (Plot_Drawing1* f : frames) {
+        if (Holds(*f, *s)) {
+          drop(*s, *f);
+          break;
+        }
       }
     }
   }
   if (any) Compact_Lines(segments, 0);
 }
 
-void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth) {
+void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth, bool indexed) {
   if (frames.size() <= kFrame_Split || segments.size() <= kSegment_Split) {
-    Drop_Lines_In_Frames(frames, segments);
+    Drop_Lines_In_Frames(frames, segments, indexed);
     frames.clear();
     return;
   }
@@ -78,13 +99,13 @@ void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int dept
   for (auto* side : {&left_f, &right_f}) {
     Segment_List& s = side == &left_f ? left_s : right_s;
     if (s.size() > kSegment_Split && depth <= 4)
-      Remove_Lines_In_Frames(*side, s, depth + 1);
+      Remove_Lines_In_Frames(*side, s, depth + 1, indexed);
     else
-      Drop_Lines_In_Frames(*side, s);
+      Drop_Lines_In_Frames(*side, s, indexed);
   }
-  Drop_Lines_In_Frames(mid_f, mid_s);
-  Drop_Lines_In_Frames(mid_f, left_s);
-  Drop_Lines_In_Frames(mid_f, right_s);
+  Drop_Lines_In_Frames(mid_f, mid_s, indexed);
+  Drop_Lines_In_Frames(mid_f, left_s, indexed);
+  Drop_Lines_In_Frames(mid_f, right_s, indexed);
   for (Segment_List* part : {&left_s, &right_s, &mid_s})
     for (auto& s : *part) segments.push_back(std::move(s));
 }
@@ -166,23 +187,22 @@ std::ptrdiff_t Walk(const Raw_Lines& list, std::ptrdiff_t from, double limit, in
   return -1;
 }
 
-// Where that walk stops at the latest: the first place from `from` on whose start passes the limit.
-std::ptrdiff_t Walk_End(const Raw_Lines& list, std::ptrdiff_t from, double limit, int key) {
-  const auto end = std::upper_bound(list.begin() + std::min(from, Size(list)), list.end(), limit,
-                                    [key](double value, const Temp_Line* s) { return value < Key(s, key); });
-  return end - list.begin();
-}
-
 // The same walk through the tree of the list's end points (built from the list as it stands, so ranks are
-// places): only the segments with an end near p can match.
-template <class Match>
+// places): only the segments with an end near p can match. The walk's start, `from` places past `floor`, is
+// looked for only when some segment is near; a segment from there on is within the walk while its start
+// stays within the limit, the list being sorted.
+template <class From, class Match>
 std::ptrdiff_t Walk(const Raw_Lines& list, const Segment_Tree& tree, const GcGePoint2d& p, double t,
-                    std::ptrdiff_t from, double limit, int key, Match match, std::vector<std::size_t>& near) {
-  const std::ptrdiff_t end = Walk_End(list, from, limit, key);
-  if (from >= end) return -1;
-  tree.Near(p, t, static_cast<std::size_t>(from), static_cast<std::size_t>(end), false, near);
-  for (const std::size_t k : near)
+                    std::ptrdiff_t floor, From from, double limit, int key, Match match,
+                    std::vector<std::size_t>& near) {
+  tree.Near(p, t, static_cast<std::size_t>(floor), list.size(), false, near);
+  if (near.empty()) return -1;
+  const std::size_t first = static_cast<std::size_t>(std::max(floor, from()));
+  for (const std::size_t k : near) {
+    if (k < first) continue;
+    if (Key(list[k], key) > limit) break;
     if (match(*list[k])) return static_cast<std::ptrdiff_t>(k);
+  }
   return -1;
 }
 
@@ -198,13 +218,21 @@ struct Scan_Index {
   std::size_t V_Rank(std::ptrdiff_t k) const {
     return k < static_cast<std::ptrdiff_t>(v_ranks.size()) ? v_ranks[static_cast<std::size_t>(k)] : v->Size();
   }
-  // The verticals of the walk [from, end) whose start lies within w of p, by rank.
-  void Sides(std::ptrdiff_t from, std::ptrdiff_t end, const GcGePoint2d& p, double w, std::vector<std::size_t>& out) {
+  // The verticals of a side walk whose start lies within w of p, by rank: from the place the coarse search
+  // finds for `from_x` (looked for only when some vertical starts near p) while their start x stays within
+  // the limit, and before the last vertical unless `to_end`.
+  void Sides(const Raw_Lines& vr, const GcGePoint2d& p, double w, double from_x, double limit, bool to_end,
+             std::vector<std::size_t>& out) {
     out.clear();
-    if (from >= end) return;
-    v->Near(p, w, V_Rank(from), V_Rank(end), true, near);
+    v->Near(p, w, 0, v->Size(), true, near);
     for (const std::size_t r : near)
       if (Near(v->Line(r)->Start, p, w)) out.push_back(r);
+    if (out.empty()) return;
+    const std::size_t first = V_Rank(Find_Line_By_X(vr, from_x));
+    const std::size_t last = to_end || v_ranks.empty() ? v->Size() : v_ranks.back();
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](std::size_t r) { return r < first || r >= last || v->Line(r)->Start.x > limit; }),
+              out.end());
   }
   // Drops the forgotten verticals from the list and their ranks.
   void Compact_Verticals(Raw_Lines& vr) {
@@ -262,17 +290,19 @@ void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space,
   for (auto& hs : h) {
     const Temp_Line& s = *hs;
     const double t = (s.End.x - s.Start.x) / 2000;
-    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t from) -> std::ptrdiff_t {
+    // A walk from the larger of floor and the coarse search's place for the end's x less t.
+    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t floor) -> std::ptrdiff_t {
       const auto match = [&](Temp_Line& line) {
         if (Near(line.Start, end, t)) return line.Start_Joined = true;
         if (Near(line.End, end, t)) return line.End_Joined = true;
         return false;
       };
-      return indexed ? Walk(vr, *index.v, end, t, from, end.x + t, 0, match, index.near)
-                     : Walk(vr, from, end.x + t, 0, match);
+      const auto from = [&] { return Find_Line_By_X(vr, end.x - t); };
+      return indexed ? Walk(vr, *index.v, end, t, floor, from, end.x + t, 0, match, index.near)
+                     : Walk(vr, std::max(floor, from()), end.x + t, 0, match);
     };
-    const std::ptrdiff_t k = join(s.Start, Find_Line_By_X(vr, s.Start.x - t));
-    if (k < 0 || join(s.End, std::max(k + 1, Find_Line_By_X(vr, s.End.x - t))) < 0) hs->Removed = true;
+    const std::ptrdiff_t k = join(s.Start, 0);
+    if (k < 0 || join(s.End, k + 1) < 0) hs->Removed = true;
   }
   Delete_Removed(h, 0);
 
@@ -283,19 +313,20 @@ void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space,
   for (std::size_t i = 0; i < v.size(); ++i) {
     const Temp_Line& s = *v[i];
     const double t = (s.End.y - s.Start.y) / 2000;
-    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t from) -> std::ptrdiff_t {
+    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t floor) -> std::ptrdiff_t {
       const auto match = [&](const Temp_Line& line) { return Near(line.Start, end, t) || Near(line.End, end, t); };
-      return indexed ? Walk(hr, *index.h, end, t, from, end.y + t, 1, match, index.near)
-                     : Walk(hr, from, end.y + t, 1, match);
+      const auto from = [&] { return Find_Line_By_Y(hr, end.y - t); };
+      return indexed ? Walk(hr, *index.h, end, t, floor, from, end.y + t, 1, match, index.near)
+                     : Walk(hr, std::max(floor, from()), end.y + t, 1, match);
     };
     std::ptrdiff_t a = 0;
     bool start = s.Start_Joined, end = s.End_Joined;
     if (!start) {
-      a = join(s.Start, Find_Line_By_Y(hr, s.Start.y - t));
+      a = join(s.Start, 0);
       start = a >= 0;
       a = start ? a + 1 : 0;
     }
-    if (start && !end) end = join(s.End, std::max(a, Find_Line_By_Y(hr, s.End.y - t))) >= 0;
+    if (start && !end) end = join(s.End, a) >= 0;
     if (!(start && end)) {
       v[i]->Removed = true;
       if (indexed) index.v->Forget(i);
@@ -330,13 +361,12 @@ void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space,
     // Dropped horizontals stay in the indexed scan's list; each lies after the current one when dropped.
     if (b.Removed) continue;
     const double w = (b.End.x - b.Start.x) / 2000;
-    const std::ptrdiff_t l0 = Find_Line_By_X(vr, b.Start.x - w), r0 = Find_Line_By_X(vr, b.End.x - w);
     if (indexed) {
       // A top needs a left side starting at B's start and ending at its own start, so only the horizontals
       // starting near the upper ends of those sides are tried, in their order.
-      const std::ptrdiff_t last_left = std::max<std::ptrdiff_t>(Size(vr) - 1, 0);
-      index.Sides(l0, std::min(Walk_End(vr, l0, b.Start.x + w, 0), last_left), b.Start, w, index.lefts);
-      index.Sides(r0, Walk_End(vr, r0, b.End.x + w, 0), b.End, w, index.rights);
+      index.Sides(vr, b.Start, w, b.Start.x - w, b.Start.x + w, false, index.lefts);
+      index.rights.clear();
+      if (!index.lefts.empty()) index.Sides(vr, b.End, w, b.End.x - w, b.End.x + w, true, index.rights);
       index.tops.clear();
       if (!index.rights.empty()) {
         for (const std::size_t l : index.lefts) {
@@ -359,6 +389,7 @@ void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space,
         add(b, t, *index.v->Line(*left), *index.v->Line(*right));
       }
     } else {
+      const std::ptrdiff_t l0 = Find_Line_By_X(vr, b.Start.x - w), r0 = Find_Line_By_X(vr, b.End.x - w);
       for (std::size_t j = i + 1; j < h.size(); ++j) {
         const Temp_Line& t = *h[j];
         if (!partners(b, t, w)) continue;

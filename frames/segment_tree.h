@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frames/frame_records.h"
+#include "frames/point_tree.h"
 
 // A segment's rank is its place in the list the tree was built from. The list only loses segments afterwards,
 // so ranks keep the list's order; a segment deleted from the list must be forgotten first.
@@ -22,7 +23,9 @@ class Segment_Tree {
   // start points alone. A segment with both ends in the box is visited twice unless starts_only.
   template <class Visit>
   void Each_In(double x0, double x1, double y0, double y1, bool starts_only, Visit&& visit) const {
-    if (!points_.empty()) Each_In(0, points_.size(), x0, x1, y0, y1, starts_only, visit);
+    tree_.Each_In(x0, x1, y0, y1, [&](const Point_Tree::Point& p) {
+      if ((p.first || !starts_only) && lines_[p.place] != nullptr) visit(p.place);
+    });
   }
 
   // The ranks of the live segments with an indexed point within t of p (a little more: the caller tests its
@@ -31,31 +34,6 @@ class Segment_Tree {
             std::vector<std::size_t>& out) const;
 
  private:
-  struct Point {
-    double x, y;
-    std::size_t rank;
-    bool start;
-  };
-
-  template <class Visit>
-  void Each_In(std::size_t lo, std::size_t hi, double x0, double x1, double y0, double y1, bool starts_only,
-               Visit& visit) const {
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      const Point& p = points_[mid];
-      const bool by_y = by_y_[mid];
-      const double key = by_y ? p.y : p.x, from = by_y ? y0 : x0, to = by_y ? y1 : x1;
-      // Those before mid have keys up to this one, those after it keys from this one on.
-      if (from <= key && mid - lo > 0) Each_In(lo, mid, x0, x1, y0, y1, starts_only, visit);
-      if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1 && (p.start || !starts_only) && lines_[p.rank] != nullptr)
-        visit(p.rank);
-      if (!(key <= to)) return;
-      lo = mid + 1;
-    }
-  }
-  void Build(std::size_t lo, std::size_t hi, double x0, double x1, double y0, double y1);
-
   std::vector<Temp_Line*> lines_;
-  std::vector<Point> points_;
-  std::vector<bool> by_y_;
+  Point_Tree tree_;
 };

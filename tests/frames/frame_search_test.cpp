@@ -179,16 +179,23 @@ TEST_F(Loose_Lines, IndexedScanMatchesThePlainScanOnAwkwardSheets) {
   }
 }
 
-// A side whose lower end lies past the window of a top's join walk (start x above the top's start x + 0.21)
-// joins nothing there, even though its upper end lies within the tolerance of the top's start; 0.04 less
-// and it joins and closes the rectangle.
+// A side leaning so that its upper end lies within the tolerance (0.21) of the top's start while its lower
+// end lies outside the window of the top's join walk joins nothing there: past its end (start x above the
+// top's start x + 0.21), or before the place the coarse search gives for the top's start x - 0.21 (with a
+// third vertical far off, the search meets the right side there). 0.04 less and the side joins and the
+// rectangle closes.
 TEST_F(Loose_Lines, ALeaningSideJoinsOnlyWithinTheWalksWindow) {
-  for (const auto& [lower_end_x, frames] : {std::pair{0.2, 1u}, {0.25, 0u}}) {
+  struct Case {
+    double bottom_x, lower_end_x, upper_end_x;
+    std::size_t frames;
+  };
+  for (const Case& c :
+       {Case{0.2, 0.2, 0.05, 1}, Case{0.2, 0.25, 0.05, 0}, Case{-0.2, -0.21, -0.05, 1}, Case{-0.2, -0.25, -0.05, 0}}) {
     gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
-    const GcDbObjectIdArray ids{Line(0.2, 0, 420.2, 0), Line(lower_end_x, 0, 0.05, 297), Line(420, 0, 420, 297),
-                                Line(0, 297, 420, 297)};
+    const GcDbObjectIdArray ids{Line(c.bottom_x, 0, c.bottom_x + 420, 0), Line(c.lower_end_x, 0, c.upper_end_x, 297),
+                                Line(420, 0, 420, 297), Line(0, 297, 420, 297), Line(1000, 0, 1000, 50)};
     const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
-    EXPECT_EQ(plain.size(), frames) << lower_end_x;
+    EXPECT_EQ(plain.size(), c.frames) << c.lower_end_x;
     Expect_Same(plain, fast, "leaning side");
   }
 }
@@ -264,6 +271,96 @@ TEST(Frame_Cleanup, IndexedContentMarkingMatchesThePlainOne) {
   for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k]->Min_Corner, fast[k]->Min_Corner);
   for (std::size_t k = 0; k < plain_frames.size(); ++k)
     EXPECT_EQ(plain_frames[k]->Has_Content, fast_frames[k]->Has_Content) << k;
+}
+
+// Sheets in a lattice with twins, title cells, frames just outside others by their tolerance and frames
+// across the halving lines, more than one group of 1000 holds: the indexed removal keeps what the pairwise
+// one keeps, in its order, with the same has-content.
+TEST(Frame_Cleanup, IndexedNestingRemovalMatchesThePairwiseOne) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> cell(0, 39), kind(0, 9);
+  const auto make = [&](unsigned seed) {
+    random.seed(seed);
+    Frame_List frames;
+    for (int k = 0; k < 2600; ++k) {
+      const double x = cell(random) * 450.0, y = cell(random) * 320.0;
+      switch (kind(random)) {
+        case 0:  // a title cell
+          frames.push_back(Frame(x + 300, y + 10, x + 410, y + 50));
+          break;
+        case 1:  // outside the sheet by half its tolerance of 2.97, then by a little more than all of it
+          frames.push_back(Frame(x - 1.485, y, x + 420, y + 297 + 1.485));
+          break;
+        case 2:
+          frames.push_back(Frame(x - 2.98, y, x + 420, y + 297));
+          break;
+        case 3:  // across a neighbour
+          frames.push_back(Frame(x + 210, y, x + 630, y + 297));
+          break;
+        default:
+          frames.push_back(Frame(x, y, x + 420, y + 297));
+      }
+      frames.back()->Has_Content = k % 7 == 0;
+    }
+    return frames;
+  };
+  for (const unsigned seed : {5u, 6u}) {
+    Frame_List plain = make(seed), fast = make(seed);
+    Remove_Small_And_Nested(plain, false);
+    Remove_Small_And_Nested(fast, true);
+    ASSERT_EQ(plain.size(), fast.size()) << seed;
+    EXPECT_GT(plain.size(), 100u);
+    EXPECT_LT(plain.size(), 2000u);
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      EXPECT_EQ(plain[k]->Min_Corner, fast[k]->Min_Corner) << seed << " " << k;
+      EXPECT_EQ(plain[k]->Max_Corner, fast[k]->Max_Corner) << seed << " " << k;
+      EXPECT_EQ(plain[k]->Has_Content, fast[k]->Has_Content) << seed << " " << k;
+    }
+  }
+}
+
+// Segments inside nested and overlapping frames, on their inner boxes' edges and across the halving lines,
+// more than 300 frames and 3000 segments: each indexed drop takes the same segments and credits the same
+// first frame as the plain one.
+TEST(Frame_Cleanup, IndexedLineDropMatchesThePlainOne) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> cell(0, 24), at(0, 60);
+  Frame_List frames;
+  for (int k = 0; k < 700; ++k) {
+    const double x = cell(random) * 450.0, y = cell(random) * 320.0;
+    frames.push_back(k % 5 == 0 ? Frame(x + 100, y + 50, x + 300, y + 200) : Frame(x, y, x + 420, y + 297));
+    frames.back()->Compute_Inner_Box();
+  }
+  const auto segments = [&] {
+    random.seed(10);
+    Segment_List list;
+    for (int k = 0; k < 9000; ++k) {
+      // Ends on a 7-unit lattice meet the inner box edges at 8.4 and 411.6 and 5.94 and 291.06 now and then.
+      const double x = cell(random) * 450.0 + at(random) * 7.0, y = cell(random) * 320.0 + at(random) * 5.0;
+      const GcGePoint2d end = k % 2 ? GcGePoint2d(x + 8.4, y) : GcGePoint2d(x, y + 5.94);
+      list.push_back(std::make_unique<Temp_Line>(GcDbObjectId(), GcGePoint2d(x, y), end));
+    }
+    return list;
+  };
+  Segment_List plain = segments(), fast = segments();
+  std::vector<bool> plain_content;
+  for (const bool indexed : {false, true}) {
+    for (auto& f : frames) f->Has_Content = false;
+    Frame_Refs refs;
+    for (auto& f : frames) refs.push_back(f.get());
+    Remove_Lines_In_Frames(refs, indexed ? fast : plain, 0, indexed);
+    std::vector<bool> content;
+    for (const auto& f : frames) content.push_back(f->Has_Content);
+    if (indexed) {
+      EXPECT_EQ(content, plain_content);
+    } else {
+      plain_content = content;
+    }
+  }
+  ASSERT_EQ(plain.size(), fast.size());
+  EXPECT_LT(plain.size(), 8000u);
+  EXPECT_GT(plain.size(), 1000u);
+  for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k]->Start, fast[k]->Start) << k;
 }
 
 TEST(Frame_Cleanup, TinyDuplicateAndNestedFramesGoTheLaterTwinStays) {
