@@ -24,7 +24,7 @@ Point_Tree::Point_Tree(std::vector<Point> points) : points_(std::move(points)) {
 // Each node halves its range across the longer side of the region its points lie in, so that rows or
 // columns of equal coordinates still halve.
 void Point_Tree::Build(std::size_t lo, std::size_t hi, double x0, double x1, double y0, double y1) {
-  while (hi - lo > 1) {
+  while (hi - lo > kLeaf) {
     const bool by_y = y1 - y0 > x1 - x0;
     const std::size_t mid = lo + (hi - lo) / 2;
     std::nth_element(points_.begin() + static_cast<std::ptrdiff_t>(lo),

@@ -22,18 +22,25 @@ class Point_Tree {
   }
 
  private:
+  // Ranges this short are left unordered and looked through.
+  static constexpr std::size_t kLeaf = 8;
+
   template <class Visit>
   void Each_In(std::size_t lo, std::size_t hi, double x0, double x1, double y0, double y1, Visit& visit) const {
-    while (lo < hi) {
+    while (hi - lo > kLeaf) {
       const std::size_t mid = lo + (hi - lo) / 2;
       const Point& p = points_[mid];
       const bool by_y = by_y_[mid];
       const double key = by_y ? p.y : p.x, from = by_y ? y0 : x0, to = by_y ? y1 : x1;
       // Those before mid have keys up to this one, those after it keys from this one on.
-      if (from <= key && mid > lo) Each_In(lo, mid, x0, x1, y0, y1, visit);
+      if (from <= key) Each_In(lo, mid, x0, x1, y0, y1, visit);
       if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) visit(p);
       if (!(key <= to)) return;
       lo = mid + 1;
+    }
+    for (; lo < hi; ++lo) {
+      const Point& p = points_[lo];
+      if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) visit(p);
     }
   }
   void Build(std::size_t lo, std::size_t hi, double x0, double x1, double y0, double y1);
