@@ -1,9 +1,16 @@
 // Frame search speed on a generated drawing: a thousand frames (polylines, loose lines and frame blocks, with
 // nested and duplicated ones) among a million other entities, searched in model space; the time to read
 // that drawing from DXF is printed beside it. Usage: frame_bench [OTHER_ENTITIES] [FRAMES]
+// frame_bench --grid lines|plines FRAMES: only sheets, in aligned columns, each drawn as four loose lines or
+// as one closed polyline, with a title block of loose lines and a text inside. The drawing is read and
+// searched in a fresh process (frame_bench --search FILE FRAMES), as a user's session opens it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "dialogs/plot_job.h"
@@ -24,6 +31,9 @@ using namespace frames_test;
 double Seconds_Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Processor time of the whole process, all threads; on a busy machine it tells work from waiting.
+double Cpu_Seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 constexpr double kW = 420, kH = 297, kStep_X = 600, kStep_Y = 450;
 
@@ -91,28 +101,36 @@ void Generate(int frames, long others) {
   }
 }
 
-}  // namespace
+// Sheets only, forty to a row, so every column's sides share their x; each holds a title block of loose lines
+// (a box with a middle line) and a text.
+void Generate_Grid(int frames, bool loose) {
+  const int columns = 40;
+  for (int k = 0; k < frames; ++k) {
+    const double x = (k % columns) * kStep_X, y = (k / columns) * kStep_Y;
+    if (loose)
+      Four_Lines(Model(), x, y, kW, kH);
+    else
+      Rect(Model(), x, y, kW, kH);
+    Four_Lines(Model(), x + kW - 220, y + 15, 180, 56);
+    Line(Model(), x + kW - 220, y + 43, x + kW - 40, y + 43);
+    GcDbBlockTableRecord* space = nullptr;
+    if (gcdbOpenObject(space, Model(), GcDb::kForWrite) != Gcad::eOk) std::exit(1);
+    Append_To(space, new GcDbText(GcGePoint3d(x + kW - 210, y + 50, 0), L"A1", GcDbObjectId(), 2.5));
+    space->close();
+  }
+}
 
-int main(int argc, char** argv) {
-  const long others = argc > 1 ? std::atol(argv[1]) : 1000000;
-  const int frames = argc > 2 ? std::atoi(argv[2]) : 1000;
+// Opens the drawing and searches it, in a process of its own as a user's session would, and prints both times.
+int Read_And_Search(const std::string& file, int frames) {
   test_support::Host_Session host;
   Register_Frame_Marker_Classes();
-  const std::wstring path = std::wstring(host.prefix().path().begin(), host.prefix().path().end()) + L"/frames.dxf";
+  const std::wstring path(file.begin(), file.end());
   std::wstring error;
-  {
-    New_Drawing();
-    Generate(frames, others);
-    End_Drawing();
-    if (!gcad_host::Save_Drawing(gcdbCurDwg(), path, error)) {
-      std::fprintf(stderr, "save: %ls\n", error.c_str());
-      return 1;
-    }
-  }
   gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
   auto t0 = std::chrono::steady_clock::now();
+  double c0 = Cpu_Seconds();
   std::shared_ptr<GcDbDatabase> db = gcad_host::Open_Drawing(path, error);
-  const double read = Seconds_Since(t0);
+  const double read = Seconds_Since(t0), read_cpu = Cpu_Seconds() - c0;
   if (!db) {
     std::fprintf(stderr, "read: %ls\n", error.c_str());
     return 1;
@@ -123,18 +141,62 @@ int main(int argc, char** argv) {
   (void)win::Parse_Script(L"\n@key Enter\n", lines, error);
   win::Script_Load(std::move(lines));
   std::size_t found = 0;
-  double search = 0;
+  double search = 0, search_cpu = 0;
   {
     Plot_Job job;
     t0 = std::chrono::steady_clock::now();
+    c0 = Cpu_Seconds();
     G_Drawing_Helper.Snapshot_Hidden_Layers();
     G_Ucs_Context.Enter_View_Ucs(true);
     const bool any = Search_Frames(job);
     search = Seconds_Since(t0);
+    search_cpu = Cpu_Seconds() - c0;
     found = any ? job.Frames.size() : 0;
   }
   End_Drawing();
-  std::printf("frames %d (found %zu), other entities %ld\n", frames, found, others);
-  std::printf("read   %8.3f s\nsearch %8.3f s  (%.2f x the read)\n", read, search, search / read);
+  std::printf("found  %zu\nread   %8.3f s  (processor %.3f s)\nsearch %8.3f s  (processor %.3f s; %.2f x the read)\n",
+              found, read, read_cpu, search, search_cpu, search / read);
   return found == static_cast<std::size_t>(frames) ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--search") return Read_And_Search(argv[2], std::atoi(argv[3]));
+  const bool grid = argc > 2 && std::string(argv[1]) == "--grid";
+  const bool loose = grid && std::string(argv[2]) == "lines";
+  if (grid && !loose && std::string(argv[2]) != "plines") {
+    std::fprintf(stderr, "usage: frame_bench [OTHER_ENTITIES] [FRAMES] | --grid lines|plines [FRAMES]\n");
+    return 1;
+  }
+  const long others = grid ? 0 : argc > 1 ? std::atol(argv[1]) : 1000000;
+  const int frames = grid ? (argc > 3 ? std::atoi(argv[3]) : 16000) : argc > 2 ? std::atoi(argv[2]) : 1000;
+  test_support::Host_Session host;
+  Register_Frame_Marker_Classes();
+  const std::string path = host.prefix().path() + "/frames.dxf";
+  std::wstring error;
+  New_Drawing();
+  if (grid)
+    Generate_Grid(frames, loose);
+  else
+    Generate(frames, others);
+  End_Drawing();
+  if (!gcad_host::Save_Drawing(gcdbCurDwg(), std::wstring(path.begin(), path.end()), error)) {
+    std::fprintf(stderr, "save: %ls\n", error.c_str());
+    return 1;
+  }
+  if (grid)
+    std::printf("frames %d as %s\n", frames, loose ? "loose lines" : "closed polylines");
+  else
+    std::printf("frames %d, other entities %ld\n", frames, others);
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/proc/self/exe", argv[0], "--search", path.c_str(), std::to_string(frames).c_str(),
+          static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

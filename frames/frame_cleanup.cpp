@@ -4,9 +4,11 @@
 
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
+#include "frames/box_tree.h"
 #include "frames/frame_markers.h"
 #include "frames/frame_search.h"
 #include "frames/frame_split.h"
+#include "frames/point_tree.h"
 #include "gcad/db/gcdb_object.h"
 
 namespace {
@@ -18,9 +20,50 @@ void Delete_Marked(Frame_List& list) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& f) { return f->Remove; }), list.end());
 }
 
+// Check_Nested of each unmarked frame p of ps with each unmarked frame q of qs other than p, in order, until p
+// is marked. Indexed, only the qs whose box grown by their tolerance holds p's lower corner are tried, in
+// order: Check_Nested leaves every other pair alone (the grown box is the very bound it tests).
+void Check_Pairs(Frame_List& ps, Frame_List& qs, bool indexed) {
+  const auto check = [](Plot_Drawing1& p, Plot_Drawing1& q) {
+    if (&q == &p || q.Remove) return false;
+    Plot_Drawing1::Check_Nested(p, q);
+    return p.Remove;
+  };
+  if (!indexed) {
+    for (auto& p : ps) {
+      if (p->Remove) continue;
+      for (auto& q : qs)
+        if (check(*p, *q)) break;
+    }
+    return;
+  }
+  std::vector<Box_Tree::Box> boxes;
+  boxes.reserve(qs.size());
+  for (std::size_t k = 0; k < qs.size(); ++k) {
+    const Plot_Drawing1& q = *qs[k];
+    const double t = q.Tolerance;
+    boxes.push_back({q.Min_Corner.x - t, q.Min_Corner.y - t, q.Max_Corner.x + t, q.Max_Corner.y + t, k});
+  }
+  const Box_Tree tree(std::move(boxes));
+  std::vector<std::size_t> near;
+  for (auto& p : ps) {
+    if (p->Remove) continue;
+    near.clear();
+    // A lower corner above the upper one may lie outside a box that holds the frame's bounds: try every q.
+    if (p->Min_Corner.x <= p->Max_Corner.x && p->Min_Corner.y <= p->Max_Corner.y) {
+      tree.Each_Holding(p->Min_Corner.x, p->Min_Corner.y, [&](std::size_t k) { near.push_back(k); });
+      std::sort(near.begin(), near.end());
+    } else {
+      for (std::size_t k = 0; k < qs.size(); ++k) near.push_back(k);
+    }
+    for (const std::size_t k : near)
+      if (check(*p, *qs[k])) break;
+  }
+}
+
 }  // namespace
 
-void Remove_Small_And_Nested(Frame_List& list) {
+void Remove_Small_And_Nested(Frame_List& list, bool indexed) {
   for (auto it = list.begin(); it != list.end();) {
     Plot_Drawing1& f = **it;
     if (f.Tolerance <= 0) {
@@ -33,24 +76,17 @@ void Remove_Small_And_Nested(Frame_List& list) {
     }
     ++it;
   }
-  Remove_Nested_Split(list, 0);
+  Remove_Nested_Split(list, 0, indexed);
 }
 
-void Remove_Nested_Pairs(Frame_List& list) {
-  for (auto& p : list) {
-    if (p->Remove) continue;
-    for (auto& q : list) {
-      if (q.get() == p.get() || q->Remove) continue;
-      Plot_Drawing1::Check_Nested(*p, *q);
-      if (p->Remove) break;
-    }
-  }
+void Remove_Nested_Pairs(Frame_List& list, bool indexed) {
+  Check_Pairs(list, list, indexed);
   Delete_Marked(list);
 }
 
-void Remove_Nested_Split(Frame_List& list, int depth) {
+void Remove_Nested_Split(Frame_List& list, int depth, bool indexed) {
   if (list.size() <= kPair_Limit) {
-    Remove_Nested_Pairs(list);
+    Remove_Nested_Pairs(list, indexed);
     return;
   }
   const Frame_Split split = Split_Of(list);
@@ -62,21 +98,14 @@ void Remove_Nested_Split(Frame_List& list, int depth) {
   list.clear();
   for (Frame_List* side : {&left, &right}) {
     if (side->size() > kPair_Limit && depth < kSplit_Depth)
-      Remove_Nested_Split(*side, depth + 1);
+      Remove_Nested_Split(*side, depth + 1, indexed);
     else
-      Remove_Nested_Pairs(*side);
+      Remove_Nested_Pairs(*side, indexed);
   }
-  Remove_Nested_Pairs(middle);
+  Remove_Nested_Pairs(middle, indexed);
   for (Frame_List* side : {&left, &right})
     for (auto& f : *side) list.push_back(std::move(f));
-  for (auto& r : list) {
-    if (r->Remove) continue;
-    for (auto& s : middle) {
-      if (s->Remove) continue;
-      Plot_Drawing1::Check_Nested(*r, *s);
-      if (r->Remove) break;
-    }
-  }
+  Check_Pairs(list, middle, indexed);
   Delete_Marked(list);
   Delete_Marked(middle);
   for (auto& f : middle) list.push_back(std::move(f));
@@ -94,71 +123,36 @@ bool Inside(const Plot_Drawing1& f, const Temp_Id& c) {
   return f.Inner_Box_Holds(c.Min_Corner.x, c.Min_Corner.y, c.Max_Corner.x, c.Max_Corner.y);
 }
 
-// The candidates from `from` on in cells of their minimum corner, so a frame visits only those near it.
-class Candidate_Grid {
- public:
-  Candidate_Grid(Candidate_List& candidates, std::size_t from) {
-    for (std::size_t k = from; k < candidates.size(); ++k) {
-      const Temp_Id& c = *candidates[k];
-      if (c.Consumed) continue;
-      if (count_ == 0) {
-        x0_ = x1_ = c.Min_Corner.x;
-        y0_ = y1_ = c.Min_Corner.y;
-      }
-      x0_ = std::min(x0_, c.Min_Corner.x);
-      x1_ = std::max(x1_, c.Min_Corner.x);
-      y0_ = std::min(y0_, c.Min_Corner.y);
-      y1_ = std::max(y1_, c.Min_Corner.y);
-      ++count_;
-    }
-    side_ = std::clamp<std::size_t>(static_cast<std::size_t>(std::sqrt(count_ / 2.0)), 1, 512);
-    cells_.resize(side_ * side_);
-    for (std::size_t k = from; k < candidates.size(); ++k)
-      if (!candidates[k]->Consumed)
-        cells_[Cell(Column(candidates[k]->Min_Corner.x), Row(candidates[k]->Min_Corner.y))].push_back(
-            candidates[k].get());
-  }
-
-  template <class Visit>
-  void Each_Near(double xa, double xb, double ya, double yb, Visit visit) const {
-    if (count_ == 0 || xb < x0_ || xa > x1_ || yb < y0_ || ya > y1_) return;
-    for (std::size_t r = Row(ya); r <= Row(yb); ++r)
-      for (std::size_t col = Column(xa); col <= Column(xb); ++col)
-        for (Temp_Id* c : cells_[Cell(col, r)]) visit(*c);
-  }
-
- private:
-  std::size_t Index(double v, double lo, double hi) const {
-    if (!(hi > lo) || !(v > lo)) return 0;
-    const double at = (v - lo) / (hi - lo) * static_cast<double>(side_);
-    return std::min(side_ - 1, static_cast<std::size_t>(std::min(at, static_cast<double>(side_))));
-  }
-  std::size_t Column(double x) const { return Index(x, x0_, x1_); }
-  std::size_t Row(double y) const { return Index(y, y0_, y1_); }
-  std::size_t Cell(std::size_t col, std::size_t row) const { return row * side_ + col; }
-
-  std::size_t count_ = 0, side_ = 1;
-  double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
-  std::vector<std::vector<Temp_Id*>> cells_;
-};
-
 }  // namespace
+
+Point_Tree Candidate_Corners(const Candidate_List& candidates) {
+  std::vector<Point_Tree::Point> corners;
+  corners.reserve(candidates.size());
+  for (std::size_t k = 0; k < candidates.size(); ++k)
+    corners.push_back({candidates[k]->Min_Corner.x, candidates[k]->Min_Corner.y, k, true});
+  return Point_Tree(std::move(corners));
+}
+
+bool Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::size_t from, const Point_Tree& corners) {
+  // Which frame gets a candidate depends only on the frames' order, so the tree may be visited in any order.
+  bool any = false;
+  for (auto& f : frames) {
+    f->Compute_Inner_Box();
+    corners.Each_In(f->Inner_Min_X, f->Inner_Max_X, f->Inner_Min_Y, f->Inner_Max_Y, [&](const Point_Tree::Point& p) {
+      Temp_Id& c = *candidates[p.place];
+      if (p.place >= from && !c.Consumed && Inside(*f, c)) {
+        f->Has_Content = true;
+        c.Consumed = any = true;
+      }
+    });
+  }
+  return any;
+}
 
 void Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::size_t from, bool indexed) {
   if (indexed) {
-    // Which frame gets a candidate depends only on the frames' order, so the cells may be visited in any order.
-    const Candidate_Grid grid(candidates, from);
-    bool any = false;
-    for (auto& f : frames) {
-      f->Compute_Inner_Box();
-      grid.Each_Near(f->Inner_Min_X, f->Inner_Max_X, f->Inner_Min_Y, f->Inner_Max_Y, [&](Temp_Id& c) {
-        if (!c.Consumed && Inside(*f, c)) {
-          f->Has_Content = true;
-          c.Consumed = any = true;
-        }
-      });
-    }
-    if (any) Compact_Candidates(candidates, from);
+    if (Mark_Frame_Content(frames, candidates, from, Candidate_Corners(candidates)))
+      Compact_Candidates(candidates, from);
     return;
   }
   int count = 0;

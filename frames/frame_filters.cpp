@@ -44,6 +44,14 @@ void Offer_Scale(double s, double e, bool single) {
 
 }  // namespace
 
+int Whole_Units(double value) {
+  // Beyond the range of int, or not a number, the conversion itself would be undefined.
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(value);
+}
+
 CString Scale_Text(double scale) {
   CString number, text;
   if (scale >= 1) {
@@ -96,7 +104,7 @@ int Filter_Small_Frames_Of(const Frame_List& frames, Frame_Refs& selected, int l
                            double percent) {
   selected.clear();
   // Whole units lose a frame smaller than one unit (drawings in metres): measure the largest frame itself.
-  double threshold = (largest_width * 1e-6) * static_cast<int>(largest_height * percent / 100);
+  double threshold = (largest_width * 1e-6) * Whole_Units(largest_height * percent / 100);
   if (largest_width < 1 || largest_height < 1) {
     const Plot_Drawing1* largest = nullptr;
     for (const auto& f : frames)

@@ -6,6 +6,9 @@
 
 class Plot_Job;
 
+// A size or count cut to a whole number towards zero, kept within int as settings read from files are;
+// 0 for a value that is no number.
+int Whole_Units(double value);
 // "1:100", "10:1"; empty for a scale of 1e-5 or less.
 CString Scale_Text(double scale);
 // The power-of-ten multiple of the default scale at which the frame's sheet has a sensible size; with ask,

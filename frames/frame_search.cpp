@@ -12,7 +12,9 @@
 #include "foundations/progress_window.h"
 #include "foundations/sorting.h"
 #include "foundations/ucs_context.h"
+#include "frames/frame_filters.h"
 #include "frames/job_services.h"
+#include "frames/point_tree.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -138,27 +140,29 @@ void Recognize_Frames(Plot_Job& job, GcDbObjectIdArray& ids, GcDbObjectId space)
   }
 
   Frame_List batch, frames;
-  bool consumed = false;
+  // Candidates inside the frames found stay in the list, consumed, until the loop ends.
+  const Point_Tree corners = Candidate_Corners(a);
   for (std::size_t j = 0; j < a.size(); ++j) {
+    Temp_Id& c = *a[j];
+    if (c.Consumed) continue;
     if (batch.size() >= kBatch_Flush) {
       Progress_Step();
       Remove_Small_And_Nested(batch);
-      Mark_Frame_Content(batch, a, j + 1);
+      (void)Mark_Frame_Content(batch, a, j + 1, corners);
       for (auto& f : batch) frames.push_back(std::move(f));
       batch.clear();
     }
-    Temp_Id& c = *a[j];
     if (c.Kind == 1) {
-      if (Frames_From_Plines(c, batch, space, layer)) c.Consumed = consumed = true;
+      if (Frames_From_Plines(c, batch, space, layer)) c.Consumed = true;
     } else if (c.Kind == 2) {
       if (G_BPlot_Cfg.Frames_All_Blocks)
         Frames_From_Blocks(c, batch, space, layer);
       else if (G_BPlot_Cfg.Frames_Rect_Blocks)
         Frames_From_Block_Borders(c, frames, space, layer, Job_Frame_Blocks(job), Job_Non_Frame_Blocks(job));
-      c.Consumed = consumed = true;
+      c.Consumed = true;
     }
   }
-  if (consumed) Compact_Candidates(a, 0);
+  Compact_Candidates(a, 0);
   for (auto& f : batch) frames.push_back(std::move(f));
   batch.clear();
 
@@ -229,8 +233,8 @@ bool Search_Frames(Plot_Job& job) {
     const auto at = position.find(f->Entity.stub());
     f->Selection_Index = at == position.end() ? -1 : at->second;
     if (f->Width * f->Height > static_cast<double>(Job_Largest_Width(job)) * Job_Largest_Height(job)) {
-      Job_Largest_Width(job) = static_cast<int>(f->Width);
-      Job_Largest_Height(job) = static_cast<int>(f->Height);
+      Job_Largest_Width(job) = Whole_Units(f->Width);
+      Job_Largest_Height(job) = Whole_Units(f->Height);
     }
   }
   if (!Job_Frames(job).empty()) return true;

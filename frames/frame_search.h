@@ -14,6 +14,7 @@ class GcDbPolyline;
 class GcDb2dPolyline;
 class GcDb3dPolyline;
 class Plot_Job;
+class Point_Tree;
 
 using Transform_Stack = std::vector<GcGeMatrix3d>;
 
@@ -51,21 +52,29 @@ void Apply_Block_Transforms_2d(const Transform_Stack& stack, GcGePoint2d& point)
 // Rectangles from loose lines.
 void Collect_Loose_Lines(Frame_List& frames, const Candidate_List& a, Segment_List& h, Segment_List& v);
 void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segment_List& h, Segment_List& v);
-void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth);
-void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments);
+// With indexed off, every segment is tested against the frames in order; both drop the same segments and
+// give the same frames has-content.
+void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth, bool indexed = true);
+void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments, bool indexed = true);
 void Compact_Lines(Segment_List& segments, std::size_t first);
-// With indexed off, every bottom segment is compared with every later horizontal; both find the same
-// rectangles in the same order.
+// With indexed off, every walk and every drop goes through the lists in order and every bottom segment is
+// compared with every later horizontal; both find the same rectangles in the same order.
 void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer,
                            Frame_List& frames, bool indexed = true);
 void Drop_Lines_In_Found(std::size_t first, Frame_List& found, Segment_List& h, Segment_List& v);
 
 // Removal of tiny, duplicate, nested and empty frames.
-void Remove_Small_And_Nested(Frame_List& list);
-void Remove_Nested_Split(Frame_List& list, int depth);
-void Remove_Nested_Pairs(Frame_List& list);
+// With indexed off, every frame is compared with every other of its group; both remove the same frames.
+void Remove_Small_And_Nested(Frame_List& list, bool indexed = true);
+void Remove_Nested_Split(Frame_List& list, int depth, bool indexed = true);
+void Remove_Nested_Pairs(Frame_List& list, bool indexed = true);
 // With indexed off, every frame is tested against every candidate from `from` on.
 void Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::size_t from, bool indexed = true);
+// The candidates' minimum corners, for the content marks of a whole candidate loop.
+Point_Tree Candidate_Corners(const Candidate_List& candidates);
+// The same marks through the corners of the list as it stood when they were taken: the list must keep its
+// places meanwhile, so the consumed candidates stay in it for the caller to compact. True when any went.
+bool Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::size_t from, const Point_Tree& corners);
 void Compact_Candidates(Candidate_List& candidates, std::size_t first);
 void Remove_Empty_Frames(Frame_List& list);
 bool Only_Marker_Found(const GcDbObjectIdArray& ids);

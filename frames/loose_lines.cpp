@@ -1,13 +1,15 @@
 // Rectangles closed by loose lines and polyline sides.
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 
 #include "foundations/progress_window.h"
 #include "foundations/sorting.h"
 #include "foundations/ucs_context.h"
+#include "frames/box_tree.h"
 #include "frames/frame_search.h"
 #include "frames/frame_split.h"
+#include "frames/segment_tree.h"
 #include "gcad/db/gcdb_entities.h"
 
 namespace {
@@ -40,24 +42,44 @@ void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segme
 
 void Compact_Lines(Segment_List& segments, std::size_t first) { Delete_Removed(segments, first); }
 
-void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments) {
+void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments, bool indexed) {
   bool any = false;
-  for (const auto& s : segments) {
-    for (Plot_Drawing1* f : frames) {
-      if (Holds(*f, *s)) {
-        f->Has_Content = true;
-        s->Removed = true;
-        any = true;
-        break;
+  const auto drop = [&](Temp_Line& s, Plot_Drawing1& f) {
+    f.Has_Content = true;
+    s.Removed = any = true;
+  };
+  if (indexed) {
+    // The first frame in order of those whose inner box holds the segment's start, and so perhaps all of it.
+    std::vector<Box_Tree::Box> boxes;
+    boxes.reserve(frames.size());
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      const Plot_Drawing1& f = *frames[k];
+      boxes.push_back({f.Inner_Min_X, f.Inner_Min_Y, f.Inner_Max_X, f.Inner_Max_Y, k});
+    }
+    const Box_Tree tree(std::move(boxes));
+    for (const auto& s : segments) {
+      std::size_t first = frames.size();
+      tree.Each_Holding(s->Start.x, s->Start.y, [&](std::size_t k) {
+        if (k < first && Holds(*frames[k], *s)) first = k;
+      });
+      if (first < frames.size()) drop(*s, *frames[first]);
+    }
+  } else {
+    for (const auto& s : segments) {
+      for (Plot_Drawing1* f : frames) {
+        if (Holds(*f, *s)) {
+          drop(*s, *f);
+          break;
+        }
       }
     }
   }
   if (any) Compact_Lines(segments, 0);
 }
 
-void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth) {
+void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth, bool indexed) {
   if (frames.size() <= kFrame_Split || segments.size() <= kSegment_Split) {
-    Drop_Lines_In_Frames(frames, segments);
+    Drop_Lines_In_Frames(frames, segments, indexed);
     frames.clear();
     return;
   }
@@ -77,13 +99,13 @@ void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int dept
   for (auto* side : {&left_f, &right_f}) {
     Segment_List& s = side == &left_f ? left_s : right_s;
     if (s.size() > kSegment_Split && depth <= 4)
-      Remove_Lines_In_Frames(*side, s, depth + 1);
+      Remove_Lines_In_Frames(*side, s, depth + 1, indexed);
     else
-      Drop_Lines_In_Frames(*side, s);
+      Drop_Lines_In_Frames(*side, s, indexed);
   }
-  Drop_Lines_In_Frames(mid_f, mid_s);
-  Drop_Lines_In_Frames(mid_f, left_s);
-  Drop_Lines_In_Frames(mid_f, right_s);
+  Drop_Lines_In_Frames(mid_f, mid_s, indexed);
+  Drop_Lines_In_Frames(mid_f, left_s, indexed);
+  Drop_Lines_In_Frames(mid_f, right_s, indexed);
   for (Segment_List* part : {&left_s, &right_s, &mid_s})
     for (auto& s : *part) segments.push_back(std::move(s));
 }
@@ -143,31 +165,113 @@ Raw_Lines Raw(const Segment_List& list) {
 void Sort_Owned(Segment_List& list, int key) {
   Raw_Lines raw = Raw(list);
   Sort_Lines_By_Start(raw, 0, static_cast<std::ptrdiff_t>(raw.size()) - 1, key);
-  std::map<const Temp_Line*, std::unique_ptr<Temp_Line>> owned;
-  for (auto& s : list) owned[s.get()] = std::move(s);
-  list.clear();
-  for (Temp_Line* s : raw) list.push_back(std::move(owned[s]));
+  // The sorted pointers take over ownership in place; nothing between release and reset can fail.
+  for (auto& s : list) (void)s.release();
+  for (std::size_t k = 0; k < raw.size(); ++k) list[k].reset(raw[k]);
 }
 
 bool Near(const GcGePoint2d& a, const GcGePoint2d& b, double t) { return a.distanceTo(b) < t; }
 
-// The horizontals' positions by start x, for the partners of a bottom segment.
-struct Start_X_Index {
-  std::vector<std::pair<double, std::size_t>> entries;
-  void Build(const Segment_List& h) {
-    entries.clear();
-    for (std::size_t j = 0; j < h.size(); ++j) entries.emplace_back(h[j]->Start.x, j);
-    std::sort(entries.begin(), entries.end());
+double Key(const Temp_Line* s, int key) { return key == 0 ? s->Start.x : s->Start.y; }
+
+std::ptrdiff_t Size(const Raw_Lines& list) { return static_cast<std::ptrdiff_t>(list.size()); }
+
+// A walk over a list sorted by start x (key 0) or y (key 1): the first segment from `from` on that matches,
+// before a start passes the limit; -1 when none does.
+template <class Match>
+std::ptrdiff_t Walk(const Raw_Lines& list, std::ptrdiff_t from, double limit, int key, Match match) {
+  for (std::ptrdiff_t k = from; k < Size(list); ++k) {
+    if (Key(list[k], key) > limit) return -1;
+    if (match(*list[k])) return k;
   }
-  // The positions after i whose start x lies strictly within w of x, ascending.
-  void Partners(double x, double w, std::size_t i, std::vector<std::size_t>& out) const {
+  return -1;
+}
+
+// The same walk through the tree of the list's end points (built from the list as it stands, so ranks are
+// places): only the segments with an end near p can match. The walk's start, `from` places past `floor`, is
+// looked for only when some segment is near; a segment from there on is within the walk while its start
+// stays within the limit, the list being sorted.
+template <class From, class Match>
+std::ptrdiff_t Walk(const Raw_Lines& list, const Segment_Tree& tree, const GcGePoint2d& p, double t,
+                    std::ptrdiff_t floor, From from, double limit, int key, Match match,
+                    std::vector<std::size_t>& near) {
+  tree.Near(p, t, static_cast<std::size_t>(floor), list.size(), false, near);
+  if (near.empty()) return -1;
+  const std::size_t first = static_cast<std::size_t>(std::max(floor, from()));
+  for (const std::size_t k : near) {
+    if (k < first) continue;
+    if (Key(list[k], key) > limit) break;
+    if (match(*list[k])) return static_cast<std::ptrdiff_t>(k);
+  }
+  return -1;
+}
+
+// The trees of both lists for the rectangle scan. Horizontals stay in their list until the scan ends, so a
+// horizontal's rank is its place; the verticals' list is kept compact for the coarse search, with the rank of
+// each of its segments beside it.
+struct Scan_Index {
+  std::optional<Segment_Tree> h, v;
+  std::vector<std::size_t> v_ranks;
+  std::vector<std::size_t> near, lefts, rights, tops;
+
+  // The rank at that place of the verticals' list; past its end, past every rank.
+  std::size_t V_Rank(std::ptrdiff_t k) const {
+    return k < static_cast<std::ptrdiff_t>(v_ranks.size()) ? v_ranks[static_cast<std::size_t>(k)] : v->Size();
+  }
+  // The verticals of a side walk whose start lies within w of p, by rank: from the place the coarse search
+  // finds for `from_x` (looked for only when some vertical starts near p) while their start x stays within
+  // the limit, and before the last vertical unless `to_end`.
+  void Sides(const Raw_Lines& vr, const GcGePoint2d& p, double w, double from_x, double limit, bool to_end,
+             std::vector<std::size_t>& out) {
     out.clear();
-    auto it = std::upper_bound(entries.begin(), entries.end(), std::make_pair(x - w, std::size_t(-1)));
-    for (; it != entries.end() && it->first < x + w; ++it)
-      if (it->second > i && std::fabs(it->first - x) < w) out.push_back(it->second);
-    std::sort(out.begin(), out.end());
+    v->Near(p, w, 0, v->Size(), true, near);
+    for (const std::size_t r : near)
+      if (Near(v->Line(r)->Start, p, w)) out.push_back(r);
+    if (out.empty()) return;
+    const std::size_t first = V_Rank(Find_Line_By_X(vr, from_x));
+    const std::size_t last = to_end || v_ranks.empty() ? v->Size() : v_ranks.back();
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](std::size_t r) { return r < first || r >= last || v->Line(r)->Start.x > limit; }),
+              out.end());
+  }
+  // Drops the forgotten verticals from the list and their ranks.
+  void Compact_Verticals(Raw_Lines& vr) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < vr.size(); ++k) {
+      if (v->Line(v_ranks[k]) == nullptr) continue;
+      vr[kept] = vr[k];
+      v_ranks[kept++] = v_ranks[k];
+    }
+    vr.resize(kept);
+    v_ranks.resize(kept);
   }
 };
+
+// Drop_Lines_In_Found through the trees: a frame visits only the segments starting in its inner box. The
+// segments stay in their lists, marked removed and forgotten by the trees; horizontals count from place
+// `first` on. True when a vertical went.
+bool Drop_Lines_In_Found(std::size_t first, Frame_List& found, Scan_Index& index) {
+  for (const auto& f : found) f->Compute_Inner_Box();
+  std::vector<std::size_t> h_gone, v_gone;
+  for (const auto& f : found) {
+    bool removed = false;
+    const auto drop = [&](Segment_Tree& tree, std::size_t from, std::vector<std::size_t>& gone) {
+      tree.Each_In(f->Inner_Min_X, f->Inner_Max_X, f->Inner_Min_Y, f->Inner_Max_Y, true, [&](std::size_t r) {
+        Temp_Line& s = *tree.Line(r);
+        if (r >= from && !s.Removed && Holds(*f, s)) {
+          s.Removed = removed = true;
+          gone.push_back(r);
+        }
+      });
+    };
+    drop(*index.h, first, h_gone);
+    drop(*index.v, 0, v_gone);
+    if (removed) f->Has_Content = true;
+  }
+  for (const std::size_t r : h_gone) index.h->Forget(r);
+  for (const std::size_t r : v_gone) index.v->Forget(r);
+  return !v_gone.empty();
+}
 
 }  // namespace
 
@@ -178,116 +282,154 @@ void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space,
   Sort_Owned(v, 0);
   Progress_Step();
   for (auto& s : v) s->Start_Joined = s->End_Joined = false;
+  Scan_Index index;
 
   // Horizontals joined at both ends.
   Raw_Lines vr = Raw(v);
+  if (indexed) index.v.emplace(vr, true);
   for (auto& hs : h) {
     const Temp_Line& s = *hs;
     const double t = (s.End.x - s.Start.x) / 2000;
-    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t from) -> std::ptrdiff_t {
-      for (std::ptrdiff_t k = from; k < static_cast<std::ptrdiff_t>(vr.size()); ++k) {
-        if (vr[k]->Start.x > end.x + t) return -1;
-        if (Near(vr[k]->Start, end, t)) {
-          vr[k]->Start_Joined = true;
-          return k;
-        }
-        if (Near(vr[k]->End, end, t)) {
-          vr[k]->End_Joined = true;
-          return k;
-        }
-      }
-      return -1;
+    // A walk from the larger of floor and the coarse search's place for the end's x less t.
+    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t floor) -> std::ptrdiff_t {
+      const auto match = [&](Temp_Line& line) {
+        if (Near(line.Start, end, t)) return line.Start_Joined = true;
+        if (Near(line.End, end, t)) return line.End_Joined = true;
+        return false;
+      };
+      const auto from = [&] { return Find_Line_By_X(vr, end.x - t); };
+      return indexed ? Walk(vr, *index.v, end, t, floor, from, end.x + t, 0, match, index.near)
+                     : Walk(vr, std::max(floor, from()), end.x + t, 0, match);
     };
-    const std::ptrdiff_t k = join(s.Start, Find_Line_By_X(vr, s.Start.x - t));
-    if (k < 0 || join(s.End, std::max(k + 1, Find_Line_By_X(vr, s.End.x - t))) < 0) hs->Removed = true;
+    const std::ptrdiff_t k = join(s.Start, 0);
+    if (k < 0 || join(s.End, k + 1) < 0) hs->Removed = true;
   }
   Delete_Removed(h, 0);
 
   // Verticals joined at both ends.
   Progress_Step();
   Raw_Lines hr = Raw(h);
-  for (auto& vs : v) {
-    const Temp_Line& s = *vs;
+  if (indexed) index.h.emplace(hr, true);
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const Temp_Line& s = *v[i];
     const double t = (s.End.y - s.Start.y) / 2000;
-    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t from) -> std::ptrdiff_t {
-      for (std::ptrdiff_t k = from; k < static_cast<std::ptrdiff_t>(hr.size()); ++k) {
-        if (hr[k]->Start.y > end.y + t) return -1;
-        if (Near(hr[k]->Start, end, t) || Near(hr[k]->End, end, t)) return k;
-      }
-      return -1;
+    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t floor) -> std::ptrdiff_t {
+      const auto match = [&](const Temp_Line& line) { return Near(line.Start, end, t) || Near(line.End, end, t); };
+      const auto from = [&] { return Find_Line_By_Y(hr, end.y - t); };
+      return indexed ? Walk(hr, *index.h, end, t, floor, from, end.y + t, 1, match, index.near)
+                     : Walk(hr, std::max(floor, from()), end.y + t, 1, match);
     };
     std::ptrdiff_t a = 0;
     bool start = s.Start_Joined, end = s.End_Joined;
     if (!start) {
-      a = join(s.Start, Find_Line_By_Y(hr, s.Start.y - t));
+      a = join(s.Start, 0);
       start = a >= 0;
       a = start ? a + 1 : 0;
     }
-    if (start && !end) end = join(s.End, std::max(a, Find_Line_By_Y(hr, s.End.y - t))) >= 0;
-    if (!(start && end)) vs->Removed = true;
+    if (start && !end) end = join(s.End, a) >= 0;
+    if (!(start && end)) {
+      v[i]->Removed = true;
+      if (indexed) index.v->Forget(i);
+    } else if (indexed) {
+      index.v_ranks.push_back(i);
+    }
   }
   Delete_Removed(v, 0);
 
   // The scan: every bottom segment with the later horizontals of its width.
   Progress_Step();
   Frame_List found;
-  Start_X_Index index;
-  if (indexed) index.Build(h);
-  std::vector<std::size_t> partners;
   vr = Raw(v);
+  const auto add = [&](const Temp_Line& b, const Temp_Line& t, const Temp_Line& left, const Temp_Line& right) {
+    auto frame = std::make_unique<Plot_Drawing1>();
+    frame->Kind = 1;
+    frame->Entity = b.Entity;
+    frame->Top_Line = t.Entity;
+    frame->Left_Line = left.Entity;
+    frame->Right_Line = right.Entity;
+    frame->Space = space;
+    GcDbExtents box;
+    for (const GcGePoint2d& p : {b.Start, b.End, t.Start, t.End}) box.addPoint(GcGePoint3d(p.x, p.y, 0));
+    if (frame->Set_Up(layer, box, 1.0)) found.push_back(std::move(frame));
+  };
+  const auto partners = [](const Temp_Line& b, const Temp_Line& t, double w) {
+    return std::fabs(t.Start.x - b.Start.x) < w && std::fabs(t.End.x - b.End.x) < w &&
+           std::fabs(t.Start.y - b.Start.y) > w;
+  };
   for (std::size_t i = 0; i + 1 < h.size(); ++i) {
     const Temp_Line& b = *h[i];
+    // Dropped horizontals stay in the indexed scan's list; each lies after the current one when dropped.
+    if (b.Removed) continue;
     const double w = (b.End.x - b.Start.x) / 2000;
-    const std::ptrdiff_t l0 = Find_Line_By_X(vr, b.Start.x - w), r0 = Find_Line_By_X(vr, b.End.x - w);
     if (indexed) {
-      index.Partners(b.Start.x, w, i, partners);
+      // A top needs a left side starting at B's start and ending at its own start, so only the horizontals
+      // starting near the upper ends of those sides are tried, in their order.
+      index.Sides(vr, b.Start, w, b.Start.x - w, b.Start.x + w, false, index.lefts);
+      index.rights.clear();
+      if (!index.lefts.empty()) index.Sides(vr, b.End, w, b.End.x - w, b.End.x + w, true, index.rights);
+      index.tops.clear();
+      if (!index.rights.empty()) {
+        for (const std::size_t l : index.lefts) {
+          index.h->Near(index.v->Line(l)->End, w, i + 1, index.h->Size(), true, index.near);
+          index.tops.insert(index.tops.end(), index.near.begin(), index.near.end());
+        }
+        std::sort(index.tops.begin(), index.tops.end());
+        index.tops.erase(std::unique(index.tops.begin(), index.tops.end()), index.tops.end());
+      }
+      for (const std::size_t j : index.tops) {
+        const Temp_Line& t = *index.h->Line(j);
+        if (!partners(b, t, w)) continue;
+        const auto left = std::find_if(index.lefts.begin(), index.lefts.end(),
+                                       [&](std::size_t r) { return Near(index.v->Line(r)->End, t.Start, w); });
+        if (left == index.lefts.end()) continue;
+        const auto right = std::find_if(index.rights.begin(), index.rights.end(), [&](std::size_t r) {
+          return r > *left && Near(index.v->Line(r)->End, t.End, w);
+        });
+        if (right == index.rights.end()) continue;
+        add(b, t, *index.v->Line(*left), *index.v->Line(*right));
+      }
     } else {
-      partners.clear();
-      for (std::size_t j = i + 1; j < h.size(); ++j) partners.push_back(j);
-    }
-    for (const std::size_t j : partners) {
-      const Temp_Line& t = *h[j];
-      if (!(std::fabs(t.Start.x - b.Start.x) < w && std::fabs(t.End.x - b.End.x) < w &&
-            std::fabs(t.Start.y - b.Start.y) > w))
-        continue;
-      std::ptrdiff_t left = -1, right = -1;
-      for (std::ptrdiff_t k = l0; k + 1 < static_cast<std::ptrdiff_t>(vr.size()); ++k) {
-        if (vr[k]->Start.x > b.Start.x + w) break;
-        if (Near(vr[k]->Start, b.Start, w) && Near(vr[k]->End, t.Start, w)) {
-          left = k;
-          break;
+      const std::ptrdiff_t l0 = Find_Line_By_X(vr, b.Start.x - w), r0 = Find_Line_By_X(vr, b.End.x - w);
+      for (std::size_t j = i + 1; j < h.size(); ++j) {
+        const Temp_Line& t = *h[j];
+        if (!partners(b, t, w)) continue;
+        std::ptrdiff_t left = -1, right = -1;
+        for (std::ptrdiff_t k = l0; k + 1 < Size(vr); ++k) {
+          if (vr[k]->Start.x > b.Start.x + w) break;
+          if (Near(vr[k]->Start, b.Start, w) && Near(vr[k]->End, t.Start, w)) {
+            left = k;
+            break;
+          }
         }
-      }
-      if (left < 0) continue;
-      for (std::ptrdiff_t k = std::max(left + 1, r0); k < static_cast<std::ptrdiff_t>(vr.size()); ++k) {
-        if (vr[k]->Start.x > b.End.x + w) break;
-        if (Near(vr[k]->Start, b.End, w) && Near(vr[k]->End, t.End, w)) {
-          right = k;
-          break;
+        if (left < 0) continue;
+        for (std::ptrdiff_t k = std::max(left + 1, r0); k < Size(vr); ++k) {
+          if (vr[k]->Start.x > b.End.x + w) break;
+          if (Near(vr[k]->Start, b.End, w) && Near(vr[k]->End, t.End, w)) {
+            right = k;
+            break;
+          }
         }
+        if (right < 0) continue;
+        add(b, t, *vr[left], *vr[right]);
       }
-      if (right < 0) continue;
-      auto frame = std::make_unique<Plot_Drawing1>();
-      frame->Kind = 1;
-      frame->Entity = b.Entity;
-      frame->Top_Line = t.Entity;
-      frame->Left_Line = vr[left]->Entity;
-      frame->Right_Line = vr[right]->Entity;
-      frame->Space = space;
-      GcDbExtents box;
-      for (const GcGePoint2d& p : {b.Start, b.End, t.Start, t.End}) box.addPoint(GcGePoint3d(p.x, p.y, 0));
-      if (frame->Set_Up(layer, box, 1.0)) found.push_back(std::move(frame));
     }
     if (found.size() >= kFound_Flush) {
       Progress_Step();
       Remove_Small_And_Nested(found);
-      Drop_Lines_In_Found(i + 1, found, h, v);
+      if (!indexed) {
+        Drop_Lines_In_Found(i + 1, found, h, v);
+        vr = Raw(v);
+      } else if (Drop_Lines_In_Found(i + 1, found, index)) {
+        index.Compact_Verticals(vr);
+      }
       frames.insert(frames.begin(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
       found.clear();
-      if (indexed) index.Build(h);
-      vr = Raw(v);
     }
   }
   if (!found.empty())
     frames.insert(frames.begin(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  if (indexed) {
+    Delete_Removed(h, 0);
+    Delete_Removed(v, 0);
+  }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -77,6 +78,18 @@ class Loose_Lines : public ::testing::Test {
     Rectangles_From_Lines(h, v, GcDbObjectId(), GcDbObjectId(), frames, indexed);
     return frames;
   }
+  static void Expect_Same(const Frame_List& plain, const Frame_List& fast, const char* name) {
+    ASSERT_EQ(plain.size(), fast.size()) << name;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(plain[i]->Entity, fast[i]->Entity) << name << " " << i;
+      EXPECT_EQ(plain[i]->Top_Line, fast[i]->Top_Line) << name << " " << i;
+      EXPECT_EQ(plain[i]->Left_Line, fast[i]->Left_Line) << name << " " << i;
+      EXPECT_EQ(plain[i]->Right_Line, fast[i]->Right_Line) << name << " " << i;
+      EXPECT_EQ(plain[i]->Min_Corner, fast[i]->Min_Corner) << name << " " << i;
+      EXPECT_EQ(plain[i]->Max_Corner, fast[i]->Max_Corner) << name << " " << i;
+      EXPECT_EQ(plain[i]->Has_Content, fast[i]->Has_Content) << name << " " << i;
+    }
+  }
   test_support::Host_Session host_;
 };
 
@@ -93,13 +106,118 @@ TEST_F(Loose_Lines, IndexedScanFindsThePlainScansRectanglesInItsOrder) {
   GcDbObjectIdArray ids;
   G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
   const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
-  ASSERT_EQ(plain.size(), fast.size());
   EXPECT_GT(plain.size(), 40u);
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    EXPECT_EQ(plain[i]->Entity, fast[i]->Entity) << i;
-    EXPECT_EQ(plain[i]->Top_Line, fast[i]->Top_Line) << i;
-    EXPECT_EQ(plain[i]->Min_Corner, fast[i]->Min_Corner) << i;
+  Expect_Same(plain, fast, "random cells");
+}
+
+// Drawings where the look-ups of the indexed scan have edges: sides drawn twice or in overlapping pieces,
+// neighbours sharing sides, corners off by amounts on both sides of the tolerances (sides then lean a
+// little, so their upper ends lie off their start x), and title boxes of joined lines inside the sheets,
+// which the drops after every 300 rectangles take out with their sheets.
+TEST_F(Loose_Lines, IndexedScanMatchesThePlainScanOnAwkwardSheets) {
+  struct Case {
+    const char* name;
+    int columns, rows;
+    double step_x, step_y;
+    double move_chance;  // of each line end, moved along x or y by an amount of the table below
+    bool pieces, twice, titles;
+    std::size_t at_least;  // rectangles the plain scan finds
+  };
+  // A 420 x 297 sheet closes within 420 / 2000 = 0.21 and its verticals join within 297 / 2000 = 0.1485.
+  const double moves[] = {0.1, -0.1, 0.148, 0.1485, -0.149, 0.2, -0.209, 0.21, -0.21, 0.22, 0.3};
+  const Case cases[] = {
+      {"overlapping collinear sides", 6, 5, 600, 450, 0, true, true, false, 30},
+      {"shared sides", 7, 6, 420, 297, 0, false, false, false, 42},
+      {"shared sides off by the tolerances", 7, 6, 420, 297, 0.1, false, false, false, 12},
+      {"corners around the tolerances", 10, 10, 600, 450, 0.1, true, false, false, 40},
+      {"title boxes dropped between flushes", 16, 14, 600, 450, 0.02, false, false, true, 200},
+  };
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> chance(0, 1);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(moves) - 1);
+  for (const Case& c : cases) {
+    gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+    const auto move = [&](double& x, double& y) {
+      if (chance(random) < c.move_chance) (chance(random) < 0.5 ? x : y) += moves[pick(random)];
+    };
+    const auto side = [&](double x1, double y1, double x2, double y2) {
+      move(x1, y1);
+      move(x2, y2);
+      Line(x1, y1, x2, y2);
+      if (!c.pieces) return;
+      Line(x1, y1, x1 + (x2 - x1) * 0.6, y1 + (y2 - y1) * 0.6);
+      Line(x1 + (x2 - x1) * 0.4, y1 + (y2 - y1) * 0.4, x2, y2);
+    };
+    for (int row = 0; row < c.rows; ++row) {
+      for (int column = 0; column < c.columns; ++column) {
+        const double x = column * c.step_x, y = row * c.step_y;
+        for (int copy = 0; copy < (c.twice && (row + column) % 3 == 0 ? 2 : 1); ++copy) {
+          side(x, y, x + 420, y);
+          side(x, y + 297, x, y);
+          if (c.step_x > 420 || column + 1 == c.columns) side(x + 420, y, x + 420, y + 297);
+          if (c.step_y > 297 || row + 1 == c.rows) side(x + 420, y + 297, x, y + 297);
+        }
+        if (c.titles) {
+          // Two boxes sharing their middle side, each horizontal drawn as two halves meeting there.
+          for (const double ty : {y + 15, y + 71}) {
+            Line(x + 200, ty, x + 290, ty);
+            Line(x + 380, ty, x + 290, ty);
+          }
+          for (const double tx : {x + 200, x + 290, x + 380}) Line(tx, y + 15, tx, y + 71);
+          Line(x + 30, y + 100, x + 30, y + 160);  // a lone line, gone before the scan
+        }
+      }
+    }
+    GcDbObjectIdArray ids;
+    G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
+    const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+    EXPECT_GE(plain.size(), c.at_least) << c.name;
+    if (c.titles) {
+      EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [](const auto& f) { return f->Has_Content; }));
+    }
+    Expect_Same(plain, fast, c.name);
   }
+}
+
+// A side leaning so that its upper end lies within the tolerance (0.21) of the top's start while its lower
+// end lies outside the window of the top's join walk joins nothing there: past its end (start x above the
+// top's start x + 0.21), or before the place the coarse search gives for the top's start x - 0.21 (with a
+// third vertical far off, the search meets the right side there). 0.04 less and the side joins and the
+// rectangle closes.
+TEST_F(Loose_Lines, ALeaningSideJoinsOnlyWithinTheWalksWindow) {
+  struct Case {
+    double bottom_x, lower_end_x, upper_end_x;
+    std::size_t frames;
+  };
+  for (const Case& c :
+       {Case{0.2, 0.2, 0.05, 1}, Case{0.2, 0.25, 0.05, 0}, Case{-0.2, -0.21, -0.05, 1}, Case{-0.2, -0.25, -0.05, 0}}) {
+    gcDocManagerPtr()->curDocument()->Set_Database(std::make_shared<GcDbDatabase>(true));
+    const GcDbObjectIdArray ids{Line(c.bottom_x, 0, c.bottom_x + 420, 0), Line(c.lower_end_x, 0, c.upper_end_x, 297),
+                                Line(420, 0, 420, 297), Line(0, 297, 420, 297), Line(1000, 0, 1000, 50)};
+    const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+    EXPECT_EQ(plain.size(), c.frames) << c.lower_end_x;
+    Expect_Same(plain, fast, "leaning side");
+  }
+}
+
+// 150 sheets in a row, each hanging over a box whose top lies inside the sheet and is its only content: the
+// boxes and then the sheets make the 300th rectangle at the last sheet's bottom, and the drop that follows
+// starts at the very next horizontal, one of those tops.
+TEST_F(Loose_Lines, TheDropAfter300RectanglesStartsAtTheNextHorizontal) {
+  for (int k = 0; k < 150; ++k) {
+    const double x = k * 600;
+    Rectangle(x, 0, 420, 297);
+    Line(x + 100, -50, x + 200, -50);
+    Line(x + 100, 20, x + 200, 20);
+    Line(x + 100, -50, x + 100, 20);
+    Line(x + 200, -50, x + 200, 20);
+  }
+  GcDbObjectIdArray ids;
+  G_Drawing_Helper.Collect_Block_Entities(ids, GcDbObjectId(), true);
+  const Frame_List plain = Scan(ids, false), fast = Scan(ids, true);
+  ASSERT_EQ(plain.size(), 300u);
+  EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const auto& f) { return f->Has_Content; }), 150);
+  Expect_Same(plain, fast, "drop after the flush");
 }
 
 TEST_F(Loose_Lines, AGapWithinTheTolerancesStillClosesTheRectangle) {
@@ -153,6 +271,96 @@ TEST(Frame_Cleanup, IndexedContentMarkingMatchesThePlainOne) {
   for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k]->Min_Corner, fast[k]->Min_Corner);
   for (std::size_t k = 0; k < plain_frames.size(); ++k)
     EXPECT_EQ(plain_frames[k]->Has_Content, fast_frames[k]->Has_Content) << k;
+}
+
+// Sheets in a lattice with twins, title cells, frames just outside others by their tolerance and frames
+// across the halving lines, more than one group of 1000 holds: the indexed removal keeps what the pairwise
+// one keeps, in its order, with the same has-content.
+TEST(Frame_Cleanup, IndexedNestingRemovalMatchesThePairwiseOne) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> cell(0, 39), kind(0, 9);
+  const auto make = [&](unsigned seed) {
+    random.seed(seed);
+    Frame_List frames;
+    for (int k = 0; k < 2600; ++k) {
+      const double x = cell(random) * 450.0, y = cell(random) * 320.0;
+      switch (kind(random)) {
+        case 0:  // a title cell
+          frames.push_back(Frame(x + 300, y + 10, x + 410, y + 50));
+          break;
+        case 1:  // outside the sheet by half its tolerance of 2.97, then by a little more than all of it
+          frames.push_back(Frame(x - 1.485, y, x + 420, y + 297 + 1.485));
+          break;
+        case 2:
+          frames.push_back(Frame(x - 2.98, y, x + 420, y + 297));
+          break;
+        case 3:  // across a neighbour
+          frames.push_back(Frame(x + 210, y, x + 630, y + 297));
+          break;
+        default:
+          frames.push_back(Frame(x, y, x + 420, y + 297));
+      }
+      frames.back()->Has_Content = k % 7 == 0;
+    }
+    return frames;
+  };
+  for (const unsigned seed : {5u, 6u}) {
+    Frame_List plain = make(seed), fast = make(seed);
+    Remove_Small_And_Nested(plain, false);
+    Remove_Small_And_Nested(fast, true);
+    ASSERT_EQ(plain.size(), fast.size()) << seed;
+    EXPECT_GT(plain.size(), 100u);
+    EXPECT_LT(plain.size(), 2000u);
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      EXPECT_EQ(plain[k]->Min_Corner, fast[k]->Min_Corner) << seed << " " << k;
+      EXPECT_EQ(plain[k]->Max_Corner, fast[k]->Max_Corner) << seed << " " << k;
+      EXPECT_EQ(plain[k]->Has_Content, fast[k]->Has_Content) << seed << " " << k;
+    }
+  }
+}
+
+// Segments inside nested and overlapping frames, on their inner boxes' edges and across the halving lines,
+// more than 300 frames and 3000 segments: each indexed drop takes the same segments and credits the same
+// first frame as the plain one.
+TEST(Frame_Cleanup, IndexedLineDropMatchesThePlainOne) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> cell(0, 24), at(0, 60);
+  Frame_List frames;
+  for (int k = 0; k < 700; ++k) {
+    const double x = cell(random) * 450.0, y = cell(random) * 320.0;
+    frames.push_back(k % 5 == 0 ? Frame(x + 100, y + 50, x + 300, y + 200) : Frame(x, y, x + 420, y + 297));
+    frames.back()->Compute_Inner_Box();
+  }
+  const auto segments = [&] {
+    random.seed(10);
+    Segment_List list;
+    for (int k = 0; k < 9000; ++k) {
+      // Ends on a 7-unit lattice meet the inner box edges at 8.4 and 411.6 and 5.94 and 291.06 now and then.
+      const double x = cell(random) * 450.0 + at(random) * 7.0, y = cell(random) * 320.0 + at(random) * 5.0;
+      const GcGePoint2d end = k % 2 ? GcGePoint2d(x + 8.4, y) : GcGePoint2d(x, y + 5.94);
+      list.push_back(std::make_unique<Temp_Line>(GcDbObjectId(), GcGePoint2d(x, y), end));
+    }
+    return list;
+  };
+  Segment_List plain = segments(), fast = segments();
+  std::vector<bool> plain_content;
+  for (const bool indexed : {false, true}) {
+    for (auto& f : frames) f->Has_Content = false;
+    Frame_Refs refs;
+    for (auto& f : frames) refs.push_back(f.get());
+    Remove_Lines_In_Frames(refs, indexed ? fast : plain, 0, indexed);
+    std::vector<bool> content;
+    for (const auto& f : frames) content.push_back(f->Has_Content);
+    if (indexed) {
+      EXPECT_EQ(content, plain_content);
+    } else {
+      plain_content = content;
+    }
+  }
+  ASSERT_EQ(plain.size(), fast.size());
+  EXPECT_LT(plain.size(), 8000u);
+  EXPECT_GT(plain.size(), 1000u);
+  for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k]->Start, fast[k]->Start) << k;
 }
 
 TEST(Frame_Cleanup, TinyDuplicateAndNestedFramesGoTheLaterTwinStays) {
@@ -223,6 +431,37 @@ TEST(Frame_Filters, SizeFilterKeepsWholeUnitResultsAndWorksInMetres) {
     const int n = Filter_Small_Frames_Of(frames, selected, static_cast<int>(c.largest_w),
                                          static_cast<int>(c.largest_h), c.percent);
     EXPECT_EQ(n, c.small_kept ? 2 : 1) << c.small_w << " " << c.percent;
+  }
+}
+
+// Sizes beyond int and percentages read from a damaged file: the nearest end of int stands in, as for numbers
+// read from settings; a wrapped threshold would keep every frame.
+TEST(Frame_Filters, SizesAndPercentagesBeyondIntAreClamped) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    double value;
+    int whole;
+  } wholes[] = {{3e9, kMax},
+                {-3e9, kMin},
+                {1e300, kMax},
+                {2147483647.5, kMax},
+                {2147483646.9, 2147483646},
+                {-12.9, -12},
+                {12.9, 12},
+                {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const auto& c : wholes) EXPECT_EQ(Whole_Units(c.value), c.whole) << c.value;
+
+  struct Case {
+    double percent;
+    int kept;
+  };
+  for (const Case& c : {Case{50, 1}, Case{1e300, 1}, Case{-1e300, 2}, Case{1e9, 1}}) {
+    Frame_List frames;
+    frames.push_back(Frame(0, 0, 3e9, 2.5e9));
+    frames.push_back(Frame(0, 0, 1e6, 1e6));
+    Frame_Refs selected;
+    EXPECT_EQ(Filter_Small_Frames_Of(frames, selected, Whole_Units(3e9), Whole_Units(2.5e9), c.percent), c.kept)
+        << c.percent;
   }
 }
 
@@ -351,6 +590,17 @@ TEST_F(Frame_Spaces, ThePickersChoicesSearchTheirSpacesInTabOrderAndTheLayoutSta
   }
   ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Model"), Gcad::eOk);
   EXPECT_EQ(Search(L"@key Enter"), "M:abcd");  // model space current: "当前模型" preselected
+}
+
+// A frame wider and higher than int holds: the job's largest size is the largest int, not a wrapped value.
+TEST_F(Frame_Spaces, ALargestFrameBeyondIntKeepsTheLargestIntSize) {
+  ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Model"), Gcad::eOk);
+  frames_test::Filled_Rect(frames_test::Model(), 1e4, 0, 3e9, 2.5e9);
+  (void)Search(L"@key Enter");
+  ASSERT_TRUE(job_);
+  ASSERT_TRUE(std::any_of(job_->Frames.begin(), job_->Frames.end(), [](const auto& f) { return f->Width == 3e9; }));
+  EXPECT_EQ(job_->Largest_Width, std::numeric_limits<int>::max());
+  EXPECT_EQ(job_->Largest_Height, std::numeric_limits<int>::max());
 }
 
 // Space by space in search order, each in its spatial order; mode 9 in the drawing's order of the entities.
