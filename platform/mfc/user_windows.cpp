@@ -14,7 +14,8 @@ namespace {
 
 // Windows by handle. Handles are numbers counted up and never handed out twice in a process, as Windows does
 // not give a fresh window the handle just freed: a stale handle answers IsWindow with FALSE, not for a newer window.
-std::unordered_map<HWND, Window*> g_windows;
+// Never destroyed: windows still open at exit (the host's main window) stay reachable through it.
+std::unordered_map<HWND, Window*>& g_windows = *new std::unordered_map<HWND, Window*>;
 std::uintptr_t g_next_window = 0x10010;
 std::vector<HWND> g_top;
 std::map<std::wstring, WNDPROC> g_classes;
