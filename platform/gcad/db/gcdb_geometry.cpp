@@ -1,7 +1,10 @@
 // Geometry of the entity kinds: extents, transforms, explode, curve parameters and world draw.
 // Points kept in a plane (circles, arcs, texts, lightweight polylines, solids, hatches, block positions) are
 // in the object coordinates of their normal, as drawing files keep them; everything given out is world.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -9,6 +12,7 @@
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
+#include "win/transcript.h"
 
 using gcge::kPi;
 using gcge::kTwoPi;
@@ -95,6 +99,62 @@ void Polyline_Point(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcG
   partLength = segLength * f;
 }
 
+// ---- blocks on the way down
+
+// Deeper nesting than any drawing needs; a chain beyond it is cut there rather than run out of stack.
+constexpr std::size_t kMaxNesting = 500;
+
+// The blocks entered while one reference is measured or drawn, outermost first. A block met again on the way
+// down (one that inserts itself, directly or through others) is not entered a second time.
+struct Block_Path {
+  std::vector<const GcDbBlockTableRecord*> blocks;
+  bool Enter(const GcDbBlockTableRecord* btr) {
+    if (std::find(blocks.begin(), blocks.end(), btr) != blocks.end()) return false;
+    if (blocks.size() >= kMaxNesting) {
+      Too_Deep(btr);
+      return false;
+    }
+    blocks.push_back(btr);
+    return true;
+  }
+  // Said once per block, where the nesting was cut.
+  static void Too_Deep(const GcDbBlockTableRecord* btr) {
+    static std::vector<GcDbStub*> said;
+    GcDbStub* stub = btr->objectId().stub();
+    if (std::find(said.begin(), said.end(), stub) != said.end()) return;
+    said.push_back(stub);
+    win::Transcript_Write(L"块\"" + btr->Name() + L"\"嵌套超过 " + std::to_wstring(kMaxNesting) +
+                          L" 层，更深的内容略去。\n");
+  }
+};
+
+// Measuring and drawing keep separate paths: a draw may measure on its way.
+Block_Path& Measure_Path() {
+  static thread_local Block_Path path;
+  return path;
+}
+Block_Path& Draw_Path() {
+  static thread_local Block_Path path;
+  return path;
+}
+
+// Holds a block on a path for a scope; `entered` is false when the block may not be entered here.
+class Entered {
+ public:
+  Entered(Block_Path& path, const GcDbBlockTableRecord* btr) : path_(path), entered(path.Enter(btr)) {}
+  ~Entered() {
+    if (entered) path_.blocks.pop_back();
+  }
+  Entered(const Entered&) = delete;
+  Entered& operator=(const Entered&) = delete;
+
+ private:
+  Block_Path& path_;
+
+ public:
+  const bool entered;
+};
+
 // ---- extents of a block's contents under a transform
 
 Gcad::ErrorStatus Extents_Under(const GcDbEntity* e, const GcGeMatrix3d& m, GcDbExtents& box);
@@ -116,6 +176,8 @@ void Clip_To(const GcDbBlockReference* ref, const GcGeMatrix3d& blockTransform, 
 
 // The contents of a block record under a transform; attribute definitions show only when constant.
 void Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbExtents& box) {
+  const Entered here(Measure_Path(), btr);
+  if (!here.entered) return;
   for (const auto& id : btr->Entities()) {
     auto* e = GcDbEntity::cast(Object_Of(id));
     if (e == nullptr) continue;
@@ -174,6 +236,8 @@ Gcad::ErrorStatus Extents_Under(const GcDbEntity* e, const GcGeMatrix3d& m, GcDb
 }
 
 void Draw_Block(const GcDbBlockTableRecord* btr, GcGiWorldDraw* wd) {
+  const Entered here(Draw_Path(), btr);
+  if (!here.entered) return;
   for (const auto& id : btr->Entities()) {
     auto* e = GcDbEntity::cast(Object_Of(id));
     if (e == nullptr || e->visibility() == GcDb::kInvisible) continue;

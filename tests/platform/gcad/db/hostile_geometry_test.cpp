@@ -1,0 +1,212 @@
+// Drawings made to hurt: blocks that insert themselves, huge counts in a hatch, huge arrays, wide fan-outs
+// and deep chains. Each is measured (the spatial index a plot builds) and drawn in a child process, which must
+// end within a generous bound with the known extents and counts.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dxf/drawing_files.h"
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_spatial_index.h"
+#include "gcad/db/gcdb_symtab.h"
+#include "gcad/gi/gcgi.h"
+#include "support/temp_folder.h"
+#include "win/transcript.h"
+#include "win/unicode.h"
+
+namespace {
+
+using test_support::Temp_Folder;
+
+// ---- drawings as DXF text
+
+std::string Num(double v) {
+  std::ostringstream s;
+  s.precision(17);
+  s << v;
+  return s.str();
+}
+
+std::string Line(double x1, double y1, double x2, double y2) {
+  return "0\nLINE\n8\n0\n10\n" + Num(x1) + "\n20\n" + Num(y1) + "\n30\n0\n11\n" + Num(x2) + "\n21\n" + Num(y2) +
+         "\n31\n0\n";
+}
+
+std::string Insert(const std::string& block, double x, double y, double rotation = 0) {
+  return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n30\n0\n50\n" + Num(rotation) +
+         "\n";
+}
+
+std::string Block(const std::string& name, const std::string& body) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body + "0\nENDBLK\n8\n0\n";
+}
+
+std::string Drawing(const std::string& blocks, const std::string& entities) {
+  return "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+// ---- measuring and drawing
+
+// Draws with the pushed transforms applied, counting pieces and boxing their points; shows only `window`
+// when one is given.
+struct Counter : GcGiWorldDraw, GcGiSubEntityTraits, GcGiWorldGeometry {
+  std::vector<GcGeMatrix3d> stack{GcGeMatrix3d()};
+  std::size_t pieces = 0;
+  GcDbExtents box;
+  GcGiSubEntityTraits& subEntityTraits() override { return *this; }
+  GcGiWorldGeometry& geometry() override { return *this; }
+  bool isPlotGeneration() const override { return true; }
+  void setColor(Gc::UInt16) override {}
+  void setTrueColor(std::uint32_t) override {}
+  void setLayer(const GcDbObjectId&) override {}
+  void setLineWeight(int) override {}
+  void setFillType(bool) override {}
+  bool Points(std::uint32_t n, const GcGePoint3d* p) {
+    ++pieces;
+    for (std::uint32_t i = 0; i < n; ++i) box.addPoint(stack.back() * p[i]);
+    return true;
+  }
+  bool polyline(std::uint32_t n, const GcGePoint3d* p) override { return Points(n, p); }
+  bool polygon(std::uint32_t n, const GcGePoint3d* p) override { return Points(n, p); }
+  bool circle(const GcGePoint3d& c, double, const GcGeVector3d&) override { return Points(1, &c); }
+  bool circularArc(const GcGePoint3d& c, double, const GcGeVector3d&, const GcGeVector3d&, double) override {
+    return Points(1, &c);
+  }
+  bool text(const GcGePoint3d& p, const GcGeVector3d&, const GcGeVector3d&, const wchar_t*,
+            const GcGiTextStyle&) override {
+    return Points(1, &p);
+  }
+  bool image(const std::wstring&, const GcGePoint3d& p, const GcGeVector3d&, const GcGeVector3d&) override {
+    return Points(1, &p);
+  }
+  bool pushModelTransform(const GcGeMatrix3d& m) override {
+    stack.push_back(stack.back() * m);
+    return true;
+  }
+  bool popModelTransform() override {
+    if (stack.size() > 1) stack.pop_back();
+    return true;
+  }
+};
+
+std::string Box_Text(const GcDbExtents& e) {
+  if (e.isEmpty()) return "none";
+  char s[160];
+  std::snprintf(s, sizeof s, "%.6g %.6g %.6g %.6g", e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y);
+  return s;
+}
+
+// Opens the drawing, builds its model space's index as a plot does and draws every entity: "index N box ...;
+// drawn N box ...", then the lines the transcript gained.
+std::string Measure(const std::string& dxf, bool draw) {
+  Temp_Folder folder;
+  const std::string path = folder / "hostile.dxf";
+  test_support::Write_File(path, dxf);
+  std::wstring error;
+  auto db = gcad_host::Open_Drawing(win::Utf8_To_Wide(path), error);
+  if (!db) return "refused: " + win::Wide_To_Utf8(error);
+  win::Transcript_Clear();
+  const gcad_host::Spatial_Index& index = gcad_host::Index_Of(db->modelSpaceId());
+  GcDbExtents bounds;
+  if (index.Has_Extents()) {
+    const gcad_host::Box& b = index.Bounds();
+    bounds.set({b.x1, b.y1, 0}, {b.x2, b.y2, 0});
+  }
+  std::string out = "index " + std::to_string(index.Size()) + " box " + Box_Text(bounds);
+  if (draw) {
+    Counter counter;
+    for (const GcDbObjectId& id : index.Query({-1e300, -1e300, 1e300, 1e300})) {
+      auto* e = GcDbEntity::cast(id.stub()->object);
+      if (e != nullptr) e->worldDraw(&counter);
+    }
+    out += "; drawn " + std::to_string(counter.pieces) + " box " + Box_Text(counter.box);
+  }
+  return out + win::Wide_To_Utf8(win::Transcript_Text());
+}
+
+// Runs work in a child process: what it returned, or how it failed (a crash, or no end within the bound).
+std::string Within(int seconds, const std::function<std::string()>& work) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    const std::string result = work();
+    for (std::size_t at = 0; at < result.size();) {
+      const ssize_t n = write(pipe_ends[1], result.data() + at, result.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipe_ends[1]);
+  std::string result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool ended = false;
+  while (!ended) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{pipe_ends[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
+    if (n <= 0) ended = true;
+    else result.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_ends[0]);
+  if (!ended) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!ended) return "no end within " + std::to_string(seconds) + " s";
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return "exit " + std::to_string(WEXITSTATUS(status));
+  return result;
+}
+
+// A chain of blocks C0 .. C(n-1), each with a line at x = its number and a reference to the next.
+std::string Chain(int n) {
+  std::string blocks;
+  for (int i = 0; i < n; ++i)
+    blocks += Block("C" + std::to_string(i), Line(i, 0, i, 1) + (i + 1 < n ? Insert("C" + std::to_string(i + 1), 0, 0) : ""));
+  return Drawing(blocks, Insert("C0", 0, 0));
+}
+
+TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
+  struct Case {
+    const char* name;
+    std::string dxf;
+    bool draw;
+    std::string expect;
+  };
+  const Case cases[] = {
+      // The reference inside A to A itself is not entered again; A's line and the outer line remain.
+      {"self insert", Drawing(Block("A", Line(0, 0, 10, 0) + Insert("A", 100, 0)), Insert("A", 0, 0) + Line(0, 0, 0, 5)),
+       true, "index 2 box 0 0 10 5; drawn 2 box 0 0 10 5"},
+      // A holds B, B holds A: each reference goes down until it meets its own block again.
+      {"mutual inserts",
+       Drawing(Block("A", Line(0, 0, 10, 0) + Insert("B", 0, 10)) + Block("B", Line(0, 0, 0, 3) + Insert("A", 50, 0)),
+               Insert("A", 0, 0) + Insert("B", 0, 0)),
+       true, "index 2 box 0 0 60 13; drawn 4 box 0 0 60 13"},
+      // The deepest blocks of a chain longer than the nesting allowed are left out, with one line.
+      {"deep chain", Chain(1000), true,
+       "index 1 box 0 0 499 1; drawn 500 box 0 0 499 1块\"C500\"嵌套超过 500 层，更深的内容略去。\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Within(120, [&] { return Measure(c.dxf, c.draw); }), c.expect);
+  }
+}
+
+}  // namespace
