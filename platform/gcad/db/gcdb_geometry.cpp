@@ -1106,8 +1106,9 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
   if (k >= g.size()) return;
   auto take = [&](int code) -> std::size_t { return (k < g.size() && g[k].code == code) ? k++ : npos; };
   auto intOf = [&](std::size_t i) -> std::int64_t { return i == npos ? 0 : g[i].asInt(); };
+  // Counts come from the file: each loop below also ends where the groups it counts end.
   const std::int64_t loops = intOf(take(91));
-  for (std::int64_t l = 0; l < loops && k < g.size(); ++l) {
+  for (std::int64_t l = 0; l < loops && k < g.size() && g[k].code == 92; ++l) {
     const std::int64_t flags = intOf(take(92));
     v.Begin_Loop();
     bool closed = true;
@@ -1117,8 +1118,9 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
       const std::int64_t n = intOf(take(93));
       for (std::int64_t i = 0; i < n && k < g.size(); ++i) {
         const std::size_t x = take(10), y = take(20);
+        if (x == npos || y == npos) break;
         const std::size_t b = bulges ? take(42) : npos;
-        if (x != npos && y != npos) v.Vertex(x, y, b);
+        v.Vertex(x, y, b);
       }
     } else {
       const std::int64_t edges = intOf(take(93));
@@ -1141,8 +1143,11 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
           take(74);
           const std::int64_t nk = intOf(take(95)), nc = intOf(take(96));
           std::vector<std::size_t> knots, ctrl, weights;
-          for (std::int64_t i = 0; i < nk; ++i)
-            if (std::size_t x = take(40); x != npos) knots.push_back(x);
+          for (std::int64_t i = 0; i < nk; ++i) {
+            const std::size_t x = take(40);
+            if (x == npos) break;
+            knots.push_back(x);
+          }
           for (std::int64_t i = 0; i < nc; ++i) {
             const std::size_t x = take(10), y = take(20);
             if (x == npos || y == npos) break;
@@ -1152,10 +1157,8 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
           }
           if (take(97) != npos) {
             const std::int64_t nf = g[k - 1].asInt();
-            for (std::int64_t i = 0; i < nf; ++i) {
-              take(11);
-              take(21);
-            }
+            for (std::int64_t i = 0; i < nf; ++i)
+              if (take(11) == npos || take(21) == npos) break;
             take(12), take(22), take(13), take(23);
           }
           v.Spline(degree, knots, ctrl, weights);
@@ -1166,7 +1169,8 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
     }
     v.End_Loop(closed);
     const std::int64_t sources = intOf(take(97));
-    for (std::int64_t i = 0; i < sources; ++i) take(330);
+    for (std::int64_t i = 0; i < sources; ++i)
+      if (take(330) == npos) break;
   }
   for (; k < g.size(); ++k)
     if (g[k].code == 98) {
@@ -1174,7 +1178,8 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
       ++k;
       for (std::int64_t i = 0; i < seeds && k + 1 < g.size(); ++i) {
         const std::size_t x = take(10), y = take(20);
-        if (x != npos && y != npos) v.Seed(x, y);
+        if (x == npos || y == npos) break;
+        v.Seed(x, y);
       }
       break;
     }

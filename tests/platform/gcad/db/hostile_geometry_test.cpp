@@ -57,6 +57,25 @@ std::string Drawing(const std::string& blocks, const std::string& entities) {
          "0\nENDSEC\n0\nEOF\n";
 }
 
+// A solid hatch of the square (0, 0)-(10, 5) with a polyline loop; `loops`, `vertices`, `sources` and `seeds`
+// are the counts it claims.
+std::string Hatch(const std::string& loops, const std::string& vertices, const std::string& sources,
+                  const std::string& seeds) {
+  return "0\nHATCH\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n"
+         "70\n1\n71\n0\n91\n" + loops + "\n92\n2\n72\n0\n73\n1\n93\n" + vertices +
+         "\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n5\n10\n0\n20\n5\n97\n" + sources + "\n75\n0\n76\n1\n98\n" +
+         seeds + "\n10\n1\n20\n1\n";
+}
+
+// A hatch of the same square by four edges, the last a spline whose knot and fit-point counts are given.
+std::string Spline_Hatch(const std::string& knots, const std::string& fits) {
+  return "0\nHATCH\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n"
+         "70\n1\n71\n0\n91\n1\n92\n1\n93\n4\n"
+         "72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n72\n1\n10\n10\n20\n0\n11\n10\n21\n5\n72\n1\n10\n10\n20\n5\n11\n0\n21\n5\n"
+         "72\n4\n94\n1\n73\n0\n74\n0\n95\n" + knots + "\n96\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n0\n20\n5\n10\n0\n20\n0\n"
+         "97\n" + fits + "\n11\n0\n21\n5\n97\n0\n75\n0\n76\n1\n98\n0\n";
+}
+
 // ---- measuring and drawing
 
 // Draws with the pushed transforms applied, counting pieces and boxing their points; shows only `window`
@@ -184,6 +203,7 @@ std::string Chain(int n) {
 }
 
 TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
+  const std::string big = "2147483647";
   struct Case {
     const char* name;
     std::string dxf;
@@ -199,6 +219,12 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
        Drawing(Block("A", Line(0, 0, 10, 0) + Insert("B", 0, 10)) + Block("B", Line(0, 0, 0, 3) + Insert("A", 50, 0)),
                Insert("A", 0, 0) + Insert("B", 0, 0)),
        true, "index 2 box 0 0 60 13; drawn 4 box 0 0 60 13"},
+      // Counts far beyond the groups that follow them: each walk ends where the data ends.
+      {"hatch vertices", Drawing("", Hatch("1", big, "0", "1")), true, "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
+      {"hatch loops, sources and seeds", Drawing("", Hatch(big, "4", big, big)), true,
+       "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
+      {"hatch knots", Drawing("", Spline_Hatch(big, "1")), true, "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
+      {"hatch fit points", Drawing("", Spline_Hatch("4", big)), true, "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
       // The deepest blocks of a chain longer than the nesting allowed are left out, with one line.
       {"deep chain", Chain(1000), true,
        "index 1 box 0 0 499 1; drawn 500 box 0 0 499 1块\"C500\"嵌套超过 500 层，更深的内容略去。\n"},
