@@ -3,6 +3,7 @@
 // in the object coordinates of their normal, as drawing files keep them; everything given out is world.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,29 +188,36 @@ void Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbE
   }
 }
 
+// The steps from one cell of an array to the next column and the next row, in the reference's space.
+void Array_Steps(const GcDbMInsertBlock* mi, GcGeVector3d& column, GcGeVector3d& row) {
+  GcGeVector3d x, y;
+  Plane_Axes(mi->normal(), x, y);
+  const double r = mi->rotation();
+  column = (x * std::cos(r) + y * std::sin(r)) * mi->columnSpacing();
+  row = (y * std::cos(r) - x * std::sin(r)) * mi->rowSpacing();
+}
+
 void Reference_Extents(const GcDbBlockReference* ref, const GcGeMatrix3d& outer, GcDbExtents& box) {
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(ref->blockTableRecord()));
-  const GcGeMatrix3d own = ref->blockTransform();
-  auto cells = [&](auto&& each) {
-    auto* mi = GcDbMInsertBlock::cast(ref);
-    if (mi == nullptr) {
-      each(GcGeMatrix3d());
-      return;
+  const GcGeMatrix3d m = outer * ref->blockTransform();
+  GcDbExtents cell;
+  if (btr != nullptr) Block_Extents(btr, m, cell);
+  Clip_To(ref, m, cell);
+  if (auto* mi = GcDbMInsertBlock::cast(ref); mi != nullptr && !cell.isEmpty()) {
+    // Every cell is the first one moved along the grid, so the corner cells bound them all.
+    GcGeVector3d column, row;
+    Array_Steps(mi, column, row);
+    const GcGeVector3d across = outer.apply(column * (std::max(mi->Columns(), 1) - 1.0));
+    const GcGeVector3d up = outer.apply(row * (std::max(mi->Rows(), 1) - 1.0));
+    GcDbExtents all = cell;
+    for (const GcGeVector3d& move : {across, up, across + up}) {
+      GcDbExtents moved = cell;
+      moved.transformBy(GcGeMatrix3d::translation(move));
+      all.addExt(moved);
     }
-    GcGeVector3d x, y;
-    Plane_Axes(ref->normal(), x, y);
-    const double r = ref->rotation();
-    const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
-    for (int row = 0; row < std::max<int>(mi->rows(), 1); ++row)
-      for (int col = 0; col < std::max<int>(mi->columns(), 1); ++col)
-        each(GcGeMatrix3d::translation(dx * (col * mi->columnSpacing()) + dy * (row * mi->rowSpacing())));
-  };
-  cells([&](const GcGeMatrix3d& cell) {
-    GcDbExtents inner;
-    if (btr != nullptr) Block_Extents(btr, outer * cell * own, inner);
-    Clip_To(ref, outer * cell * own, inner);
-    box.addExt(inner);
-  });
+    cell = all;
+  }
+  box.addExt(cell);
   for (const auto& id : ref->Sub_Entities()) {
     auto* a = GcDbAttribute::cast(Object_Of(id));
     GcDbExtents x;
@@ -1622,21 +1630,83 @@ Gcad::ErrorStatus GcDbMInsertBlock::explode(GcDbVoidPtrArray& pieces) const {
   return Gcad::eOk;
 }
 
+namespace {
+
+// The whole numbers n of [0, last] with lo <= base + n * step <= hi (cells touching the edge count); false
+// when there are none.
+bool Steps_Within(double step, double base, double lo, double hi, double last, double& from, double& to) {
+  if (step == 0) {
+    from = 0;
+    to = last;
+    return base >= lo && base <= hi;
+  }
+  double a = (lo - base) / step, b = (hi - base) / step;
+  if (a > b) std::swap(a, b);
+  const double slack = 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  from = std::max(std::ceil(a - slack), 0.0);
+  to = std::min(std::floor(b + slack), last);
+  return from <= to;  // false for NaN too
+}
+
+}  // namespace
+
 bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
   if (btr == nullptr) return true;
   Set_Traits(wd);
-  GcGeVector3d x, y;
-  Plane_Axes(normal_, x, y);
-  const double r = rotation();
-  const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
-  for (int row = 0; row < std::max(rows_, 1); ++row)
-    for (int col = 0; col < std::max(columns_, 1); ++col) {
-      wd->geometry().pushModelTransform(
-          GcGeMatrix3d::translation(dx * (col * column_spacing_) + dy * (row * row_spacing_)) * blockTransform());
+  GcGeVector3d column, row;
+  Array_Steps(this, column, row);
+  const GcGeMatrix3d own = blockTransform();
+  double lastRow = std::max(rows_, 1) - 1.0, lastColumn = std::max(columns_, 1) - 1.0;
+  // Where the context shows only a window, only the cells that can meet it are visited: one cell's box on
+  // the device, moved by the grid's steps there, must meet the window.
+  GcGeMatrix3d toDevice;
+  GcGePoint2d low, high;
+  const bool windowed = wd->Visible_Window(toDevice, low, high);
+  GcGePoint2d lo, hi;  // where the first cell may be moved to and still meet the window
+  GcGeVector3d u, v;   // a column's and a row's step on the device
+  double firstRow = 0;
+  if (windowed) {
+    GcDbExtents cell;
+    Block_Extents(btr, toDevice * own, cell);
+    if (cell.isEmpty()) return true;
+    lo = {low.x - cell.maxPoint().x, low.y - cell.maxPoint().y};
+    hi = {high.x - cell.minPoint().x, high.y - cell.minPoint().y};
+    u = toDevice.apply(column);
+    v = toDevice.apply(row);
+    u.z = v.z = 0;
+    // Cells that land on the same place on the device draw the same picture: one of them does.
+    if (u.x == 0 && u.y == 0) lastColumn = 0;
+    if (v.x == 0 && v.y == 0) lastRow = 0;
+    const double det = u.x * v.y - u.y * v.x;
+    if (std::fabs(det) > 1e-12 * std::max(u.length() * v.length(), 1e-300)) {
+      // The rows that cross the window's image in the grid: a parallelogram, bounded at its corners.
+      double r0 = std::numeric_limits<double>::infinity(), r1 = -r0;
+      for (const GcGePoint2d& p : {lo, hi, GcGePoint2d(lo.x, hi.y), GcGePoint2d(hi.x, lo.y)}) {
+        const double r = (u.x * p.y - u.y * p.x) / det;
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r);
+      }
+      if (!Steps_Within(1, 0, r0, r1, lastRow, firstRow, lastRow)) return true;
+    }
+  }
+  for (double r = firstRow; r <= lastRow; ++r) {
+    double c0 = 0, c1 = lastColumn;
+    if (windowed) {
+      double a0, a1, b0, b1;
+      if (!Steps_Within(u.x, r * v.x, lo.x, hi.x, lastColumn, a0, a1) ||
+          !Steps_Within(u.y, r * v.y, lo.y, hi.y, lastColumn, b0, b1))
+        continue;
+      c0 = std::max(a0, b0);
+      c1 = std::min(a1, b1);
+    }
+    for (double c = c0; c <= c1; ++c) {
+      wd->geometry().pushModelTransform(GcGeMatrix3d::translation(column * c + row * r) * own);
       Draw_Block(btr, wd);
       wd->geometry().popModelTransform();
+      if (wd->regenAbort()) return true;
     }
+  }
   return true;
 }
 

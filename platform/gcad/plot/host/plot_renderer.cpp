@@ -102,6 +102,21 @@ void Plot_Renderer::setLineWeight(int lineWeight) {
   dirty_ = true;
 }
 
+bool Plot_Renderer::Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const {
+  // Plan view: x and y of the drawing onto paper millimetres, z dropped.
+  GcGeMatrix3d paper;
+  paper.entry[0][0] = paper_.a;
+  paper.entry[0][1] = paper_.c;
+  paper.entry[0][3] = paper_.e;
+  paper.entry[1][0] = paper_.b;
+  paper.entry[1][1] = paper_.d;
+  paper.entry[1][3] = paper_.f;
+  toDevice = blocks_.empty() ? paper : paper * blocks_.back().matrix;
+  low = {clip_.x1, clip_.y1};
+  high = {clip_.x2, clip_.y2};
+  return true;
+}
+
 Paper_Point Plot_Renderer::To_Paper(const GcGePoint3d& p) const {
   const GcGePoint3d w = blocks_.empty() ? p : blocks_.back().matrix * p;
   return paper_.Apply(w.x, w.y);

@@ -40,6 +40,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }
   bool isPlotGeneration() const override { return true; }
+  bool Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const override;
 
  private:
   struct Layer_Look {

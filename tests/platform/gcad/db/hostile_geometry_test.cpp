@@ -48,6 +48,11 @@ std::string Insert(const std::string& block, double x, double y, double rotation
          "\n";
 }
 
+std::string Array(const std::string& block, int columns, int rows, double dx, double dy) {
+  return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n0\n20\n0\n30\n0\n70\n" + std::to_string(columns) + "\n71\n" +
+         std::to_string(rows) + "\n44\n" + Num(dx) + "\n45\n" + Num(dy) + "\n";
+}
+
 std::string Block(const std::string& name, const std::string& body) {
   return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body + "0\nENDBLK\n8\n0\n";
 }
@@ -78,8 +83,8 @@ std::string Spline_Hatch(const std::string& knots, const std::string& fits) {
 
 // ---- measuring and drawing
 
-// Draws with the pushed transforms applied, counting pieces and boxing their points; shows only `window`
-// when one is given.
+// Draws with the pushed transforms applied, counting pieces and boxing their points; it shows the window
+// (0, 0)-(10, 10), which only arrays look at.
 struct Counter : GcGiWorldDraw, GcGiSubEntityTraits, GcGiWorldGeometry {
   std::vector<GcGeMatrix3d> stack{GcGeMatrix3d()};
   std::size_t pieces = 0;
@@ -87,6 +92,12 @@ struct Counter : GcGiWorldDraw, GcGiSubEntityTraits, GcGiWorldGeometry {
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }
   bool isPlotGeneration() const override { return true; }
+  bool Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const override {
+    toDevice = stack.back();
+    low = {0, 0};
+    high = {10, 10};
+    return true;
+  }
   void setColor(Gc::UInt16) override {}
   void setTrueColor(std::uint32_t) override {}
   void setLayer(const GcDbObjectId&) override {}
@@ -225,6 +236,12 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
        "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
       {"hatch knots", Drawing("", Spline_Hatch(big, "1")), true, "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
       {"hatch fit points", Drawing("", Spline_Hatch("4", big)), true, "index 1 box 0 0 10 5; drawn 1 box 0 0 10 5"},
+      // Arrays of 10^10 and 32767^2 cells: measured from one cell and the grid, drawn where the window is
+      // (6 columns 2 apart and 4 rows 3 apart meet it).
+      {"huge array", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 100000, 100000, 2, 3)), true,
+       "index 1 box 0 0 199999 299998; drawn 24 box 0 0 11 10"},
+      {"largest array a file can hold", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 32767, 32767, 2, 3)), true,
+       "index 1 box 0 0 65533 98299; drawn 24 box 0 0 11 10"},
       // The deepest blocks of a chain longer than the nesting allowed are left out, with one line.
       {"deep chain", Chain(1000), true,
        "index 1 box 0 0 499 1; drawn 500 box 0 0 499 1块\"C500\"嵌套超过 500 层，更深的内容略去。\n"},
