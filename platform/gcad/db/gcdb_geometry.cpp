@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gcad/db/gcdb_database.h"
@@ -109,9 +110,14 @@ constexpr std::size_t kMaxNesting = 500;
 // down (one that inserts itself, directly or through others) is not entered a second time.
 struct Block_Path {
   std::vector<const GcDbBlockTableRecord*> blocks;
+  std::uint64_t cuts = 0;  // blocks not entered so far: what was measured past one depends on the path
   bool Enter(const GcDbBlockTableRecord* btr) {
-    if (std::find(blocks.begin(), blocks.end(), btr) != blocks.end()) return false;
+    if (std::find(blocks.begin(), blocks.end(), btr) != blocks.end()) {
+      ++cuts;
+      return false;
+    }
     if (blocks.size() >= kMaxNesting) {
+      ++cuts;
       Too_Deep(btr);
       return false;
     }
@@ -197,11 +203,97 @@ void Array_Steps(const GcDbMInsertBlock* mi, GcGeVector3d& column, GcGeVector3d&
   row = (y * std::cos(r) - x * std::sin(r)) * mi->rowSpacing();
 }
 
+// ---- block extents kept per block definition
+
+// A block's extents under a transform depend on its linear part only; the translation moves the box. They
+// are kept per block and linear part, for every reference to use, until the database reports a change to
+// anything but a layout's own entities (a block's entity, a block, a style, a clip).
+class Extents_Keeper : public GcDbDatabaseReactor {
+ public:
+  struct Kept {
+    GcGeMatrix3d linear;
+    GcDbExtents box;
+  };
+  static constexpr std::size_t kPerBlock = 8;  // linear parts kept per block; others are measured each time
+  std::unordered_map<GcDbStub*, std::vector<Kept>> blocks;
+  std::vector<GcDbDatabase*> watched;
+
+  void Watch(GcDbDatabase* db) {
+    if (db == nullptr || std::find(watched.begin(), watched.end(), db) != watched.end()) return;
+    db->addReactor(this);
+    watched.push_back(db);
+  }
+  void Drop(const GcDbDatabase* db) {
+    for (auto it = blocks.begin(); it != blocks.end();)
+      it = it->first->database == db ? blocks.erase(it) : std::next(it);
+  }
+  void Changed(const GcDbDatabase* db, const GcDbObject* object) {
+    if (blocks.empty()) return;
+    if (auto* e = GcDbEntity::cast(object)) {
+      auto* owner = GcDbBlockTableRecord::cast(Object_Of(e->ownerId()));
+      if (owner != nullptr && owner->isLayout()) return;
+    }
+    Drop(db);
+  }
+  void objectAppended(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectUnAppended(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectReAppended(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectOpenedForModify(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectModified(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectErased(const GcDbDatabase* db, const GcDbObject* o, bool) override { Changed(db, o); }
+  void goodbye(const GcDbDatabase* db) override {
+    Drop(db);
+    watched.erase(std::remove(watched.begin(), watched.end(), db), watched.end());
+  }
+};
+
+// Never destroyed: databases closed at exit still say goodbye to it.
+Extents_Keeper& Keeper() {
+  static auto* keeper = new Extents_Keeper;
+  return *keeper;
+}
+
+bool Same_Linear(const GcGeMatrix3d& a, const GcGeMatrix3d& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (a.entry[i][j] != b.entry[i][j]) return false;
+  return true;
+}
+
+// Block_Extents through what is kept: a fan-out of references measures each block once per linear part.
+void Kept_Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbExtents& box) {
+  GcDbStub* stub = btr->objectId().stub();
+  if (stub == nullptr || stub->database == nullptr || btr->isLayout()) return Block_Extents(btr, m, box);
+  GcGeMatrix3d linear = m;
+  const GcGeVector3d move(m.entry[0][3], m.entry[1][3], m.entry[2][3]);
+  linear.entry[0][3] = linear.entry[1][3] = linear.entry[2][3] = 0;
+  Extents_Keeper& keeper = Keeper();
+  GcDbExtents inner;
+  bool found = false;
+  if (auto it = keeper.blocks.find(stub); it != keeper.blocks.end())
+    for (const auto& kept : it->second)
+      if (Same_Linear(kept.linear, linear)) {
+        inner = kept.box;
+        found = true;
+        break;
+      }
+  if (!found) {
+    keeper.Watch(stub->database);
+    const std::uint64_t cuts = Measure_Path().cuts;
+    Block_Extents(btr, linear, inner);
+    // What was measured past a block not entered holds only on this path.
+    auto& kept = keeper.blocks[stub];
+    if (Measure_Path().cuts == cuts && kept.size() < Extents_Keeper::kPerBlock) kept.push_back({linear, inner});
+  }
+  if (!inner.isEmpty()) inner.transformBy(GcGeMatrix3d::translation(move));
+  box.addExt(inner);
+}
+
 void Reference_Extents(const GcDbBlockReference* ref, const GcGeMatrix3d& outer, GcDbExtents& box) {
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(ref->blockTableRecord()));
   const GcGeMatrix3d m = outer * ref->blockTransform();
   GcDbExtents cell;
-  if (btr != nullptr) Block_Extents(btr, m, cell);
+  if (btr != nullptr) Kept_Block_Extents(btr, m, cell);
   Clip_To(ref, m, cell);
   if (auto* mi = GcDbMInsertBlock::cast(ref); mi != nullptr && !cell.isEmpty()) {
     // Every cell is the first one moved along the grid, so the corner cells bound them all.
@@ -1544,7 +1636,7 @@ Gcad::ErrorStatus GcDbBlockReference::Unclipped_Extents(GcDbExtents& e) const {
   e = GcDbExtents();
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
   if (btr == nullptr) return Gcad::eInvalidExtents;
-  Block_Extents(btr, blockTransform(), e);
+  Kept_Block_Extents(btr, blockTransform(), e);
   for (const auto& id : Sub_Entities()) {
     auto* a = GcDbAttribute::cast(Object_Of(id));
     GcDbExtents x;
@@ -1668,7 +1760,7 @@ bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
   double firstRow = 0;
   if (windowed) {
     GcDbExtents cell;
-    Block_Extents(btr, toDevice * own, cell);
+    Kept_Block_Extents(btr, toDevice * own, cell);
     if (cell.isEmpty()) return true;
     lo = {low.x - cell.maxPoint().x, low.y - cell.maxPoint().y};
     hi = {high.x - cell.minPoint().x, high.y - cell.minPoint().y};

@@ -213,6 +213,18 @@ std::string Chain(int n) {
   return Drawing(blocks, Insert("C0", 0, 0));
 }
 
+// L, a unit diagonal; F1 a row of 1000 of it, F2 a column of 1000 rows, F3 1000 columns: 10^9 leaves.
+std::string Fan_Out() {
+  std::string f1, f2, f3;
+  for (int i = 0; i < 1000; ++i) {
+    f1 += Insert("L", i, 0);
+    f2 += Insert("F1", 0, 2 * i);
+    f3 += Insert("F2", 2000.0 * i, 0);
+  }
+  return Drawing(Block("L", Line(0, 0, 1, 1)) + Block("F1", f1) + Block("F2", f2) + Block("F3", f3),
+                 Insert("F3", 0, 0, 90) + Insert("F2", 0, -5000));
+}
+
 TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
   const std::string big = "2147483647";
   struct Case {
@@ -242,6 +254,8 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
        "index 1 box 0 0 199999 299998; drawn 24 box 0 0 11 10"},
       {"largest array a file can hold", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 32767, 32767, 2, 3)), true,
        "index 1 box 0 0 65533 98299; drawn 24 box 0 0 11 10"},
+      // 10^9 leaves under a turned reference and 10^6 under a moved one: measured, not drawn.
+      {"fan-out", Fan_Out(), false, "index 2 box -1999 -5000 1000 1.999e+06"},
       // The deepest blocks of a chain longer than the nesting allowed are left out, with one line.
       {"deep chain", Chain(1000), true,
        "index 1 box 0 0 499 1; drawn 500 box 0 0 499 1块\"C500\"嵌套超过 500 层，更深的内容略去。\n"},
