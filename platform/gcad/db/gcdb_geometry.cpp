@@ -1,7 +1,12 @@
 // Geometry of the entity kinds: extents, transforms, explode, curve parameters and world draw.
 // Points kept in a plane (circles, arcs, texts, lightweight polylines, solids, hatches, block positions) are
 // in the object coordinates of their normal, as drawing files keep them; everything given out is world.
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -9,6 +14,7 @@
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
+#include "win/transcript.h"
 
 using gcge::kPi;
 using gcge::kTwoPi;
@@ -95,6 +101,67 @@ void Polyline_Point(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcG
   partLength = segLength * f;
 }
 
+// ---- blocks on the way down
+
+// Deeper nesting than any drawing needs; a chain beyond it is cut there rather than run out of stack.
+constexpr std::size_t kMaxNesting = 500;
+
+// The blocks entered while one reference is measured or drawn, outermost first. A block met again on the way
+// down (one that inserts itself, directly or through others) is not entered a second time.
+struct Block_Path {
+  std::vector<const GcDbBlockTableRecord*> blocks;
+  std::uint64_t cuts = 0;  // blocks not entered so far: what was measured past one depends on the path
+  bool Enter(const GcDbBlockTableRecord* btr) {
+    if (std::find(blocks.begin(), blocks.end(), btr) != blocks.end()) {
+      ++cuts;
+      return false;
+    }
+    if (blocks.size() >= kMaxNesting) {
+      ++cuts;
+      Too_Deep(btr);
+      return false;
+    }
+    blocks.push_back(btr);
+    return true;
+  }
+  // Said once per block, where the nesting was cut.
+  static void Too_Deep(const GcDbBlockTableRecord* btr) {
+    static std::vector<GcDbStub*> said;
+    GcDbStub* stub = btr->objectId().stub();
+    if (std::find(said.begin(), said.end(), stub) != said.end()) return;
+    said.push_back(stub);
+    win::Transcript_Write(L"块\"" + btr->Name() + L"\"嵌套超过 " + std::to_wstring(kMaxNesting) +
+                          L" 层，更深的内容略去。\n");
+  }
+};
+
+// Measuring and drawing keep separate paths: a draw may measure on its way.
+Block_Path& Measure_Path() {
+  static thread_local Block_Path path;
+  return path;
+}
+Block_Path& Draw_Path() {
+  static thread_local Block_Path path;
+  return path;
+}
+
+// Holds a block on a path for a scope; `entered` is false when the block may not be entered here.
+class Entered {
+ public:
+  Entered(Block_Path& path, const GcDbBlockTableRecord* btr) : path_(path), entered(path.Enter(btr)) {}
+  ~Entered() {
+    if (entered) path_.blocks.pop_back();
+  }
+  Entered(const Entered&) = delete;
+  Entered& operator=(const Entered&) = delete;
+
+ private:
+  Block_Path& path_;
+
+ public:
+  const bool entered;
+};
+
 // ---- extents of a block's contents under a transform
 
 Gcad::ErrorStatus Extents_Under(const GcDbEntity* e, const GcGeMatrix3d& m, GcDbExtents& box);
@@ -116,6 +183,8 @@ void Clip_To(const GcDbBlockReference* ref, const GcGeMatrix3d& blockTransform, 
 
 // The contents of a block record under a transform; attribute definitions show only when constant.
 void Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbExtents& box) {
+  const Entered here(Measure_Path(), btr);
+  if (!here.entered) return;
   for (const auto& id : btr->Entities()) {
     auto* e = GcDbEntity::cast(Object_Of(id));
     if (e == nullptr) continue;
@@ -125,29 +194,122 @@ void Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbE
   }
 }
 
+// The steps from one cell of an array to the next column and the next row, in the reference's space.
+void Array_Steps(const GcDbMInsertBlock* mi, GcGeVector3d& column, GcGeVector3d& row) {
+  GcGeVector3d x, y;
+  Plane_Axes(mi->normal(), x, y);
+  const double r = mi->rotation();
+  column = (x * std::cos(r) + y * std::sin(r)) * mi->columnSpacing();
+  row = (y * std::cos(r) - x * std::sin(r)) * mi->rowSpacing();
+}
+
+// ---- block extents kept per block definition
+
+// A block's extents under a transform depend on its linear part only; the translation moves the box. They
+// are kept per block and linear part, for every reference to use, until the database reports a change to
+// anything but a layout's own entities (a block's entity, a block, a style, a clip).
+class Extents_Keeper : public GcDbDatabaseReactor {
+ public:
+  struct Kept {
+    GcGeMatrix3d linear;
+    GcDbExtents box;
+  };
+  static constexpr std::size_t kPerBlock = 8;  // linear parts kept per block; others are measured each time
+  std::unordered_map<GcDbStub*, std::vector<Kept>> blocks;
+  std::vector<GcDbDatabase*> watched;
+
+  void Watch(GcDbDatabase* db) {
+    if (db == nullptr || std::find(watched.begin(), watched.end(), db) != watched.end()) return;
+    db->addReactor(this);
+    watched.push_back(db);
+  }
+  void Drop(const GcDbDatabase* db) {
+    for (auto it = blocks.begin(); it != blocks.end();)
+      it = it->first->database == db ? blocks.erase(it) : std::next(it);
+  }
+  void Changed(const GcDbDatabase* db, const GcDbObject* object) {
+    if (blocks.empty()) return;
+    if (auto* e = GcDbEntity::cast(object)) {
+      auto* owner = GcDbBlockTableRecord::cast(Object_Of(e->ownerId()));
+      if (owner != nullptr && owner->isLayout()) return;
+    }
+    Drop(db);
+  }
+  void objectAppended(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectUnAppended(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectReAppended(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectOpenedForModify(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectModified(const GcDbDatabase* db, const GcDbObject* o) override { Changed(db, o); }
+  void objectErased(const GcDbDatabase* db, const GcDbObject* o, bool) override { Changed(db, o); }
+  void goodbye(const GcDbDatabase* db) override {
+    Drop(db);
+    watched.erase(std::remove(watched.begin(), watched.end(), db), watched.end());
+  }
+};
+
+// Never destroyed: databases closed at exit still say goodbye to it.
+Extents_Keeper& Keeper() {
+  static auto* keeper = new Extents_Keeper;
+  return *keeper;
+}
+
+bool Same_Linear(const GcGeMatrix3d& a, const GcGeMatrix3d& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (a.entry[i][j] != b.entry[i][j]) return false;
+  return true;
+}
+
+// Block_Extents through what is kept: a fan-out of references measures each block once per linear part.
+void Kept_Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbExtents& box) {
+  GcDbStub* stub = btr->objectId().stub();
+  if (stub == nullptr || stub->database == nullptr || btr->isLayout()) return Block_Extents(btr, m, box);
+  GcGeMatrix3d linear = m;
+  const GcGeVector3d move(m.entry[0][3], m.entry[1][3], m.entry[2][3]);
+  linear.entry[0][3] = linear.entry[1][3] = linear.entry[2][3] = 0;
+  Extents_Keeper& keeper = Keeper();
+  GcDbExtents inner;
+  bool found = false;
+  if (auto it = keeper.blocks.find(stub); it != keeper.blocks.end())
+    for (const auto& kept : it->second)
+      if (Same_Linear(kept.linear, linear)) {
+        inner = kept.box;
+        found = true;
+        break;
+      }
+  if (!found) {
+    keeper.Watch(stub->database);
+    const std::uint64_t cuts = Measure_Path().cuts;
+    Block_Extents(btr, linear, inner);
+    // What was measured past a block not entered holds only on this path.
+    auto& kept = keeper.blocks[stub];
+    if (Measure_Path().cuts == cuts && kept.size() < Extents_Keeper::kPerBlock) kept.push_back({linear, inner});
+  }
+  if (!inner.isEmpty()) inner.transformBy(GcGeMatrix3d::translation(move));
+  box.addExt(inner);
+}
+
 void Reference_Extents(const GcDbBlockReference* ref, const GcGeMatrix3d& outer, GcDbExtents& box) {
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(ref->blockTableRecord()));
-  const GcGeMatrix3d own = ref->blockTransform();
-  auto cells = [&](auto&& each) {
-    auto* mi = GcDbMInsertBlock::cast(ref);
-    if (mi == nullptr) {
-      each(GcGeMatrix3d());
-      return;
+  const GcGeMatrix3d m = outer * ref->blockTransform();
+  GcDbExtents cell;
+  if (btr != nullptr) Kept_Block_Extents(btr, m, cell);
+  Clip_To(ref, m, cell);
+  if (auto* mi = GcDbMInsertBlock::cast(ref); mi != nullptr && !cell.isEmpty()) {
+    // Every cell is the first one moved along the grid, so the corner cells bound them all.
+    GcGeVector3d column, row;
+    Array_Steps(mi, column, row);
+    const GcGeVector3d across = outer.apply(column * (std::max(mi->Columns(), 1) - 1.0));
+    const GcGeVector3d up = outer.apply(row * (std::max(mi->Rows(), 1) - 1.0));
+    GcDbExtents all = cell;
+    for (const GcGeVector3d& move : {across, up, across + up}) {
+      GcDbExtents moved = cell;
+      moved.transformBy(GcGeMatrix3d::translation(move));
+      all.addExt(moved);
     }
-    GcGeVector3d x, y;
-    Plane_Axes(ref->normal(), x, y);
-    const double r = ref->rotation();
-    const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
-    for (int row = 0; row < std::max<int>(mi->rows(), 1); ++row)
-      for (int col = 0; col < std::max<int>(mi->columns(), 1); ++col)
-        each(GcGeMatrix3d::translation(dx * (col * mi->columnSpacing()) + dy * (row * mi->rowSpacing())));
-  };
-  cells([&](const GcGeMatrix3d& cell) {
-    GcDbExtents inner;
-    if (btr != nullptr) Block_Extents(btr, outer * cell * own, inner);
-    Clip_To(ref, outer * cell * own, inner);
-    box.addExt(inner);
-  });
+    cell = all;
+  }
+  box.addExt(cell);
   for (const auto& id : ref->Sub_Entities()) {
     auto* a = GcDbAttribute::cast(Object_Of(id));
     GcDbExtents x;
@@ -174,6 +336,8 @@ Gcad::ErrorStatus Extents_Under(const GcDbEntity* e, const GcGeMatrix3d& m, GcDb
 }
 
 void Draw_Block(const GcDbBlockTableRecord* btr, GcGiWorldDraw* wd) {
+  const Entered here(Draw_Path(), btr);
+  if (!here.entered) return;
   for (const auto& id : btr->Entities()) {
     auto* e = GcDbEntity::cast(Object_Of(id));
     if (e == nullptr || e->visibility() == GcDb::kInvisible) continue;
@@ -1042,8 +1206,9 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
   if (k >= g.size()) return;
   auto take = [&](int code) -> std::size_t { return (k < g.size() && g[k].code == code) ? k++ : npos; };
   auto intOf = [&](std::size_t i) -> std::int64_t { return i == npos ? 0 : g[i].asInt(); };
+  // Counts come from the file: each loop below also ends where the groups it counts end.
   const std::int64_t loops = intOf(take(91));
-  for (std::int64_t l = 0; l < loops && k < g.size(); ++l) {
+  for (std::int64_t l = 0; l < loops && k < g.size() && g[k].code == 92; ++l) {
     const std::int64_t flags = intOf(take(92));
     v.Begin_Loop();
     bool closed = true;
@@ -1053,8 +1218,9 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
       const std::int64_t n = intOf(take(93));
       for (std::int64_t i = 0; i < n && k < g.size(); ++i) {
         const std::size_t x = take(10), y = take(20);
+        if (x == npos || y == npos) break;
         const std::size_t b = bulges ? take(42) : npos;
-        if (x != npos && y != npos) v.Vertex(x, y, b);
+        v.Vertex(x, y, b);
       }
     } else {
       const std::int64_t edges = intOf(take(93));
@@ -1077,8 +1243,11 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
           take(74);
           const std::int64_t nk = intOf(take(95)), nc = intOf(take(96));
           std::vector<std::size_t> knots, ctrl, weights;
-          for (std::int64_t i = 0; i < nk; ++i)
-            if (std::size_t x = take(40); x != npos) knots.push_back(x);
+          for (std::int64_t i = 0; i < nk; ++i) {
+            const std::size_t x = take(40);
+            if (x == npos) break;
+            knots.push_back(x);
+          }
           for (std::int64_t i = 0; i < nc; ++i) {
             const std::size_t x = take(10), y = take(20);
             if (x == npos || y == npos) break;
@@ -1088,10 +1257,8 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
           }
           if (take(97) != npos) {
             const std::int64_t nf = g[k - 1].asInt();
-            for (std::int64_t i = 0; i < nf; ++i) {
-              take(11);
-              take(21);
-            }
+            for (std::int64_t i = 0; i < nf; ++i)
+              if (take(11) == npos || take(21) == npos) break;
             take(12), take(22), take(13), take(23);
           }
           v.Spline(degree, knots, ctrl, weights);
@@ -1102,7 +1269,8 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
     }
     v.End_Loop(closed);
     const std::int64_t sources = intOf(take(97));
-    for (std::int64_t i = 0; i < sources; ++i) take(330);
+    for (std::int64_t i = 0; i < sources; ++i)
+      if (take(330) == npos) break;
   }
   for (; k < g.size(); ++k)
     if (g[k].code == 98) {
@@ -1110,7 +1278,8 @@ void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
       ++k;
       for (std::int64_t i = 0; i < seeds && k + 1 < g.size(); ++i) {
         const std::size_t x = take(10), y = take(20);
-        if (x != npos && y != npos) v.Seed(x, y);
+        if (x == npos || y == npos) break;
+        v.Seed(x, y);
       }
       break;
     }
@@ -1467,7 +1636,7 @@ Gcad::ErrorStatus GcDbBlockReference::Unclipped_Extents(GcDbExtents& e) const {
   e = GcDbExtents();
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
   if (btr == nullptr) return Gcad::eInvalidExtents;
-  Block_Extents(btr, blockTransform(), e);
+  Kept_Block_Extents(btr, blockTransform(), e);
   for (const auto& id : Sub_Entities()) {
     auto* a = GcDbAttribute::cast(Object_Of(id));
     GcDbExtents x;
@@ -1553,21 +1722,83 @@ Gcad::ErrorStatus GcDbMInsertBlock::explode(GcDbVoidPtrArray& pieces) const {
   return Gcad::eOk;
 }
 
+namespace {
+
+// The whole numbers n of [0, last] with lo <= base + n * step <= hi (cells touching the edge count); false
+// when there are none.
+bool Steps_Within(double step, double base, double lo, double hi, double last, double& from, double& to) {
+  if (step == 0) {
+    from = 0;
+    to = last;
+    return base >= lo && base <= hi;
+  }
+  double a = (lo - base) / step, b = (hi - base) / step;
+  if (a > b) std::swap(a, b);
+  const double slack = 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  from = std::max(std::ceil(a - slack), 0.0);
+  to = std::min(std::floor(b + slack), last);
+  return from <= to;  // false for NaN too
+}
+
+}  // namespace
+
 bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
   if (btr == nullptr) return true;
   Set_Traits(wd);
-  GcGeVector3d x, y;
-  Plane_Axes(normal_, x, y);
-  const double r = rotation();
-  const GcGeVector3d dx = x * std::cos(r) + y * std::sin(r), dy = y * std::cos(r) - x * std::sin(r);
-  for (int row = 0; row < std::max(rows_, 1); ++row)
-    for (int col = 0; col < std::max(columns_, 1); ++col) {
-      wd->geometry().pushModelTransform(
-          GcGeMatrix3d::translation(dx * (col * column_spacing_) + dy * (row * row_spacing_)) * blockTransform());
+  GcGeVector3d column, row;
+  Array_Steps(this, column, row);
+  const GcGeMatrix3d own = blockTransform();
+  double lastRow = std::max(rows_, 1) - 1.0, lastColumn = std::max(columns_, 1) - 1.0;
+  // Where the context shows only a window, only the cells that can meet it are visited: one cell's box on
+  // the device, moved by the grid's steps there, must meet the window.
+  GcGeMatrix3d toDevice;
+  GcGePoint2d low, high;
+  const bool windowed = wd->Visible_Window(toDevice, low, high);
+  GcGePoint2d lo, hi;  // where the first cell may be moved to and still meet the window
+  GcGeVector3d u, v;   // a column's and a row's step on the device
+  double firstRow = 0;
+  if (windowed) {
+    GcDbExtents cell;
+    Kept_Block_Extents(btr, toDevice * own, cell);
+    if (cell.isEmpty()) return true;
+    lo = {low.x - cell.maxPoint().x, low.y - cell.maxPoint().y};
+    hi = {high.x - cell.minPoint().x, high.y - cell.minPoint().y};
+    u = toDevice.apply(column);
+    v = toDevice.apply(row);
+    u.z = v.z = 0;
+    // Cells that land on the same place on the device draw the same picture: one of them does.
+    if (u.x == 0 && u.y == 0) lastColumn = 0;
+    if (v.x == 0 && v.y == 0) lastRow = 0;
+    const double det = u.x * v.y - u.y * v.x;
+    if (std::fabs(det) > 1e-12 * std::max(u.length() * v.length(), 1e-300)) {
+      // The rows that cross the window's image in the grid: a parallelogram, bounded at its corners.
+      double r0 = std::numeric_limits<double>::infinity(), r1 = -r0;
+      for (const GcGePoint2d& p : {lo, hi, GcGePoint2d(lo.x, hi.y), GcGePoint2d(hi.x, lo.y)}) {
+        const double r = (u.x * p.y - u.y * p.x) / det;
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r);
+      }
+      if (!Steps_Within(1, 0, r0, r1, lastRow, firstRow, lastRow)) return true;
+    }
+  }
+  for (double r = firstRow; r <= lastRow; ++r) {
+    double c0 = 0, c1 = lastColumn;
+    if (windowed) {
+      double a0, a1, b0, b1;
+      if (!Steps_Within(u.x, r * v.x, lo.x, hi.x, lastColumn, a0, a1) ||
+          !Steps_Within(u.y, r * v.y, lo.y, hi.y, lastColumn, b0, b1))
+        continue;
+      c0 = std::max(a0, b0);
+      c1 = std::min(a1, b1);
+    }
+    for (double c = c0; c <= c1; ++c) {
+      wd->geometry().pushModelTransform(GcGeMatrix3d::translation(column * c + row * r) * own);
       Draw_Block(btr, wd);
       wd->geometry().popModelTransform();
+      if (wd->regenAbort()) return true;
     }
+  }
   return true;
 }
 

@@ -65,6 +65,10 @@ class GcGiWorldDraw {
   // True when the drawing is for a plot (entities may draw differently on paper).
   virtual bool isPlotGeneration() const = 0;
   virtual bool regenAbort() const { return false; }
+  // The map from the current model coordinates (under the pushed transforms) to the device plane, and the
+  // rectangle of that plane that shows; false when all that is drawn may show. An entity that repeats its
+  // block (an array) draws only the repeats that can show.
+  virtual bool Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const { return false; }
 };
 
 // What a viewport draws for the moment (cursor decorations of input-point monitors): the same pieces as a

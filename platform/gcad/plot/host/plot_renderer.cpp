@@ -7,6 +7,7 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/plot/host/entity_drawing.h"
+#include "win/transcript.h"
 
 namespace gcad_plot {
 namespace {
@@ -101,17 +102,49 @@ void Plot_Renderer::setLineWeight(int lineWeight) {
   dirty_ = true;
 }
 
+bool Plot_Renderer::Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const {
+  // Plan view: x and y of the drawing onto paper millimetres, z dropped.
+  GcGeMatrix3d paper;
+  paper.entry[0][0] = paper_.a;
+  paper.entry[0][1] = paper_.c;
+  paper.entry[0][3] = paper_.e;
+  paper.entry[1][0] = paper_.b;
+  paper.entry[1][1] = paper_.d;
+  paper.entry[1][3] = paper_.f;
+  toDevice = blocks_.empty() ? paper : paper * blocks_.back().matrix;
+  low = {clip_.x1, clip_.y1};
+  high = {clip_.x2, clip_.y2};
+  return true;
+}
+
 Paper_Point Plot_Renderer::To_Paper(const GcGePoint3d& p) const {
   const GcGePoint3d w = blocks_.empty() ? p : blocks_.back().matrix * p;
   return paper_.Apply(w.x, w.y);
 }
 
+bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
+  auto finite = [](const Paper_Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  for (const Path_Step& step : path.Steps()) {
+    const bool ok = step.kind == Path_Step::Kind::Arc
+                        ? finite(step.centre) && std::isfinite(step.radius) && std::isfinite(step.start_angle) &&
+                              std::isfinite(step.sweep)
+                        : step.kind == Path_Step::Kind::Close || finite(step.to);
+    if (!ok) {
+      left_out_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
 void Plot_Renderer::Emit_Stroke(const Path& path) {
+  if (!Finite_Or_Left_Out(path)) return;
   const Path cut = Clip_Stroke(path, clip_, settings_.tolerance_mm);
   if (!cut.Empty()) device_.Stroke(cut);
 }
 
 void Plot_Renderer::Emit_Fill(const Path& path) {
+  if (!Finite_Or_Left_Out(path)) return;
   const Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
   if (!cut.Empty()) device_.Fill(cut, Fill_Rule::Non_Zero);
 }
@@ -173,6 +206,10 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
                          const wchar_t* text, const GcGiTextStyle& style) {
   if (text == nullptr || *text == 0 || !Ready()) return true;
   const Paper_Point p = To_Paper(position);
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+    left_out_ = true;
+    return true;
+  }
   // Text that starts outside the window is left out whole rather than cut through its letters.
   if (!clip_.Contains(p)) return true;
   const GcGeVector3d along = GcGeVector3d(direction.x, direction.y, 0).normal();
@@ -188,6 +225,10 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   item.width_factor = style.width_factor * (up_scale > 0 ? along_scale / up_scale : 1);
   item.face = style.font_file;
   item.text = text;
+  if (!std::isfinite(item.rotation) || !std::isfinite(item.height_mm) || !std::isfinite(item.width_factor)) {
+    left_out_ = true;
+    return true;
+  }
   if (!(item.height_mm > 0)) return true;
   device_.Text(item);
   return true;
@@ -235,8 +276,12 @@ void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
       std::find(viewport_frozen_.begin(), viewport_frozen_.end(), layer_) != viewport_frozen_.end())
     return;
   ++drawn_;
+  left_out_ = false;
   Draw_Entity(entity, this);
   blocks_.clear();
+  // One entity whose coordinates are not finite costs only its own pieces, not the sheet.
+  if (left_out_)
+    win::Transcript_Write(L"对象 " + entity->getDbHandle().text() + L" 的坐标不是有限数，未打印。\n");
 }
 
 void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {

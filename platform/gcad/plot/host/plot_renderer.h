@@ -40,6 +40,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }
   bool isPlotGeneration() const override { return true; }
+  bool Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const override;
 
  private:
   struct Layer_Look {
@@ -65,6 +66,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   Paper_Point To_Paper(const GcGePoint3d& p) const;
   void Emit_Stroke(const Path& path);
   void Emit_Fill(const Path& path);
+  // False for a path with a coordinate that is not finite: the entity being drawn is noted as left out.
+  bool Finite_Or_Left_Out(const Path& path);
 
   // GcGiSubEntityTraits
   void setColor(Gc::UInt16 colorIndex) override;
@@ -103,6 +106,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   int resolved_lineweight_ = -3;
   std::vector<GcDbStub*> viewport_frozen_;  // layers frozen in the viewport being drawn
   std::uint64_t drawn_ = 0;
+  bool left_out_ = false;  // the entity being drawn had geometry that is not finite
 };
 
 }  // namespace gcad_plot

@@ -143,6 +143,28 @@ TEST_F(Blocks, Turned_Mirrored_And_Nested_References_Measure_Exactly) {
   Expect_Box(Extents_Of(Insert(db, ms, n, {0, 0, 0}, kPi / 2, {1, 1, 1})), -25, 45, 0, 50);
 }
 
+TEST_F(Blocks, References_Measure_Their_Block_Again_After_It_Changes) {
+  const GcDbObjectId n = New_Block(db, L"N");
+  Insert(db, n, b, {50, 0, 0}, 0, {1, 1, 1});
+  const GcDbObjectId ref = Insert(db, ms, b, {0, 0, 0}, 0, {1, 1, 1});
+  const GcDbObjectId outer = Insert(db, ms, n, {0, 0, 0}, 0, {1, 1, 1});
+  Expect_Box(Extents_Of(ref), 0, 0, 25, 5);
+  Expect_Box(Extents_Of(outer), 50, 0, 75, 5);
+  // B's first line made longer: the reference to B and the one to N (holding B) both see it.
+  GcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(gcdbOpenObject(record, b, GcDb::kForRead), Gcad::eOk);
+  const GcDbObjectId first = record->Entities().front();
+  record->close();
+  GcDbLine* line = nullptr;
+  ASSERT_EQ(gcdbOpenObject(line, first, GcDb::kForWrite), Gcad::eOk);
+  ASSERT_EQ(line->setEndPoint({40, 0, 0}), Gcad::eOk);
+  line->close();
+  Expect_Box(Extents_Of(ref), 0, 0, 40, 5);
+  Expect_Box(Extents_Of(outer), 50, 0, 90, 5);
+  Append(db, b, new GcDbLine({0, 0, 0}, {0, -7, 0}));
+  Expect_Box(Extents_Of(outer), 50, -7, 90, 5);
+}
+
 TEST_F(Blocks, Exploded_Pieces_Add_Up_To_The_Reference) {
   for (const GcGeVector3d scale : {GcGeVector3d(2, 2, 1), GcGeVector3d(-1.5, 1.5, 1)}) {
     const GcDbObjectId ref = Insert(db, ms, b, {7, -3, 0}, 0.4, scale);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/plot/recording_device.h"
+#include "win/transcript.h"
 
 namespace gcad_plot {
 namespace {
@@ -139,6 +141,24 @@ TEST_F(Renderer_Test, TheIndexSeesEntitiesAddedAfterItWasBuilt) {
   EXPECT_EQ(Count(Render(), "stroke"), 1);
   Add(Line(10, 60, 20, 60), L"RED");
   EXPECT_EQ(Count(Render(), "stroke"), 2);
+}
+
+TEST_F(Renderer_Test, AnEntityWithCoordinatesThatAreNotFiniteIsLeftOutAndTheRestPlots) {
+  Add(Line(10, 10, 20, 10), L"RED");
+  const GcDbObjectId endless = Add(Line(10, 50, std::numeric_limits<double>::infinity(), 50), L"RED");
+  auto* text = new GcDbText(GcGePoint3d(std::numeric_limits<double>::quiet_NaN(), 30, 0), L"T", GcDbObjectId(), 2.5);
+  const GcDbObjectId lost = Add(text, L"RED");
+  win::Transcript_Clear();
+  const auto lines = Render();  // the page finishes without an error
+  EXPECT_EQ(Count(lines, "stroke"), 1) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Count(lines, "text"), 0) << ::testing::PrintToString(lines);
+  const std::wstring said = win::Transcript_Text();
+  for (const GcDbObjectId& id : {endless, lost}) {
+    GcDbEntity* e = nullptr;
+    ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForRead), Gcad::eOk);
+    EXPECT_NE(said.find(L"对象 " + e->getDbHandle().text() + L" 的坐标不是有限数，未打印。"), std::wstring::npos);
+    e->close();
+  }
 }
 
 }  // namespace
