@@ -1,6 +1,7 @@
 #include "core/bplot_cfg.h"
 
 #include <string>
+#include <utility>
 
 #include "core/alias_name.h"
 #include "core/file_utils.h"
@@ -80,7 +81,11 @@ void BPlot_Cfg::Write_To(Token_Writer& out) const {
   }
   Write_Value(out, Single_Pick_Mode);
   Write_Value(out, Merge_Pdf);
-  Token_Fields_Out fields(out);
+  Real_Fields defaults;
+  BPlot_Cfg fresh;
+  fresh.Transfer_Options(defaults);
+  fresh.Transfer_Late_Options(defaults);
+  Token_Fields_Out fields(out, std::move(defaults.Values));
   self.Transfer_Options(fields);
   const std::size_t pairs = std::min(Device_Keys.size(), Device_Papers.size());
   Write_Value(out, static_cast<int>(pairs));
