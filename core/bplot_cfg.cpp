@@ -110,6 +110,7 @@ void BPlot_Cfg::Load() {
   if (Read_Text_File(Settings_File_Path(), bytes)) {
     Token_Reader in(std::move(bytes));
     Read_From(in);
+    if (in.fail() || in.Bad_Reals() != 0) Keep_Damaged_File(Settings_File_Path());
     if (!Has_Extension(Sign_Library_Path, L".kvlib1")) Sign_Library_Path = G_Data_Folder + L"\\Sign.kvlib1";
     if (!Has_Extension(Stamp_Library_Path, L".kvlib2")) Stamp_Library_Path = G_Data_Folder + L"\\Stamp.kvlib2";
     if (Template_Folder.IsEmpty()) Template_Folder = G_Plugin_Folder + L"\\Frame";

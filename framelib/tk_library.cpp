@@ -228,11 +228,17 @@ bool Load_TK_File(TK_Library& library, bool choose_file) {
   Token_Reader probe = in;
   int version = 0;
   probe >> version;
-  if (probe.fail()) return false;
+  // The library's own file is written back at unload: what it held is kept first when it was not read whole.
+  if (probe.fail()) {
+    if (!choose_file) Keep_Damaged_File(path);
+    return false;
+  }
   bool merge = false;
   if (choose_file && !library.Definitions.empty())
     merge = MessageBoxW(Main_Window_Handle(), L"原图框信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
-  return library.Read_From(in, merge);
+  const bool read = library.Read_From(in, merge);
+  if (!choose_file && (in.fail() || in.Bad_Reals() != 0)) Keep_Damaged_File(path);
+  return read;
 }
 
 bool Save_TK_File(TK_Library& library, bool report, bool choose_file) {
