@@ -1,6 +1,7 @@
 #include "core/bplot_cfg.h"
 
 #include <string>
+#include <utility>
 
 #include "core/alias_name.h"
 #include "core/file_utils.h"
@@ -80,7 +81,11 @@ void BPlot_Cfg::Write_To(Token_Writer& out) const {
   }
   Write_Value(out, Single_Pick_Mode);
   Write_Value(out, Merge_Pdf);
-  Token_Fields_Out fields(out);
+  Real_Fields defaults;
+  BPlot_Cfg fresh;
+  fresh.Transfer_Options(defaults);
+  fresh.Transfer_Late_Options(defaults);
+  Token_Fields_Out fields(out, std::move(defaults.Values));
   self.Transfer_Options(fields);
   const std::size_t pairs = std::min(Device_Keys.size(), Device_Papers.size());
   Write_Value(out, static_cast<int>(pairs));
@@ -105,6 +110,7 @@ void BPlot_Cfg::Load() {
   if (Read_Text_File(Settings_File_Path(), bytes)) {
     Token_Reader in(std::move(bytes));
     Read_From(in);
+    if (in.fail() || in.Bad_Reals() != 0) Keep_Damaged_File(Settings_File_Path());
     if (!Has_Extension(Sign_Library_Path, L".kvlib1")) Sign_Library_Path = G_Data_Folder + L"\\Sign.kvlib1";
     if (!Has_Extension(Stamp_Library_Path, L".kvlib2")) Stamp_Library_Path = G_Data_Folder + L"\\Stamp.kvlib2";
     if (Template_Folder.IsEmpty()) Template_Folder = G_Plugin_Folder + L"\\Frame";

@@ -15,6 +15,29 @@ CString G_Last_File_Folder;
 
 namespace {
 
+// Damaged files that could not be kept: writing over them would lose what is left of them.
+std::vector<CString> g_unkept_files;
+
+bool Is_Unkept(const CString& path) {
+  for (const CString& unkept : g_unkept_files)
+    if (unkept.CompareNoCase(path) == 0) return true;
+  return false;
+}
+
+// The file's bytes as they are on disk; false when it cannot be read.
+bool Read_Binary_File(const CString& path, std::string& bytes) {
+  FILE* file = _wfopen(path, L"rb");
+  if (file == nullptr) return false;
+  std::string content;
+  char chunk[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  if (ok) bytes.swap(content);
+  return ok;
+}
+
 // Files and folders directly in the folder, without "." and "..".
 template <typename Visit>
 void For_Each_Entry(const CString& folder, Visit visit) {
@@ -152,6 +175,7 @@ bool Read_Text_File(const CString& path, std::string& bytes) {
 }
 
 bool Write_Text_File(const CString& path, const std::string& bytes) {
+  if (Is_Unkept(path)) return false;
   const CString temp = path + L".kvnew";
   FILE* file = _wfopen(temp, L"wt");
   if (file == nullptr) return false;
@@ -164,6 +188,26 @@ bool Write_Text_File(const CString& path, const std::string& bytes) {
   ok = ok && MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING);
   if (!ok) (void)DeleteFileW(temp);
   return ok;
+}
+
+void Keep_Damaged_File(const CString& path) {
+  const CString copy = path + L".bad";
+  std::string damaged;
+  if (!Read_Binary_File(path, damaged) || damaged.empty()) return;
+  std::string kept;
+  if (Read_Binary_File(copy, kept) && kept == damaged) return;
+  // Copied under a passing name and moved into place, so the copy is whole or the older copy stays.
+  const CString temp = copy + L".kvnew";
+  Clear_Read_Only(copy);
+  const bool ok = CopyFileW(path, temp, FALSE) && MoveFileExW(temp, copy, MOVEFILE_REPLACE_EXISTING);
+  if (ok) {
+    gcutPrintf(L"\n文件 < %s > 已损坏，未能完整读取，原文件已保留为 < %s >。", path.GetString(), copy.GetString());
+    return;
+  }
+  (void)DeleteFileW(temp);
+  if (!Is_Unkept(path)) g_unkept_files.push_back(path);
+  gcutPrintf(L"\n文件 < %s > 已损坏，未能完整读取，且无法保留为 < %s >，本次不再写入该文件。", path.GetString(),
+             copy.GetString());
 }
 
 bool Choose_Folder(HWND owner, const CString& title, CString& result) {

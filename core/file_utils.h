@@ -44,6 +44,12 @@ CString Make_Time_Stamp_Name(const CString& prefix);
 // either its old content or all of the new; false when any step failed.
 [[nodiscard]] bool Write_Text_File(const CString& path, const std::string& bytes);
 
+// Keeps a file of the plug-in that could not be read whole beside itself as "<path>.bad" (one copy, the newest
+// damage) before anything writes over it, and says in one command-line line which file it is and where the copy
+// is. A copy that already holds the same bytes is left as it is, without a line. When no copy could be made the
+// file is not written over for the rest of the session.
+void Keep_Damaged_File(const CString& path);
+
 // File dialogs: true when the user chose something, false on cancel.
 [[nodiscard]] bool Choose_Folder(HWND owner, const CString& title, CString& result);
 [[nodiscard]] bool Choose_File_In_Folder(const CString& title, const CString& filter, CString& path);

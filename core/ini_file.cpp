@@ -61,6 +61,7 @@ void Ini_Record::Read() {
   Read_List(in, file_bytes, Profile_Keys, current);
   Read_List(in, file_bytes, Third_List, current);
   in >> Single_Scale_Asked >> Batch_Scale_Asked;
+  if (in.fail()) Keep_Damaged_File(Ini_Path());
 }
 
 void Ini_Record::Write() {

@@ -39,7 +39,7 @@ void DWG_PLOT_SETTING::Read_Cfg(Token_Reader& in) {
 
 void DWG_PLOT_SETTING::Write_Cfg(Token_Writer& out) const {
   Write_Value(out, G_Program_Version);
-  Token_Fields_Out fields(out);
+  Token_Fields_Out fields(out, Default_Reals<DWG_PLOT_SETTING>());
   // The field list is shared with the readers; writing only reads the fields.
   const_cast<DWG_PLOT_SETTING*>(this)->Transfer(fields);
 }

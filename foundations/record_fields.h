@@ -2,6 +2,10 @@
 // files and in drawing records alike.
 #pragma once
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "foundations/text_tokens.h"
 #include "mfc/cstring.h"
 
@@ -37,17 +41,46 @@ class Token_Fields_In {
   int version_;
 };
 
-// Writes every field, whatever its gate.
+// The reals of a record in field order, every field whatever its gate.
+class Real_Fields {
+ public:
+  static constexpr bool kReading = false;
+  static bool Has(Gate) { return true; }
+  void Int(const int&, Gate = {}) {}
+  void Real(const double& value, Gate = {}) { Values.push_back(value); }
+  void String(const CString&, int /*limit*/ = kNo_Limit, Gate = {}) {}
+  std::vector<double> Values;
+};
+
+// The reals of a freshly made record: the defaults of its real fields.
+template <class Record>
+std::vector<double> Default_Reals() {
+  Record fresh{};
+  Real_Fields fields;
+  fresh.Transfer(fields);
+  return fields.Values;
+}
+
+// Writes every field, whatever its gate. A real that is not finite, which no reader takes back, is written as
+// that field's default (the same place in defaults), or 0 without one.
 class Token_Fields_Out {
  public:
   static constexpr bool kReading = false;
-  explicit Token_Fields_Out(Token_Writer& out) : out_(out) {}
+  explicit Token_Fields_Out(Token_Writer& out, std::vector<double> defaults = {})
+      : out_(out), defaults_(std::move(defaults)) {}
   static bool Has(Gate) { return true; }
   void Int(const int& value, Gate = {}) { Write_Value(out_, value); }
-  void Real(const double& value, Gate = {}) { Write_Value(out_, value); }
+  void Real(const double& value, Gate = {}) {
+    Write_Value(out_, value, next_ < defaults_.size() ? defaults_[next_] : 0.0);
+    ++next_;
+  }
   void String(const CString& value, int /*limit*/ = kNo_Limit, Gate = {}) { Write_Escaped(out_, value); }
+  // The next record of the same kind starts; its reals take the defaults from the first again.
+  void Next_Record() { next_ = 0; }
   Token_Writer& Stream() { return out_; }
 
  private:
   Token_Writer& out_;
+  std::vector<double> defaults_;
+  std::size_t next_ = 0;
 };

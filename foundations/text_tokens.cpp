@@ -85,7 +85,8 @@ Token_Reader& Token_Reader::operator>>(double& value) {
   if (first != last && *first == '+') ++first;
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(first, last, parsed);
-  if (error != std::errc() || end != last || !std::isfinite(parsed)) failed_ = true;
+  if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) failed_ = true;
+  else if (error != std::errc() || !std::isfinite(parsed)) ++bad_reals_;
   else value = parsed;
   return *this;
 }
@@ -98,6 +99,7 @@ Token_Writer& Token_Writer::operator<<(int value) {
 }
 
 Token_Writer& Token_Writer::operator<<(double value) {
+  if (!std::isfinite(value)) value = 0.0;
   char text[32];
   const int n = std::snprintf(text, sizeof text, "%g", value);
   if (n > 0) bytes_.append(text, static_cast<std::size_t>(n));
@@ -152,6 +154,10 @@ void Write_Value(Token_Writer& out, int value) {
 void Write_Value(Token_Writer& out, double value) {
   out << value;
   Write_Ansi_Chars(out, L"\n");
+}
+
+void Write_Value(Token_Writer& out, double value, double fallback) {
+  Write_Value(out, std::isfinite(value) ? value : fallback);
 }
 
 void Write_Escaped(Token_Writer& out, const CString& text) {

@@ -14,7 +14,9 @@ inline constexpr int G_Program_Version = 20260808;
 inline constexpr std::size_t kMax_Token_Bytes = 511;
 
 // Tokens read from the bytes of a whole file. Once a read fails, every later read fails too and leaves its
-// target unchanged, so a reader of a short file keeps the values its fields had.
+// target unchanged, so a reader of a short file keeps the values its fields had. A real that is a number but
+// not a finite one ("nan", "inf", "1e999") is read past and counted, its target unchanged, so it costs only the
+// record that holds it.
 class Token_Reader {
  public:
   Token_Reader() = default;
@@ -32,18 +34,22 @@ class Token_Reader {
   // A whole token as a decimal integer or real; anything else fails the stream.
   Token_Reader& operator>>(int& value);
   Token_Reader& operator>>(double& value);
+  // Reals read past because they were not finite.
+  std::size_t Bad_Reals() const { return bad_reals_; }
 
  private:
   std::string bytes_;
   std::size_t pos_ = 0;
   bool failed_ = false;
+  std::size_t bad_reals_ = 0;
 };
 
 // The bytes of a token file being written; the owner of the file puts them on disk whole.
 class Token_Writer {
  public:
   Token_Writer& operator<<(int value);
-  // General format, six significant digits: 841, 0.333333, 1e+07.
+  // General format, six significant digits: 841, 0.333333, 1e+07. A value that is not finite is written as 0,
+  // since no reader takes it back.
   Token_Writer& operator<<(double value);
   void Put_Bytes(std::string_view bytes) { bytes_ += bytes; }
   const std::string& Bytes() const { return bytes_; }
@@ -67,6 +73,8 @@ void Unescape_Token(CString& text);
 // A value and its line break, and an escaped string and its line break.
 void Write_Value(Token_Writer& out, int value);
 void Write_Value(Token_Writer& out, double value);
+// The value, or fallback when the value is not finite.
+void Write_Value(Token_Writer& out, double value, double fallback);
 void Write_Escaped(Token_Writer& out, const CString& text);
 // Read_Token then Unescape_Token.
 Token_Reader& Read_Escaped(Token_Reader& in, CString& text);

@@ -87,7 +87,10 @@ void Read_Catalogue_Style(Token_Reader& in, TK_Catalogue_Style& style) {
 }
 
 void Write_Catalogue_Style(Token_Writer& out, const TK_Catalogue_Style& style) {
-  Token_Fields_Out fields(out);
+  Real_Fields defaults;
+  TK_Catalogue_Style fresh;
+  Transfer_Style(defaults, fresh);
+  Token_Fields_Out fields(out, std::move(defaults.Values));
   Transfer_Style(fields, const_cast<TK_Catalogue_Style&>(style));
 }
 
@@ -126,9 +129,11 @@ bool TK_Library::Read_From(Token_Reader& in, bool merge) {
   in >> count;
   for (int i = 0; i < count && in; ++i) {
     auto definition = std::make_unique<TK_Customization>();
+    const std::size_t bad_reals = in.Bad_Reals();
     definition->Transfer(fields);
-    // A record cut off by the end of the file is left out; of two records of one name the first stays.
-    if (!in || Find(definition->Block_Name) != nullptr) continue;
+    // A record cut off by the end of the file, or holding a real that is not finite, is left out; of two
+    // records of one name the first stays.
+    if (!in || in.Bad_Reals() != bad_reals || Find(definition->Block_Name) != nullptr) continue;
     Definitions.push_back(std::move(definition));
   }
 
@@ -138,8 +143,11 @@ bool TK_Library::Read_From(Token_Reader& in, bool merge) {
   Column_Kinds.clear();
   int widths = 0;
   in >> widths;
+  // A width that is not finite keeps its column, at that column's default width.
+  const std::vector<double> default_widths = TK_Library().Column_Widths;
   for (int i = 0; i < widths && in; ++i) {
-    double width = 0.0;
+    const auto at = static_cast<std::size_t>(i);
+    double width = at < default_widths.size() ? default_widths[at] : 0.0;
     in >> width;
     if (in) Column_Widths.push_back(width);
   }
@@ -177,15 +185,20 @@ bool TK_Library::Read_From(Token_Reader& in, bool merge) {
 
 void TK_Library::Write_To(Token_Writer& out) const {
   auto& self = const_cast<TK_Library&>(*this);  // the shared field lists only read the fields here
-  Token_Fields_Out fields(out);
+  Token_Fields_Out fields(out, Default_Reals<TK_Customization>());
   Write_Value(out, G_Program_Version);
   Write_Value(out, static_cast<int>(Definitions.size()));
-  for (const auto& d : Definitions) d->Transfer(fields);
+  for (const auto& d : Definitions) {
+    fields.Next_Record();
+    d->Transfer(fields);
+  }
   Write_Catalogue_Style(out, Catalogue_Style);
+  const TK_Library fresh;
   Write_Value(out, Border_Lines);
-  Write_Value(out, Row_Height);
+  Write_Value(out, Row_Height, fresh.Row_Height);
   Write_Value(out, static_cast<int>(Column_Widths.size()));
-  for (const double w : Column_Widths) Write_Value(out, w);
+  for (std::size_t i = 0; i < Column_Widths.size(); ++i)
+    Write_Value(out, Column_Widths[i], i < fresh.Column_Widths.size() ? fresh.Column_Widths[i] : 0.0);
   Write_Value(out, static_cast<int>(Column_Kinds.size()));
   for (const int k : Column_Kinds) Write_Value(out, k);
   Transfer_Numbering(fields, self.Numbering_Setting);
@@ -215,11 +228,17 @@ bool Load_TK_File(TK_Library& library, bool choose_file) {
   Token_Reader probe = in;
   int version = 0;
   probe >> version;
-  if (probe.fail()) return false;
+  // The library's own file is written back at unload: what it held is kept first when it was not read whole.
+  if (probe.fail()) {
+    if (!choose_file) Keep_Damaged_File(path);
+    return false;
+  }
   bool merge = false;
   if (choose_file && !library.Definitions.empty())
     merge = MessageBoxW(Main_Window_Handle(), L"原图框信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
-  return library.Read_From(in, merge);
+  const bool read = library.Read_From(in, merge);
+  if (!choose_file && (in.fail() || in.Bad_Reals() != 0)) Keep_Damaged_File(path);
+  return read;
 }
 
 bool Save_TK_File(TK_Library& library, bool report, bool choose_file) {

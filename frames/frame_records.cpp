@@ -19,8 +19,26 @@ Plot_Drawing1::~Plot_Drawing1() {
   G_Marker_List_Link = true;
 }
 
+std::vector<CString>& Frames_Set_Aside() {
+  static std::vector<CString> handles;
+  return handles;
+}
+
 bool Plot_Drawing1::Set_Up(GcDbObjectId layer, const GcDbExtents& extents, double unit_factor) {
   if (Entity.isNull()) return false;
+  // Measured before anything else: an infinite size would pass as valid and swallow every frame inside it.
+  const double w = std::fabs(extents.maxPoint().x - extents.minPoint().x);
+  const double h = std::fabs(extents.maxPoint().y - extents.minPoint().y);
+  const bool plottable = std::isfinite(unit_factor) && unit_factor > 0 && w / unit_factor <= kLargest_Frame_Side &&
+                         h / unit_factor <= kLargest_Frame_Side && std::isfinite(extents.minPoint().x) &&
+                         std::isfinite(extents.minPoint().y);
+  if (!plottable) {
+    // One entity can be tried as a frame more than once in a search; it is named once.
+    const CString handle(Entity.handle().text().c_str());
+    std::vector<CString>& aside = Frames_Set_Aside();
+    if (std::find(aside.begin(), aside.end(), handle) == aside.end()) aside.push_back(handle);
+    return false;
+  }
   if (!Is_Extent_Valid(extents)) return false;
   Unit_Factor = unit_factor;
   Min_Corner = GcGePoint2d(extents.minPoint().x, extents.minPoint().y);

@@ -45,7 +45,9 @@ class Plot_Drawing1 {
   // Erases the marker with the reactor's list link off; never the frame's own entities.
   virtual ~Plot_Drawing1();
 
-  // Takes the geometry from the extents and, with a layer, makes the unnumbered marker there.
+  // Takes the geometry from the extents and, with a layer, makes the unnumbered marker there. A frame no paper
+  // and scale could plot (a size that is not finite, or beyond the largest paper at the coarsest scale) is not
+  // made: its entity's handle goes to Frames_Set_Aside.
   [[nodiscard]] bool Set_Up(GcDbObjectId layer, const GcDbExtents& extents, double unit_factor);
   // The paper on which the frame fits at the scale (drawing units per paper millimetre); false, and the
   // paper untouched, when the scale or the unit factor is not positive.
@@ -102,3 +104,9 @@ void Clear_Owned_List(List& list) {
   for (auto& element : list) element.reset();
   list.clear();
 }
+
+// The largest side, in millimetres at scale 1 (drawing units over the unit factor), a frame can have: the
+// longest paper side a device takes (10 km) at the coarsest scale asked of a plot (1:1,000,000).
+inline constexpr double kLargest_Frame_Side = 1e7 * 1e6;
+// Handles of the entities whose frames Set_Up refused as unplottable since the list was last emptied.
+std::vector<CString>& Frames_Set_Aside();

@@ -36,6 +36,17 @@ void Empty_Job(Plot_Job& job) {
   Job_Selected(job).clear();
   Job_Frame_Blocks(job).clear();
   Job_Non_Frame_Blocks(job).clear();
+  Frames_Set_Aside().clear();
+}
+
+// One line naming the frames no paper and scale could plot, so the others are listed without them.
+void Report_Set_Aside() {
+  const std::vector<CString>& handles = Frames_Set_Aside();
+  if (handles.empty()) return;
+  CString names;
+  for (const CString& handle : handles) names += (names.IsEmpty() ? L"" : L", ") + handle;
+  gcutPrintf(L"\n已略过 %d 个尺寸无效或超出任何图纸和比例的图框（句柄 %s）。", static_cast<int>(handles.size()),
+             names.GetString());
 }
 
 // -1 cancelled, else the picker's item.
@@ -237,6 +248,7 @@ bool Search_Frames(Plot_Job& job) {
       Job_Largest_Height(job) = Whole_Units(f->Height);
     }
   }
+  Report_Set_Aside();
   if (!Job_Frames(job).empty()) return true;
   gcutPrintf(G_BPlot_Cfg.Exclude_Empty_Rects ? L"\n排除空白矩形后，未选择到满足要求的打印外框！！！"
                                              : L"\n未选择到满足要求的打印外框！！！");

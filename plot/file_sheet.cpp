@@ -17,6 +17,7 @@
 #include "plot/one_sheet.h"
 #include "plot/page_setup.h"
 #include "foundations/document_lock.h"
+#include "win/win_files.h"
 
 CString Type_Extension(int output_type) {
   static const wchar_t* const kExtensions[] = {L".pdf", L".dwf", L".jpg", L".png", L".plt", L".eps"};
@@ -46,7 +47,13 @@ Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CS
   (void)setup.Set_Style_Table(G_Plot_Style_Index);
   setup.Set_Window(frame.Min_Corner, frame.Max_Corner, frame.Scale, false);
   setup.Reset_Rotation();
-  const bool cleared = Delete_One_File(result.Path);
+  // The sheet is plotted under a passing name in its folder and moved over the old file only when whole, so a
+  // sheet that fails leaves the old file as it was.
+  const CString extension = Type_Extension(setting.Output_Type);
+  CString part = folder + L"\\" + frame.File_Name + L".kvpart" + extension;
+  if (part.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
+    part = folder + L"\\~kvpart" + extension;
+  const bool cleared = Delete_One_File(part);
   setup.Close_Layout();
   if (!cleared) return result;
 
@@ -54,7 +61,15 @@ Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CS
   const CString vector_offset = Paper_Offset_Answer(paper, frame.Width, frame.Height);
   CString raster_scale, raster_offset;
   Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);
-  result.Written = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media, vector_offset,
-                                  raster_scale, raster_offset);
+  bool moved = Plot_One_Sheet(layout, part, setting.Plot_Signatures, frame.Upright, media, vector_offset,
+                              raster_scale, raster_offset);
+  if (moved) {
+    // An old file marked read-only is replaced, as it was deleted before.
+    Clear_Read_Only(result.Path);
+    moved = MoveFileExW(part, result.Path, MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
+  if (!moved) (void)Delete_One_File(part);
+  // No file of the sheet's own name after the move is a failed sheet, as after "-plot" itself.
+  result.Written = moved && Get_Path_Kind(result.Path) == 1;
   return result;
 }

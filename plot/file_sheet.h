@@ -17,6 +17,7 @@ struct Sheet_Result {
 };
 
 // Makes the frame's space current (paper space in a layout), sets up the layout for the active output type
-// and runs "-plot" with the answers of that space. Written only when the file is there and fresh: an old
-// file of that name that cannot be removed fails the sheet, so it is never taken for the new one.
+// and runs "-plot" with the answers of that space, to a passing name moved over the sheet's file when whole.
+// Written only when the file is there and fresh: a sheet that fails, or an old file of that name that cannot be
+// replaced, fails the sheet and leaves the old file as it was, never taken for the new one.
 [[nodiscard]] Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder);

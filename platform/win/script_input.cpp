@@ -6,6 +6,7 @@
 
 #include "win/clock.h"
 #include "win/unicode.h"
+#include "win/vfs.h"
 
 namespace win {
 namespace {
@@ -20,6 +21,7 @@ const std::vector<Action_Verb> kVerbs = {
              L"Down, Tab, S, Esc, ...)"},
     {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
     {L"random", L"@random SEED — fix the random source"},
+    {L"fail", L"@fail open|write|rename [COUNT] — the next COUNT (1) file operations of that kind fail from here on"},
     {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
     {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
@@ -57,7 +59,8 @@ std::map<std::wstring, Setting_Handler>& Setting_Handlers() {
 }
 
 bool Is_Setting(const Script_Line& line) {
-  return line.action && (line.verb == L"clock" || line.verb == L"random" || Setting_Handlers().count(line.verb));
+  return line.action && (line.verb == L"clock" || line.verb == L"random" || line.verb == L"fail" ||
+                         Setting_Handlers().count(line.verb));
 }
 
 std::vector<std::wstring> Split_Args(std::wstring_view text) {
@@ -99,6 +102,17 @@ void Apply_Setting(const Script_Line& line) {
     tm.tm_mon -= 1;
     tm.tm_isdst = -1;
     Fix_Clock(std::mktime(&tm));
+  } else if (line.verb == L"fail") {
+    const std::wstring kind = line.args.empty() ? L"" : To_Lower(line.args[0]);
+    wchar_t* end = nullptr;
+    const long count = line.args.size() >= 2 ? std::wcstol(line.args[1].c_str(), &end, 10) : 1;
+    const bool count_ok = line.args.size() < 2 || (end != line.args[1].c_str() && *end == 0 && count >= 0 &&
+                                                   count <= 1000000);
+    if (line.args.size() > 2 || !count_ok || (kind != L"open" && kind != L"write" && kind != L"rename")) {
+      Script_Fail(L"script line " + std::to_wstring(line.number) + L": @fail wants open|write|rename [COUNT]");
+      return;
+    }
+    Fail_Next(kind == L"open" ? Fault::Open : kind == L"write" ? Fault::Write : Fault::Rename, static_cast<int>(count));
   } else if (line.verb == L"random") {
     Fix_Random(line.args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(line.args[0].c_str(), nullptr, 10)));
   } else if (auto it = Setting_Handlers().find(line.verb); it != Setting_Handlers().end()) {

@@ -14,9 +14,9 @@ namespace {
 
 std::string g_prefix;
 std::wstring g_current_directory = L"C:\\";
-bool g_fail_open = false;
-bool g_fail_write = false;
-bool g_fail_rename = false;
+int g_fail_open = 0;
+int g_fail_write = 0;
+int g_fail_rename = 0;
 
 bool Is_Separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -123,19 +123,20 @@ std::wstring To_Windows_Path(std::string_view linuxPath) {
   return result;
 }
 
-void Fail_Next(Fault fault) {
+void Fail_Next(Fault fault, int count) {
+  const int armed = count < 0 ? 0 : count;
   switch (fault) {
-    case Fault::Open: g_fail_open = true; break;
-    case Fault::Write: g_fail_write = true; break;
-    case Fault::Rename: g_fail_rename = true; break;
+    case Fault::Open: g_fail_open = armed; break;
+    case Fault::Write: g_fail_write = armed; break;
+    case Fault::Rename: g_fail_rename = armed; break;
   }
 }
 
 bool Take_Fault(Fault fault) {
-  bool* flag = fault == Fault::Open ? &g_fail_open : fault == Fault::Write ? &g_fail_write : &g_fail_rename;
-  const bool was = *flag;
-  *flag = false;
-  return was;
+  int* left = fault == Fault::Open ? &g_fail_open : fault == Fault::Write ? &g_fail_write : &g_fail_rename;
+  if (*left <= 0) return false;
+  --*left;
+  return true;
 }
 
 }  // namespace win

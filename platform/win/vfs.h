@@ -20,9 +20,10 @@ std::wstring To_Windows_Path(std::string_view linuxPath);
 // Absolute Windows form of a possibly relative path, "." and ".." folded, "/" turned into "\".
 std::wstring Full_Windows_Path(std::wstring_view windowsPath);
 
-// Makes the next operation of that kind fail once, so tests can see write-error handling.
+// Makes the next count operations of that kind fail, so tests can see write-error handling.
 enum class Fault { Open, Write, Rename };
-void Fail_Next(Fault fault);
+void Fail_Next(Fault fault, int count = 1);
+// True when this operation is to fail; each answer of true uses up one of the armed failures.
 bool Take_Fault(Fault fault);
 
 }  // namespace win

@@ -170,3 +170,35 @@ TEST_F(File_Utils, FileDialogsRememberTheFolderChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(File_Utils, ADamagedFileIsKeptByteForByteOnceAndNeverWrittenOverUnkept) {
+  const CString path = folder + L"\\damaged.cfg";
+  Write_File(Host(path), "20260808\nbroken\r\n\x01");
+  Keep_Damaged_File(path);
+  EXPECT_EQ(Read_File(Host(path + L".bad")), "20260808\nbroken\r\n\x01");
+  EXPECT_NE(win::Transcript_Text().find(L"文件 < C:\\work\\damaged.cfg > 已损坏，未能完整读取，原文件已保留为 < "
+                                        L"C:\\work\\damaged.cfg.bad >。"),
+            std::wstring::npos)
+      << win::Transcript_Text();
+  // The same damage again: the copy is there already, and nothing more is said.
+  win::Transcript_Clear();
+  Keep_Damaged_File(path);
+  EXPECT_TRUE(win::Transcript_Text().empty());
+
+  // A copy that cannot be made leaves the older copy, says so, and the damaged file is not written over.
+  Write_File(Host(path), "newer damage");
+  win::Fail_Next(win::Fault::Write);
+  Keep_Damaged_File(path);
+  EXPECT_EQ(Read_File(Host(path + L".bad")), "20260808\nbroken\r\n\x01");
+  EXPECT_NE(win::Transcript_Text().find(L"无法保留为 < C:\\work\\damaged.cfg.bad >"), std::wstring::npos);
+  EXPECT_FALSE(test_support::File_Exists(Host(path + L".bad.kvnew")));
+  Text_Writer writer;
+  writer.Open(path);
+  writer.Stream().Put_Bytes("settings\n");
+  EXPECT_FALSE(writer.Close_And_Check(false));
+  EXPECT_EQ(Read_File(Host(path)), "newer damage");
+}
+
+}  // namespace

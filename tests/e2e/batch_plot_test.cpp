@@ -493,3 +493,20 @@ TEST_F(Gcadhost_Batch_Plot, ThePlotCommandsTypedWithoutABatchDialogDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write that fails while a sheet is plotted (a full disk) fails that sheet, and the old file of its name is
+// left as it was, with nothing half-written beside it.
+TEST_F(Gcadhost_Batch_Plot, ASheetWhoseWriteFailsKeepsTheOldFile) {
+  std::filesystem::create_directories(work / "PDF");
+  test_support::Write_File(Pdf(1), "the old sheet");
+  const auto run = Run(kOpen_Batch + "@set 863 0\n@fail write 1000000\n@click 1\n@answer ok\n@fail write 0\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(test_support::Read_File(Pdf(1)), "the old sheet");
+  for (int n = 2; n <= 7; ++n) EXPECT_FALSE(test_support::File_Exists(Pdf(n))) << n;
+  EXPECT_EQ(Files_Below(work / "PDF"), std::vector<std::string>{"community_centre01.pdf"});
+  EXPECT_NE(run.out.find("[消息框 Kovrin打印] 7 张图纸未能打印"), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -191,4 +191,48 @@ TEST(Gcadhost_Frames, ASearchLeavesTheDrawingsEntitiesAsTheyWere) {
   }
 }
 
+// A closed polyline of w x h at (x, 0) with a line inside it, as DXF entity text.
+std::string Frame_Entities(double x, double w, double h) {
+  std::ostringstream d;
+  d.precision(17);
+  d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
+  for (const auto& [px, py] : {std::pair{x, 0.0}, {x + w, 0.0}, {x + w, h}, {x, h}})
+    d << "10\n" << px << "\n20\n" << py << "\n";
+  d << "0\nLINE\n8\n0\n10\n" << x + w / 4 << "\n20\n" << h / 2 << "\n30\n0\n11\n" << x + w / 2 << "\n21\n" << h / 2
+    << "\n31\n0\n";
+  return d.str();
+}
+
+std::string Insert_Of(const std::string& block, double x, double scale) {
+  std::ostringstream d;
+  d.precision(17);
+  d << "0\nINSERT\n8\n0\n2\n" << block << "\n10\n" << x << "\n20\n0\n30\n0\n41\n" << scale << "\n42\n" << scale
+    << "\n43\n1\n";
+  return d.str();
+}
+
+// A frame no paper and scale could plot is set aside with one line naming it; the others are listed.
+TEST(Gcadhost_Frames, FramesTooLargeToPlotAreSetAsideWithOneLine) {
+  const std::string block = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n" +
+                            Frame_Entities(0, 420, 297) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  const std::string cases[] = {
+      // A frame 1e300 wide beside an A3 one: it held the A3 inside it and was the only one listed.
+      "0\nSECTION\n2\nENTITIES\n" + Frame_Entities(0, 42000, 29700) + Frame_Entities(-1e299, 1e300, 1e300) +
+          "0\nENDSEC\n0\nEOF\n",
+      // A reference at scale 1e308 among valid ones: its size is not finite, and it emptied the list.
+      block + "0\nSECTION\n2\nENTITIES\n" + Insert_Of("TK", 0, 100) + Insert_Of("TK", 100000, 1e308) +
+          "0\nENDSEC\n0\nEOF\n",
+  };
+  for (const std::string& dxf : cases) {
+    Temp_Folder prefix;
+    const std::string drawing = prefix.path() + "/frames.dxf";
+    std::ofstream(drawing) << dxf;
+    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing},
+                              "KVT_FRAMES\n1\n\n@key Enter\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("KVT_FRAMES 1 1 "), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "已略过 1 个尺寸无效或超出任何图纸和比例的图框（句柄 "), 1u) << run.out;
+  }
+}
+
 }  // namespace

@@ -105,3 +105,104 @@ TEST(Settings_Files, AnIniFileWithAHugeCountIsWrittenBackNoLargerThanAFewTimesIt
 }
 
 }  // namespace
+
+namespace {
+
+using e2e::Count;
+
+// A frame definition of the library file with the rotation token given.
+std::string Frame_Record(const std::string& block, const std::string& rotation) {
+  std::string record = "<><\r\n" + block + "\r\n<><\r\n" + rotation + "\r\n1\r\n297\r\n210\r\n";
+  for (int i = 0; i < 40; ++i) record += "0\r\n";
+  record += "2\r\n1\r\n";
+  for (int i = 0; i < 9; ++i) record += "0\r\n";
+  return record;
+}
+
+// The damage line of the start names the file and its copy; the copy holds the damaged bytes.
+void Expect_Kept(const std::string& out, const std::string& prefix, const std::string& name,
+                 const std::string& damaged) {
+  EXPECT_EQ(Count(out, name + " > 已损坏，未能完整读取，原文件已保留为 < "), 1u) << out;
+  EXPECT_EQ(Count(out, name + ".bad >"), 1u) << out;
+  EXPECT_EQ(Read_File(Data_File(prefix, name + ".bad")), damaged) << name;
+}
+
+TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
+  Temp_Folder prefix;
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  const std::string cfg_path = Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg");
+  const std::string tk_path = Data_File(prefix.path(), "BPlot_TK.tk");
+  const std::string ini_path = Data_File(prefix.path(), "Kovrin.Ini");
+  const std::string cfg = Read_File(cfg_path);
+  const std::string tk = Read_File(tk_path);
+  const std::string ini = Read_File(ini_path);
+  const std::string empty_library = "20260808\r\n0\r\n";
+  ASSERT_EQ(tk.rfind(empty_library, 0), 0u);
+  const auto library_of = [&](int count, const std::string& records) {
+    return "20260808\r\n" + std::to_string(count) + "\r\n" + records + tk.substr(empty_library.size());
+  };
+  struct Case {
+    std::string name;
+    std::string damaged;
+    std::string kept_after;  // what the rewritten file still holds
+  };
+  std::string bad_cfg = cfg;
+  bad_cfg.replace(bad_cfg.find("\r\n255\r\n"), 7, "\r\nx55\r\n");  // the background's red
+  const Case cases[] = {
+      {"BPlot_Cfg_GCAD.cfg", bad_cfg, "20260808\r\n20260808\r\n"},
+      // One bad real costs only its record: the records after it and the settings after them stay.
+      {"BPlot_TK.tk",
+       library_of(4, Frame_Record("TK-A", "0") + Frame_Record("TK-NAN", "nan") + Frame_Record("TK-BIG", "1e999") +
+                         Frame_Record("TK-C", "0")),
+       "20260808\r\n2\r\n<><\r\nTK-A\r\n"},
+      // A token that is no number at all stops the reading: what came before it is read.
+      {"BPlot_TK.tk", library_of(3, Frame_Record("TK-A", "0") + Frame_Record("TK-X", "zz") + Frame_Record("TK-C", "0")),
+       "20260808\r\n1\r\n<><\r\nTK-A\r\n"},
+      {"Kovrin.Ini", "20260808\r\n1\r\n", "_<<UNNAMEDPROFILE>>\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [path, bytes] : {std::pair{cfg_path, cfg}, std::pair{tk_path, tk}, std::pair{ini_path, ini}})
+      test_support::Write_File(path, bytes);
+    const std::string path = Data_File(prefix.path(), c.name);
+    test_support::Write_File(path, c.damaged);
+    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    Expect_Kept(run.out, prefix.path(), c.name, c.damaged);
+    const std::string written = Read_File(path);
+    EXPECT_NE(written, c.damaged) << c.name << ": written again at unload";
+    EXPECT_NE(written.find(c.kept_after), std::string::npos) << c.name << written.substr(0, 200);
+    EXPECT_EQ(written.find("nan"), std::string::npos) << c.name;
+    EXPECT_EQ(written.find("inf"), std::string::npos) << c.name;
+    EXPECT_EQ(Count(run.out, "已损坏"), 1u) << c.name << ": one line, not one per read";
+  }
+  // The record after the bad reals is still in the library.
+  test_support::Write_File(tk_path, cases[1].damaged);
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  EXPECT_NE(Read_File(tk_path).find("\r\nTK-C\r\n"), std::string::npos);
+  // A whole file makes no copy and no line.
+  test_support::Write_File(Data_File(prefix.path(), "BPlot_TK.tk.bad"), "older");
+  const auto clean = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
+  EXPECT_EQ(Count(clean.out, "已损坏"), 0u) << clean.out;
+  EXPECT_EQ(Read_File(Data_File(prefix.path(), "BPlot_TK.tk.bad")), "older");
+}
+
+}  // namespace
+
+namespace {
+
+// The shortcut dialog's OK writes the settings file: a failed write is told, and the file keeps what it held.
+TEST(Settings_Files, AFailedSettingsWriteIsToldAndKeepsTheFile) {
+  Temp_Folder prefix;
+  ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
+  const std::string path = Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg");
+  const std::string before = Read_File(path);
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
+                            "@menuitem K-批打印/其余设置/快捷命令设置\n@pick 1164 1 1\n@set 202 PP\n"
+                            "@fail write 1000000\n@click 1\n@answer ok\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("BPlot_Cfg_GCAD.cfg > 写入操作有误!"), std::string::npos) << run.out;
+  EXPECT_EQ(Read_File(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".kvnew"));
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "foundations/record_fields.h"
@@ -160,6 +161,63 @@ TEST(Record_Fields, OlderVersionsLeaveLaterFieldsAlone) {
   EXPECT_EQ(old_field, 1);
   EXPECT_EQ(new_field, 9);
   EXPECT_EQ(next, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Text_Tokens, ARealThatIsNotFiniteIsNeverWrittenAndIsReadPastAlone) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double bad : {inf, -inf, nan}) {
+    Token_Writer out;
+    Write_Value(out, bad);
+    Write_Value(out, bad, 7.5);
+    EXPECT_EQ(out.Bytes(), "0\n7.5\n");
+  }
+  // Every non-finite spelling is read past: the value keeps what it had and the next fields still come.
+  for (const char* bad : {"nan", "-nan", "inf", "-inf", "infinity", "1e999", "-1e999"}) {
+    Token_Reader in(std::string("1.5 ") + bad + " 2.5 9 word");
+    double a = 0, b = -1, c = 0;
+    int d = 0;
+    CString word;
+    in >> a >> b >> c >> d;
+    Read_Token(in, word);
+    EXPECT_FALSE(in.fail()) << bad;
+    EXPECT_EQ(in.Bad_Reals(), 1u) << bad;
+    EXPECT_DOUBLE_EQ(b, -1) << bad;
+    EXPECT_DOUBLE_EQ(c, 2.5) << bad;
+    EXPECT_EQ(d, 9) << bad;
+    EXPECT_EQ(word, L"word") << bad;
+  }
+  // Not a number at all still fails the stream.
+  Token_Reader in("1.5x 2");
+  double a = 0;
+  in >> a;
+  EXPECT_TRUE(in.fail());
+}
+
+// A record's reals, for the field writer's defaults.
+struct Two_Reals {
+  double First = 4.0;
+  double Second = -2.0;
+  template <class Fields>
+  void Transfer(Fields& f) {
+    f.Real(First);
+    f.Real(Second);
+  }
+};
+
+TEST(Record_Fields, ARealThatIsNotFiniteIsWrittenAsItsFieldsDefault) {
+  Token_Writer out;
+  Token_Fields_Out fields(out, Default_Reals<Two_Reals>());
+  Two_Reals record{std::numeric_limits<double>::infinity(), 3.0};
+  record.Transfer(fields);
+  fields.Next_Record();
+  record = {1.0, std::numeric_limits<double>::quiet_NaN()};
+  record.Transfer(fields);
+  EXPECT_EQ(out.Bytes(), "4\n3\n1\n-2\n");
 }
 
 }  // namespace

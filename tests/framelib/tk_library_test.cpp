@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/neighbour_services.h"
@@ -258,6 +261,41 @@ TEST_F(Frame_Library, UnloadWritesOnlyTheNumberingOfMemory) {
   EXPECT_EQ(read.Definitions.size(), 2u);
   EXPECT_EQ(read.Title_Separator, L" / ");
   EXPECT_EQ(read.Numbering_Setting.Start_Number, 42);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Frame_Library, ARealThatIsNotFiniteCostsOnlyItsRecordAndIsNeverWritten) {
+  Change_Everything(library);
+  library.Add(Frame(L"TK-LAST"));
+  library.Definitions[1]->Scale = std::numeric_limits<double>::infinity();
+  library.Definitions[1]->Range_A.set(GcGePoint3d(0, 0, 0), GcGePoint3d(std::nan(""), 2, 0));
+  library.Row_Height = -std::numeric_limits<double>::infinity();
+  const std::string written = Bytes_Of(library);
+  for (const char* word : {"nan", "inf"}) EXPECT_EQ(written.find(word), std::string::npos) << word;
+  TK_Library back;
+  Token_Reader in(written);
+  ASSERT_TRUE(back.Read_From(in, false));
+  ASSERT_EQ(back.Definitions.size(), 3u);
+  EXPECT_EQ(back.Definitions[1]->Scale, 1.0) << "the field's default";
+  EXPECT_EQ(back.Definitions[1]->Range_A.maxPoint().x, 0.0);
+  EXPECT_EQ(back.Row_Height, 1000.0);
+
+  // A non-finite real in a file drops that record alone; the records and settings after it are read.
+  for (const char* bad : {"nan", "1e999", "-inf"}) {
+    std::string damaged = Bytes_Of(library);
+    damaged.replace(damaged.find("\n1.5708\n"), 8, std::string("\n") + bad + "\n");
+    Token_Reader damaged_in(damaged);
+    TK_Library read;
+    ASSERT_TRUE(read.Read_From(damaged_in, false)) << bad;
+    ASSERT_EQ(read.Definitions.size(), 2u) << bad;
+    EXPECT_EQ(read.Definitions[0]->Block_Name, L"图框-A3") << bad;
+    EXPECT_EQ(read.Definitions[1]->Block_Name, L"TK-LAST") << bad;
+    EXPECT_EQ(read.Long_Paper_Names[46], L"零号 加长") << bad;
+    EXPECT_EQ(read.Column_Widths, (std::vector<double>{10, 20, 30, 40})) << bad;
+  }
 }
 
 }  // namespace
