@@ -103,6 +103,7 @@ struct Batch {
   bool last = false;
   std::wstring error;
   std::size_t end = 0;  // where the pairs of the batch end (line or byte offset)
+  std::size_t after_eof = 0, eof_at = 0;  // bytes left after the EOF record, and where it stood
 };
 
 // Splits the file into units on a thread of its own while the reader builds objects from the units before.
@@ -131,6 +132,8 @@ class Unit_Stream {
       if (current_ != nullptr && current_->last) {
         error_ = current_->error;
         end_ = current_->end;
+        after_eof_ = current_->after_eof;
+        eof_at_ = current_->eof_at;
         return nullptr;
       }
       Batch* next = nullptr;
@@ -160,6 +163,9 @@ class Unit_Stream {
   const std::wstring& Error() const { return error_; }
   // Where the pairs ended (line or byte offset), once Next has given null.
   std::size_t End() const { return end_; }
+  // Bytes after the EOF record, which the pairs leave unread, and where EOF stood (once Next has given null).
+  std::size_t After_Eof() const { return after_eof_; }
+  std::size_t Eof_At() const { return eof_at_; }
 
  private:
   static constexpr std::size_t kUnitsPerBatch = 2048;
@@ -200,6 +206,8 @@ class Unit_Stream {
       b->last = !more;
       b->error = in_.Error();
       b->end = in_.Reached();
+      b->after_eof = in_.After_Eof();
+      b->eof_at = in_.Eof_At();
       if (progress_) progress_(in_.Position());
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -225,7 +233,7 @@ class Unit_Stream {
   Batch* previous_ = nullptr;
   std::size_t index_ = 0;
   std::wstring error_;
-  std::size_t end_ = 0;
+  std::size_t end_ = 0, after_eof_ = 0, eof_at_ = 0;
 };
 
 // Threads that fill objects from their records, each with its own pool of kept records.
@@ -360,6 +368,10 @@ class Reader {
     // Some writers leave EOF out after the last section: the drawing is whole, the user is told.
     if (!closed)
       win::Transcript_Event(file_ + L": no EOF at the end of the file; the sections before it were read whole");
+    else if (stream.After_Eof() > 0)
+      win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(stream.Eof_At()) +
+                            L": the drawing ends at EOF; " + std::to_wstring(stream.After_Eof()) +
+                            L" bytes after it were not read");
     Finish();
     return true;
   }

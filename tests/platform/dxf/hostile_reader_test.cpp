@@ -1,0 +1,106 @@
+// Small hand-made drawings, one per hazard a damaged or odd file brings: each opens with its known counts (and
+// the transcript line that tells what was mended or left out) or is refused with its line, never a crash.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dxf/drawing_files.h"
+#include "gcad/db/gcdb_database.h"
+#include "support/temp_folder.h"
+#include "win/code_page.h"
+#include "win/transcript.h"
+
+namespace {
+
+std::wstring W(const std::string& s) { return win::Ansi_To_Wide(s, CP_UTF8); }
+std::string Narrow(const std::wstring& w) { return win::Wide_To_Ansi(w, CP_UTF8); }
+
+const std::string kTwoLines =
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n"
+    "  0\nLINE\n  8\n0\n 10\n1.0\n 20\n1.0\n 11\n2.0\n 21\n2.0\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+
+// A binary drawing with two-byte group codes: the same two lines.
+std::string Binary_Two_Lines() {
+  std::string out("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto code = [&](std::int16_t c) { out.append(reinterpret_cast<const char*>(&c), 2); };
+  auto text = [&](std::int16_t c, const char* t) {
+    code(c);
+    out.append(t, std::strlen(t) + 1);
+  };
+  auto real = [&](std::int16_t c, double v) {
+    code(c);
+    out.append(reinterpret_cast<const char*>(&v), 8);
+  };
+  text(0, "SECTION");
+  text(2, "ENTITIES");
+  for (int i = 0; i < 2; ++i) {
+    text(0, "LINE");
+    text(8, "0");
+    real(10, i);
+    real(20, i);
+    real(11, i + 1);
+    real(21, i + 1);
+  }
+  text(0, "ENDSEC");
+  text(0, "EOF");
+  return out;
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::string error;       // part of the refusal; empty: the drawing opens
+  std::string entities;    // counts of the ENTITIES section when it opens
+  std::string transcript;  // part of the transcript line naming the file; empty: none expected
+};
+
+void Check(const Case& c) {
+  test_support::Temp_Folder work;
+  const std::string path = work / "hostile.dxf";
+  test_support::Write_File(path, c.bytes);
+  win::Transcript_Clear();
+  std::wstring error;
+  auto db = gcad_host::Open_Drawing(W(path), error);
+  const std::string transcript = Narrow(win::Transcript_Text());
+  if (!c.error.empty()) {
+    EXPECT_EQ(db, nullptr) << c.what;
+    EXPECT_NE(Narrow(error).find("hostile.dxf: " + c.error), std::string::npos) << c.what << ": " << Narrow(error);
+    return;
+  }
+  ASSERT_NE(db, nullptr) << c.what << ": " << Narrow(error);
+  EXPECT_EQ(Narrow(gcad_host::Format_Counts(gcad_host::Count_Sections(db.get()).entities)), c.entities) << c.what;
+  if (c.transcript.empty()) EXPECT_EQ(transcript, "") << c.what;
+  else
+    EXPECT_TRUE(transcript.find("hostile.dxf: ") != std::string::npos && transcript.find(c.transcript) != std::string::npos)
+        << c.what << ": " << transcript;
+}
+
+TEST(Hostile_Drawings, Bytes_After_Eof_Are_Left_Unread_And_A_Byte_Order_Mark_Is_Skipped) {
+  const std::string bin = Binary_Two_Lines();
+  const std::string after = "the drawing ends at EOF; ";
+  const Case cases[] = {
+      {"plain", kTwoLines, "", "LINE 2", ""},
+      {"a trailing ^Z", kTwoLines + "\x1a", "", "LINE 2", "line 31: " + after + "1 bytes after it were not read"},
+      {"blank lines", kTwoLines + "\r\n\n   \n", "", "LINE 2", after + "7 bytes"},
+      {"NUL padding", kTwoLines + std::string(512, '\0'), "", "LINE 2", after + "512 bytes"},
+      {"text after EOF", kTwoLines + "garbage that is no group code\n  0\nLINE\n", "", "LINE 2", after},
+      {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + kTwoLines, "", "LINE 2", ""},
+      {"a byte-order mark and CR LF lines", "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n"
+                                            "  0\r\nENDSEC\r\n  0\r\nEOF\r\n\x1a",
+       "", "LINE 1", after + "1 bytes"},
+      {"binary", bin, "", "LINE 2", ""},
+      {"binary with NUL padding", bin + std::string(100, '\0'), "", "LINE 2", "offset " + std::to_string(bin.size() - 6) + ": " + after + "100 bytes"},
+      {"binary with a ^Z and text", bin + "\x1a trailing", "", "LINE 2", after + "10 bytes"},
+      // Damage before EOF is still refused.
+      {"a bad pair before EOF", kTwoLines.substr(0, kTwoLines.find("  0\nENDSEC")) + "xyz\n0\n  0\nENDSEC\n  0\nEOF\n",
+       "line 29: not a group code", "", ""},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
