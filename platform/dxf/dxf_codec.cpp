@@ -400,7 +400,11 @@ class Reader {
     Pair_View p;
     int last = -1;
     for (std::size_t i = 0; i < 4000 && scan.Next(p); ++i) {
-      if (last == 1) release_ = gcdbReleaseOfAcadVer(std::wstring(p.text.begin(), p.text.end()));
+      if (last == 1) {
+        acadver_ = Decode_Text(std::string(p.text), false, 1252);
+        has_acadver_ = true;
+        release_ = gcdbReleaseOfAcadVer(acadver_);
+      }
       if (last == 2) code_page_name_ = std::wstring(p.text.begin(), p.text.end());
       if (last == 3 && p.code == 5) Reserve(p.text, data.size());
       last = -1;
@@ -408,7 +412,10 @@ class Reader {
       if (p.code == 9 && p.text == "$DWGCODEPAGE") last = 2;
       if (p.code == 9 && p.text == "$HANDSEED") last = 3;
     }
-    utf8_ = release_ >= 1021;
+    // A damaged version is no reason to save the drawing as R12 (which holds no layouts or objects): it is taken
+    // as the newest release, read with its code page as any release before R2007.
+    if (has_acadver_ && release_ == 0) release_ = gcdbNewestDxfRelease();
+    utf8_ = release_ >= 1021 && !has_bad_acadver();
     code_page_ = Code_Page_Of(code_page_name_);
   }
 
@@ -745,6 +752,9 @@ class Reader {
   }
 
   void Finish() {
+    if (has_bad_acadver())
+      win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
+                            gcdbAcadVerOf(release_));
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
     db_->Complete_Structure();
@@ -760,6 +770,9 @@ class Reader {
   std::unique_ptr<Fill_Pool> fill_;
   GcDbKeptPool pool_;
   int release_ = 0;
+  bool has_acadver_ = false;
+  std::wstring acadver_;
+  bool has_bad_acadver() const { return has_acadver_ && gcdbReleaseOfAcadVer(acadver_) == 0; }
   std::wstring code_page_name_;
   unsigned code_page_ = 1252;
   bool utf8_ = false;
@@ -985,6 +998,34 @@ class Writer {
   bool table_open_ = false;
 };
 
+// What an R12 file cannot hold of the drawing: layouts beyond the two a host makes for any drawing, and named
+// objects beyond the three it makes. Empty when nothing is left out.
+std::wstring Left_Out_Of_R12(const GcDbDatabase* db) {
+  auto* mdb = const_cast<GcDbDatabase*>(db);
+  std::wstring layouts, named;
+  int nLayouts = 0, nNamed = 0;
+  for (const auto& id : gcdbLayoutManager()->Layouts_In_Tab_Order(mdb)) {
+    auto* l = GcDbLayout::cast(Object_Of(id));
+    std::wstring name;
+    if (l == nullptr || l->getLayoutName(name) != Gcad::eOk) continue;
+    auto* btr = GcDbBlockTableRecord::cast(Object_Of(l->getBlockTableRecordId()));
+    const std::wstring block = btr ? btr->Name() : std::wstring();
+    if ((name == L"Model" && block == L"*Model_Space") || (name == L"Layout1" && block == L"*Paper_Space")) continue;
+    layouts += (nLayouts++ ? L", " : L"") + name;
+  }
+  if (auto* nod = GcDbDictionary::cast(Object_Of(db->namedObjectsDictionaryId())))
+    for (const auto& [name, id] : nod->Entries())
+      if (name != L"ACAD_GROUP" && name != L"ACAD_LAYOUT" && name != L"ACAD_PLOTSETTINGS")
+        named += (nNamed++ ? L", " : L"") + name;
+  if (nLayouts == 0 && nNamed == 0) return {};
+  std::wstring out;
+  if (nLayouts > 0) out += std::to_wstring(nLayouts) + (nLayouts == 1 ? L" layout (" : L" layouts (") + layouts + L")";
+  if (nNamed > 0)
+    out += (out.empty() ? L"" : L" and ") + std::to_wstring(nNamed) + (nNamed == 1 ? L" named object (" : L" named objects (") +
+           named + L")";
+  return out;
+}
+
 class Codec : public GcDbFileCodec {
  public:
   Gcad::ErrorStatus Read(GcDbDatabase* db, const std::wstring& path, std::wstring& error) override {
@@ -1040,6 +1081,10 @@ class Codec : public GcDbFileCodec {
       error = path + L": cannot write the file";
       return Gcad::eFileAccessErr;
     }
+    if (release < 1012)
+      if (const std::wstring lost = Left_Out_Of_R12(db); !lost.empty())
+        win::Transcript_Event(path + L": saved as " + gcdbAcadVerOf(release) +
+                              L", which holds no layouts or named objects; left out: " + lost);
     return Gcad::eOk;
   }
 };

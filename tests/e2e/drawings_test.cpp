@@ -96,3 +96,31 @@ TEST(Gcadhost_Drawings, CutDrawingIsRefusedAndNothingIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged $ACADVER once made --save write R12, which dropped the paper-space layout holding the drawing's
+// frame and its named objects; the drawing is now saved as the newest release, whole.
+TEST(Gcadhost_Drawings, DrawingWithAnUnreadableVersionIsSavedWhole) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  const std::string whole = test_support::Read_File(kFixtures + "/qcad_flange.dxf");
+  const std::string ver = "$ACADVER\r\n  1\r\nAC1027\r\n";
+  const std::size_t at = whole.find(ver);
+  ASSERT_NE(at, std::string::npos);
+  test_support::Write_File(work / "garbled.dxf",
+                           whole.substr(0, at) + "$ACADVER\r\n  1\r\ngarbage\r\n" + whole.substr(at + ver.size()));
+  const auto before = Run_Host({"--prefix", prefix.path(), "--info", kFixtures + "/qcad_flange.dxf"});
+  const auto save = Run_Host({"--prefix", prefix.path(), "--save", work / "saved.dxf", work / "garbled.dxf"});
+  ASSERT_EQ(save.exit_code, 0) << save.err;
+  EXPECT_EQ(e2e::Count(save.out, "$ACADVER \"garbage\" names no release; the drawing is taken as AC1032\n"), 1u)
+      << save.out;
+  const auto after = Run_Host({"--prefix", prefix.path(), "--info", work / "saved.dxf"});
+  ASSERT_EQ(after.exit_code, 0) << after.err;
+  const auto summary = [](const std::string& out) { return out.substr(out.find("ENTITIES")); };
+  ASSERT_NE(before.out.find("Layout [tab 1] *Paper_Space1: VIEWPORT 4, INSERT 1"), std::string::npos) << before.out;
+  EXPECT_EQ(summary(after.out), summary(before.out));
+  EXPECT_NE(after.out.find("Version: AC1032"), std::string::npos) << after.out;
+}
+
+}  // namespace

@@ -40,14 +40,19 @@ GcDbDwgVersion gcdbDwgVersionOf(int dxfRelease) {
 }
 
 int gcdbReleaseOfAcadVer(std::wstring_view v) {
-  if (v.size() < 6 || v.substr(0, 2) != L"AC") return 0;
+  while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.remove_suffix(1);
+  while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.remove_prefix(1);
+  // Exactly "AC" and four digits: "AC1015X" is damage, not release 1015.
+  if (v.size() != 6 || v.substr(0, 2) != L"AC") return 0;
   int n = 0;
   for (std::size_t i = 2; i < 6; ++i) {
     if (v[i] < L'0' || v[i] > L'9') return 0;
     n = n * 10 + (v[i] - L'0');
   }
-  return n;
+  return n >= 1001 ? n : 0;
 }
+
+int gcdbNewestDxfRelease() { return std::end(kReleases)[-1].dxf; }
 
 std::wstring gcdbAcadVerOf(int release) { return L"AC" + std::to_wstring(release); }
 

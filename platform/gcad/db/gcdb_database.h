@@ -55,8 +55,10 @@ void gcdbSetWriteGuard(GcDbWriteGuard guard);
 // DXF release number of a drawing-version code and back (25 gives 1018, that is R2004).
 int gcdbDxfReleaseOf(GcDbDwgVersion version);
 GcDbDwgVersion gcdbDwgVersionOf(int dxfRelease);
-// "AC1018" and 1018 both ways.
+// "AC1018" and 1018 both ways; 0 for a value that names no release.
 int gcdbReleaseOfAcadVer(std::wstring_view acadver);
+// The newest release the writer knows.
+int gcdbNewestDxfRelease();
 std::wstring gcdbAcadVerOf(int dxfRelease);
 
 class GcDbDatabase : public GcRxObject {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
 #include "support/temp_folder.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -101,6 +103,66 @@ TEST(Hostile_Drawings, Bytes_After_Eof_Are_Left_Unread_And_A_Byte_Order_Mark_Is_
        "line 29: not a group code", "", ""},
   };
   for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kDir = GC_PUBLIC_DXF_DIR;
+
+// Everything --info lists but the version line.
+std::string Info_After_Version(const GcDbDatabase* db) {
+  const std::string info = Narrow(gcad_host::Drawing_Info(db));
+  return info.substr(info.find('\n') + 1);
+}
+
+TEST(Hostile_Drawings, A_Version_That_Names_No_Release_Is_Saved_As_The_Newest_And_Loses_Nothing) {
+  test_support::Temp_Folder work;
+  const std::string whole = test_support::Read_File(kDir + "/qcad_flange.dxf");
+  const std::size_t at = whole.find("$ACADVER\r\n  1\r\nAC1027\r\n");
+  ASSERT_NE(at, std::string::npos);
+  std::wstring error;
+  auto original = gcad_host::Open_Drawing(W(kDir + "/qcad_flange.dxf"), error);
+  ASSERT_NE(original, nullptr);
+  const std::string expected = Info_After_Version(original.get());
+  ASSERT_NE(expected.find("*Paper_Space1: VIEWPORT 4, INSERT 1"), std::string::npos) << expected;
+  for (const std::string bad : {"garbage", "", "AC1015X", "AC10", "ac1027"}) {
+    const std::string path = work / "bad version.dxf";
+    test_support::Write_File(path, whole.substr(0, at) + "$ACADVER\r\n  1\r\n" + bad + "\r\n" +
+                                       whole.substr(at + std::string("$ACADVER\r\n  1\r\nAC1027\r\n").size()));
+    win::Transcript_Clear();
+    auto db = gcad_host::Open_Drawing(W(path), error);
+    ASSERT_NE(db, nullptr) << bad << ": " << Narrow(error);
+    EXPECT_EQ(Narrow(win::Transcript_Text()),
+              Narrow(W(path)) + ": $ACADVER \"" + bad + "\" names no release; the drawing is taken as AC1032\n");
+    EXPECT_EQ(db->Dxf_Release(), 1032) << bad;
+    ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(work / "saved.dxf"), error)) << Narrow(error);
+    auto again = gcad_host::Open_Drawing(W(work / "saved.dxf"), error);
+    ASSERT_NE(again, nullptr) << Narrow(error);
+    EXPECT_EQ(Info_After_Version(again.get()), expected) << bad;
+  }
+}
+
+TEST(Hostile_Drawings, A_Save_As_R12_Names_The_Layouts_And_Named_Objects_It_Leaves_Out) {
+  test_support::Temp_Folder work;
+  std::wstring error;
+  auto flange = gcad_host::Open_Drawing(W(kDir + "/qcad_flange.dxf"), error);
+  ASSERT_NE(flange, nullptr);
+  win::Transcript_Clear();
+  ASSERT_EQ(flange->saveAs(W(work / "r12.dxf").c_str(), GcDb::kDHL_1009), Gcad::eOk);
+  const std::string line = Narrow(win::Transcript_Text());
+  EXPECT_NE(line.find("r12.dxf: saved as AC1009, which holds no layouts or named objects; left out: 2 layouts "
+                      "(Layout, Layout2) and 13 named objects (ACAD_DETAILVIEWSTYLE, "),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  // An R12 drawing saved as R12 loses nothing and says nothing.
+  auto r12 = gcad_host::Open_Drawing(W(kDir + "/libredwg_example_r12.dxf"), error);
+  ASSERT_NE(r12, nullptr);
+  win::Transcript_Clear();
+  ASSERT_EQ(r12->saveAs(W(work / "r12 again.dxf").c_str(), GcDb::kDHL_1009), Gcad::eOk);
+  EXPECT_EQ(Narrow(win::Transcript_Text()), "");
 }
 
 }  // namespace
