@@ -751,6 +751,53 @@ class Reader {
     }
   }
 
+  // A layout is found by its name: one whose name was lost or repeats another's gets a free "LayoutN".
+  void Name_Layouts() {
+    auto* dict = GcDbDictionary::cast(Object_Of(db_->layoutDictionaryId()));
+    if (dict == nullptr) return;
+    std::vector<std::pair<GcDbLayout*, std::wstring>> layouts;  // with their dictionary keys
+    for (const auto& [key, id] : dict->Entries())
+      if (auto* l = GcDbLayout::cast(Object_Of(id))) layouts.emplace_back(l, key);
+    auto taken = [&](const std::wstring& name, const GcDbLayout* except) {
+      for (const auto& [l, key] : layouts) {
+        std::wstring n;
+        (void)l->getLayoutName(n);
+        if (l != except && (gcdbCompareNoCase(n, name) == 0 || gcdbCompareNoCase(key, name) == 0)) return true;
+      }
+      return false;
+    };
+    int next = 1;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+      auto& [layout, key] = layouts[i];
+      std::wstring name;
+      (void)layout->getLayoutName(name);
+      bool repeated = false;
+      for (std::size_t j = 0; j < i && !repeated; ++j) {
+        std::wstring other;
+        (void)layouts[j].first->getLayoutName(other);
+        repeated = gcdbCompareNoCase(other, name) == 0;
+      }
+      if (name.find_first_not_of(L" \t") != std::wstring::npos && !repeated) continue;
+      // The dictionary's key for it, when that is free, else a new one.
+      std::wstring fresh = key;
+      if (repeated || fresh.find_first_not_of(L" \t") == std::wstring::npos || taken(fresh, layout)) {
+        do fresh = L"Layout" + std::to_wstring(next++);
+        while (taken(fresh, nullptr));
+      }
+      layout->Set_Open(0, true);
+      (void)layout->setLayoutName(fresh.c_str());
+      layout->Set_Open(0, false);
+      if (gcdbCompareNoCase(key, name) == 0 && !repeated) {
+        dict->Set_Open(0, true);
+        (void)dict->setName(key.c_str(), fresh.c_str());
+        dict->Set_Open(0, false);
+        key = fresh;
+      }
+      win::Transcript_Event(file_ + L": a layout " + (repeated ? L"named again \"" + name + L"\"" : std::wstring(L"without a name")) +
+                            L" (tab " + std::to_wstring(layout->getTabOrder()) + L") is named \"" + fresh + L"\"");
+    }
+  }
+
   void Finish() {
     if (has_bad_acadver())
       win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
@@ -758,6 +805,7 @@ class Reader {
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
     db_->Complete_Structure();
+    Name_Layouts();
     for (GcDbStub* s : db_->Objects_In_Order())
       if (s->object) s->object->Mark_Loaded();
   }

@@ -166,3 +166,55 @@ TEST(Hostile_Drawings, A_Save_As_R12_Names_The_Layouts_And_Named_Objects_It_Leav
 }
 
 }  // namespace
+
+namespace {
+
+std::string Replace_Once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(Hostile_Drawings, Every_Layout_Has_A_Name_Of_Its_Own) {
+  test_support::Temp_Folder work;
+  const std::string whole = test_support::Read_File(kDir + "/qcad_flange.dxf");
+  const std::string layout = "AcDbLayout\r\n  1\r\nLayout\r\n", layout2 = "AcDbLayout\r\n  1\r\nLayout2\r\n";
+  struct Layout_Case {
+    const char* what;
+    std::string bytes;
+    std::string layouts;  // the layout lines of --info
+    std::string transcript;
+  };
+  const Layout_Case cases[] = {
+      {"a name lost: the dictionary's key comes back", Replace_Once(whole, layout, "AcDbLayout\r\n  1\r\n\r\n"),
+       "Layout [tab 1]|Layout2 [tab 2]|", "a layout without a name (tab 1) is named \"Layout\"\n"},
+      {"a blank name and its key lost", Replace_Once(Replace_Once(whole, layout, "AcDbLayout\r\n  1\r\n  \r\n"),
+                                                    "  3\r\nLayout\r\n350", "  3\r\n\r\n350"),
+       "Layout1 [tab 1]|Layout2 [tab 2]|", "a layout without a name (tab 1) is named \"Layout1\"\n"},
+      {"a name repeated", Replace_Once(whole, layout2, layout), "Layout [tab 1]|Layout1 [tab 2]|",
+       "a layout named again \"Layout\" (tab 2) is named \"Layout1\"\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = work / "layouts.dxf";
+    test_support::Write_File(path, c.bytes);
+    win::Transcript_Clear();
+    std::wstring error;
+    auto db = gcad_host::Open_Drawing(W(path), error);
+    ASSERT_NE(db, nullptr) << c.what << ": " << Narrow(error);
+    EXPECT_EQ(Narrow(win::Transcript_Text()), Narrow(W(path)) + ": " + c.transcript) << c.what;
+    std::string listed;
+    const std::string info = Narrow(gcad_host::Drawing_Info(db.get()));
+    for (std::size_t at = info.find("\n  "); at != std::string::npos; at = info.find("\n  ", at + 1)) {
+      const std::string line = info.substr(at + 3, info.find('\n', at + 1) - at - 3);
+      if (line.rfind("Model", 0) != 0) listed += line.substr(0, line.find(']') + 1) + "|";
+    }
+    EXPECT_EQ(listed, c.layouts) << c.what << "\n" << info;
+    for (const std::string name : {"Layout", "Layout1", "Layout2"})
+      if (c.layouts.find(name + " [") != std::string::npos) {
+        EXPECT_FALSE(gcdbLayoutManager()->findLayoutNamed(W(name).c_str(), db.get()).isNull()) << c.what << " " << name;
+      }
+  }
+}
+
+}  // namespace
