@@ -424,6 +424,7 @@ class Reader {
     std::uint64_t n = 0;
     const auto [p, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n, 16);
     // Never more than the bytes allow: an object takes far more than 16 bytes of text.
+    if (ec == std::errc() && n > 0) db_->Raise_Seed(n);
     if (ec == std::errc() && n > 0)
       db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
   }
@@ -507,7 +508,9 @@ class Reader {
 
   // Adds under the record's handle; a missing or repeated handle gets a new one.
   GcDbObjectId Add(GcDbObject* o, std::uint64_t handle) {
-    if (handle == 0 || !db_->Add_Read_Object(handle, o)) (void)db_->Add_Read_Object(0, o);
+    if (handle != 0 && db_->Add_Read_Object(handle, o)) return o->objectId();
+    if (handle != 0 && repeated_++ == 0) first_repeat_ = u_ ? u_->line : 0;
+    (void)db_->Add_Read_Object(0, o);  // a fresh handle is always free
     return o->objectId();
   }
 
@@ -799,6 +802,11 @@ class Reader {
   }
 
   void Finish() {
+    if (repeated_ > 0)
+      win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(first_repeat_) + L": " +
+                            std::to_wstring(repeated_) + (repeated_ == 1 ? L" object repeats" : L" objects repeat") +
+                            L" a handle already in use and " + (repeated_ == 1 ? L"was" : L"were") +
+                            L" given a new one");
     if (has_bad_acadver())
       win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
                             gcdbAcadVerOf(release_));
@@ -818,6 +826,7 @@ class Reader {
   std::unique_ptr<Fill_Pool> fill_;
   GcDbKeptPool pool_;
   int release_ = 0;
+  std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
   bool has_acadver_ = false;
   std::wstring acadver_;
   bool has_bad_acadver() const { return has_acadver_ && gcdbReleaseOfAcadVer(acadver_) == 0; }

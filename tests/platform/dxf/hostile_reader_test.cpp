@@ -218,3 +218,33 @@ TEST(Hostile_Drawings, Every_Layout_Has_A_Name_Of_Its_Own) {
 }
 
 }  // namespace
+
+namespace {
+
+// A LINE with the handle given (none when empty).
+std::string Line(const std::string& handle) {
+  return "  0\nLINE\n" + (handle.empty() ? "" : "  5\n" + handle + "\n") + "  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
+}
+
+TEST(Hostile_Drawings, The_Top_Handle_Neither_Wraps_The_Seed_Nor_Loses_An_Object) {
+  // Handle 3 first, then the top handle: a seed that wrapped to 0 gave 3, 4 and 5 (taken) to the handle-less lines.
+  std::string lines = Line("3") + Line("FFFFFFFFFFFFFFFF");
+  for (int i = 0; i < 5; ++i) lines += Line("");
+  const std::string repeat = Line("3");
+  const std::string block =
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n" + Line("") +
+      "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n";
+  const std::string entities = "  0\nSECTION\n  2\nENTITIES\n" + lines + repeat + "  0\nENDSEC\n";
+  const std::string r2000 = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n  0\nENDSEC\n";
+  const std::string repeated = "1 object repeats a handle already in use and was given a new one";
+  const Case cases[] = {
+      {"R12, entities then a block", entities + block + "  0\nEOF\n", "", "LINE 8", repeated},
+      {"R2000, read in parallel", r2000 + entities + block + "  0\nEOF\n", "", "LINE 8", repeated},
+      {"a block holding the top handle", "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\nFFFFFFFFFFFFFFFF\n" + block.substr(block.find("  8\n0\n  2\nB")) +
+           "  0\nSECTION\n  2\nENTITIES\n" + lines + "  0\nENDSEC\n  0\nEOF\n",
+       "", "LINE 7", "a handle already in use and"},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
