@@ -103,6 +103,7 @@ struct Batch {
   bool last = false;
   std::wstring error;
   std::size_t end = 0;  // where the pairs of the batch end (line or byte offset)
+  std::size_t after_eof = 0, eof_at = 0;  // bytes left after the EOF record, and where it stood
 };
 
 // Splits the file into units on a thread of its own while the reader builds objects from the units before.
@@ -131,6 +132,8 @@ class Unit_Stream {
       if (current_ != nullptr && current_->last) {
         error_ = current_->error;
         end_ = current_->end;
+        after_eof_ = current_->after_eof;
+        eof_at_ = current_->eof_at;
         return nullptr;
       }
       Batch* next = nullptr;
@@ -160,6 +163,9 @@ class Unit_Stream {
   const std::wstring& Error() const { return error_; }
   // Where the pairs ended (line or byte offset), once Next has given null.
   std::size_t End() const { return end_; }
+  // Bytes after the EOF record, which the pairs leave unread, and where EOF stood (once Next has given null).
+  std::size_t After_Eof() const { return after_eof_; }
+  std::size_t Eof_At() const { return eof_at_; }
 
  private:
   static constexpr std::size_t kUnitsPerBatch = 2048;
@@ -200,6 +206,8 @@ class Unit_Stream {
       b->last = !more;
       b->error = in_.Error();
       b->end = in_.Reached();
+      b->after_eof = in_.After_Eof();
+      b->eof_at = in_.Eof_At();
       if (progress_) progress_(in_.Position());
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -225,7 +233,7 @@ class Unit_Stream {
   Batch* previous_ = nullptr;
   std::size_t index_ = 0;
   std::wstring error_;
-  std::size_t end_ = 0;
+  std::size_t end_ = 0, after_eof_ = 0, eof_at_ = 0;
 };
 
 // Threads that fill objects from their records, each with its own pool of kept records.
@@ -360,6 +368,10 @@ class Reader {
     // Some writers leave EOF out after the last section: the drawing is whole, the user is told.
     if (!closed)
       win::Transcript_Event(file_ + L": no EOF at the end of the file; the sections before it were read whole");
+    else if (stream.After_Eof() > 0)
+      win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(stream.Eof_At()) +
+                            L": the drawing ends at EOF; " + std::to_wstring(stream.After_Eof()) +
+                            L" bytes after it were not read");
     Finish();
     return true;
   }
@@ -388,7 +400,11 @@ class Reader {
     Pair_View p;
     int last = -1;
     for (std::size_t i = 0; i < 4000 && scan.Next(p); ++i) {
-      if (last == 1) release_ = gcdbReleaseOfAcadVer(std::wstring(p.text.begin(), p.text.end()));
+      if (last == 1) {
+        acadver_ = Decode_Text(std::string(p.text), false, 1252);
+        has_acadver_ = true;
+        release_ = gcdbReleaseOfAcadVer(acadver_);
+      }
       if (last == 2) code_page_name_ = std::wstring(p.text.begin(), p.text.end());
       if (last == 3 && p.code == 5) Reserve(p.text, data.size());
       last = -1;
@@ -396,7 +412,10 @@ class Reader {
       if (p.code == 9 && p.text == "$DWGCODEPAGE") last = 2;
       if (p.code == 9 && p.text == "$HANDSEED") last = 3;
     }
-    utf8_ = release_ >= 1021;
+    // A damaged version is no reason to save the drawing as R12 (which holds no layouts or objects): it is taken
+    // as the newest release, read with its code page as any release before R2007.
+    if (has_acadver_ && release_ == 0) release_ = gcdbNewestDxfRelease();
+    utf8_ = release_ >= 1021 && !has_bad_acadver();
     code_page_ = Code_Page_Of(code_page_name_);
   }
 
@@ -405,6 +424,7 @@ class Reader {
     std::uint64_t n = 0;
     const auto [p, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n, 16);
     // Never more than the bytes allow: an object takes far more than 16 bytes of text.
+    if (ec == std::errc() && n > 0) db_->Raise_Seed(n);
     if (ec == std::errc() && n > 0)
       db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
   }
@@ -488,7 +508,9 @@ class Reader {
 
   // Adds under the record's handle; a missing or repeated handle gets a new one.
   GcDbObjectId Add(GcDbObject* o, std::uint64_t handle) {
-    if (handle == 0 || !db_->Add_Read_Object(handle, o)) (void)db_->Add_Read_Object(0, o);
+    if (handle != 0 && db_->Add_Read_Object(handle, o)) return o->objectId();
+    if (handle != 0 && repeated_++ == 0) first_repeat_ = u_ ? u_->line : 0;
+    (void)db_->Add_Read_Object(0, o);  // a fresh handle is always free
     return o->objectId();
   }
 
@@ -732,10 +754,66 @@ class Reader {
     }
   }
 
+  // A layout is found by its name: one whose name was lost or repeats another's gets a free "LayoutN".
+  void Name_Layouts() {
+    auto* dict = GcDbDictionary::cast(Object_Of(db_->layoutDictionaryId()));
+    if (dict == nullptr) return;
+    std::vector<std::pair<GcDbLayout*, std::wstring>> layouts;  // with their dictionary keys
+    for (const auto& [key, id] : dict->Entries())
+      if (auto* l = GcDbLayout::cast(Object_Of(id))) layouts.emplace_back(l, key);
+    auto taken = [&](const std::wstring& name, const GcDbLayout* except) {
+      for (const auto& [l, key] : layouts) {
+        std::wstring n;
+        (void)l->getLayoutName(n);
+        if (l != except && (gcdbCompareNoCase(n, name) == 0 || gcdbCompareNoCase(key, name) == 0)) return true;
+      }
+      return false;
+    };
+    int next = 1;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+      auto& [layout, key] = layouts[i];
+      std::wstring name;
+      (void)layout->getLayoutName(name);
+      bool repeated = false;
+      for (std::size_t j = 0; j < i && !repeated; ++j) {
+        std::wstring other;
+        (void)layouts[j].first->getLayoutName(other);
+        repeated = gcdbCompareNoCase(other, name) == 0;
+      }
+      if (name.find_first_not_of(L" \t") != std::wstring::npos && !repeated) continue;
+      // The dictionary's key for it, when that is free, else a new one.
+      std::wstring fresh = key;
+      if (repeated || fresh.find_first_not_of(L" \t") == std::wstring::npos || taken(fresh, layout)) {
+        do fresh = L"Layout" + std::to_wstring(next++);
+        while (taken(fresh, nullptr));
+      }
+      layout->Set_Open(0, true);
+      (void)layout->setLayoutName(fresh.c_str());
+      layout->Set_Open(0, false);
+      if (gcdbCompareNoCase(key, name) == 0 && !repeated) {
+        dict->Set_Open(0, true);
+        (void)dict->setName(key.c_str(), fresh.c_str());
+        dict->Set_Open(0, false);
+        key = fresh;
+      }
+      win::Transcript_Event(file_ + L": a layout " + (repeated ? L"named again \"" + name + L"\"" : std::wstring(L"without a name")) +
+                            L" (tab " + std::to_wstring(layout->getTabOrder()) + L") is named \"" + fresh + L"\"");
+    }
+  }
+
   void Finish() {
+    if (repeated_ > 0)
+      win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(first_repeat_) + L": " +
+                            std::to_wstring(repeated_) + (repeated_ == 1 ? L" object repeats" : L" objects repeat") +
+                            L" a handle already in use and " + (repeated_ == 1 ? L"was" : L"were") +
+                            L" given a new one");
+    if (has_bad_acadver())
+      win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
+                            gcdbAcadVerOf(release_));
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
     db_->Complete_Structure();
+    Name_Layouts();
     for (GcDbStub* s : db_->Objects_In_Order())
       if (s->object) s->object->Mark_Loaded();
   }
@@ -748,6 +826,10 @@ class Reader {
   std::unique_ptr<Fill_Pool> fill_;
   GcDbKeptPool pool_;
   int release_ = 0;
+  std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
+  bool has_acadver_ = false;
+  std::wstring acadver_;
+  bool has_bad_acadver() const { return has_acadver_ && gcdbReleaseOfAcadVer(acadver_) == 0; }
   std::wstring code_page_name_;
   unsigned code_page_ = 1252;
   bool utf8_ = false;
@@ -973,6 +1055,34 @@ class Writer {
   bool table_open_ = false;
 };
 
+// What an R12 file cannot hold of the drawing: layouts beyond the two a host makes for any drawing, and named
+// objects beyond the three it makes. Empty when nothing is left out.
+std::wstring Left_Out_Of_R12(const GcDbDatabase* db) {
+  auto* mdb = const_cast<GcDbDatabase*>(db);
+  std::wstring layouts, named;
+  int nLayouts = 0, nNamed = 0;
+  for (const auto& id : gcdbLayoutManager()->Layouts_In_Tab_Order(mdb)) {
+    auto* l = GcDbLayout::cast(Object_Of(id));
+    std::wstring name;
+    if (l == nullptr || l->getLayoutName(name) != Gcad::eOk) continue;
+    auto* btr = GcDbBlockTableRecord::cast(Object_Of(l->getBlockTableRecordId()));
+    const std::wstring block = btr ? btr->Name() : std::wstring();
+    if ((name == L"Model" && block == L"*Model_Space") || (name == L"Layout1" && block == L"*Paper_Space")) continue;
+    layouts += (nLayouts++ ? L", " : L"") + name;
+  }
+  if (auto* nod = GcDbDictionary::cast(Object_Of(db->namedObjectsDictionaryId())))
+    for (const auto& [name, id] : nod->Entries())
+      if (name != L"ACAD_GROUP" && name != L"ACAD_LAYOUT" && name != L"ACAD_PLOTSETTINGS")
+        named += (nNamed++ ? L", " : L"") + name;
+  if (nLayouts == 0 && nNamed == 0) return {};
+  std::wstring out;
+  if (nLayouts > 0) out += std::to_wstring(nLayouts) + (nLayouts == 1 ? L" layout (" : L" layouts (") + layouts + L")";
+  if (nNamed > 0)
+    out += (out.empty() ? L"" : L" and ") + std::to_wstring(nNamed) + (nNamed == 1 ? L" named object (" : L" named objects (") +
+           named + L")";
+  return out;
+}
+
 class Codec : public GcDbFileCodec {
  public:
   Gcad::ErrorStatus Read(GcDbDatabase* db, const std::wstring& path, std::wstring& error) override {
@@ -1028,6 +1138,10 @@ class Codec : public GcDbFileCodec {
       error = path + L": cannot write the file";
       return Gcad::eFileAccessErr;
     }
+    if (release < 1012)
+      if (const std::wstring lost = Left_Out_Of_R12(db); !lost.empty())
+        win::Transcript_Event(path + L": saved as " + gcdbAcadVerOf(release) +
+                              L", which holds no layouts or named objects; left out: " + lost);
     return Gcad::eOk;
   }
 };

@@ -93,6 +93,8 @@ Pair_Reader::Pair_Reader(std::string_view data, const std::wstring& fileName) : 
     pos_ = kSentinel.size();
     // R12 writes one-byte group codes, later releases two: the first code is 0 either way.
     wide_ = data.size() > pos_ + 1 && data[pos_] == 0 && data[pos_ + 1] == 0;
+  } else if (data.substr(0, 3) == "\xEF\xBB\xBF") {
+    pos_ = 3;  // a UTF-8 byte-order mark some editors put first
   }
 }
 
@@ -104,7 +106,14 @@ bool Pair_Reader::Fail(std::size_t where, const std::wstring& what) {
 
 bool Pair_Reader::Next(Pair_View& pair) {
   if (done_) return false;
-  return binary_ ? Next_Binary(pair) : Next_Ascii(pair);
+  if (!(binary_ ? Next_Binary(pair) : Next_Ascii(pair))) return false;
+  // The drawing ends at EOF: padding, a ^Z or other text some tools leave after it is not read.
+  if (pair.code == 0 && (binary_ ? pair.text : Trim(pair.text)) == "EOF") {
+    done_ = true;
+    eof_at_ = pair.line;
+    after_eof_ = data_.size() > pos_ ? data_.size() - pos_ : 0;
+  }
+  return true;
 }
 
 bool Pair_Reader::Next_Ascii(Pair_View& pair) {

@@ -42,6 +42,9 @@ class Pair_Reader {
   std::size_t Position() const { return pos_; }
   // Where the reader stands, as errors name it: the last line read (ASCII) or the byte offset (binary).
   std::size_t Reached() const { return binary_ ? pos_ : line_; }
+  // Bytes left unread after the EOF record (the pairs end there), and where that record stood.
+  std::size_t After_Eof() const { return after_eof_; }
+  std::size_t Eof_At() const { return eof_at_; }
 
  private:
   bool Next_Ascii(Pair_View& pair);
@@ -50,6 +53,7 @@ class Pair_Reader {
   std::string_view data_;
   std::wstring file_;
   std::size_t pos_ = 0, line_ = 0;
+  std::size_t after_eof_ = 0, eof_at_ = 0;
   bool binary_ = false, wide_ = false, done_ = false;
   std::string hex_;  // decoded hex data of the current pair
   std::wstring error_;

@@ -96,3 +96,60 @@ TEST(Gcadhost_Drawings, CutDrawingIsRefusedAndNothingIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged $ACADVER once made --save write R12, which dropped the paper-space layout holding the drawing's
+// frame and its named objects; the drawing is now saved as the newest release, whole.
+TEST(Gcadhost_Drawings, DrawingWithAnUnreadableVersionIsSavedWhole) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  const std::string whole = test_support::Read_File(kFixtures + "/qcad_flange.dxf");
+  const std::string ver = "$ACADVER\r\n  1\r\nAC1027\r\n";
+  const std::size_t at = whole.find(ver);
+  ASSERT_NE(at, std::string::npos);
+  test_support::Write_File(work / "garbled.dxf",
+                           whole.substr(0, at) + "$ACADVER\r\n  1\r\ngarbage\r\n" + whole.substr(at + ver.size()));
+  const auto before = Run_Host({"--prefix", prefix.path(), "--info", kFixtures + "/qcad_flange.dxf"});
+  const auto save = Run_Host({"--prefix", prefix.path(), "--save", work / "saved.dxf", work / "garbled.dxf"});
+  ASSERT_EQ(save.exit_code, 0) << save.err;
+  EXPECT_EQ(e2e::Count(save.out, "$ACADVER \"garbage\" names no release; the drawing is taken as AC1032\n"), 1u)
+      << save.out;
+  const auto after = Run_Host({"--prefix", prefix.path(), "--info", work / "saved.dxf"});
+  ASSERT_EQ(after.exit_code, 0) << after.err;
+  const auto summary = [](const std::string& out) { return out.substr(out.find("ENTITIES")); };
+  ASSERT_NE(before.out.find("Layout [tab 1] *Paper_Space1: VIEWPORT 4, INSERT 1"), std::string::npos) << before.out;
+  EXPECT_EQ(summary(after.out), summary(before.out));
+  EXPECT_NE(after.out.find("Version: AC1032"), std::string::npos) << after.out;
+}
+
+}  // namespace
+
+namespace {
+
+// A layout whose name was lost once made "-plot" ask for a layout name again and again, taking the script's
+// later lines as names. The layout gets a name back, and a "-plot" that cannot find its layout ends after one retry.
+TEST(Gcadhost_Drawings, PlotOfAMissingLayoutEndsAndTheScriptGoesOn) {
+  Temp_Folder prefix;
+  Temp_Folder work;
+  const std::string whole = test_support::Read_File(kFixtures + "/qcad_flange.dxf");
+  const std::string named = "AcDbLayout\r\n  1\r\nLayout\r\n";
+  const std::size_t at = whole.find(named);
+  ASSERT_NE(at, std::string::npos);
+  test_support::Write_File(work / "nameless.dxf",
+                           whole.substr(0, at) + "AcDbLayout\r\n  1\r\n\r\n" + whole.substr(at + named.size()));
+  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, work / "nameless.dxf"},
+                            "-plot\ny\nNo such layout\nNor this one\n-plot\ny\n?\nNone\nNone\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "a layout without a name (tab 1) is named \"Layout\"\n"), 1u) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "找不到布局\"No such layout\"。\n"), 1u) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "找不到布局\"Nor this one\"。\n"), 1u) << run.out;
+  // The second "-plot" is read as a command again, its list names every layout, and it ends the same way.
+  EXPECT_EQ(e2e::Count(run.out, "找不到布局\"None\"。\n"), 2u) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "*取消*\n"), 2u) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "找不到布局"), 4u) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "\nLayout\n"), 1u) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "\nLayout2\n"), 1u) << run.out;
+}
+
+}  // namespace

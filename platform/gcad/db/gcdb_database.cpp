@@ -1,6 +1,7 @@
 #include "gcad/db/gcdb_database.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -40,14 +41,19 @@ GcDbDwgVersion gcdbDwgVersionOf(int dxfRelease) {
 }
 
 int gcdbReleaseOfAcadVer(std::wstring_view v) {
-  if (v.size() < 6 || v.substr(0, 2) != L"AC") return 0;
+  while (!v.empty() && (v.back() == L' ' || v.back() == L'\t')) v.remove_suffix(1);
+  while (!v.empty() && (v.front() == L' ' || v.front() == L'\t')) v.remove_prefix(1);
+  // Exactly "AC" and four digits: "AC1015X" is damage, not release 1015.
+  if (v.size() != 6 || v.substr(0, 2) != L"AC") return 0;
   int n = 0;
   for (std::size_t i = 2; i < 6; ++i) {
     if (v[i] < L'0' || v[i] > L'9') return 0;
     n = n * 10 + (v[i] - L'0');
   }
-  return n;
+  return n >= 1001 ? n : 0;
 }
+
+int gcdbNewestDxfRelease() { return std::end(kReleases)[-1].dxf; }
 
 std::wstring gcdbAcadVerOf(int release) { return L"AC" + std::to_wstring(release); }
 
@@ -87,12 +93,20 @@ GcDbStub* GcDbDatabase::Stub_Of_Unlocked(std::uint64_t handle, bool create) {
   stub->handle = GcDbHandle(handle);
   GcDbStub* raw = stub.get();
   stubs_.emplace(handle, std::move(stub));
-  if (handle >= handseed_) handseed_ = handle + 1;
+  // The seed stops at the top handle rather than wrap to 0 and hand out handles in use.
+  if (handle >= handseed_) handseed_ = handle == UINT64_MAX ? UINT64_MAX : handle + 1;
   return raw;
 }
 
+std::uint64_t GcDbDatabase::Fresh_Handle() {
+  if (handseed_ != 0 && stubs_.find(handseed_) == stubs_.end()) return handseed_;
+  // The seed stands at the top handle, which is taken: the gaps below it are used, lowest first.
+  while (stubs_.find(low_free_) != stubs_.end()) ++low_free_;
+  return low_free_++;
+}
+
 bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
-  if (handle == 0) handle = handseed_;
+  if (handle == 0) handle = Fresh_Handle();
   GcDbStub* stub = Stub_Of(handle, true);
   if (stub->object != nullptr) return false;
   stub->object = object;
@@ -111,7 +125,7 @@ Gcad::ErrorStatus GcDbDatabase::addGcDbObject(GcDbObjectId& id, GcDbObject* obje
     return Gcad::eNotThatKindOfClass;
   const Gcad::ErrorStatus es = Check_Write();
   if (es != Gcad::eOk) return es;
-  GcDbStub* stub = Stub_Of(handseed_, true);
+  GcDbStub* stub = Stub_Of(Fresh_Handle(), true);
   stub->object = object;
   object->Attach(stub);
   object->Set_Open(0, true);
@@ -372,6 +386,7 @@ void GcDbDatabase::Discard_Read() {
   tables_.clear();
   nod_ = GcDbObjectId();
   handseed_ = 1;
+  low_free_ = 1;
   header_.clear();
   classes_.clear();
   thumbnail_.clear();

@@ -1,6 +1,7 @@
 // The drawing database: object slots by handle, symbol tables, named objects, header variables, reactors.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,8 +56,10 @@ void gcdbSetWriteGuard(GcDbWriteGuard guard);
 // DXF release number of a drawing-version code and back (25 gives 1018, that is R2004).
 int gcdbDxfReleaseOf(GcDbDwgVersion version);
 GcDbDwgVersion gcdbDwgVersionOf(int dxfRelease);
-// "AC1018" and 1018 both ways.
+// "AC1018" and 1018 both ways; 0 for a value that names no release.
 int gcdbReleaseOfAcadVer(std::wstring_view acadver);
+// The newest release the writer knows.
+int gcdbNewestDxfRelease();
 std::wstring gcdbAcadVerOf(int dxfRelease);
 
 class GcDbDatabase : public GcRxObject {
@@ -179,6 +182,8 @@ class GcDbDatabase : public GcRxObject {
   // Adds an object read from a file under its own handle; false when the handle is taken.
   bool Add_Read_Object(std::uint64_t handle, GcDbObject* object);
   const std::vector<GcDbStub*>& Objects_In_Order() const { return order_; }
+  // Handles below this one are the file's: objects made while reading it take handles from here on.
+  void Raise_Seed(std::uint64_t seed) { handseed_ = std::max(handseed_, seed); }
   // Room for about this many objects, before a read adds them.
   void Reserve_Objects(std::size_t count);
   // While on, handles may be looked up from several threads at once (a reader filling objects in parallel).
@@ -200,6 +205,8 @@ class GcDbDatabase : public GcRxObject {
   // Drops what a failed read added, so the database is as before it.
   void Discard_Read();
   GcDbStub* Stub_Of_Unlocked(std::uint64_t handle, bool create);
+  // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
+  std::uint64_t Fresh_Handle();
   std::unordered_map<std::uint64_t, std::unique_ptr<GcDbStub>> stubs_;
   std::mutex stubs_mutex_;
   bool shared_lookup_ = false;
@@ -207,6 +214,7 @@ class GcDbDatabase : public GcRxObject {
   std::vector<std::pair<std::wstring, GcDbObjectId>> tables_;
   GcDbObjectId nod_;
   std::uint64_t handseed_ = 1;
+  std::uint64_t low_free_ = 1;
   std::vector<std::pair<std::wstring, GcDbGroups>> header_;
   std::vector<GcDbGroups> classes_;
   GcDbGroups thumbnail_;

@@ -147,7 +147,8 @@ class Plot_Run {
 bool Plot_Run::Ask_Layout() {
   GcDbLayoutManager* manager = gcdbLayoutManager();
   const std::wstring current = manager->findActiveLayout(true, db_);
-  for (;;) {
+  // One retry: a script whose layout is missing must not feed its later answers in as layout names.
+  for (int misses = 0;;) {
     auto a = Ask(L"输入布局名称或 [?] <" + current + L">: ");
     if (!a) return false;
     if (*a == L"?") {
@@ -162,6 +163,10 @@ bool Plot_Run::Ask_Layout() {
     layout_ = manager->findLayoutNamed(name.c_str(), db_);
     if (!layout_.isNull()) break;
     Say(L"找不到布局\"" + name + L"\"。");
+    if (++misses == 2) {
+      Say(L"*取消*");
+      return false;
+    }
   }
   auto* layout = GcDbLayout::cast(Object_Of(layout_));
   (void)layout->getLayoutName(layout_name_);
