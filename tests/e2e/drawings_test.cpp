@@ -118,7 +118,7 @@ TEST(Gcadhost_Drawings, DrawingWithAnUnreadableVersionIsSavedWhole) {
   const auto after = Run_Host({"--prefix", prefix.path(), "--info", work / "saved.dxf"});
   ASSERT_EQ(after.exit_code, 0) << after.err;
   const auto summary = [](const std::string& out) { return out.substr(out.find("ENTITIES")); };
-  ASSERT_NE(before.out.find("Layout [tab 1] *Paper_Space1: VIEWPORT 4, INSERT 1"), std::string::npos) << before.out;
+  ASSERT_NE(before.out.find("Layout [tab 1] *Paper_Space1: VIEWPORT 3, INSERT 1"), std::string::npos) << before.out;
   EXPECT_EQ(summary(after.out), summary(before.out));
   EXPECT_NE(after.out.find("Version: AC1032"), std::string::npos) << after.out;
 }

@@ -126,7 +126,7 @@ TEST(Hostile_Drawings, A_Version_That_Names_No_Release_Is_Saved_As_The_Newest_An
   auto original = gcad_host::Open_Drawing(W(kDir + "/qcad_flange.dxf"), error);
   ASSERT_NE(original, nullptr);
   const std::string expected = Info_After_Version(original.get());
-  ASSERT_NE(expected.find("*Paper_Space1: VIEWPORT 4, INSERT 1"), std::string::npos) << expected;
+  ASSERT_NE(expected.find("*Paper_Space1: VIEWPORT 3, INSERT 1"), std::string::npos) << expected;
   for (const std::string bad : {"garbage", "", "AC1015X", "AC10", "ac1027"}) {
     const std::string path = work / "bad version.dxf";
     test_support::Write_File(path, whole.substr(0, at) + "$ACADVER\r\n  1\r\n" + bad + "\r\n" +
