@@ -24,9 +24,9 @@ bool Is_Unkept(const CString& path) {
   return false;
 }
 
-// The file's bytes as they are on disk; false when it cannot be read.
-bool Read_Binary_File(const CString& path, std::string& bytes) {
-  FILE* file = _wfopen(path, L"rb");
+// The whole file read in the given mode; bytes are left alone when it cannot be read.
+bool Read_Whole_File(const CString& path, const wchar_t* mode, std::string& bytes) {
+  FILE* file = _wfopen(path, mode);
   if (file == nullptr) return false;
   std::string content;
   char chunk[65536];
@@ -37,6 +37,9 @@ bool Read_Binary_File(const CString& path, std::string& bytes) {
   if (ok) bytes.swap(content);
   return ok;
 }
+
+// The file's bytes as they are on disk; false when it cannot be read.
+bool Read_Binary_File(const CString& path, std::string& bytes) { return Read_Whole_File(path, L"rb", bytes); }
 
 // Files and folders directly in the folder, without "." and "..".
 template <typename Visit>
@@ -161,18 +164,7 @@ CString Make_Time_Stamp_Name(const CString& prefix) {
   return prefix + stamp;
 }
 
-bool Read_Text_File(const CString& path, std::string& bytes) {
-  FILE* file = _wfopen(path, L"rt");
-  if (file == nullptr) return false;
-  std::string content;
-  char chunk[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, n);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  if (ok) bytes.swap(content);
-  return ok;
-}
+bool Read_Text_File(const CString& path, std::string& bytes) { return Read_Whole_File(path, L"rt", bytes); }
 
 bool Write_Text_File(const CString& path, const std::string& bytes) {
   if (Is_Unkept(path)) return false;

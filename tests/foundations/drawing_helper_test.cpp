@@ -592,10 +592,7 @@ TEST_F(Drawing_Helper_Views, SetViewSizeWidensTheBoxToTheScreen) {
 }
 
 TEST_F(Drawing_Helper_Views, SetViewSizeOfPaperSpaceSizesTheLayoutViewport) {
-  // The layout's own viewport, which a host makes when a layout is first shown.
-  ASSERT_FALSE(G_Drawing_Helper
-                   .Append_Entity(new GcDbViewport(), kKeep_Colour, true, GcDbObjectId(), session.db()->paperSpaceId())
-                   .isNull());
+  // Showing the layout makes its own viewport, as a host does.
   G_Drawing_Helper.Activate_Layout_Of(session.db()->paperSpaceId());
   // Widened to the screen: 528 by 297.
   Set_View_Size(session.db(), 420, 297, 210, 148.5, true);
