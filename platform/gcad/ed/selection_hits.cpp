@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwctype>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -222,6 +223,55 @@ Display_Box Box_Of(const GcGePoint2d& a, const GcGePoint2d& b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+namespace {
+
+// What selections look entities up in: the block's index, with the entities that have no extents (custom
+// entities that only draw) placed by what they draw, so that a pick or a fence costs what it touches rather
+// than every such entity. What they draw may follow the UCS, so the placing holds for the UCS it was made in.
+struct Drawn_Places final : Spatial_Index::Derived {
+  GcGeMatrix3d ucs;
+  std::unique_ptr<Spatial_Index> index;
+};
+
+// The box of what the entity draws, in world x and y, widened by a hair: the tests that follow are made on
+// the display plane, where rounding may move a touching point a little outside a box measured in the world.
+bool Drawn_Box(GcDbObjectId id, Box& box) {
+  GcDbEntity* entity = nullptr;
+  if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) return false;
+  Outline outline;
+  const bool drawn = Outline_Of(entity, GcGeMatrix3d(), outline) && !outline.empty;
+  entity->close();
+  const Display_Box& d = outline.bounds;
+  if (!drawn || !std::isfinite(d.x1) || !std::isfinite(d.y1) || !std::isfinite(d.x2) || !std::isfinite(d.y2))
+    return false;
+  const double pad =
+      1e-9 * (1 + std::max({std::fabs(d.x1), std::fabs(d.y1), std::fabs(d.x2), std::fabs(d.y2), d.x2 - d.x1, d.y2 - d.y1}));
+  box = {d.x1 - pad, d.y1 - pad, d.x2 + pad, d.y2 + pad};
+  return true;
+}
+
+const Spatial_Index& Selection_Index_Of(GcDbObjectId block) {
+  const Spatial_Index& index = gcad_host::Index_Of(block);
+  if (index.Unplaced().empty()) return index;
+  const GcGeMatrix3d ucs = Matrix_Between(1, 0);
+  if (auto* places = dynamic_cast<Drawn_Places*>(index.Derived_Data()); places != nullptr && places->ucs == ucs)
+    return *places->index;
+  std::vector<Box> boxes = index.Boxes();
+  std::vector<std::uint32_t> unplaced;
+  for (const std::uint32_t n : index.Unplaced()) {
+    // One that draws nothing stays a candidate everywhere, as before.
+    if (!Drawn_Box(index.Ids()[n], boxes[n])) unplaced.push_back(n);
+  }
+  auto places = std::make_unique<Drawn_Places>();
+  places->ucs = ucs;
+  places->index = std::make_unique<Spatial_Index>(index.Ids(), std::move(boxes), std::move(unplaced));
+  const Spatial_Index& made = *places->index;
+  index.Set_Derived_Data(std::move(places));
+  return made;
+}
+
+}  // namespace
+
 GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
   if (box.unbounded) {
     GcDbObjectIdArray all;
@@ -232,14 +282,14 @@ GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
     return all;
   }
   // The block's spatial index: a window costs what it touches, not the whole block.
-  return gcad_host::Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
+  return Selection_Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
 }
 
 GcDbObjectIdArray Candidates_Along(GcDbObjectId block, const std::vector<GcGePoint2d>& points) {
   std::vector<std::pair<double, double>> plane;
   plane.reserve(points.size());
   for (const auto& p : points) plane.emplace_back(p.x, p.y);
-  return gcad_host::Index_Of(block).Query_Along(plane);
+  return Selection_Index_Of(block).Query_Along(plane);
 }
 
 Plane_Box Selection_View::World_Box_Of(const Display_Box& box) const {
