@@ -1,8 +1,8 @@
 // Removal of tiny, duplicate, nested and empty frames, and of candidates inside frames already found.
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
@@ -219,9 +219,9 @@ void Remove_Empty_Frames(Frame_List& list) {
   // fences would make the drawing's index be built again for the next one. Until then the fences pass over
   // the markers of the frames found empty, as they would over erased ones.
   std::vector<Plot_Drawing1*> empty;
-  std::unordered_set<const GcDbStub*> gone;
+  std::set<GcDbObjectId> gone;
   const auto pass_over_gone = [&](GcDbObjectIdArray& ids) {
-    if (!gone.empty()) std::erase_if(ids, [&](GcDbObjectId id) { return gone.count(id.stub()) != 0; });
+    if (!gone.empty()) std::erase_if(ids, [&](GcDbObjectId id) { return gone.count(id) != 0; });
   };
   for (Plot_Drawing1* f : tested) {
     GcDbObjectIdArray ids;
@@ -257,13 +257,14 @@ void Remove_Empty_Frames(Frame_List& list) {
     }
     if (!keep) {
       empty.push_back(f);
-      if (!f->Marker.isNull()) gone.insert(f->Marker.stub());
+      if (!f->Marker.isNull()) gone.insert(f->Marker);
     }
   }
   if (empty.empty()) return;
   // Deleted in the order they were found, the others keeping theirs.
   std::unordered_map<const Plot_Drawing1*, std::size_t> place;
   for (std::size_t k = 0; k < list.size(); ++k) place.emplace(list[k].get(), k);
-  for (const Plot_Drawing1* f : empty) list[place.at(f)].reset();
+  for (const Plot_Drawing1* f : empty)
+    if (const auto at = place.find(f); at != place.end()) list[at->second].reset();
   std::erase(list, nullptr);
 }
