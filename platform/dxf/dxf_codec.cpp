@@ -853,10 +853,20 @@ class Writer {
     if (release_ >= 1012) Objects(emit);
   }
 
-  std::string Text() {
+  // The file's text, handed to `flush` a piece at a time: one buffer of warm memory reused instead of the whole
+  // file grown in memory.
+  template <class Flush>
+  void Text(Flush&& flush) {
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out;
-    out.reserve(1 << 20);
-    auto put = [&](const GcDbGroup& g) { Write_Group(out, g, utf8_, code_page_); };
+    out.reserve(kPiece + (1 << 16));
+    auto put = [&](const GcDbGroup& g) {
+      Write_Group(out, g, utf8_, code_page_);
+      if (out.size() >= kPiece) {
+        flush(std::string_view(out));
+        out.clear();
+      }
+    };
     auto text = [&](int code, const wchar_t* t) { put(GcDbGroup::Text(code, t)); };
     text(0, L"SECTION");
     text(2, L"HEADER");
@@ -927,7 +937,7 @@ class Writer {
       text(0, L"ENDSEC");
     }
     text(0, L"EOF");
-    return out;
+    flush(std::string_view(out));
   }
 
  private:
@@ -1123,7 +1133,6 @@ class Codec : public GcDbFileCodec {
 
   Gcad::ErrorStatus Write(const GcDbDatabase* db, const std::wstring& path, int release, bool, std::wstring& error) override {
     Writer w(db, release);
-    const std::string text = w.Text();
     const std::string host = Host_Path(path);
     const std::string temp = host + ".tmp~";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
@@ -1131,7 +1140,10 @@ class Codec : public GcDbFileCodec {
       error = path + L": cannot create the file";
       return Gcad::eFileAccessErr;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    bool written = true;
+    w.Text([&](std::string_view piece) {
+      written = written && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+    });
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), host.c_str()) != 0) {
       std::remove(temp.c_str());
