@@ -67,7 +67,10 @@ std::string_view Name_At(const Mapped& file, const Elf64_Shdr& strings, std::uin
 }
 
 void Read_Symbols(const Mapped& file, const Elf64_Shdr& table, const Elf64_Shdr& strings, Module_File& module) {
-  if (table.sh_entsize != sizeof(Elf64_Sym)) return;
+  // Both sections whole inside the file, so no offset below can wrap.
+  if (table.sh_entsize != sizeof(Elf64_Sym) || file.At(table.sh_offset, table.sh_size) == nullptr ||
+      file.At(strings.sh_offset, strings.sh_size) == nullptr)
+    return;
   const std::uint64_t count = table.sh_size / sizeof(Elf64_Sym);
   for (std::uint64_t i = 1; i < count; ++i) {
     Elf64_Sym sym{};
