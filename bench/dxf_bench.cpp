@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,13 @@ namespace {
 
 double Seconds_Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Processor time of the whole process: on a shared machine it tells the work apart from the waiting.
+double Cpu_Seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 long Peak_Kb() {
@@ -141,13 +149,15 @@ void Cjk_Write(long chars, const std::string& dir) {
     const std::string path = dir + "/dxf_bench_cjk.dxf";
     const std::wstring wpath(path.begin(), path.end());
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = Cpu_Seconds();
     if (db.saveAs(wpath.c_str(), k.version) != Gcad::eOk) {
       std::fprintf(stderr, "save failed: %ls\n", db.Last_Error().c_str());
       std::exit(1);
     }
-    const double s = Seconds_Since(t0);
+    const double s = Seconds_Since(t0), cpu = Cpu_Seconds() - c0;
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf("write, %s: %.1f MB in %.2f s = %.1f MB/s\n", k.what, mb, s, mb / s);
+    std::printf("write, %s: %.1f MB in %.2f s = %.1f MB/s (%.2f s of processor time = %.1f MB/s)\n", k.what, mb, s,
+                mb / s, cpu, mb / cpu);
     std::filesystem::remove(path);
   }
 }
