@@ -10,6 +10,7 @@
 #include "gcad/ed/command_stack.h"
 #include "gcad/host_services.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "host/module_file.h"
 #include "win/modules.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -21,7 +22,6 @@ namespace {
 
 using Entry_Point = int (*)(int, void*);
 using Dll_Main = BOOL (*)(HINSTANCE, DWORD, LPVOID);
-using Api_Version = int (*)();
 
 std::vector<Loaded_Module> g_modules;
 
@@ -84,29 +84,42 @@ bool Map_Module(const std::string& path, Loaded_Module& module, std::string& err
   }
   char resolved[4096];
   const std::string full = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  // Exports and generation come from the file itself: a module refused here has run none of its code.
+  Module_File facts;
+  std::string why;
+  if (!Read_Module_File(full, facts, why)) {
+    error = "cannot load module " + path + ": " + why;
+    return false;
+  }
+  if (!facts.entry_point) {
+    error = "not a host module (no gcrxEntryPoint): " + path;
+    return false;
+  }
+  if (!facts.api_version) {
+    error = "not a host module (no gcrxGetApiVersion): " + path;
+    return false;
+  }
+  if (facts.generation == 0) {
+    error = "not a host module (no SDK generation note): " + path;
+    return false;
+  }
+  if (facts.generation != gcad_host::Sdk_Generation()) {
+    error = "module " + path + " was built for SDK " + std::to_string(facts.generation) + "; host " +
+            std::to_string(gcad_host::Host_Year()) + " takes modules of SDK " +
+            std::to_string(gcad_host::Sdk_Generation());
+    return false;
+  }
+  // Each module keeps its symbols to itself, so two builds of the same sources cannot take over each other's
+  // globals; the platform's symbols come from the platform libraries each module names.
+  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    const char* why = ::dlerror();
-    error = "cannot load module " + path + ": " + (why ? why : "unknown reason");
+    const char* reason = ::dlerror();
+    error = "cannot load module " + path + ": " + (reason ? reason : "unknown reason");
     return false;
   }
   if (::dlsym(library, "gcrxEntryPoint") == nullptr) {
     ::dlclose(library);
     error = "not a host module (no gcrxEntryPoint): " + path;
-    return false;
-  }
-  auto version = reinterpret_cast<Api_Version>(::dlsym(library, "gcrxGetApiVersion"));
-  if (version == nullptr) {
-    ::dlclose(library);
-    error = "not a host module (no gcrxGetApiVersion): " + path;
-    return false;
-  }
-  const int built = version();
-  if (built != gcad_host::Sdk_Generation()) {
-    ::dlclose(library);
-    error = "module " + path + " was built for SDK " + std::to_string(built) + "; host " +
-            std::to_string(gcad_host::Host_Year()) + " takes modules of SDK " +
-            std::to_string(gcad_host::Sdk_Generation());
     return false;
   }
   module.linux_path = full;

@@ -18,7 +18,8 @@ struct Loaded_Module {
   bool started = false;
 };
 
-// Maps a module and checks its exports and SDK generation; nothing of it runs yet.
+// Checks the file's exports and SDK generation without running any of it, then maps it; nothing of it runs yet but
+// its static initialisers.
 bool Map_Module(const std::string& path, Loaded_Module& module, std::string& error);
 // DllMain with process attach, then the entry with the load message.
 void Start_Module(Loaded_Module& module);

@@ -12,7 +12,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "dxf/drawing_files.h"
 #include "dxf/dxf_pairs.h"
@@ -511,7 +514,54 @@ class Reader {
     if (handle != 0 && db_->Add_Read_Object(handle, o)) return o->objectId();
     if (handle != 0 && repeated_++ == 0) first_repeat_ = u_ ? u_->line : 0;
     (void)db_->Add_Read_Object(0, o);  // a fresh handle is always free
+    if (handle != 0) rehandled_[handle].push_back(o->objectId());
     return o->objectId();
+  }
+
+  // The owner of an entity of the ENTITIES section whose owner reference names a block record that shares its
+  // handle with another read later: the one of the entity's space (model, or paper when group 67 says so).
+  GcDbBlockTableRecord* Owner_By_Space(GcDbBlockTableRecord* owner, bool paper) const {
+    const auto it = rehandled_.find(owner->objectId().handle().value());
+    if (it == rehandled_.end() || owner->isModelSpace() != paper) return owner;
+    for (const GcDbObjectId& id : it->second)
+      if (auto* other = GcDbBlockTableRecord::cast(Object_Of(id)); other && other->isModelSpace() != paper &&
+                                                                    (!paper || other->isLayout()))
+        return other;
+    return owner;
+  }
+
+  // Every id an object's record refers to, its own handle aside.
+  std::set<GcDbStub*> References_Of(const GcDbObject* o) const {
+    std::set<GcDbStub*> out;
+    GcDbGroups groups;
+    o->dxfOutGroups(release_ ? release_ : gcdbNewestDxfRelease(), groups);
+    for (const GcDbGroup& g : groups) {
+      std::uint64_t h = 0;
+      if (g.code == 5 || g.code == 105 || gcdbGroupTypeOf(g.code) != GcDbGroupType::Handle) continue;
+      if (gcdbParseHandle(g.text, h) && h != 0)
+        if (GcDbStub* stub = db_->Stub_Of(h, false)) out.insert(stub);
+    }
+    return out;
+  }
+
+  // An object read with a handle already taken keeps what belongs to it: an object it refers to (an entry it
+  // lists, its extension dictionary, its layout) and the first holder of the handle does not, refers back to it
+  // through that handle (owner, reactors, entries, id fields) rather than to the first holder.
+  void Follow_Rehandled() {
+    for (const auto& [handle, newcomers] : rehandled_) {
+      GcDbStub* first = db_->Stub_Of(handle, false);
+      if (first == nullptr || first->object == nullptr) continue;
+      const GcDbObjectId from(first);
+      const std::set<GcDbStub*> firsts = References_Of(first->object);
+      for (const GcDbObjectId& id : newcomers) {
+        GcDbObject* newcomer = Object_Of(id);
+        if (newcomer == nullptr) continue;
+        for (GcDbStub* s : References_Of(newcomer)) {
+          if (s == first || s == id.stub() || s->object == nullptr || firsts.count(s) != 0) continue;
+          s->object->Repoint_Read(from, id);
+        }
+      }
+    }
   }
 
   void Read_Tables() {
@@ -530,7 +580,8 @@ class Reader {
         }
       GcDbSymbolTable* table = gcdbNewTable(name);
       table->Set_Table_Name(name);
-      const GcDbObjectId tableId = Add(table, Handle_In());
+      const std::uint64_t tableHandle = Handle_In();
+      const GcDbObjectId tableId = Add(table, tableHandle);
       table->dxfInGroups(Groups(), u_->count);
       if (db_->Table_Id(name).isNull()) db_->Set_Table_Id(name, tableId);
       Advance();
@@ -540,7 +591,9 @@ class Reader {
         GcDbObject* o = gcdbCreateForRecord(kind, false, runtime);
         const GcDbObjectId id = Add(o, Handle_In());
         o->dxfInGroups(Groups(), u_->count);
-        if (o->ownerId().isNull()) o->Set_Owner_Raw(tableId);
+        // A record inside the table is the table's, also where the table's handle was taken before it.
+        if (o->ownerId().isNull() || (tableHandle != 0 && o->ownerId().handle().value() == tableHandle))
+          o->Set_Owner_Raw(tableId);
         table->Append_Read(id);
         Advance();
       }
@@ -667,10 +720,9 @@ class Reader {
           continue;
         }
         GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
-        if (owner == nullptr) {
-          const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
-          owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
-        }
+        const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
+        if (owner == nullptr) owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+        else owner = Owner_By_Space(owner, paper);
         j.object->Set_Owner_Raw(owner->objectId());
         owner->Append_Read(j.object->objectId());
       }
@@ -724,11 +776,12 @@ class Reader {
         continue;
       }
       GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(blockId));
-      if (owner == nullptr) owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
+      const bool paper = e != nullptr && Last_Int(67, 0) != 0;
       if (owner == nullptr) {
-        const bool paper = e != nullptr && Last_Int(67, 0) != 0;
-        owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+        owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
+        if (owner != nullptr) owner = Owner_By_Space(owner, paper);
       }
+      if (owner == nullptr) owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
       o->Set_Owner_Raw(owner->objectId());
       owner->Append_Read(id);
       const bool follows = Last_Int(66, 0) != 0;
@@ -810,6 +863,7 @@ class Reader {
     if (has_bad_acadver())
       win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
                             gcdbAcadVerOf(release_));
+    Follow_Rehandled();
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
     db_->Complete_Structure();
@@ -827,6 +881,7 @@ class Reader {
   GcDbKeptPool pool_;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
+  std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them
   bool has_acadver_ = false;
   std::wstring acadver_;
   bool has_bad_acadver() const { return has_acadver_ && gcdbReleaseOfAcadVer(acadver_) == 0; }
@@ -853,10 +908,20 @@ class Writer {
     if (release_ >= 1012) Objects(emit);
   }
 
-  std::string Text() {
+  // The file's text, handed to `flush` a piece at a time: one buffer of warm memory reused instead of the whole
+  // file grown in memory.
+  template <class Flush>
+  void Text(Flush&& flush) {
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out;
-    out.reserve(1 << 20);
-    auto put = [&](const GcDbGroup& g) { Write_Group(out, g, utf8_, code_page_); };
+    out.reserve(kPiece + (1 << 16));
+    auto put = [&](const GcDbGroup& g) {
+      Write_Group(out, g, utf8_, code_page_);
+      if (out.size() >= kPiece) {
+        flush(std::string_view(out));
+        out.clear();
+      }
+    };
     auto text = [&](int code, const wchar_t* t) { put(GcDbGroup::Text(code, t)); };
     text(0, L"SECTION");
     text(2, L"HEADER");
@@ -927,7 +992,7 @@ class Writer {
       text(0, L"ENDSEC");
     }
     text(0, L"EOF");
-    return out;
+    flush(std::string_view(out));
   }
 
  private:
@@ -1123,7 +1188,6 @@ class Codec : public GcDbFileCodec {
 
   Gcad::ErrorStatus Write(const GcDbDatabase* db, const std::wstring& path, int release, bool, std::wstring& error) override {
     Writer w(db, release);
-    const std::string text = w.Text();
     const std::string host = Host_Path(path);
     const std::string temp = host + ".tmp~";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
@@ -1131,7 +1195,10 @@ class Codec : public GcDbFileCodec {
       error = path + L": cannot create the file";
       return Gcad::eFileAccessErr;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    bool written = true;
+    w.Text([&](std::string_view piece) {
+      written = written && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+    });
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), host.c_str()) != 0) {
       std::remove(temp.c_str());

@@ -23,6 +23,7 @@
 #include "frames/paper_model.h"
 #include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
+#include "gcad/rx/gcrx_api.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/ed/command_line.h"
@@ -441,5 +442,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
   return 0;
 }
 
-// Serves whichever host loads it.
-extern "C" __attribute__((visibility("default"))) int gcrxGetApiVersion() { return gcad_host::Sdk_Generation(); }
+// Of the generation of the plug-in build it reaches into.
+extern "C" __attribute__((visibility("default"))) int gcrxGetApiVersion() { return gcrxSdkApiVersion(); }
+
+GCRX_DECLARE_SDK_NOTE();

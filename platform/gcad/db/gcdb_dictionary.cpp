@@ -49,6 +49,12 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 
 // ---- dictionaries
 
+void GcDbDictionary::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
+  GcDbObject::Repoint_Read(from, to);
+  for (auto& e : entries_)
+    if (e.id == from) e.id = to;
+}
+
 const GcDbFieldTable& GcDbDictionary::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbDictionary",

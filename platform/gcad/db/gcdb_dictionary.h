@@ -36,6 +36,7 @@ class GcDbDictionary : public GcDbObject {
   void setTreatElementsAsHard(bool hard) { assertWriteEnabled(); hard_owner_ = hard ? 1 : 0; }
   std::wstring dxfRecordName() const override { return L"DICTIONARY"; }
   const GcDbFieldTable& fieldTable() const override;
+  void Repoint_Read(GcDbObjectId from, GcDbObjectId to) override;
 
  private:
   friend struct Dictionary_Fields;

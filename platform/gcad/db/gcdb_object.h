@@ -98,6 +98,9 @@ class GcDbObject : public GcRxObject {
   int Readers() const { return readers_; }
   void Set_Owner_Raw(GcDbObjectId owner) { owner_ = owner; }
   void Set_Xdict_Raw(GcDbObjectId id) { xdict_ = id; }
+  // A reference read from a file that named `from` names `to` instead: owner, extension dictionary, reactors and
+  // the id fields of the class's table (a dictionary, its entries too).
+  virtual void Repoint_Read(GcDbObjectId from, GcDbObjectId to);
   void Mark_Loaded() { new_ = false; modified_ = false; }
   void Set_Kept(GcDbGroups groups);
   // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.
