@@ -545,8 +545,12 @@ def explained(out):
 
 
 def check_mutant(job):
-    index, source, steps, mutant, builds, work_root, timeout, plot = job
-    result = {"index": index, "source": source, "steps": steps, "builds": {}}
+    index, seed, sources, mutants_dir, builds, work_root, timeout, plot = job
+    source, data, steps = make_mutant(seed, index, sources)
+    mutant = os.path.join(mutants_dir, "mutant-%04d-%s" % (index, source))
+    with open(mutant, "wb") as f:
+        f.write(data)
+    result = {"index": index, "source": source, "steps": steps, "path": mutant, "builds": {}}
     for build_name, build in builds:
         host = os.path.join(build, "bin", "gcadhost")
         module = os.path.join(build, "bin", "KV_RizorArur2023.grx")
@@ -555,7 +559,7 @@ def check_mutant(job):
             outcome, detail, secs = classify(host, module, mutant, work, timeout, plot)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-        result["builds"][build_name] = {"outcome": outcome, "detail": detail, "secs": secs}
+        result["builds"][build_name] = {"outcome": outcome, "detail": detail, "secs": round(secs, 2)}
     return result
 
 
@@ -653,23 +657,22 @@ def main():
     root = tempfile.mkdtemp(prefix="fuzz_dxf-")
     mutants_dir = args.write or os.path.join(root, "mutants")
     os.makedirs(mutants_dir, exist_ok=True)
-    jobs = []
-    for i in range(args.first, args.first + args.count):
-        source, data, steps = make_mutant(args.seed, i, sources)
-        path = os.path.join(mutants_dir, "mutant-%04d-%s" % (i, source))
-        with open(path, "wb") as f:
-            f.write(data)
-        jobs.append((i, source, steps, path, builds, root, args.timeout, not args.no_plot))
+    indices = range(args.first, args.first + args.count)
     if args.write:
-        print("fuzz_dxf: %d mutants of seed %d written to %s" % (len(jobs), args.seed, mutants_dir))
+        for i in indices:
+            source, data, steps = make_mutant(args.seed, i, sources)
+            with open(os.path.join(mutants_dir, "mutant-%04d-%s" % (i, source)), "wb") as f:
+                f.write(data)
+            print("mutant %d (%s): %s" % (i, source, "; ".join(steps)))
         shutil.rmtree(root, ignore_errors=True)
         return 0
+    jobs = [(i, args.seed, sources, mutants_dir, builds, root, args.timeout, not args.no_plot) for i in indices]
 
     tally = {b: {"refused": 0, "opened": 0, "crash": 0, "hang": 0, "drop": 0} for b, _ in builds}
     failures = []
-    log = open(os.path.join(args.keep, "fuzz_dxf.log"), "w") if args.keep else None
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
+    log = open(os.path.join(args.keep, "fuzz_dxf.log"), "w") if args.keep else None
     start = time.monotonic()
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
@@ -687,7 +690,8 @@ def main():
                 if bad:
                     failures.append(r)
                     if args.keep:
-                        shutil.copy(jobs[r["index"] - args.first][3], args.keep)
+                        shutil.copy(r["path"], args.keep)
+                os.remove(r["path"])
     finally:
         if log:
             log.close()
