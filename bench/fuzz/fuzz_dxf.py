@@ -8,7 +8,8 @@ made again alone), writes the mutants to a temporary folder and, for each gcadho
   plot   gcadhost --load <plug-in> --script <batch plot to PDF> mutant.dxf
 each with a timeout. A mutant is classified by its worst run:
   crash   a signal, a sanitizer report, or an exception that reached main
-  hang    a run past the timeout
+  hang    a run past the timeout: processor time past it, or wall-clock time past three times it (20 s by
+          default; three times that for a sanitizer build, which runs that much slower)
   drop    counts after reopen differ from those after open (and no line says why), or the saved file is refused
   refused the open ends in one clear error (fine)
   opened  everything ran (fine)
@@ -489,22 +490,43 @@ def make_mutant(seed, index, sources):
 # ---------------------------------------------------------------------------------------------------------------
 # Runs.
 
-def run(cmd, cwd, timeout):
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """Processor time a process has used so far (all its threads)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / TICKS
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
+def run(cmd, cwd, limit):
+    """Runs gcadhost; a run is hung once it has used `limit` seconds of processor time, or three times that
+    in wall-clock time (the machine is shared, so the wall clock alone says little)."""
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
     start = time.monotonic()
     p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
                          start_new_session=True, env=env)
-    try:
-        out, err = p.communicate(timeout=timeout)
-        hung = False
-    except subprocess.TimeoutExpired:
-        os.killpg(p.pid, signal.SIGKILL)
-        out, err = p.communicate()
-        hung = True
+    hung = False
+    cpu = 0.0
+    while True:
+        try:
+            out, err = p.communicate(timeout=0.5)
+            break
+        except subprocess.TimeoutExpired:
+            cpu = cpu_seconds(p.pid)
+            if cpu > limit or time.monotonic() - start > 3 * limit:
+                os.killpg(p.pid, signal.SIGKILL)
+                out, err = p.communicate()
+                hung = True
+                break
     return {"rc": p.returncode, "out": out.decode("utf-8", "replace"), "err": err.decode("utf-8", "replace"),
-            "hung": hung, "secs": round(time.monotonic() - start, 2)}
+            "hung": hung, "secs": round(time.monotonic() - start, 2), "cpu": round(cpu, 1)}
 
 
 def crashed(r):
@@ -551,12 +573,12 @@ def check_mutant(job):
     with open(mutant, "wb") as f:
         f.write(data)
     result = {"index": index, "source": source, "steps": steps, "path": mutant, "builds": {}}
-    for build_name, build in builds:
+    for build_name, build, factor in builds:
         host = os.path.join(build, "bin", "gcadhost")
         module = os.path.join(build, "bin", "KV_RizorArur2023.grx")
         work = tempfile.mkdtemp(prefix="m%d-" % index, dir=work_root)
         try:
-            outcome, detail, secs = classify(host, module, mutant, work, timeout, plot)
+            outcome, detail, secs = classify(host, module, mutant, work, timeout * factor, plot)
         finally:
             shutil.rmtree(work, ignore_errors=True)
         result["builds"][build_name] = {"outcome": outcome, "detail": detail, "secs": round(secs, 2)}
@@ -571,7 +593,7 @@ def classify(host, module, mutant, work, timeout, plot):
     opened = run([host, "--prefix", os.path.join(work, "p1"), "--info", "--save", saved, drawing], work, timeout)
     secs += opened["secs"]
     if opened["hung"]:
-        return "hang", "open and save ran past %d s" % timeout, secs
+        return "hang", "open and save ran past %g s" % timeout, secs
     why = crashed(opened)
     if why:
         return "crash", "open: " + why, secs
@@ -582,7 +604,7 @@ def classify(host, module, mutant, work, timeout, plot):
         reopened = run([host, "--prefix", os.path.join(work, "p2"), "--info", saved], work, timeout)
         secs += reopened["secs"]
         if reopened["hung"]:
-            return "hang", "reopen ran past %d s" % timeout, secs
+            return "hang", "reopen ran past %g s" % timeout, secs
         why = crashed(reopened)
         if why:
             return "crash", "reopen: " + why, secs
@@ -605,13 +627,22 @@ def classify(host, module, mutant, work, timeout, plot):
                            "--script", script, drawing], work, timeout)
             secs += plotted["secs"]
             if plotted["hung"]:
-                return "hang", "batch plot ran past %d s" % timeout, secs
+                return "hang", "batch plot ran past %g s" % timeout, secs
             why = crashed(plotted)
             if why:
                 return "crash", "batch plot: " + why, secs
     if refused is not None:
         return "refused", refused, secs
     return "opened", "", secs
+
+
+def sanitized(build):
+    """Whether the build's gcadhost was made with AddressSanitizer."""
+    try:
+        with open(os.path.join(build, "bin", "gcadhost"), "rb") as f:
+            return b"__asan_init" in f.read()
+    except OSError:
+        return False
 
 
 def fixtures_of(build):
@@ -636,7 +667,10 @@ def main():
     ap.add_argument("--fixtures", default="",
                     help="the public drawings (default: KV_FIXTURES_DIR, else the first build's, else ../shared)")
     ap.add_argument("--jobs", type=int, default=4)
-    ap.add_argument("--timeout", type=float, default=20.0, help="seconds per gcadhost run")
+    ap.add_argument("--timeout", type=float, default=20.0,
+                    help="processor seconds a gcadhost run may take (three times that in wall-clock time)")
+    ap.add_argument("--sanitizer-factor", type=float, default=3.0,
+                    help="the timeout is this many times longer for a sanitizer build, which runs that much slower")
     ap.add_argument("--no-plot", action="store_true", help="open, save and reopen only")
     ap.add_argument("--keep", default="", help="folder to keep the mutants that failed (and the log) in")
     ap.add_argument("--write", default="", help="only write the mutants to this folder")
@@ -644,7 +678,8 @@ def main():
 
     builds = args.build or [os.path.join(ROOT, "build"), os.path.join(ROOT, "build-release")]
     builds = [(os.path.basename(os.path.normpath(b)), os.path.abspath(b)) for b in builds]
-    for _, b in builds if not args.write else []:
+    builds = [(name, b, args.sanitizer_factor if sanitized(b) else 1.0) for name, b in builds]
+    for _, b, _ in builds if not args.write else []:
         for f in ("gcadhost", "KV_RizorArur2023.grx"):
             if not os.path.exists(os.path.join(b, "bin", f)):
                 sys.exit("fuzz_dxf: %s/bin/%s is missing; build it first (scripts/build [release])" % (b, f))
@@ -668,7 +703,8 @@ def main():
         return 0
     jobs = [(i, args.seed, sources, mutants_dir, builds, root, args.timeout, not args.no_plot) for i in indices]
 
-    tally = {b: {"refused": 0, "opened": 0, "crash": 0, "hang": 0, "drop": 0} for b, _ in builds}
+    tally = {b: {"refused": 0, "opened": 0, "crash": 0, "hang": 0, "drop": 0} for b, _, _ in builds}
+    factors = {b: f for b, _, f in builds}
     failures = []
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
@@ -700,8 +736,8 @@ def main():
     for b, t in tally.items():
         print("fuzz_dxf: seed %d, %d mutants, %s: %d crashes, %d hangs over %g s, %d silent drops "
               "(%d refused with an error, %d opened; %.1f min for all builds)"
-              % (args.seed, len(jobs), b, t["crash"], t["hang"], args.timeout, t["drop"], t["refused"], t["opened"],
-                 minutes))
+              % (args.seed, len(jobs), b, t["crash"], t["hang"], args.timeout * factors[b], t["drop"], t["refused"],
+                 t["opened"], minutes))
     return 1 if failures else 0
 
 
