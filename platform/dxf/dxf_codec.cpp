@@ -578,13 +578,34 @@ class Reader {
           name = Groups()[i].text;
           break;
         }
-      GcDbSymbolTable* table = gcdbNewTable(name);
-      table->Set_Table_Name(name);
-      const std::uint64_t tableHandle = Handle_In();
-      const GcDbObjectId tableId = Add(table, tableHandle);
-      table->dxfInGroups(Groups(), u_->count);
-      if (db_->Table_Id(name).isNull()) db_->Set_Table_Id(name, tableId);
+      const GcDbGroups head = Record_Copy();
+      const std::uint64_t handle = Handle_In();
+      const std::size_t line = u_->line;
       Advance();
+      // The records name their table: a damaged name must not part them from it (the block records of a
+      // table named otherwise would be written as a stray table, and the blocks' contents left out).
+      if (!At_End_Of_Section() && !At("ENDTAB")) {
+        std::wstring kind;
+        Kind_Of(kind);
+        if (kind != name && Is_Table_Kind(kind)) {
+          win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) +
+                                L": the table named \"" + name + L"\" holds " + kind + L" records and is read as the " +
+                                kind + L" table");
+          name = kind;
+        }
+      }
+      GcDbSymbolTable* table = gcdbNewTable(name);
+      const GcDbObjectId tableId = Add(table, handle);
+      table->dxfInGroups(head.data(), head.size());
+      table->Set_Table_Name(name);
+      if (db_->Table_Id(name).isNull()) {
+        db_->Set_Table_Id(name, tableId);
+      } else if (!At_End_Of_Section() && !At("ENDTAB")) {
+        // A second table of a name: its records join the first, which is the one written.
+        win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) + L": a second " +
+                              name + L" table; its records are read into the first");
+        table = GcDbSymbolTable::cast(Object_Of(db_->Table_Id(name)));
+      }
       while (!At_End_Of_Section() && !At("ENDTAB")) {
         Kind_Of(kind);
         bool runtime = false;
@@ -592,13 +613,19 @@ class Reader {
         const GcDbObjectId id = Add(o, Handle_In());
         o->dxfInGroups(Groups(), u_->count);
         // A record inside the table is the table's, also where the table's handle was taken before it.
-        if (o->ownerId().isNull() || (tableHandle != 0 && o->ownerId().handle().value() == tableHandle))
-          o->Set_Owner_Raw(tableId);
+        if (o->ownerId().isNull() || (handle != 0 && o->ownerId().handle().value() == handle))
+          o->Set_Owner_Raw(table->objectId());
         table->Append_Read(id);
         Advance();
       }
       if (At("ENDTAB")) Advance();
     }
+  }
+
+  static bool Is_Table_Kind(const std::wstring& kind) {
+    for (const wchar_t* t : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"})
+      if (kind == t) return true;
+    return false;
   }
 
   GcDbBlockTableRecord* Block_Record(const std::wstring& name) {

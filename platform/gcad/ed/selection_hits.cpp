@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cwctype>
 #include <memory>
@@ -23,6 +24,9 @@ namespace {
 // Arcs become chords no further than this fraction of the radius from the curve.
 constexpr double kChordStep = 0.0283;  // radians: 2 acos(1 - 1e-4)
 constexpr int kMostChords = 4096;
+// An entity whose outline would visit more entities and array cells than this (a huge array, a wide fan-out
+// of blocks) is picked by its extents, as an entity that draws nothing is: no selection waits on it.
+constexpr std::uint64_t kMostOutlineVisits = 100'000;
 // Pick box half side in pixels when PICKBOX is not defined.
 constexpr int kDefaultPickbox = 3;
 
@@ -42,6 +46,8 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }
   bool isPlotGeneration() const override { return false; }
+  bool regenAbort() const override { return ++visits_ > kMostOutlineVisits; }
+  bool Given_Up() const { return visits_ > kMostOutlineVisits; }
 
   void setColor(Gc::UInt16) override {}
   void setTrueColor(std::uint32_t) override {}
@@ -135,6 +141,7 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
   Outline& out_;
   std::vector<GcGeMatrix3d> stack_;
   bool filled_ = false;
+  mutable std::uint64_t visits_ = 0;
 };
 
 double Cross(const GcGePoint2d& o, const GcGePoint2d& a, const GcGePoint2d& b) {
@@ -329,10 +336,11 @@ bool Outline_Of(const GcDbEntity* entity, const GcGeMatrix3d& world_to_display, 
   outline = Outline();
   Outline_Draw draw(world_to_display, outline);
   entity->worldDraw(&draw);
-  if (!outline.empty) return true;
+  if (draw.Given_Up()) outline = Outline();
+  else if (!outline.empty) return true;
   // The overall paper-space viewport draws nothing and is never picked.
   if (GcDbViewport::cast(entity) != nullptr) return false;
-  // Entities that draw nothing (points, kinds kept as read) are picked by their extents.
+  // Entities that draw nothing (points, kinds kept as read), or too much, are picked by their extents.
   GcDbExtents e;
   if (entity->getGeomExtents(e) != Gcad::eOk || e.isEmpty()) return false;
   const GcGePoint3d& a = e.minPoint();

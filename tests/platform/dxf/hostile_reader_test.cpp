@@ -405,4 +405,32 @@ TEST(Hostile_Drawings, A_Record_Given_A_New_Handle_Keeps_What_Belongs_To_It) {
   }
 }
 
+// A table whose name is damaged still holds its records: the block records of qcad_flange.dxf under another
+// name kept model space out of the saved file. Each opens as the drawing, says so in one line, and a save
+// and reopen lose nothing.
+TEST(Hostile_Drawings, A_Table_Whose_Name_Is_Damaged_Keeps_Its_Records) {
+  test_support::Temp_Folder work;
+  const std::string whole = test_support::Read_File(kDir + "/qcad_flange.dxf");
+  std::wstring error;
+  auto original = gcad_host::Open_Drawing(W(kDir + "/qcad_flange.dxf"), error);
+  ASSERT_NE(original, nullptr);
+  const std::string expected = Info_After_Version(original.get());
+  const std::string table = "TABLE\r\n  2\r\nBLOCK_RECORD\r\n";
+  for (const std::string bad : {"*Paper_Space", "", "LAYER", "BLOCK_RECORDX"}) {
+    SCOPED_TRACE(bad);
+    const std::string path = work / "bad table.dxf";
+    test_support::Write_File(path, Replace_Once(whole, table, "TABLE\r\n  2\r\n" + bad + "\r\n"));
+    win::Transcript_Clear();
+    auto db = gcad_host::Open_Drawing(W(path), error);
+    ASSERT_NE(db, nullptr) << Narrow(error);
+    EXPECT_EQ(Narrow(win::Transcript_Text()), Narrow(W(path)) + ": line 4699: the table named \"" + bad +
+                                                   "\" holds BLOCK_RECORD records and is read as the BLOCK_RECORD table\n");
+    EXPECT_EQ(Info_After_Version(db.get()), expected);
+    ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(work / "saved.dxf"), error)) << Narrow(error);
+    auto again = gcad_host::Open_Drawing(W(work / "saved.dxf"), error);
+    ASSERT_NE(again, nullptr) << Narrow(error);
+    EXPECT_EQ(Info_After_Version(again.get()), expected);
+  }
+}
+
 }  // namespace
