@@ -38,8 +38,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   std::uint64_t Entities_Drawn() const { return drawn_; }
   // A sheet that would visit more entities and array cells, or draw more pieces, than any plot a user waits
   // for (a fan-out of blocks or an array of millions of cells, all in the window) is given up, not drawn in part.
-  static constexpr std::uint64_t kMostVisits = 1'000'000;
-  static constexpr std::uint64_t kMostPieces = 200'000;
+  static constexpr std::uint64_t kMostVisits = 5'000'000;
+  static constexpr std::uint64_t kMostPieces = 2'000'000;
   bool Given_Up() const { return visits_ > kMostVisits || pieces_ > kMostPieces; }
   bool regenAbort() const override {
     ++visits_;
