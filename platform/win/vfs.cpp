@@ -1,11 +1,11 @@
 #include "win/vfs.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cwctype>
 #include <vector>
 
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/win_files.h"
 
@@ -33,24 +33,6 @@ std::vector<std::wstring> Split(std::wstring_view path) {
   }
   if (!part.empty()) parts.push_back(part);
   return parts;
-}
-
-// Picks the directory entry equal to name without regard to case; exact matches win.
-std::string Resolve_Component(const std::string& folder, const std::wstring& name) {
-  const std::string exact = Wide_To_Utf8(name);
-  struct stat st {};
-  if (::stat((folder + "/" + exact).c_str(), &st) == 0) return exact;
-  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
-  if (dir == nullptr) return exact;
-  std::string found = exact;
-  while (dirent* e = ::readdir(dir)) {
-    if (Equal_No_Case(Utf8_To_Wide(e->d_name), name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
 }
 
 }  // namespace
@@ -100,7 +82,7 @@ std::string To_Host_Path(std::wstring_view windowsPath) {
   } else {
     folder = g_prefix + "/dosdevices/" + static_cast<char>(std::tolower(static_cast<char>(drive)));
   }
-  for (const auto& part : Split(full.substr(2))) folder += "/" + Resolve_Component(folder, part);
+  for (const auto& part : Split(full.substr(2))) folder += "/" + Resolve_Name(folder, part);
   return folder.empty() ? "/" : folder;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 
@@ -19,6 +20,8 @@ std::wstring Named(const wchar_t* what, const std::string& path) { return what +
 
 Status Write_Whole_File(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  // The folder gains the passing name and, at the end, the file: kept listings of it are read again.
+  win::Note_Change(path);
   std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
   if (!f) return Status(Plot_Error::Open_Failed, Named(L"cannot create the plot file ", path));
   const bool written =
@@ -32,6 +35,7 @@ Status Write_Whole_File(const std::string& path, std::string_view bytes) {
     std::remove(temp.c_str());
     return Status(Plot_Error::Rename_Failed, Named(L"cannot give the plot file its name ", path));
   }
+  win::Note_Change(path);
   return Status::Ok();
 }
 

@@ -1,0 +1,39 @@
+// Folder listings kept while a folder stays as it was, for resolving names without case; and the stamps by
+// which callers tell that a file or folder changed since they last read it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// What a file or folder looked like when it was read. A change made in the same tick of the file system's
+// clock as the change before it leaves the stamp as it was, so a stamp taken too soon after its change time
+// is never trusted: the caller reads again.
+struct File_Stamp {
+  bool exists = false;
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified_ns = 0, changed_ns = 0;
+  std::int64_t taken_ns = 0;      // when the stamp was taken, before the read it stands for
+  std::uint64_t own_changes = 0;  // Own_Changes() then
+};
+
+File_Stamp Stamp_Of(const std::string& linux_path);
+// True when `then` can be trusted and `now` (taken later) shows the same file: what was read then is still
+// what the file holds.
+bool Unchanged(const File_Stamp& then, const File_Stamp& now);
+
+// The stand-in changed (created, wrote, renamed or deleted) this entry: the listing of its folder, and its own
+// when it is a folder, are read again; Own_Changes() counts up.
+void Note_Change(const std::string& linux_path);
+std::uint64_t Own_Changes();
+
+// The entry of a folder (a Linux path) whose name equals `name` without case; the name itself when it is there,
+// else the first such entry in the folder's order; `name` as UTF-8 when none is.
+std::string Resolve_Name(const std::string& folder, std::wstring_view name);
+
+// Forgets every kept listing (tests, and a host that must read the disk afresh).
+void Forget_Listings();
+
+}  // namespace win
