@@ -12,13 +12,13 @@
 namespace win {
 namespace {
 
-// Longer than any file system's clock tick the host runs on (a second or two on the coarsest): a change this
-// long before a read cannot be followed by another one carrying the same time.
-constexpr std::int64_t kSettle_Ns = 2'000'000'000;
+// Longer than a tick of the clock the kernel stamps changes with: a change this long before a read cannot be
+// followed by another one carrying the same time. A file system that keeps whole seconds only (its times have
+// no fraction) ticks in seconds, two on the coarsest.
+constexpr std::int64_t kSettle_Ns = 50'000'000;
+constexpr std::int64_t kSettle_Whole_Seconds_Ns = 2'000'000'000;
 // A bound on the kept listings; past it they are all forgotten and read again as needed.
 constexpr std::size_t kMost_Listings = 4096;
-
-std::uint64_t g_own_changes = 0;
 
 std::int64_t Now_Ns() {
   timespec t{};
@@ -47,7 +47,8 @@ std::wstring Folded(std::wstring_view name) {
 
 bool Settled(const File_Stamp& s) {
   const std::int64_t last_change = s.modified_ns > s.changed_ns ? s.modified_ns : s.changed_ns;
-  return s.exists && s.taken_ns - last_change >= kSettle_Ns;
+  const bool whole_seconds = s.modified_ns % 1'000'000'000 == 0 && s.changed_ns % 1'000'000'000 == 0;
+  return s.exists && s.taken_ns - last_change >= (whole_seconds ? kSettle_Whole_Seconds_Ns : kSettle_Ns);
 }
 
 // Reads the folder, whose stamp was just taken; false when it cannot be listed.
@@ -69,11 +70,30 @@ std::string Pick(const Listing& listing, const std::string& exact, std::wstring_
   return found != listing.folded.end() ? found->second : exact;
 }
 
+// The stamps taken in the open scope, if one is open.
+bool g_scope_open = false;
+
+std::unordered_map<std::string, File_Stamp>& Scoped_Stamps() {
+  static std::unordered_map<std::string, File_Stamp> stamps;
+  return stamps;
+}
+
 }  // namespace
 
+Stamp_Scope::Stamp_Scope() : outer_(!g_scope_open) { g_scope_open = true; }
+
+Stamp_Scope::~Stamp_Scope() {
+  if (!outer_) return;
+  g_scope_open = false;
+  Scoped_Stamps().clear();
+}
+
 File_Stamp Stamp_Of(const std::string& linux_path) {
+  if (g_scope_open) {
+    auto& stamps = Scoped_Stamps();
+    if (const auto it = stamps.find(linux_path); it != stamps.end()) return it->second;
+  }
   File_Stamp s;
-  s.own_changes = g_own_changes;
   s.taken_ns = Now_Ns();
   struct stat st {};
   if (::stat(linux_path.c_str(), &st) != 0) return s;
@@ -83,6 +103,7 @@ File_Stamp Stamp_Of(const std::string& linux_path) {
   s.size = static_cast<std::uint64_t>(st.st_size);
   s.modified_ns = Ns(st.st_mtim);
   s.changed_ns = Ns(st.st_ctim);
+  if (g_scope_open) Scoped_Stamps().emplace(linux_path, s);
   return s;
 }
 
@@ -92,7 +113,7 @@ bool Unchanged(const File_Stamp& then, const File_Stamp& now) {
 }
 
 void Note_Change(const std::string& linux_path) {
-  ++g_own_changes;
+  Scoped_Stamps().clear();
   std::string path = linux_path;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   auto& listings = Listings();
@@ -101,12 +122,11 @@ void Note_Change(const std::string& linux_path) {
   if (slash != std::string::npos) listings.erase(slash == 0 ? std::string("/") : path.substr(0, slash));
 }
 
-std::uint64_t Own_Changes() { return g_own_changes; }
-
-std::string Resolve_Name(const std::string& folder, std::wstring_view name) {
+std::string Resolve_Name(const std::string& folder, std::wstring_view name, File_Stamp* stamp) {
   const std::string exact = Wide_To_Utf8(name);
   const std::string dir = folder.empty() ? "/" : folder;
   const File_Stamp now = Stamp_Of(dir);
+  if (stamp) *stamp = now;
   auto& listings = Listings();
   if (const auto it = listings.find(dir); it != listings.end()) {
     if (Unchanged(it->second.stamp, now)) return Pick(it->second, exact, name);
@@ -127,7 +147,5 @@ std::string Resolve_Name(const std::string& folder, std::wstring_view name) {
   }
   return picked;
 }
-
-void Forget_Listings() { Listings().clear(); }
 
 }  // namespace win

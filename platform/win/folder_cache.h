@@ -15,25 +15,34 @@ struct File_Stamp {
   bool exists = false;
   std::uint64_t device = 0, inode = 0, size = 0;
   std::int64_t modified_ns = 0, changed_ns = 0;
-  std::int64_t taken_ns = 0;      // when the stamp was taken, before the read it stands for
-  std::uint64_t own_changes = 0;  // Own_Changes() then
+  std::int64_t taken_ns = 0;  // when the stamp was taken, before the read it stands for
 };
 
 File_Stamp Stamp_Of(const std::string& linux_path);
+
+// While one lives, a path is stamped once: a look-up that checks the same folders many times (one answer of
+// the plot-settings validator) sees them as they were when it began.
+class Stamp_Scope {
+ public:
+  Stamp_Scope();
+  ~Stamp_Scope();
+  Stamp_Scope(const Stamp_Scope&) = delete;
+  Stamp_Scope& operator=(const Stamp_Scope&) = delete;
+
+ private:
+  bool outer_;
+};
 // True when `then` can be trusted and `now` (taken later) shows the same file: what was read then is still
 // what the file holds.
 bool Unchanged(const File_Stamp& then, const File_Stamp& now);
 
 // The stand-in changed (created, wrote, renamed or deleted) this entry: the listing of its folder, and its own
-// when it is a folder, are read again; Own_Changes() counts up.
+// when it is a folder, are read again at their next use.
 void Note_Change(const std::string& linux_path);
-std::uint64_t Own_Changes();
 
 // The entry of a folder (a Linux path) whose name equals `name` without case; the name itself when it is there,
-// else the first such entry in the folder's order; `name` as UTF-8 when none is.
-std::string Resolve_Name(const std::string& folder, std::wstring_view name);
-
-// Forgets every kept listing (tests, and a host that must read the disk afresh).
-void Forget_Listings();
+// else the first such entry in the folder's order; `name` as UTF-8 when none is. `stamp` gets the folder's stamp
+// the answer rests on.
+std::string Resolve_Name(const std::string& folder, std::wstring_view name, File_Stamp* stamp = nullptr);
 
 }  // namespace win

@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "win/folder_cache.h"
 #include "win/unicode.h"
@@ -40,10 +38,16 @@ Status Write_Whole_File(const std::string& path, std::string_view bytes) {
 }
 
 Status Read_Whole_File(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
+  bytes.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
+  // Read in large blocks: the files are read again whenever their stamps cannot be trusted.
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
   return Status::Ok();
 }
 

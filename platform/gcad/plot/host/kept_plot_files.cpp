@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "gcad/plot/style_table_file.h"
 #include "gcad/plot/whole_file.h"
 #include "win/folder_cache.h"
 #include "win/unicode.h"
@@ -12,17 +11,11 @@
 namespace gcad_plot {
 namespace {
 
-// Bumped by the validator's refresh: whatever was kept before is checked at its next use.
-std::uint64_t g_rechecks = 0;
-
 // The kept state is trusted without reading only when nothing could have changed it unseen.
 struct Check {
   win::File_Stamp stamp;
-  std::uint64_t rechecks = 0;
 
-  bool Still(const win::File_Stamp& now) const {
-    return rechecks == g_rechecks && stamp.own_changes == now.own_changes && win::Unchanged(stamp, now);
-  }
+  bool Still(const win::File_Stamp& now) const { return win::Unchanged(stamp, now); }
 };
 
 template <class T>
@@ -52,12 +45,12 @@ std::shared_ptr<const T> Kept_File(std::map<std::string, Kept<T>>& kept, const s
     return nullptr;
   }
   if (it != kept.end() && it->second.bytes == bytes) {
-    it->second.check = {now, g_rechecks};
+    it->second.check = {now};
     status = it->second.status;
     return it->second.value;
   }
   Kept<T> entry;
-  entry.check = {now, g_rechecks};
+  entry.check = {now};
   auto value = std::make_shared<T>();
   entry.status = parse(bytes, *value);
   if (!entry.status.ok())
@@ -81,7 +74,7 @@ bool Is_Folder(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & F
 
 void List_Files(const std::wstring& folder, const std::string& linux_folder, const std::vector<std::wstring>& extensions,
                 int depth, std::vector<Listed_File>& out, Kept_List& kept) {
-  kept.folders.push_back({linux_folder, {win::Stamp_Of(linux_folder), g_rechecks}});
+  kept.folders.push_back({linux_folder, {win::Stamp_Of(linux_folder)}});
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return;
@@ -96,7 +89,7 @@ void List_Files(const std::wstring& folder, const std::string& linux_folder, con
     }
     const std::wstring lower = win::To_Lower(name);
     for (const auto& ext : extensions)
-      if (lower.ends_with(ext)) out.push_back({name, folder + L"\\" + name});
+      if (lower.ends_with(ext)) out.push_back({name, folder + L"\\" + name, linux_folder + "/" + win::Wide_To_Utf8(name)});
   } while (FindNextFileW(find, &data));
   FindClose(find);
 }
@@ -121,11 +114,6 @@ std::shared_ptr<const Paper_Description> Kept_Pmp(const std::string& linux_path,
   return Kept_File<Paper_Description>(kept, linux_path, Parse_Pmp, status);
 }
 
-std::shared_ptr<const Style_Table> Kept_Style_Table(const std::string& linux_path, Status& status) {
-  static std::map<std::string, Kept<Style_Table>> kept;
-  return Kept_File<Style_Table>(kept, linux_path, Parse_Style_Table, status);
-}
-
 std::shared_ptr<const std::vector<Listed_File>> Kept_Listing(const std::vector<std::wstring>& folders,
                                                              const std::vector<std::wstring>& extensions, int depth) {
   static std::map<std::wstring, Kept_List> kept;
@@ -145,7 +133,5 @@ std::shared_ptr<const std::vector<Listed_File>> Kept_Listing(const std::vector<s
   kept.insert_or_assign(key, std::move(list));
   return result;
 }
-
-void Recheck_Kept_Files() { ++g_rechecks; }
 
 }  // namespace gcad_plot

@@ -7,6 +7,7 @@
 #include "gcad/host_services.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/kept_plot_files.h"
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -98,6 +99,7 @@ void Media_Size_Mm(const Device_Info& device, const Media& media, double& width,
 }
 
 std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstring* why) {
+  const win::Stamp_Scope one_look;
   const std::wstring wanted = win::To_Lower(Without_Pc3(name));
   if (wanted.empty()) return nullptr;
   if (name == kNoDevice) {
@@ -111,7 +113,7 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
   const auto files = Kept_Listing(Plotter_Folders(), {L".pc3"}, 0);
   for (const Listed_File& file : *files) {
     if (win::To_Lower(Without_Pc3(file.name)) != wanted) continue;
-    const std::string linux_path = win::To_Host_Path(file.windows_path);
+    const std::string& linux_path = file.linux_path;
     Status s;
     const auto configuration = Kept_Pc3(linux_path, s);
     if (!configuration) {
@@ -225,8 +227,9 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::plotStyleSheetList(std::vector<std:
   return Gcad::eOk;
 }
 
-// The lists are kept while their folders and files stay as they were; a refresh has each checked again.
-void GcDbPlotSettingsValidator::refreshLists(GcDbPlotSettings*) { Recheck_Kept_Files(); }
+// The kept lists are checked against their folders and files at every use (and dropped on the stand-in's own
+// writes), so a device file written since the last look is found without a refresh.
+void GcDbPlotSettingsValidator::refreshLists(GcDbPlotSettings*) {}
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotCfgName(GcDbPlotSettings* settings, const GCHAR* device,
                                                             const GCHAR* media) {
