@@ -30,7 +30,7 @@ std::int64_t Ns(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) 
 
 struct Listing {
   File_Stamp stamp;
-  std::unordered_set<std::string> names;                // as the folder holds them
+  std::unordered_set<std::string> names;                 // as the folder holds them
   std::unordered_map<std::wstring, std::string> folded;  // folded name -> the first entry of that name
 };
 
@@ -108,8 +108,8 @@ File_Stamp Stamp_Of(const std::string& linux_path) {
 }
 
 bool Unchanged(const File_Stamp& then, const File_Stamp& now) {
-  return Settled(then) && now.exists && then.device == now.device && then.inode == now.inode &&
-         then.size == now.size && then.modified_ns == now.modified_ns && then.changed_ns == now.changed_ns;
+  return Settled(then) && now.exists && then.device == now.device && then.inode == now.inode && then.size == now.size &&
+         then.modified_ns == now.modified_ns && then.changed_ns == now.changed_ns;
 }
 
 void Note_Change(const std::string& linux_path) {

@@ -42,14 +42,16 @@ TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
     std::string found;
   };
   const Case cases[] = {
-      {"created outside", [&] { test_support::Write_File(in + "NEW.pc3", ""); }, L"C:\\plotters\\new.PC3", in + "NEW.pc3"},
+      {"created outside", [&] { test_support::Write_File(in + "NEW.pc3", ""); }, L"C:\\plotters\\new.PC3",
+       in + "NEW.pc3"},
       {"created through the stand-in",
        [&] { CloseHandle(CreateFileW(L"C:\\Plotters\\Made.pc3", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)); },
        L"C:\\PLOTTERS\\MADE.PC3", in + "Made.pc3"},
-      {"renamed outside", [&] { std::filesystem::rename(in + "Plot.PC3", in + "Moved.pc3"); }, L"C:\\plotters\\plot.pc3",
-       in + "plot.pc3"},
-      {"renamed back through the stand-in", [&] { (void)MoveFileW(L"C:\\Plotters\\Moved.pc3", L"C:\\Plotters\\Plot.PC3"); },
-       L"C:\\plotters\\plot.pc3", in + "Plot.PC3"},
+      {"renamed outside", [&] { std::filesystem::rename(in + "Plot.PC3", in + "Moved.pc3"); },
+       L"C:\\plotters\\plot.pc3", in + "plot.pc3"},
+      {"renamed back through the stand-in",
+       [&] { (void)MoveFileW(L"C:\\Plotters\\Moved.pc3", L"C:\\Plotters\\Plot.PC3"); }, L"C:\\plotters\\plot.pc3",
+       in + "Plot.PC3"},
       {"deleted outside", [&] { std::filesystem::remove(in + "NEW.pc3"); }, L"C:\\plotters\\new.PC3", in + "new.PC3"},
       {"deleted through the stand-in", [&] { (void)DeleteFileW(L"C:\\Plotters\\Made.pc3"); }, L"C:\\PLOTTERS\\MADE.PC3",
        in + "MADE.PC3"},

@@ -30,8 +30,8 @@ template <class T>
 using Parser = Status (*)(std::string_view, T&);
 
 template <class T>
-std::shared_ptr<const T> Kept_File(std::map<std::string, Kept<T>>& kept, const std::string& linux_path,
-                                   Parser<T> parse, Status& status) {
+std::shared_ptr<const T> Kept_File(std::map<std::string, Kept<T>>& kept, const std::string& linux_path, Parser<T> parse,
+                                   Status& status) {
   const win::File_Stamp now = win::Stamp_Of(linux_path);
   auto it = kept.find(linux_path);
   if (it != kept.end() && it->second.check.Still(now)) {
@@ -72,8 +72,9 @@ struct Kept_List {
 
 bool Is_Folder(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-void List_Files(const std::wstring& folder, const std::string& linux_folder, const std::vector<std::wstring>& extensions,
-                int depth, std::vector<Listed_File>& out, Kept_List& kept) {
+void List_Files(const std::wstring& folder, const std::string& linux_folder,
+                const std::vector<std::wstring>& extensions, int depth, std::vector<Listed_File>& out,
+                Kept_List& kept) {
   kept.folders.push_back({linux_folder, {win::Stamp_Of(linux_folder)}});
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &data);
@@ -89,7 +90,8 @@ void List_Files(const std::wstring& folder, const std::string& linux_folder, con
     }
     const std::wstring lower = win::To_Lower(name);
     for (const auto& ext : extensions)
-      if (lower.ends_with(ext)) out.push_back({name, folder + L"\\" + name, linux_folder + "/" + win::Wide_To_Utf8(name)});
+      if (lower.ends_with(ext))
+        out.push_back({name, folder + L"\\" + name, linux_folder + "/" + win::Wide_To_Utf8(name)});
   } while (FindNextFileW(find, &data));
   FindClose(find);
 }
