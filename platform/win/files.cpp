@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "win/folder_cache.h"
 #include "win/processes.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -156,12 +157,18 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, void*) {
-  if (::mkdir(win::To_Host_Path(path).c_str(), 0755) != 0) return Fail_Errno();
+  const std::string host = win::To_Host_Path(path);
+  const int r = ::mkdir(host.c_str(), 0755);
+  win::Note_Change(host);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path) {
-  if (::rmdir(win::To_Host_Path(path).c_str()) != 0) return Fail_Errno();
+  const std::string host = win::To_Host_Path(path);
+  const int r = ::rmdir(host.c_str());
+  win::Note_Change(host);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -172,7 +179,9 @@ BOOL DeleteFileW(LPCWSTR path) {
     SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
     return FALSE;
   }
-  if (::unlink(host.c_str()) != 0) return Fail_Errno();
+  const int r = ::unlink(host.c_str());
+  win::Note_Change(host);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -192,6 +201,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
       return FALSE;
     }
   }
+  win::Note_Change(dst);
   if (win::Take_Fault(win::Fault::Write) || !Copy_Bytes(src, dst)) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
@@ -212,7 +222,10 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
-  if (::rename(src.c_str(), dst.c_str()) != 0) return Fail_Errno();
+  const int r = ::rename(src.c_str(), dst.c_str());
+  win::Note_Change(src);
+  win::Note_Change(dst);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -300,7 +313,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
     default: break;
   }
-  const int fd = ::open(win::To_Host_Path(path).c_str(), flags | O_CLOEXEC, 0644);
+  const std::string host = win::To_Host_Path(path);
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+  if (flags & (O_CREAT | O_TRUNC)) win::Note_Change(host);
   if (fd < 0) {
     Fail_Errno();
     return INVALID_HANDLE_VALUE;
