@@ -57,9 +57,15 @@ TEST(Gcdb_Heap, Objects_Made_And_Deleted_Through_Their_Classes_Use_It_Safely) {
   }
   for (std::size_t i = 1; i < entities.size(); i += 2) {
     const double x = static_cast<double>(i);
-    if (auto* line = GcDbLine::cast(entities[i])) EXPECT_EQ(line->startPoint().x, x);
-    if (auto* circle = GcDbCircle::cast(entities[i])) EXPECT_EQ(circle->radius(), x + 1);
-    if (auto* text = GcDbText::cast(entities[i])) EXPECT_EQ(std::wstring(text->textString()), std::to_wstring(i));
+    if (auto* line = GcDbLine::cast(entities[i])) {
+      EXPECT_EQ(line->startPoint().x, x);
+    } else if (auto* circle = GcDbCircle::cast(entities[i])) {
+      EXPECT_EQ(circle->radius(), x + 1);
+    } else if (auto* text = GcDbText::cast(entities[i])) {
+      EXPECT_EQ(std::wstring(text->textString()), std::to_wstring(i));
+    } else {
+      ADD_FAILURE() << "entity " << i << " changed its kind";
+    }
   }
   for (GcDbEntity* e : entities) delete e;
 }
