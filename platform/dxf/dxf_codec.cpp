@@ -409,7 +409,7 @@ class Reader {
         release_ = gcdbReleaseOfAcadVer(acadver_);
       }
       if (last == 2) code_page_name_ = std::wstring(p.text.begin(), p.text.end());
-      if (last == 3 && p.code == 5) Reserve(p.text, data.size());
+      if (last == 3 && p.code == 5) seeded_ = Reserve(p.text, data.size());
       last = -1;
       if (p.code == 9 && p.text == "$ACADVER") last = 1;
       if (p.code == 9 && p.text == "$DWGCODEPAGE") last = 2;
@@ -417,19 +417,22 @@ class Reader {
     }
     // A damaged version is no reason to save the drawing as R12 (which holds no layouts or objects): it is taken
     // as the newest release, read with its code page as any release before R2007.
+    // Without a handle seed (R12 files often have none) the size of the file tells about how many objects come.
+    if (!seeded_) db_->Reserve_Objects(data.size() / 128);
     if (has_acadver_ && release_ == 0) release_ = gcdbNewestDxfRelease();
     utf8_ = release_ >= 1021 && !has_bad_acadver();
     code_page_ = Code_Page_Of(code_page_name_);
   }
 
   // The next handle to give is about the number of objects the file holds.
-  void Reserve(std::string_view seed, std::size_t bytes) {
+  bool Reserve(std::string_view seed, std::size_t bytes) {
     std::uint64_t n = 0;
     const auto [p, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n, 16);
+    if (ec != std::errc() || n == 0) return false;
+    db_->Raise_Seed(n);
     // Never more than the bytes allow: an object takes far more than 16 bytes of text.
-    if (ec == std::errc() && n > 0) db_->Raise_Seed(n);
-    if (ec == std::errc() && n > 0)
-      db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
+    db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
+    return true;
   }
 
   bool At_Record() const { return u_ != nullptr && u_->headed; }
@@ -649,6 +652,13 @@ class Reader {
     return btr;
   }
 
+  // The space an entity without an owner belongs to, looked up once per read.
+  GcDbBlockTableRecord* Space(bool paper) {
+    GcDbBlockTableRecord*& space = spaces_[paper ? 1 : 0];
+    if (space == nullptr) space = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+    return space;
+  }
+
   void Read_Blocks() {
     Advance();
     while (!At_End_Of_Section()) {
@@ -748,7 +758,7 @@ class Reader {
         }
         GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
         const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
-        if (owner == nullptr) owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+        if (owner == nullptr) owner = Space(paper);
         else owner = Owner_By_Space(owner, paper);
         j.object->Set_Owner_Raw(owner->objectId());
         owner->Append_Read(j.object->objectId());
@@ -808,7 +818,7 @@ class Reader {
         owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
         if (owner != nullptr) owner = Owner_By_Space(owner, paper);
       }
-      if (owner == nullptr) owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+      if (owner == nullptr) owner = Space(paper);
       o->Set_Owner_Raw(owner->objectId());
       owner->Append_Read(id);
       const bool follows = Last_Int(66, 0) != 0;
@@ -905,11 +915,13 @@ class Reader {
   Unit_Stream* in_ = nullptr;
   const Unit* u_ = nullptr;
   std::unique_ptr<Fill_Pool> fill_;
+  GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them
   bool has_acadver_ = false;
+  bool seeded_ = false;  // the header gave a handle seed
   std::wstring acadver_;
   bool has_bad_acadver() const { return has_acadver_ && gcdbReleaseOfAcadVer(acadver_) == 0; }
   std::wstring code_page_name_;
@@ -925,6 +937,9 @@ class Writer {
     utf8_ = release >= 1021;
     code_page_ = Code_Page_Of(db->Code_Page());
   }
+
+  // Walks give records' names and sections only, with no groups: what counting them needs.
+  void Names_Only() { names_only_ = true; }
 
   // Walks the file's records in order; `emit` gets each record's name, groups and section.
   template <class Emit>
@@ -1048,6 +1063,7 @@ class Writer {
 
   GcDbGroups Groups_Of(const GcDbObject* o) {
     GcDbGroups g;
+    if (names_only_) return g;
     o->dxfOutGroups(release_, g);
     return g;
   }
@@ -1145,6 +1161,7 @@ class Writer {
   bool utf8_ = false;
   unsigned code_page_ = 1252;
   bool table_open_ = false;
+  bool names_only_ = false;
 };
 
 // What an R12 file cannot hold of the drawing: layouts beyond the two a host makes for any drawing, and named
@@ -1275,6 +1292,7 @@ bool Save_Drawing(GcDbDatabase* db, const std::wstring& path, std::wstring& erro
 Section_Counts Count_Sections(const GcDbDatabase* db) {
   Section_Counts c;
   gcdxf::Writer w(db, db->Dxf_Release());
+  w.Names_Only();
   w.Walk([&](const std::wstring& sec, const std::wstring& name, const GcDbGroups&) {
     if (sec == L"ENTITIES") ++c.entities[name];
     else if (sec == L"BLOCKS") ++c.blocks[name];
