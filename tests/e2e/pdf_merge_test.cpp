@@ -394,6 +394,27 @@ TEST_F(Gcadhost_Pdf_Merge, CancellingTheChooserSendsNothing) {
   EXPECT_FALSE(std::filesystem::exists(Temp_Folder_Path() + "/1.pdf"));
 }
 
+// "_NetLoad" takes a managed module's full path, blanks and all, typed with or without quotes; a module already
+// loaded is not loaded again; a missing file and a file that is no managed module get one line each.
+TEST_F(Gcadhost_Pdf_Merge, NetLoadLoadsAManagedModuleOnce) {
+  Put_In_Host("GLDR2024P.dll");
+  Write_File(plugin / "notes.dll", "not a module");
+  const std::string loader = kInstall_Win + "\\GLDR2024P.dll";
+  const auto run = Run("_NetLoad\n" + Windows_Path(plugin / "gone.dll") + "\n_NetLoad\n" + Windows_Path(plugin / "notes.dll") +
+                       "\n_NetLoad\n\"" + loader + "\"\n_NetLoad\n" + loader + "\nKx_PDF_Merge\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("无法加载程序集 \"" + Windows_Path(plugin / "gone.dll") + "\"：找不到该文件。\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("无法加载程序集 \"" + Windows_Path(plugin / "notes.dll") + "\"：该文件不是托管模块。\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Count(run.out, "无法加载程序集"), 2u) << run.out;
+  // The second load says nothing; the module's command is there.
+  EXPECT_NE(run.out.find(kNet_Load + loader + "\n命令: Kx_PDF_Merge\n\nKx_PDF_Merge: 图纸中没有 Merge_Infor，未合并。\n"),
+            std::string::npos)
+      << run.out;
+}
+
 // "合并PDF" is there to tick for PDF only.
 TEST_F(Gcadhost_Pdf_Merge, TheMergeCheckIsOfferedForPdfOnly) {
   // PDF, a raster type, and DWG, which shows another check in that place.

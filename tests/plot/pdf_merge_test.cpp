@@ -1,5 +1,6 @@
 #include "plot/pdf_merge.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -15,7 +16,10 @@
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
+#include "foundations/document_lock.h"
 #include "foundations/drawing_records.h"
+#include "gcad/ed/command_line.h"
+#include "gcad/managed_module.h"
 #include "sample_pdf.h"
 #include "support/host_session.h"
 #include "win/processes.h"
@@ -232,6 +236,52 @@ TEST_F(Pdf_Merge_Test, AnOldTargetThatCannotBeRemovedIsNeverTakenForTheMerge) {
   EXPECT_EQ(win::Shell_Requests().size(), opens) << "nothing opened";
   EXPECT_EQ(test_support::Read_File(Host(G_Merge_Target)), "last week's merge");
   EXPECT_NE(win::Transcript_Text().find(L"[消息框 文件合并报错] 调用PDF合并命令出错 !\n\n"), std::wstring::npos);
+}
+
+// The back-ends check the count handed over against what they were given: a short list or a count below one
+// merges nothing, since a merged file without a sheet would pass for whole.
+TEST_F(Pdf_Merge_Test, ACountTheListDoesNotHoldMergesNothing) {
+  Install_Program();
+  Put_Sheets(2);
+  void* loader = ::dlopen((std::string(SIBLINGS_DIR) + "/GLDR2024P.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(loader, nullptr) << ::dlerror();
+  reinterpret_cast<Gc_Managed_Initialize>(::dlsym(loader, GC_MANAGED_INITIALIZE))();
+  struct Case {
+    int count;
+    int sheets;  // path and title pairs handed over
+  };
+  for (const Case c : {Case{3, 2}, Case{0, 2}, Case{-1, 0}}) {
+    // The loader reads the record.
+    {
+      Document_Lock lock;
+      Xrecord_Slot slot;
+      resbuf* tail = Replace_Named_Xrecord(slot, L"Merge_Infor");
+      ASSERT_NE(tail, nullptr);
+      tail->resval.rlong = c.count;
+      Rb_Append_String(tail, G_Merge_Target);
+      for (int i = 1; i <= c.sheets; ++i) {
+        Rb_Append_String(tail, Merge_Sheet_Path(sheets, i));
+        Rb_Append_String(tail, L"t");
+      }
+      Finish_Named_Xrecord(slot);
+    }
+    win::Transcript_Clear();
+    EXPECT_EQ(gcedCommandS(RTSTR, L"Kx_PDF_Merge", RTNONE), RTNORM);
+    EXPECT_NE(win::Transcript_Text().find(L"Kx_PDF_Merge: Merge_Infor 不完整"), std::wstring::npos)
+        << c.count << win::Transcript_Text();
+    EXPECT_EQ(Get_Path_Kind(G_Merge_Target), 0) << c.count;
+
+    // The program reads its list.
+    std::string list = "\xEF\xBB\xBF" "C:\\out\\merged plan.pdf\r\n" + std::to_string(c.count) + "\r\n";
+    for (int i = 1; i <= c.sheets; ++i) list += "C:\\temp\\" + std::to_string(i) + ".pdf\r\nt\r\n";
+    Put(G_Data_Folder + L"\\plot2.tm", list);
+    win::Transcript_Clear();
+    EXPECT_FALSE(Run_Merge_Program()) << c.count;
+    EXPECT_NE(win::Transcript_Text().find(L"Qmg2: 合并列表不完整"), std::wstring::npos) << win::Transcript_Text();
+    EXPECT_NE(win::Transcript_Text().find(L"[process exit 1] Qmg2.exe"), std::wstring::npos);
+  }
+  reinterpret_cast<Gc_Managed_Terminate>(::dlsym(loader, GC_MANAGED_TERMINATE))();
+  ::dlclose(loader);
 }
 
 }  // namespace
