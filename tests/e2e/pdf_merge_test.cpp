@@ -167,6 +167,9 @@ class Gcadhost_Pdf_Merge : public ::testing::Test {
 
 TEST_F(Gcadhost_Pdf_Merge, SevenSheetsBecomeOnePdfInListOrderWithABookmarkEach) {
   Install_Siblings();
+  // A sheet of an earlier merge is not one of this run's.
+  std::filesystem::create_directories(Temp_Folder_Path());
+  Write_File(Temp_Folder_Path() + "/8.pdf", "an older sheet");
   const std::string target = work / "合并 图纸.pdf";
   const auto run = Run(kSeven_Sheets + kMerge + "@file \"" + target + "\"\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
