@@ -15,9 +15,11 @@
 #include "frames/frame_papers.h"
 #include "plot/batch_plot.h"
 #include "plot/page_setup.h"
+#include "plot/pdf_merge.h"
 #include "plot/style_tables.h"
 #include "mfc/commdlg.h"
 #include "win/shell.h"
+#include "win/win_files.h"
 
 namespace {
 
@@ -86,8 +88,6 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   Show(this, 915, !dwg);
   Show(this, 916, dwg);
   Show(this, 903, Settings.Output_Type == 0);
-  // Merging comes with the PDF merge tool; until then the check stays off.
-  Enable(this, 903, false);
   Place_Checks();
   Invalidate();
 }
@@ -337,7 +337,16 @@ void Dlg_BPlot1::OnOK() {
     return;
   }
 
-  G_Merged_Pdf_Path = L"";
+  G_Merge_Target = L"";
+  if (Settings.Output_Type == 0 && G_BPlot_Cfg.Merge_Pdf != 0) {
+    const CString folder = Output_Folder(Settings.Folder_Mode, Settings.Output_Type, Settings.Chosen_Folder, CString());
+    (void)CreateDirectoryW(folder, nullptr);
+    CString path;
+    path.Format(L"%s\\%s.pdf", folder.GetString(), G_Drawing_Helper.Drawing_Name().GetString());
+    // Cancelled: nothing is plotted and the dialog stays as it was, markers and all.
+    if (!Choose_File_Simple(L"合并后的PDF文件保存为...", path, L"pdf")) return;
+    G_Merge_Target = path;
+  }
   GcApDocument* document = gcDocManager->curDocument();
   if (document != nullptr) {
     (void)gcDocManager->sendStringToExecute(document, Esc_Esc_String(), true, false, false);
@@ -404,6 +413,7 @@ void Dlg_BPlot1::End_Progress() {
   const bool dwg = Settings.Output_Type == kDwg;
   for (int id : {1164, 862, 863, 915, 916}) Enable(this, id, true);
   for (int id : {861, 864, 958}) Enable(this, id, !dwg);
+  Enable(this, 903, Settings.Output_Type == 0);
 }
 
 void Dlg_BPlot1::On_Abort() { Abort = 1; }

@@ -179,6 +179,7 @@ int Run_Host(int argc, char** argv) {
     gcadhost::Modules().pop_back();
     gcadhost::Stop_Module(module);
   }
+  gcadhost::Unload_Managed_Modules();
   if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
   if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
   if (!saved) return Fail(error);

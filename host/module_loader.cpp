@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iterator>
 
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/host_services.h"
+#include "gcad/managed_module.h"
 #include "gcad/rx/gcrx_registry.h"
 #include "host/module_file.h"
 #include "win/modules.h"
@@ -72,7 +76,69 @@ void Run_Grx_Load() {
   Start_Module(g_modules.back());
 }
 
+// A managed module loaded by "_NetLoad": it stays until the host ends, as an assembly does.
+struct Managed_Module {
+  std::string linux_path;  // resolved
+  void* library = nullptr;
+};
+std::vector<Managed_Module> g_managed;
+
+// The Windows zone a file's ":Zone.Identifier" side file names (0 this computer when there is none).
+int Zone_Of(const std::string& path) {
+  std::ifstream in(path + ":Zone.Identifier", std::ios::binary);
+  if (!in) return 0;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find("ZoneId=");
+  if (at == std::string::npos || at + 7 >= text.size()) return 0;
+  const char digit = text[at + 7];
+  return digit >= '0' && digit <= '9' ? digit - '0' : 0;
+}
+
+void Run_Net_Load() {
+  auto typed = gcad_host::Read_Prompt_Answer(L"输入要加载的程序集文件名: ");
+  if (!typed) return;
+  std::wstring name = *typed;
+  // A path typed in quotes, as paths with blanks often are.
+  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
+  if (name.empty()) return;
+  const std::string path = Host_Path_Of(win::Wide_To_Utf8(name));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：找不到该文件。\n");
+    return;
+  }
+  // Code marked as from the internet or a restricted zone never runs in the host.
+  if (Zone_Of(path) >= 3) {
+    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件来自其他计算机，已被阻止。\n");
+    return;
+  }
+  char resolved[PATH_MAX];
+  const std::string full = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  for (const Managed_Module& loaded : g_managed)
+    if (loaded.linux_path == full) return;  // loaded once, as a host loads an assembly once
+  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto initialize =
+      library != nullptr ? reinterpret_cast<Gc_Managed_Initialize>(::dlsym(library, GC_MANAGED_INITIALIZE)) : nullptr;
+  if (initialize == nullptr) {
+    if (library != nullptr) ::dlclose(library);
+    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件不是托管模块。\n");
+    return;
+  }
+  g_managed.push_back({full, library});
+  initialize();
+}
+
 }  // namespace
+
+void Unload_Managed_Modules() {
+  while (!g_managed.empty()) {
+    Managed_Module module = g_managed.back();
+    g_managed.pop_back();
+    if (auto terminate = reinterpret_cast<Gc_Managed_Terminate>(::dlsym(module.library, GC_MANAGED_TERMINATE)))
+      terminate();
+    ::dlclose(module.library);
+  }
+}
 
 std::vector<Loaded_Module>& Modules() { return g_modules; }
 
@@ -178,6 +244,7 @@ void Register_Module_Commands() {
   GcEdCommandStack* stack = gcedRegCmds();
   stack->addCommand(L"GCAD_HOST", L"GRXUNLOAD", L"GRXUNLOAD", GCRX_CMD_MODAL, Run_Grx_Unload);
   stack->addCommand(L"GCAD_HOST", L"GRXLOAD", L"GRXLOAD", GCRX_CMD_MODAL, Run_Grx_Load);
+  stack->addCommand(L"GCAD_HOST", L"NETLOAD", L"NETLOAD", GCRX_CMD_MODAL, Run_Net_Load);
 }
 
 }  // namespace gcadhost

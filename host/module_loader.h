@@ -31,7 +31,9 @@ std::vector<Loaded_Module>& Modules();
 // The module files the registry's autoload entries name for this host.
 std::vector<std::string> Autoload_Modules();
 
-// The host commands that load and unload a module by name.
+// The host commands that load and unload a module by name, and "_NetLoad", which loads a managed module.
 void Register_Module_Commands();
+// Ends the managed modules, newest first, as the host does when it closes.
+void Unload_Managed_Modules();
 
 }  // namespace gcadhost
