@@ -406,9 +406,10 @@ class Range_Object final : public Object {
     const Area* merged = The_Sheet().Merge_Of(area_.first_row, area_.first_column);
     if (area_.Cell_Count() != 1 && !(merged != nullptr && *merged == area_))
       return Refuse(L"Formula: the stand-in takes a formula for one cell at a time.");
+    if (!text.empty() && text[0] == L'=' && !Is_Formula_Known(text))
+      return Refuse(L"Formula: a formula the stand-in does not know.");
     Cell& cell = The_Sheet().At(area_.first_row, area_.first_column);
     if (!text.empty() && text[0] == L'=') {
-      if (!Is_Formula_Known(text)) return Refuse(L"Formula: a formula the stand-in does not know.");
       cell.kind = Cell::Kind::Formula;
       cell.formula = text;
       return S_OK;

@@ -14,7 +14,7 @@ namespace office {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr double kDefaultWidth = 8.43;   // characters
-constexpr double kDefaultHeight = 13.5;  // points
+constexpr double kDefaultHeight = 15;  // points, as the written file assumes
 
 // Alignment values as automation passes them.
 constexpr int kAlignGeneral = 1;
