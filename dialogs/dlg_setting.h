@@ -51,6 +51,9 @@ class Dlg_Setting : public CDialog {
   void On_Turn_Picture2() { Set_Turn(1); }
 
   CToolTipCtrl Tips;
+  Pic_Ctrl Line_Picture;   // 215
+  Pic_Ctrl Turn_Picture1;  // 216
+  Pic_Ctrl Turn_Picture2;  // 217
 
  private:
   void Show_Line_Mode();
@@ -58,8 +61,5 @@ class Dlg_Setting : public CDialog {
   void Set_Turn(int turn);
 
   Modal_Furniture Furniture;
-  Pic_Ctrl Line_Picture;   // 215
-  Pic_Ctrl Turn_Picture1;  // 216
-  Pic_Ctrl Turn_Picture2;  // 217
   CSliderCtrl Vector_Slider, Raster_Slider, Image_Slider;
 };
