@@ -735,6 +735,8 @@ bool Show_Books(App_State& app, std::wstring& error) {
 IDispatch* Make_Application(const std::wstring& prog_id) {
   auto app = std::make_shared<App_State>();
   app->prog_id = prog_id;
+  // Started for automation, the program runs hidden; the transcript notes it as a started program.
+  win::Transcript_Event(L"[started " + prog_id + L"]");
   return new Application_Object(app);
 }
 
