@@ -110,13 +110,6 @@ void Set_Result_Bool(VARIANT* result, bool value) {
   result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-void Set_Result_Text(VARIANT* result, const std::wstring& text) {
-  if (result == nullptr) return;
-  VariantClear(result);
-  result->vt = VT_BSTR;
-  result->bstrVal = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
-}
-
 // The object every member of the model derives from: reference counting, names, refusals.
 class Object : public IDispatch {
  public:
@@ -345,7 +338,7 @@ class Range_Object final : public Object {
                                              member == kEntireColumn ? Whole::Columns : Whole::Rows));
       }
       case kColumnWidth: return Column_Width(call, result);
-      case kRowHeight: return Row_Height(call, result);
+      case kRowHeight: return Row_Height(call);
       case kAutoFit: return call.Is_Method() ? Auto_Fit(result) : Unknown();
       default: return Unknown();
     }
@@ -520,18 +513,8 @@ class Range_Object final : public Object {
     return S_OK;
   }
 
-  HRESULT Row_Height(const Call& call, VARIANT* result) {
+  HRESULT Row_Height(const Call& call) {
     Sheet& sheet = The_Sheet();
-    if (call.Is_Get() && call.args.empty()) {
-      const double first = sheet.Height(area_.first_row);
-      for (const auto& [row, height] : sheet.heights)
-        if (row >= area_.first_row && row <= area_.last_row && height != first) {
-          if (result != nullptr) result->vt = VT_NULL;
-          return S_OK;
-        }
-      Set_Result_Number(result, first);
-      return S_OK;
-    }
     if (!call.Is_Put()) return Unknown();
     double height = 0;
     if (const HRESULT s = Number_Arg(call, 0, height); FAILED(s)) return s;
@@ -588,10 +571,6 @@ class Worksheet_Object final : public Object {
                 std::max(area.last_row, second.last_row), std::max(area.last_column, second.last_column)};
       }
       return Give(result, new Range_Object(app_, book_, sheet_, area, Range_Object::Whole::None));
-    }
-    if (member == kName && call.Is_Get() && call.args.empty()) {
-      Set_Result_Text(result, sheet.name);
-      return S_OK;
     }
     if (member == kName && call.Is_Put()) {
       std::wstring name;
@@ -689,10 +668,6 @@ class Application_Object final : public Object {
   }
   HRESULT Answer(DISPID member, const Call& call, VARIANT* result) override {
     if (member == kWorkbooks && call.Is_Get() && call.args.empty()) return Give(result, new Workbooks_Object(app_));
-    if ((member == kVisible || member == kUserControl) && call.Is_Get() && call.args.empty()) {
-      Set_Result_Bool(result, member == kVisible ? app_->visible : app_->user_control);
-      return S_OK;
-    }
     if ((member == kVisible || member == kUserControl) && call.Is_Put()) {
       double value = 0;
       if (const HRESULT s = Number_Arg(call, 0, value); FAILED(s)) return s;
