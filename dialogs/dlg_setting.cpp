@@ -89,8 +89,9 @@ BOOL Dlg_Setting::OnInitDialog() {
   Tips.SetTipTextColor(0x404000);
   Tips.Activate(TRUE);
   Tips.SetMaxTipWidth(500);
-  Tips.AddTool(GetDlgItem(932),
-               L"ACAD2016/2017由于打印驱动有bug\nPDF输出时会忽略字符宽度比例\n所以ACAD2016/2017下输出PDF时软件会强制文字转图形");
+  Tips.AddTool(
+      GetDlgItem(932),
+      L"ACAD2016/2017由于打印驱动有bug\nPDF输出时会忽略字符宽度比例\n所以ACAD2016/2017下输出PDF时软件会强制文字转图形");
   Tips.AddTool(GetDlgItem(kImageSlider), L"由于输出的图片分辨率较低\n为使图片内容清晰\n可将输出纸张尺寸放大");
   // The stand-in draws group boxes unthemed, so their captions take the colour of WM_CTLCOLOR as they are.
 

@@ -12,25 +12,25 @@ class Dlg_Setting : public CDialog {
   static constexpr UINT kTemplate = 825;
   explicit Dlg_Setting(CWnd* parent = nullptr);
 
-  int Open_Folder = 0;        // check 930
-  int Open_Merged_Pdf = 0;    // check 940
-  int Line_Weights = 0;       // check 927
-  int Transparency = 0;       // check 928
-  int Plot_Stamp = 0;         // check 929
-  int Outer_Edge = 0;         // check 941
-  int Text_To_Geometry = 0;   // check 932
-  int Line_Mode = 0;          // radios 965 (0 lines overlap) and 966 (1 merged)
-  CString Vector_Text;        // label 933
-  int Vector_Position = 0;    // slider 931, 0 to 94
-  CString Raster_Text;        // label 943
-  int Raster_Position = 0;    // slider 944, 0 to 94
-  int Orientation = 0;        // radios 960 (unchanged), 961 (all landscape), 962 (all portrait)
-  int Turn = 0;               // radios 963 (clockwise) and 964 (counter-clockwise)
-  int Layers = 0;             // check 976
-  CString Image_Text;         // label 946
-  int Image_Position = 0;     // slider 945, 0 to 50
+  int Open_Folder = 0;                // check 930
+  int Open_Merged_Pdf = 0;            // check 940
+  int Line_Weights = 0;               // check 927
+  int Transparency = 0;               // check 928
+  int Plot_Stamp = 0;                 // check 929
+  int Outer_Edge = 0;                 // check 941
+  int Text_To_Geometry = 0;           // check 932
+  int Line_Mode = 0;                  // radios 965 (0 lines overlap) and 966 (1 merged)
+  CString Vector_Text;                // label 933
+  int Vector_Position = 0;            // slider 931, 0 to 94
+  CString Raster_Text;                // label 943
+  int Raster_Position = 0;            // slider 944, 0 to 94
+  int Orientation = 0;                // radios 960 (unchanged), 961 (all landscape), 962 (all portrait)
+  int Turn = 0;                       // radios 963 (clockwise) and 964 (counter-clockwise)
+  int Layers = 0;                     // check 976
+  CString Image_Text;                 // label 946
+  int Image_Position = 0;             // slider 945, 0 to 50
   int Frame_Kinds[4] = {1, 0, 0, 0};  // checks 935 (always ticked), 936, 937, 938
-  int Exclude_Empty = 0;      // check 942
+  int Exclude_Empty = 0;              // check 942
 
  protected:
   DECLARE_MESSAGE_MAP()

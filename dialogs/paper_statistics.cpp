@@ -19,8 +19,8 @@ struct Standard {
 };
 
 const Standard kStandards[] = {
-    {L"折合成A4", L"A4单价： ", 62370, 1},      {L"折合成A3", L"A3单价： ", 124740, 0.5},
-    {L"折合成A2", L"A2单价： ", 249480, 0.25},  {L"折合成A1", L"A1单价： ", 499554, 0.125},
+    {L"折合成A4", L"A4单价： ", 62370, 1},       {L"折合成A3", L"A3单价： ", 124740, 0.5},
+    {L"折合成A2", L"A2单价： ", 249480, 0.25},   {L"折合成A1", L"A1单价： ", 499554, 0.125},
     {L"折合成A0", L"A0单价： ", 999949, 0.0625},
 };
 
@@ -112,7 +112,8 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
   const struct {
     int column1, row1, column2, row2;
     const wchar_t* text;
-  } merged_heads[] = {{1, 2, 1, 3, L"序 号"}, {2, 2, 2, 3, L"纸张规格"}, {3, 2, 3, 3, L"张 数"}, {4, 2, 5, 2, s.converted}};
+  } merged_heads[] = {
+      {1, 2, 1, 3, L"序 号"}, {2, 2, 2, 3, L"纸张规格"}, {3, 2, 3, 3, L"张 数"}, {4, 2, 5, 2, s.converted}};
   for (const auto& h : merged_heads) {
     Spreadsheet_Select(sheet, h.column1, h.row1, h.column2, h.row2);
     Spreadsheet_Merge(sheet);

@@ -20,5 +20,4 @@ const wchar_t* Display_Format(double value);
 
 // Writes the report of the distinct papers with their sheet counts (parallel lists) converted to standard k;
 // owner owns the messages (the host's main window when null).
-void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts, int standard,
-                            CWnd* owner = nullptr);
+void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts, int standard, CWnd* owner = nullptr);

@@ -122,7 +122,8 @@ CString Column_Letters(int column) {
 
 bool Spreadsheet_Start(Spreadsheet& sheet) {
   sheet.Com_Started = SUCCEEDED(CoInitialize(nullptr));
-  if (!sheet.Application.CreateDispatch(L"Excel.Application") && !sheet.Application.CreateDispatch(L"Ket.Application")) {
+  if (!sheet.Application.CreateDispatch(L"Excel.Application") &&
+      !sheet.Application.CreateDispatch(L"Ket.Application")) {
     MessageBoxW(Owner_Of(sheet), L"未找到 Excel 软件，请先安装 Excel !", L"Kovrin打印", MB_OK);
     return false;
   }

@@ -24,13 +24,26 @@ std::wstring Code_Text(SCODE code) {
 // The value of a variant as a double, for results asked as numbers.
 bool As_Double(const VARIANT& v, double& out) {
   switch (v.vt) {
-    case VT_R8: out = v.dblVal; return true;
-    case VT_I4: out = v.lVal; return true;
-    case VT_I2: out = v.iVal; return true;
-    case VT_INT: out = v.intVal; return true;
-    case VT_UI4: out = v.ulVal; return true;
-    case VT_BOOL: out = v.boolVal != 0 ? -1 : 0; return true;
-    default: return false;
+    case VT_R8:
+      out = v.dblVal;
+      return true;
+    case VT_I4:
+      out = v.lVal;
+      return true;
+    case VT_I2:
+      out = v.iVal;
+      return true;
+    case VT_INT:
+      out = v.intVal;
+      return true;
+    case VT_UI4:
+      out = v.ulVal;
+      return true;
+    case VT_BOOL:
+      out = v.boolVal != 0 ? -1 : 0;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -58,11 +71,20 @@ void Take_Result(VARIANT& answer, VARTYPE kind, void* result) {
   double number = 0;
   if (!As_Double(answer, number)) AfxThrowOleException(DISP_E_TYPEMISMATCH);
   switch (kind) {
-    case VT_R8: *static_cast<double*>(result) = number; break;
-    case VT_I4: *static_cast<long*>(result) = static_cast<long>(number); break;
-    case VT_I2: *static_cast<short*>(result) = static_cast<short>(number); break;
-    case VT_BOOL: *static_cast<BOOL*>(result) = number != 0 ? TRUE : FALSE; break;
-    default: AfxThrowOleException(DISP_E_TYPEMISMATCH);
+    case VT_R8:
+      *static_cast<double*>(result) = number;
+      break;
+    case VT_I4:
+      *static_cast<long*>(result) = static_cast<long>(number);
+      break;
+    case VT_I2:
+      *static_cast<short*>(result) = static_cast<short>(number);
+      break;
+    case VT_BOOL:
+      *static_cast<BOOL*>(result) = number != 0 ? TRUE : FALSE;
+      break;
+    default:
+      AfxThrowOleException(DISP_E_TYPEMISMATCH);
   }
 }
 
@@ -126,7 +148,8 @@ class Argument_List {
 void Invoke_List(IDispatch* dispatch, DISPID member, WORD flags, VARTYPE result_kind, void* result,
                  const BYTE* parameter_kinds, va_list& args) {
   if (dispatch == nullptr) AfxThrowOleException(E_POINTER);
-  const std::size_t count = parameter_kinds != nullptr ? std::strlen(reinterpret_cast<const char*>(parameter_kinds)) : 0;
+  const std::size_t count =
+      parameter_kinds != nullptr ? std::strlen(reinterpret_cast<const char*>(parameter_kinds)) : 0;
   Argument_List list;
   list.values.resize(count);
   for (VARIANT& v : list.values) VariantInit(&v);

@@ -38,13 +38,13 @@ class COleDispatchException : public CException {
 class COleVariant : public VARIANT {
  public:
   COleVariant() { VariantInit(this); }
-  COleVariant(LPCWSTR text);  // NOLINT: as the framework's
+  COleVariant(LPCWSTR text);          // NOLINT: as the framework's
   COleVariant(const VARIANT& other);  // NOLINT
   COleVariant(const COleVariant& other);
   // VT_I4, VT_BOOL or VT_ERROR by the kind given.
-  COleVariant(long value, VARTYPE kind = VT_I4);  // NOLINT
+  COleVariant(long value, VARTYPE kind = VT_I4);   // NOLINT
   COleVariant(short value, VARTYPE kind = VT_I2);  // NOLINT
-  COleVariant(double value);  // NOLINT
+  COleVariant(double value);                       // NOLINT
   ~COleVariant() { VariantClear(this); }
   COleVariant& operator=(const COleVariant& other);
   COleVariant& operator=(const VARIANT& other);

@@ -79,14 +79,29 @@ class Call {
 
 bool Number_Of(const VARIANT* v, double& out) {
   switch (v->vt) {
-    case VT_I2: out = v->iVal; return true;
-    case VT_I4: out = v->lVal; return true;
-    case VT_INT: out = v->intVal; return true;
-    case VT_UI4: out = v->ulVal; return true;
-    case VT_UINT: out = v->uintVal; return true;
-    case VT_R8: out = v->dblVal; return std::isfinite(v->dblVal);
-    case VT_BOOL: out = v->boolVal != 0 ? -1 : 0; return true;
-    default: return false;
+    case VT_I2:
+      out = v->iVal;
+      return true;
+    case VT_I4:
+      out = v->lVal;
+      return true;
+    case VT_INT:
+      out = v->intVal;
+      return true;
+    case VT_UI4:
+      out = v->ulVal;
+      return true;
+    case VT_UINT:
+      out = v->uintVal;
+      return true;
+    case VT_R8:
+      out = v->dblVal;
+      return std::isfinite(v->dblVal);
+    case VT_BOOL:
+      out = v->boolVal != 0 ? -1 : 0;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -142,8 +157,8 @@ class Object : public IDispatch {
     if (ids[0] == DISPID_UNKNOWN || count > 1) status = DISP_E_UNKNOWNNAME;
     return status;
   }
-  HRESULT Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                 EXCEPINFO* exception, UINT* argument_error) override {
+  HRESULT Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
+                 UINT* argument_error) override {
     exception_ = exception;
     argument_error_ = argument_error;
     if (g_refuse_countdown > 0 && --g_refuse_countdown == 0)
@@ -291,8 +306,10 @@ class Range_Object final : public Object {
 
   HRESULT Answer(DISPID member, const Call& call, VARIANT* result) override {
     switch (member) {
-      case kValue2: return call.Is_Put() ? Put_Value(call) : Unknown();
-      case kFormula: return call.Is_Put() ? Put_Formula(call) : Unknown();
+      case kValue2:
+        return call.Is_Put() ? Put_Value(call) : Unknown();
+      case kFormula:
+        return call.Is_Put() ? Put_Formula(call) : Unknown();
       case kNumberFormat: {
         if (!call.Is_Put()) return Unknown();
         std::wstring format;
@@ -300,7 +317,8 @@ class Range_Object final : public Object {
         if (format.empty()) return Refuse(L"NumberFormat: an empty format.");
         return Style_Each([&](Cell_Style& style) { style.number_format = format; });
       }
-      case kMerge: return call.Is_Method() ? Merge(call) : Unknown();
+      case kMerge:
+        return call.Is_Method() ? Merge(call) : Unknown();
       case kHorizontalAlignment:
       case kVerticalAlignment: {
         if (!call.Is_Put()) return Unknown();
@@ -308,9 +326,9 @@ class Range_Object final : public Object {
         if (const HRESULT s = Number_Arg(call, 0, value); FAILED(s)) return s;
         const int mode = static_cast<int>(value);
         const bool horizontal = member == kHorizontalAlignment;
-        const bool known = horizontal ? (mode == kAlignGeneral || mode == kAlignLeft || mode == kAlignCentre ||
-                                         mode == kAlignRight)
-                                      : (mode == kAlignTop || mode == kAlignCentre || mode == kAlignBottom);
+        const bool known =
+            horizontal ? (mode == kAlignGeneral || mode == kAlignLeft || mode == kAlignCentre || mode == kAlignRight)
+                       : (mode == kAlignTop || mode == kAlignCentre || mode == kAlignBottom);
         if (!known || mode != value) return Refuse(L"Alignment: not an alignment of this kind.");
         return Style_Each([&](Cell_Style& style) { (horizontal ? style.horizontal : style.vertical) = mode; });
       }
@@ -322,7 +340,8 @@ class Range_Object final : public Object {
                                            : static_cast<Object*>(new Font_Object(app_, book_, sheet_, area_));
         return Give(result, made);
       }
-      case kBorderAround: return call.Is_Method() ? Border_Around(call, result) : Unknown();
+      case kBorderAround:
+        return call.Is_Method() ? Border_Around(call, result) : Unknown();
       case kEntireColumn:
       case kEntireRow: {
         if (!call.Is_Get() || !call.args.empty()) return Unknown();
@@ -337,10 +356,14 @@ class Range_Object final : public Object {
         return Give(result, new Range_Object(app_, book_, sheet_, whole,
                                              member == kEntireColumn ? Whole::Columns : Whole::Rows));
       }
-      case kColumnWidth: return Column_Width(call, result);
-      case kRowHeight: return Row_Height(call);
-      case kAutoFit: return call.Is_Method() ? Auto_Fit(result) : Unknown();
-      default: return Unknown();
+      case kColumnWidth:
+        return Column_Width(call, result);
+      case kRowHeight:
+        return Row_Height(call);
+      case kAutoFit:
+        return call.Is_Method() ? Auto_Fit(result) : Unknown();
+      default:
+        return Unknown();
     }
   }
 
@@ -436,9 +459,9 @@ class Range_Object final : public Object {
     Area grown = area_;
     merges.erase(std::remove_if(merges.begin(), merges.end(),
                                 [&](const Area& m) {
-                                  const bool overlaps = m.first_row <= grown.last_row && m.last_row >= grown.first_row &&
-                                                        m.first_column <= grown.last_column &&
-                                                        m.last_column >= grown.first_column;
+                                  const bool overlaps =
+                                      m.first_row <= grown.last_row && m.last_row >= grown.first_row &&
+                                      m.first_column <= grown.last_column && m.last_column >= grown.first_column;
                                   if (overlaps) {
                                     grown.first_row = std::min(grown.first_row, m.first_row);
                                     grown.first_column = std::min(grown.first_column, m.first_column);

@@ -61,8 +61,8 @@ bool Register_Programs() {
     StringFromGUID2(p.clsid, clsid, 40);
     const std::wstring key = std::wstring(L"CLSID\\") + clsid;
     written = win::Registry_Set_String(HKEY_CLASSES_ROOT, std::wstring(p.prog_id) + L"\\CLSID", L"", clsid) && written;
-    written = win::Registry_Set_String(HKEY_CLASSES_ROOT, key + L"\\LocalServer32", L"", L"gcoffice /automation") &&
-              written;
+    written =
+        win::Registry_Set_String(HKEY_CLASSES_ROOT, key + L"\\LocalServer32", L"", L"gcoffice /automation") && written;
     written = win::Registry_Set_String(HKEY_CLASSES_ROOT, key + L"\\ProgID", L"", p.prog_id) && written;
   }
   return written;

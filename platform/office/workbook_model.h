@@ -13,8 +13,8 @@ namespace office {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr double kDefaultWidth = 8.43;   // characters
-constexpr double kDefaultHeight = 15;  // points, as the written file assumes
+constexpr double kDefaultWidth = 8.43;  // characters
+constexpr double kDefaultHeight = 15;   // points, as the written file assumes
 
 // Alignment values as automation passes them.
 constexpr int kAlignGeneral = 1;
@@ -36,7 +36,7 @@ struct Cell_Style {
   std::wstring number_format = L"General";
   bool bold = false;
   double size = 11;
-  std::uint32_t font_colour = 0;     // 0x00BBGGRR
+  std::uint32_t font_colour = 0;      // 0x00BBGGRR
   std::optional<std::uint32_t> fill;  // 0x00BBGGRR, none when unset
   int horizontal = kAlignGeneral;
   int vertical = kAlignBottom;

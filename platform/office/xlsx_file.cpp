@@ -18,9 +18,7 @@
 namespace office {
 namespace {
 
-lxw_color_t To_Rgb(std::uint32_t bgr) {
-  return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
-}
+lxw_color_t To_Rgb(std::uint32_t bgr) { return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu); }
 
 // The first eight entries of the spreadsheet palette, by colour index.
 lxw_color_t Palette(int index) {
@@ -38,27 +36,38 @@ std::uint8_t Border_Kind(const Edge& edge) {
       if (heavy) return LXW_BORDER_MEDIUM;
       if (edge.weight == 4) return LXW_BORDER_THICK;
       return LXW_BORDER_THIN;
-    case -4115: return heavy || edge.weight == 4 ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
-    case -4118: return LXW_BORDER_DOTTED;
-    case -4119: return LXW_BORDER_DOUBLE;
-    default: return LXW_BORDER_NONE;
+    case -4115:
+      return heavy || edge.weight == 4 ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case -4118:
+      return LXW_BORDER_DOTTED;
+    case -4119:
+      return LXW_BORDER_DOUBLE;
+    default:
+      return LXW_BORDER_NONE;
   }
 }
 
 std::uint8_t Horizontal(int mode) {
   switch (mode) {
-    case kAlignLeft: return LXW_ALIGN_LEFT;
-    case kAlignCentre: return LXW_ALIGN_CENTER;
-    case kAlignRight: return LXW_ALIGN_RIGHT;
-    default: return LXW_ALIGN_NONE;
+    case kAlignLeft:
+      return LXW_ALIGN_LEFT;
+    case kAlignCentre:
+      return LXW_ALIGN_CENTER;
+    case kAlignRight:
+      return LXW_ALIGN_RIGHT;
+    default:
+      return LXW_ALIGN_NONE;
   }
 }
 
 std::uint8_t Vertical(int mode) {
   switch (mode) {
-    case kAlignTop: return LXW_ALIGN_VERTICAL_TOP;
-    case kAlignCentre: return LXW_ALIGN_VERTICAL_CENTER;
-    default: return LXW_ALIGN_VERTICAL_BOTTOM;
+    case kAlignTop:
+      return LXW_ALIGN_VERTICAL_TOP;
+    case kAlignCentre:
+      return LXW_ALIGN_VERTICAL_CENTER;
+    default:
+      return LXW_ALIGN_VERTICAL_BOTTOM;
   }
 }
 
@@ -80,12 +89,15 @@ class Formats {
     }
     if (const std::uint8_t h = Horizontal(style.horizontal); h != LXW_ALIGN_NONE) format_set_align(f, h);
     format_set_align(f, Vertical(style.vertical));
-    const std::pair<const Edge*, void (*)(lxw_format*, std::uint8_t)> sides[] = {
-        {&style.top, format_set_top}, {&style.bottom, format_set_bottom},
-        {&style.left, format_set_left}, {&style.right, format_set_right}};
+    const std::pair<const Edge*, void (*)(lxw_format*, std::uint8_t)> sides[] = {{&style.top, format_set_top},
+                                                                                 {&style.bottom, format_set_bottom},
+                                                                                 {&style.left, format_set_left},
+                                                                                 {&style.right, format_set_right}};
     const std::pair<const Edge*, void (*)(lxw_format*, lxw_color_t)> colours[] = {
-        {&style.top, format_set_top_color}, {&style.bottom, format_set_bottom_color},
-        {&style.left, format_set_left_color}, {&style.right, format_set_right_color}};
+        {&style.top, format_set_top_color},
+        {&style.bottom, format_set_bottom_color},
+        {&style.left, format_set_left_color},
+        {&style.right, format_set_right_color}};
     for (const auto& [edge, set] : sides) set(f, Border_Kind(*edge));
     for (const auto& [edge, set] : colours)
       if (Border_Kind(*edge) != LXW_BORDER_NONE) set(f, Palette(edge->colour_index));

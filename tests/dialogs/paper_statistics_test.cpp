@@ -31,10 +31,10 @@ TEST_F(Paper_Statistics, FactorsAreSnappedToTheStandardsUnitAndShownWithTheFewes
     const wchar_t* format;
   };
   const Case cases[] = {
-      {841, 594, 1, 8, L"0"},                       // 8.0096 snapped to whole A4 sheets
-      {1051, 297, 2, 2.5, L"0.0"},                  // 2.502 snapped to the half A3
+      {841, 594, 1, 8, L"0"},                        // 8.0096 snapped to whole A4 sheets
+      {1051, 297, 2, 2.5, L"0.0"},                   // 2.502 snapped to the half A3
       {1000, 700, 5, 700000.0 / 999949, L"0.0000"},  // 11.2 units of 1/16 A0: not snapped
-      {297, 210, 5, 0.0625, L"0.0000"},             // 0.998 units: one sixteenth of A0
+      {297, 210, 5, 0.0625, L"0.0000"},              // 0.998 units: one sixteenth of A0
       {594, 420, 4, 0.5, L"0.0"},
       {420, 297, 3, 0.5, L"0.0"},
       {420, 297, 2, 1, L"0"},

@@ -28,8 +28,10 @@ std::string Frames(const std::vector<std::pair<double, double>>& sizes) {
     d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
     for (const auto& [px, py] : {std::pair{x, 0.0}, {x + w, 0.0}, {x + w, h}, {x, h}})
       d << "10\n" << px << "\n20\n" << py << "\n";
-    d << "0\nLINE\n8\n0\n10\n" << x + 1000 << "\n20\n1000\n30\n0\n11\n" << x + w - 1000 << "\n21\n" << h - 1000
-      << "\n31\n0\n";
+    d << "0\nLINE\n8\n0\n10\n"
+      << x + 1000 << "\n20\n1000\n30\n0\n11\n"
+      << x + w - 1000 << "\n21\n"
+      << h - 1000 << "\n31\n0\n";
     x += w + 10000;
   }
   d << "0\nENDSEC\n0\nEOF\n";
@@ -125,10 +127,33 @@ TEST_F(Spreadsheet_Reports, ThreeA1RowsToA4GiveOneWorkbookAsTheReaderSeesIt) {
       "C5 '=SUM(C4:C4)' 3 0 bold 11 - 14474460 center\n",
       "E5 '=SUM(E4:E4)' 24 0 bold 11 - 14474460 center\n",
       "G5 '=SUM(G4:G4)' 120 0.00 bold 11 - 14474460 center\n",
-      "width A 8.0\n", "width B 15.0\n", "width G 15.0\n",
-      "height 1 30.0\n", "height 4 19.0\n", "height 5 19.0\n",
+      "width A 8.0\n",
+      "width B 15.0\n",
+      "width G 15.0\n",
+      "height 1 30.0\n",
+      "height 4 19.0\n",
+      "height 5 19.0\n",
   };
   for (const char* line : expected) EXPECT_NE(seen.find(line), std::string::npos) << line << "\n" << seen;
+}
+
+// Each of the five menu items converts to its own standard: three A1 sheets make 24 A4 down to 1.5 A0.
+TEST_F(Spreadsheet_Reports, EachMenuItemConvertsToItsStandard) {
+  const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, drawing_},
+                            "KV_BatchPlot_2\n\n@key Enter\n@rpick 1164 0 0\n@menu 32786\n@rpick 1164 0 0\n@menu 32787\n"
+                            "@rpick 1164 0 0\n@menu 32794\n@rpick 1164 0 0\n@menu 32795\n@rpick 1164 0 0\n@menu 32796\n"
+                            "@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const char* const expected[][2] = {{"D2 '折合成A4'", "E4 '=C4*D4' 24 0 "},
+                                     {"D2 '折合成A3'", "E4 '=C4*D4' 12 0 "},
+                                     {"D2 '折合成A2'", "E4 '=C4*D4' 6 0 "},
+                                     {"D2 '折合成A1'", "E4 '=C4*D4' 3 0 "},
+                                     {"D2 '折合成A0'", "E4 '=C4*D4' 1.5 0.0 "}};
+  for (int n = 1; n <= 5; ++n) {
+    const std::string seen = Read_Workbook(Folder() + "/Book" + std::to_string(n) + ".xlsx");
+    for (const char* line : expected[n - 1])
+      EXPECT_NE(seen.find(line), std::string::npos) << n << " " << line << "\n" << seen;
+  }
 }
 
 // Without rows there is nothing to count: one message and no program started.
@@ -182,11 +207,12 @@ class Plot_Options_Command : public ::testing::Test {
 };
 
 TEST_F(Plot_Options_Command, OpensWithTheStoredOptionsAndKeepsThemOnlyOnOk) {
-  const auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023},
-                            "KV_BatchPlot_14\n@expect 933 矢量1100dpi\n@expect 946 分辨率200dpi\n@expect 943 ----------\n"
-                            "@set 931 5\n@expect 933 矢量150dpi\n@expect 943 光栅150dpi\n@click 2\n"
-                            "KV_BatchPlot_14\n@expect 933 矢量1100dpi\n@expect 943 ----------\n@set 945 30\n@click 1\n"
-                            "KV_BatchPlot_14\n@expect 946 分辨率400dpi\n@click 2\n");
+  const auto run =
+      Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023},
+               "KV_BatchPlot_14\n@expect 933 矢量1100dpi\n@expect 946 分辨率200dpi\n@expect 943 ----------\n"
+               "@set 931 5\n@expect 933 矢量150dpi\n@expect 943 光栅150dpi\n@click 2\n"
+               "KV_BatchPlot_14\n@expect 933 矢量1100dpi\n@expect 943 ----------\n@set 945 30\n@click 1\n"
+               "KV_BatchPlot_14\n@expect 946 分辨率400dpi\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Count(run.out, "[对话框 打印设置]"), 3u) << run.out;
   EXPECT_EQ(run.out.find("此功能尚未提供"), std::string::npos) << run.out;

@@ -31,7 +31,7 @@ class Spreadsheet_Report : public ::testing::Test {
 };
 
 TEST(Column_Letters_Test, OneOrTwoLettersUpToZzThenThree) {
-  const std::pair<int, const wchar_t*> cases[] = {{1, L"A"},   {26, L"Z"},   {27, L"AA"}, {52, L"AZ"},
+  const std::pair<int, const wchar_t*> cases[] = {{1, L"A"},   {26, L"Z"},   {27, L"AA"},   {52, L"AZ"},
                                                   {53, L"BA"}, {702, L"ZZ"}, {703, L"AAA"}, {0, L""}};
   for (const auto& [column, letters] : cases) EXPECT_EQ(Column_Letters(column), CString(letters)) << column;
 }
@@ -54,8 +54,8 @@ TEST_F(Spreadsheet_Report, SelectionsNameTheirCells) {
 }
 
 TEST_F(Spreadsheet_Report, AlignModesLeftRightAndOtherwiseCentred) {
-  const std::pair<int, int> cases[] = {{0, office::kAlignLeft}, {1, office::kAlignCentre}, {2, office::kAlignRight},
-                                       {7, office::kAlignCentre}};
+  const std::pair<int, int> cases[] = {
+      {0, office::kAlignLeft}, {1, office::kAlignCentre}, {2, office::kAlignRight}, {7, office::kAlignCentre}};
   Spreadsheet sheet;
   ASSERT_TRUE(Spreadsheet_Start(sheet));
   for (int i = 0; i < 4; ++i) {
@@ -122,9 +122,8 @@ TEST_F(Spreadsheet_Report, ARefusedCallEndsTheReportAndNamesTheStep) {
     std::size_t cells;
   };
   // Calls: workbooks, add, worksheets, item; then each selection and setter.
-  const Case cases[] = {{3, L"“取工作表集合”", false, 0},
-                        {6, L"“写入文字 (B2)”", true, 0},
-                        {8, L"“设置字体 (C3)”", true, 1}};
+  const Case cases[] = {
+      {3, L"“取工作表集合”", false, 0}, {6, L"“写入文字 (B2)”", true, 0}, {8, L"“设置字体 (C3)”", true, 1}};
   for (const Case& c : cases) {
     win::Transcript_Clear();
     test_support::Script(L"@answer ok\n");

@@ -82,10 +82,10 @@ TEST_F(Automation, MembersFoundByNameAnswerTheirDispatchIds) {
     const wchar_t* name;
     DISPID id;
   };
-  const Case cases[] = {{app.m_lpDispatch, L"Workbooks", 572}, {app.m_lpDispatch, L"visible", 558},
+  const Case cases[] = {{app.m_lpDispatch, L"Workbooks", 572},    {app.m_lpDispatch, L"visible", 558},
                         {app.m_lpDispatch, L"UserControl", 1210}, {sheet.m_lpDispatch, L"Range", 197},
-                        {sheet.m_lpDispatch, L"Name", 110},      {sheet.m_lpDispatch, L"Activate", 304},
-                        {range.m_lpDispatch, L"Value2", 1388},   {range.m_lpDispatch, L"BorderAround", 1067},
+                        {sheet.m_lpDispatch, L"Name", 110},       {sheet.m_lpDispatch, L"Activate", 304},
+                        {range.m_lpDispatch, L"Value2", 1388},    {range.m_lpDispatch, L"BorderAround", 1067},
                         {range.m_lpDispatch, L"AutoFit", 237}};
   for (const Case& c : cases) {
     LPOLESTR name = const_cast<LPOLESTR>(c.name);
@@ -142,7 +142,11 @@ TEST_F(Automation, UnknownCallsAndWrongKindsAreRefused) {
       {"a range without its first cell", s, 197, DISPATCH_PROPERTYGET, {missing}, DISP_E_PARAMNOTFOUND},
       {"no cell name", s, 197, DISPATCH_PROPERTYGET, {text(L"A0")}, DISP_E_EXCEPTION},
       {"an alignment of no kind", r, 136, DISPATCH_PROPERTYPUT, {number(VT_I4, 5)}, DISP_E_EXCEPTION},
-      {"a formula the stand-in does not know", r, 261, DISPATCH_PROPERTYPUT, {text(L"=AVERAGE(B1:B2)")},
+      {"a formula the stand-in does not know",
+       r,
+       261,
+       DISPATCH_PROPERTYPUT,
+       {text(L"=AVERAGE(B1:B2)")},
        DISP_E_EXCEPTION},
       {"a width above 255", r, 242, DISPATCH_PROPERTYPUT, {number(VT_I4, 256)}, DISP_E_EXCEPTION},
       {"a sheet name with a colon", s, 110, DISPATCH_PROPERTYPUT, {text(L"a:b")}, DISP_E_EXCEPTION},

@@ -18,10 +18,12 @@ TEST(Cell_Names, ParseNamesAndAreasAndRefuseWhatIsNoCell) {
     bool ok;
     int row, column;
   };
-  const Case cases[] = {{L"A1", true, 1, 1},        {L"g2", true, 2, 7},      {L"$AA$12", true, 12, 27},
-                        {L"XFD1048576", true, 1048576, 16384},                {L"XFE1", false, 0, 0},
-                        {L"A1048577", false, 0, 0}, {L"A0", false, 0, 0},     {L"1A", false, 0, 0},
-                        {L"A", false, 0, 0},        {L"A1B", false, 0, 0},    {L"", false, 0, 0}};
+  const Case cases[] = {{L"A1", true, 1, 1},       {L"g2", true, 2, 7},
+                        {L"$AA$12", true, 12, 27}, {L"XFD1048576", true, 1048576, 16384},
+                        {L"XFE1", false, 0, 0},    {L"A1048577", false, 0, 0},
+                        {L"A0", false, 0, 0},      {L"1A", false, 0, 0},
+                        {L"A", false, 0, 0},       {L"A1B", false, 0, 0},
+                        {L"", false, 0, 0}};
   for (const Case& c : cases) {
     int row = 0, column = 0;
     EXPECT_EQ(office::Parse_Cell_Name(c.name, row, column), c.ok) << win::Wide_To_Utf8(c.name);
@@ -63,9 +65,8 @@ TEST(Formulas, ReferencesProductsAndSumsGiveTheirResults) {
     const wchar_t* formula;
     double value;
   };
-  const Case cases[] = {{L"=SUM(E4:E5)", 25},     {L"=SUM(C3:C5)", 5},  {L"=F4*C4", 120},
-                        {L"=(C4+C5)*2-1", 9},     {L"=-D5/2", -0.25},   {L"=SUM(C4,D4:D5)", 11.5},
-                        {L"=C4/Z9", 0},           {L"=2.5*4", 10}};
+  const Case cases[] = {{L"=SUM(E4:E5)", 25}, {L"=SUM(C3:C5)", 5},       {L"=F4*C4", 120}, {L"=(C4+C5)*2-1", 9},
+                        {L"=-D5/2", -0.25},   {L"=SUM(C4,D4:D5)", 11.5}, {L"=C4/Z9", 0},   {L"=2.5*4", 10}};
   for (const Case& c : cases) {
     const auto value = office::Evaluate_Formula(sheet, c.formula);
     ASSERT_TRUE(value.has_value()) << win::Wide_To_Utf8(c.formula);
@@ -84,8 +85,12 @@ TEST(Shown_Numbers, FormatsOfZerosGiveDigitsAndDecimals) {
     const wchar_t* format;
     const wchar_t* shown;
   };
-  const Case cases[] = {{1, L"00", L"01"},        {24, L"0", L"24"},          {5, L"0.00", L"5.00"},
-                        {2.5, L"0.0", L"2.5"},    {0.70004, L"0.0000", L"0.7000"}, {12, L"00", L"12"},
+  const Case cases[] = {{1, L"00", L"01"},
+                        {24, L"0", L"24"},
+                        {5, L"0.00", L"5.00"},
+                        {2.5, L"0.0", L"2.5"},
+                        {0.70004, L"0.0000", L"0.7000"},
+                        {12, L"00", L"12"},
                         {1.25, L"General", L"1.25"}};
   for (const Case& c : cases) EXPECT_EQ(office::Format_Number(c.value, c.format), c.shown) << c.value;
 }
