@@ -52,6 +52,9 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void Unify_Scale(int row, const std::vector<int>& rows);
   CString Row_Remark(int row, const MyPaper* paper);
 
+  // Counts the rows per paper and writes the paper statistics converted to standard k (1 A4 to 5 A0).
+  void Count_Papers(int standard);
+
   // Names.
   void Make_File_Names();
   void Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefix, bool numbered);
@@ -86,6 +89,11 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void On_List_Column_Click(NMHDR* header, LRESULT* result);
   void On_List_Right_Click(NMHDR* header, LRESULT* result);
   void On_List_Item_Changed(NMHDR* header, LRESULT* result);
+  void On_Statistics_A4() { Count_Papers(1); }
+  void On_Statistics_A3() { Count_Papers(2); }
+  void On_Statistics_A2() { Count_Papers(3); }
+  void On_Statistics_A1() { Count_Papers(4); }
+  void On_Statistics_A0() { Count_Papers(5); }
   void On_Naming_Sort();
   void On_Scale_Filter();
   void On_Abort();
