@@ -1126,12 +1126,17 @@ class Codec : public GcDbFileCodec {
     const std::string text = w.Text();
     const std::string host = Host_Path(path);
     const std::string temp = host + ".tmp~";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (win::Is_Held(host)) {
+      error = path + L": the file is open in another program";
+      return Gcad::eFileAccessErr;
+    }
+    std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
     if (f == nullptr) {
       error = path + L": cannot create the file";
       return Gcad::eFileAccessErr;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool written =
+        !win::Take_Fault(win::Fault::Write) && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), host.c_str()) != 0) {
       std::remove(temp.c_str());
