@@ -102,7 +102,7 @@ TEST_F(Gcadhost_Dwg_Extract, OneExtractPerSheetHoldingExactlyItsWindow) {
 
   // Each opens in gcadhost.
   for (const auto& name : Extracts()) {
-    const auto info = e2e::Run_Host({"--prefix", prefix.path(), "--load", TEST_HOOKS, "--info", work / ("DWG/" + name)});
+    const auto info = e2e::Run_Host({"--prefix", prefix.path(), "--info", work / ("DWG/" + name)});
     EXPECT_EQ(info.exit_code, 0) << name << info.err << info.out;
   }
 

@@ -14,6 +14,7 @@
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
 #include "foundations/drawing_helper.h"
+#include "foundations/ucs_context.h"
 #include "frames/frame_markers.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -178,6 +179,17 @@ class Dwg_Extract_Test : public ::testing::Test {
     model->close();
     return id;
   }
+  GcDbObjectId Block(const wchar_t* name) {
+    GcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db->getBlockTable(table, GcDb::kForWrite), Gcad::eOk);
+    auto* block = new GcDbBlockTableRecord();
+    (void)block->setName(name);
+    GcDbObjectId id;
+    EXPECT_EQ(table->add(id, block), Gcad::eOk);
+    block->close();
+    table->close();
+    return id;
+  }
   GcDbObjectId Line(double x1, double y1, double x2, double y2, const wchar_t* layer) {
     return Add(new GcDbLine(P(x1, y1), P(x2, y2)), layer);
   }
@@ -242,6 +254,8 @@ TEST_F(Dwg_Extract_Test, AWindowTakesWhatItsBoxAndLineTestsAdmit) {
   }
   Add(new GcDbLine(P(100, 400), P(200, 400)), L"out_frozen", true);
   G_Drawing_Helper.Snapshot_Hidden_Layers();
+  // A reference to an empty block has no box: it reaches no window.
+  Add(new GcDbBlockReference(P(500, 500), Block(L"EMPTY")), L"out_empty_block");
 
   ASSERT_TRUE(Export_Window_Dwg(GcGePoint2d(0, 0), GcGePoint2d(1000, 1000), L"C:\\proj\\w.dwg", false, true))
       << Said();
@@ -285,6 +299,28 @@ TEST_F(Dwg_Extract_Test, ExtractsAsBlockHoldOneReferenceToTheBkBlock) {
   auto* block = GcDbBlockTableRecord::cast(reference->blockTableRecord().stub()->object);
   ASSERT_NE(block, nullptr);
   auto* line = GcDbLine::cast(block->Entities()[0].stub()->object);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->startPoint().x, -400, 1e-9);
+  EXPECT_NEAR(line->startPoint().y, -400, 1e-9);
+}
+
+// In a user coordinate system the window's corners are the user's; the extract is centred on the window's
+// middle in the world, where the new drawing's view looks.
+TEST_F(Dwg_Extract_Test, TheBasePointIsTheWindowsMiddleInWorldCoordinates) {
+  Line(1100, 100, 1200, 200, L"x");
+  G_Ucs_Context.Active = true;
+  G_Ucs_Context.Ucs_To_World = GcGeMatrix3d::translation(GcGeVector3d(1000, 0, 0));
+  G_Ucs_Context.World_To_Ucs = GcGeMatrix3d::translation(GcGeVector3d(-1000, 0, 0));
+  const bool written =
+      Export_Window_Dwg(GcGePoint2d(0, 0), GcGePoint2d(1000, 1000), L"C:\\proj\\u.dwg", false, true);
+  G_Ucs_Context.Reset();
+  ASSERT_TRUE(written) << Said();
+  std::wstring error;
+  auto extract = gcad_host::Open_Drawing(L"C:\\proj\\u.dwg", error);
+  ASSERT_NE(extract, nullptr) << error;
+  auto* model = GcDbBlockTableRecord::cast(extract->modelSpaceId().stub()->object);
+  ASSERT_EQ(model->Entities().size(), 1u);
+  auto* line = GcDbLine::cast(model->Entities()[0].stub()->object);
   ASSERT_NE(line, nullptr);
   EXPECT_NEAR(line->startPoint().x, -400, 1e-9);
   EXPECT_NEAR(line->startPoint().y, -400, 1e-9);

@@ -37,7 +37,7 @@ def main():
                         (-1000, 30700)], close=True, dxfattribs={"layer": "out_around"})
     msp.add_lwpolyline([(-1000, -1000), (-1000, 15000), (43000, 15000)], dxfattribs={"layer": "in_segment_through"})
     msp.add_circle((10000, 10000), 500, dxfattribs={"layer": "in_circle"})
-    msp.add_line((3000, 6000), (8000, 6000), dxfattribs={"layer": "out_invisible", "invisible": 1})
+    msp.add_line((3000, 6000), (8000, 6000), dxfattribs={"layer": "out_invisible"})
     msp.add_line((3000, 7000), (8000, 7000), dxfattribs={"layer": "out_frozen"})
     dim = msp.add_linear_dim(base=(5000, 24000), p1=(3000, 22000), p2=(9000, 22000), dimstyle="Standard",
                              dxfattribs={"layer": "in_dimension"})
@@ -56,6 +56,12 @@ def main():
     second.frozen_layers = ["HATCHES", "NOTES"]
     psp.add_line((20, 10), (400, 10), dxfattribs={"layer": "paper_line"})
     doc.saveas(sys.argv[1])
+    # This ezdxf leaves the invisible flag (group 60) out of the file: it is written in by hand.
+    with open(sys.argv[1], encoding="utf-8") as f:
+        text = f.read()
+    text = text.replace("  8\nout_invisible\n", "  8\nout_invisible\n 60\n1\n")
+    with open(sys.argv[1], "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 if __name__ == "__main__":
