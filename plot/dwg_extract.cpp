@@ -73,12 +73,12 @@ void Free_Viewport_Infos(Viewport_Infos& infos) { infos.clear(); }
 
 int Window_Index::Column(double x) const {
   const double at = std::floor((x - origin_x_) / cell_w_);
-  return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(columns_ - 1)));
+  return std::isnan(at) ? 0 : static_cast<int>(std::clamp(at, 0.0, static_cast<double>(columns_ - 1)));
 }
 
 int Window_Index::Row(double y) const {
   const double at = std::floor((y - origin_y_) / cell_h_);
-  return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(rows_ - 1)));
+  return std::isnan(at) ? 0 : static_cast<int>(std::clamp(at, 0.0, static_cast<double>(rows_ - 1)));
 }
 
 void Window_Index::Build(GcDbObjectId space) {
@@ -106,7 +106,10 @@ void Window_Index::Build(GcDbObjectId space) {
     entity->close();
     // An entity with no extents reaches no window.
     if (left_out || box.isEmpty()) continue;
-    const Entry entry{id, box.minPoint().x, box.minPoint().y, box.maxPoint().x, box.maxPoint().y, curve};
+    // Two corners in any order, as the box tests take them.
+    const GcGePoint3d& a = box.minPoint();
+    const GcGePoint3d& b = box.maxPoint();
+    const Entry entry{id, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), curve};
     if (!std::isfinite(entry.min_x) || !std::isfinite(entry.min_y) || !std::isfinite(entry.max_x) ||
         !std::isfinite(entry.max_y))
       continue;
@@ -127,6 +130,11 @@ void Window_Index::Build(GcDbObjectId space) {
   origin_y_ = min_y;
   cell_w_ = max_x > min_x ? (max_x - min_x) / side : 1.0;
   cell_h_ = max_y > min_y ? (max_y - min_y) / side : 1.0;
+  // Coordinates so far apart that their span overflows share one cell.
+  if (!std::isfinite(cell_w_) || !std::isfinite(cell_h_) || !(cell_w_ > 0) || !(cell_h_ > 0)) {
+    columns_ = rows_ = 1;
+    cell_w_ = cell_h_ = 1.0;
+  }
   cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
   constexpr int kLarge_Cells = 64;
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
