@@ -46,14 +46,17 @@ GcDbObjectId Insert_As_Block(GcDbDatabase* target, GcDbDatabase* written, const 
 }
 
 // A reference to the block at the origin, appended to the space so that it finds its block when exploded; its
-// pieces (the caller's) are empty when it cannot be exploded.
-GcDbBlockReference* Append_Reference(GcDbBlockTableRecord* space, GcDbObjectId block, std::vector<void*>& pieces) {
+// pieces are the caller's, and exploded tells whether the explosion succeeded (an empty block gives none).
+GcDbBlockReference* Append_Reference(GcDbBlockTableRecord* space, GcDbObjectId block, std::vector<void*>& pieces,
+                                     bool& exploded) {
+  exploded = false;
   auto* reference = new GcDbBlockReference(GcGePoint3d::kOrigin, block);
   if (space->appendGcDbEntity(reference) != Gcad::eOk) {
     delete reference;
     return nullptr;
   }
-  if (reference->explode(pieces) != Gcad::eOk) pieces.clear();
+  exploded = reference->explode(pieces) == Gcad::eOk;
+  if (!exploded) pieces.clear();
   return reference;
 }
 
@@ -243,11 +246,12 @@ bool Export_Selection_Dwg(const GcGePoint3d& corner1, const GcGePoint3d& corner2
   if (space == nullptr) return fail();
 
   std::vector<void*> pieces;
+  bool exploded = false;
   if (G_BPlot_Cfg.Dwg_As_Block != 0) {
     auto* reference = new GcDbBlockReference(GcGePoint3d::kOrigin, block);
     if (space->appendGcDbEntity(reference) == Gcad::eOk) reference->close();
     else delete reference;
-  } else if (GcDbBlockReference* reference = Append_Reference(space, block, pieces)) {
+  } else if (GcDbBlockReference* reference = Append_Reference(space, block, pieces, exploded)) {
     // The pieces take the reference's place; a reference that cannot be exploded stays.
     for (void*& slot : pieces) {
       auto* piece = static_cast<GcDbEntity*>(slot);
@@ -256,7 +260,7 @@ bool Export_Selection_Dwg(const GcGePoint3d& corner1, const GcGePoint3d& corner2
         slot = nullptr;
       }
     }
-    if (!pieces.empty()) (void)reference->erase();
+    if (exploded) (void)reference->erase();
     G_Drawing_Helper.Delete_All(pieces);
     reference->close();
   }
@@ -333,7 +337,8 @@ void Rebuild_Viewports(GcDbDatabase* target, GcDbBlockTableRecord* space, const 
     if (block.isNull()) continue;
 
     std::vector<void*> pieces;
-    GcDbBlockReference* reference = Append_Reference(space, block, pieces);
+    bool exploded = false;
+    GcDbBlockReference* reference = Append_Reference(space, block, pieces, exploded);
     if (reference == nullptr) continue;
     GcDbObjectId boundary;
     for (void*& slot : pieces) {
