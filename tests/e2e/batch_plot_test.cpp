@@ -483,6 +483,7 @@ TEST_F(Gcadhost_Batch_Plot, OkWithDwgOutputWritesOneExtractPerSheetAndClosesTheD
   EXPECT_NE(run.out.find("KVT_LIST none"), std::string::npos) << run.out;
   std::vector<std::string> expected = {"community_centre.dxf"};
   for (int n = 1; n <= 7; ++n) expected.push_back("DWG/community_centre0" + std::to_string(n) + ".dwg");
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Files_Below(work.path()), expected);
 }
 
