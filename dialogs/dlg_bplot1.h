@@ -69,6 +69,8 @@ class Dlg_BPlot1 : public CGcUiDialog {
   bool Abort_Requested() const { return Abort != 0; }
   // True from the OK that handed the plot to the loop until the dialog closes after it.
   bool Plot_Handed_Off() const { return Close_After != 0; }
+  // True while OK writes the DWG extracts itself.
+  bool Extracting() const { return Extracting_Dwg; }
   void Clear_Abort() { Abort = 0; }
   void Close_After_Plot();
   // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
@@ -142,6 +144,7 @@ class Dlg_BPlot1 : public CGcUiDialog {
   Plugin_Icon Icon;
   CFont Bold_Font;
   bool Plotting = false;
+  bool Extracting_Dwg = false;
 };
 
 // The open batch dialog to files, or null; at most one exists.

@@ -14,6 +14,7 @@
 #include "foundations/text_helper.h"
 #include "frames/frame_papers.h"
 #include "plot/batch_plot.h"
+#include "plot/dwg_extract.h"
 #include "plot/page_setup.h"
 #include "plot/pdf_merge.h"
 #include "plot/style_tables.h"
@@ -332,8 +333,27 @@ void Dlg_BPlot1::OnOK() {
   G_Plot_Style_Index = Style_Index - 1;
 
   if (Output_Index == kDwg) {
-    // DWG extracts come with the drawing export; nothing is written and the dialog stays open.
-    MessageBoxW(m_hWnd, L"输出 DWG 图块尚未提供，请选择其他输出格式。", L"Kovrin打印", MB_ICONINFORMATION);
+    // The extracts are written now, under the lock, with this dialog's progress and stop button; the dialog
+    // then closes.
+    CString folder;
+    bool written = false;
+    {
+      Document_Lock lock;
+      Extracting_Dwg = true;
+      written = Export_Frames_Dwg(folder);
+      Extracting_Dwg = false;
+    }
+    if (G_Dlg_BPlot1 != this || !::IsWindow(m_hWnd)) return;
+    // An empty folder is not worth opening.
+    if (written && G_BPlot_Cfg.Open_Folder_After != 0)
+      (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
+    {
+      Document_Lock lock;
+      Settings.Save_To_Drawing();
+      Job.Erase_Markers();
+    }
+    G_Layout_Device.Restore_And_Clean();
+    CGcUiDialog::OnOK();
     return;
   }
 

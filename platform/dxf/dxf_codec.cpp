@@ -1234,12 +1234,16 @@ class Codec : public GcDbFileCodec {
     Writer w(db, release);
     const std::string host = Host_Path(path);
     const std::string temp = host + ".tmp~";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (win::Is_Held(host)) {
+      error = path + L": the file is open in another program";
+      return Gcad::eFileAccessErr;
+    }
+    std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
     if (f == nullptr) {
       error = path + L": cannot create the file";
       return Gcad::eFileAccessErr;
     }
-    bool written = true;
+    bool written = !win::Take_Fault(win::Fault::Write);
     w.Text([&](std::string_view piece) {
       written = written && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
     });

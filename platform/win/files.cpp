@@ -172,8 +172,17 @@ BOOL RemoveDirectoryW(LPCWSTR path) {
   return TRUE;
 }
 
+namespace {
+// Another program holds the file open.
+BOOL Refuse_Held() {
+  SetLastError(ERROR_SHARING_VIOLATION);
+  return FALSE;
+}
+}  // namespace
+
 BOOL DeleteFileW(LPCWSTR path) {
   const std::string host = win::To_Host_Path(path);
+  if (win::Is_Held(host)) return Refuse_Held();
   struct stat st {};
   if (::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
     SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
@@ -191,6 +200,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   struct stat st {};
   if (::stat(src.c_str(), &st) != 0) return Fail_Errno();
   struct stat dt {};
+  if (win::Is_Held(dst)) return Refuse_Held();
   if (::stat(dst.c_str(), &dt) == 0) {
     if (failIfExists) {
       SetLastError(ERROR_FILE_EXISTS);
@@ -217,6 +227,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   }
   const std::string src = win::To_Host_Path(from);
   const std::string dst = win::To_Host_Path(to);
+  if (win::Is_Held(src) || win::Is_Held(dst)) return Refuse_Held();
   struct stat st {};
   if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && ::stat(dst.c_str(), &st) == 0) {
     SetLastError(ERROR_ALREADY_EXISTS);
@@ -314,6 +325,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     default: break;
   }
   const std::string host = win::To_Host_Path(path);
+  if ((flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0 && win::Is_Held(host)) {
+    Refuse_Held();
+    return INVALID_HANDLE_VALUE;
+  }
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
   if (flags & (O_CREAT | O_TRUNC)) win::Note_Change(host);
   if (fd < 0) {

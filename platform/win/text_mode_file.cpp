@@ -83,6 +83,10 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   }
   rawMode.push_back('b');
   const std::string host = win::To_Host_Path(path);
+  if (rawMode.find_first_of("wa+") != std::string::npos && win::Is_Held(host)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return nullptr;
+  }
   FILE* raw = std::fopen(host.c_str(), rawMode.c_str());
   if (rawMode.find_first_of("wa+") != std::string::npos) win::Note_Change(host);
   if (raw == nullptr || binary) {

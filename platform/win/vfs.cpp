@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +21,27 @@ std::wstring g_current_directory = L"C:\\";
 int g_fail_open = 0;
 int g_fail_write = 0;
 int g_fail_rename = 0;
+std::set<std::string> g_held;
+
+// The same file however the path was written: "." and ".." folded, repeated "/" dropped.
+std::string Held_Key(const std::string& hostPath) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= hostPath.size()) {
+    std::size_t end = hostPath.find('/', start);
+    if (end == std::string::npos) end = hostPath.size();
+    const std::string part = hostPath.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string key;
+  for (const auto& part : parts) key += "/" + part;
+  return key.empty() ? "/" : key;
+}
 
 bool Is_Separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -163,6 +186,11 @@ void Fail_Next(Fault fault, int count) {
     case Fault::Rename: g_fail_rename = armed; break;
   }
 }
+
+void Hold_File(const std::string& hostPath) { g_held.insert(Held_Key(hostPath)); }
+void Release_File(const std::string& hostPath) { g_held.erase(Held_Key(hostPath)); }
+void Release_All_Files() { g_held.clear(); }
+bool Is_Held(const std::string& hostPath) { return !g_held.empty() && g_held.count(Held_Key(hostPath)) > 0; }
 
 bool Take_Fault(Fault fault) {
   int* left = fault == Fault::Open ? &g_fail_open : fault == Fault::Write ? &g_fail_write : &g_fail_rename;

@@ -196,6 +196,23 @@ Gcad::ErrorStatus GcDbDictionary::setName(const GCHAR* oldName, const GCHAR* new
   return Gcad::eKeyNotFound;
 }
 
+void GcDbDictionary::Rename_Entry_Of(GcDbObjectId id, const std::wstring& name) {
+  for (auto& e : entries_)
+    if (e.id == id) e.name = name;
+}
+
+Gcad::ErrorStatus GcDbLayout::setLayoutName(const GCHAR* name) {
+  const std::wstring wanted = name ? name : L"";
+  auto* dict = GcDbDictionary::cast(Object_Of(ownerId()));
+  GcDbObjectId other;
+  if (dict != nullptr && !wanted.empty() && dict->getAt(wanted.c_str(), other) == Gcad::eOk && other != objectId())
+    return Gcad::eDuplicateKey;
+  assertWriteEnabled();
+  layout_name_ = wanted;
+  if (dict != nullptr && !wanted.empty()) dict->Rename_Entry_Of(objectId(), wanted);
+  return Gcad::eOk;
+}
+
 Gc::UInt32 GcDbDictionary::numEntries() const { return static_cast<Gc::UInt32>(Entries().size()); }
 
 std::vector<std::pair<std::wstring, GcDbObjectId>> GcDbDictionary::Entries() const {

@@ -29,7 +29,7 @@ Status Write_Whole_File(const std::string& path, std::string_view bytes) {
     std::remove(temp.c_str());
     return Status(Plot_Error::Write_Failed, Named(L"cannot write the plot file ", path));
   }
-  if (win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (win::Take_Fault(win::Fault::Rename) || win::Is_Held(path) || std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());
     return Status(Plot_Error::Rename_Failed, Named(L"cannot give the plot file its name ", path));
   }
