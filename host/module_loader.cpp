@@ -1,10 +1,12 @@
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +25,20 @@
 
 namespace gcadhost {
 namespace {
+
+// What the module itself exports, as GetProcAddress finds it: dlsym on a handle also searches the libraries the
+// module needs, and a module that needs another (the test hooks need the plug-in) would otherwise be started
+// through the other's DllMain and entry point.
+void* Own_Symbol(void* library, const char* name) {
+  void* symbol = ::dlsym(library, name);
+  if (symbol == nullptr) return nullptr;
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (::dladdr(symbol, &info) == 0 || info.dli_fname == nullptr || ::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 ||
+      map == nullptr || map->l_name == nullptr)
+    return nullptr;
+  return std::strcmp(info.dli_fname, map->l_name) == 0 ? symbol : nullptr;
+}
 
 using Entry_Point = int (*)(int, void*);
 using Dll_Main = BOOL (*)(HINSTANCE, DWORD, LPVOID);
@@ -118,7 +134,7 @@ void Run_Net_Load() {
     if (loaded.linux_path == full) return;  // loaded once, as a host loads an assembly once
   void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto initialize =
-      library != nullptr ? reinterpret_cast<Gc_Managed_Initialize>(::dlsym(library, GC_MANAGED_INITIALIZE)) : nullptr;
+      library != nullptr ? reinterpret_cast<Gc_Managed_Initialize>(Own_Symbol(library, GC_MANAGED_INITIALIZE)) : nullptr;
   if (initialize == nullptr) {
     if (library != nullptr) ::dlclose(library);
     win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件不是托管模块。\n");
@@ -134,7 +150,7 @@ void Unload_Managed_Modules() {
   while (!g_managed.empty()) {
     Managed_Module module = g_managed.back();
     g_managed.pop_back();
-    if (auto terminate = reinterpret_cast<Gc_Managed_Terminate>(::dlsym(module.library, GC_MANAGED_TERMINATE)))
+    if (auto terminate = reinterpret_cast<Gc_Managed_Terminate>(Own_Symbol(module.library, GC_MANAGED_TERMINATE)))
       terminate();
     ::dlclose(module.library);
   }
@@ -183,7 +199,7 @@ bool Map_Module(const std::string& path, Loaded_Module& module, std::string& err
     error = "cannot load module " + path + ": " + (reason ? reason : "unknown reason");
     return false;
   }
-  if (::dlsym(library, "gcrxEntryPoint") == nullptr) {
+  if (Own_Symbol(library, "gcrxEntryPoint") == nullptr) {
     ::dlclose(library);
     error = "not a host module (no gcrxEntryPoint): " + path;
     return false;
@@ -198,18 +214,18 @@ bool Map_Module(const std::string& path, Loaded_Module& module, std::string& err
 void Start_Module(Loaded_Module& module) {
   module.handle = win::Register_Module(module.windows_path);
   gcrxDynamicLinker()->Add_Application(module.handle, module.name);
-  if (auto dll_main = reinterpret_cast<Dll_Main>(::dlsym(module.library, "DllMain")))
+  if (auto dll_main = reinterpret_cast<Dll_Main>(Own_Symbol(module.library, "DllMain")))
     dll_main(module.handle, DLL_PROCESS_ATTACH, nullptr);
-  auto entry = reinterpret_cast<Entry_Point>(::dlsym(module.library, "gcrxEntryPoint"));
+  auto entry = reinterpret_cast<Entry_Point>(Own_Symbol(module.library, "gcrxEntryPoint"));
   entry(GcRx::kInitAppMsg, module.handle);
   module.started = true;
 }
 
 void Stop_Module(Loaded_Module& module) {
   if (module.started) {
-    auto entry = reinterpret_cast<Entry_Point>(::dlsym(module.library, "gcrxEntryPoint"));
+    auto entry = reinterpret_cast<Entry_Point>(Own_Symbol(module.library, "gcrxEntryPoint"));
     entry(GcRx::kUnloadAppMsg, module.handle);
-    if (auto dll_main = reinterpret_cast<Dll_Main>(::dlsym(module.library, "DllMain")))
+    if (auto dll_main = reinterpret_cast<Dll_Main>(Own_Symbol(module.library, "DllMain")))
       dll_main(module.handle, DLL_PROCESS_DETACH, nullptr);
     module.started = false;
   }
