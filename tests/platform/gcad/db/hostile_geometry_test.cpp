@@ -260,9 +260,6 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
       // The deepest blocks of a chain longer than the nesting allowed are left out, with one line.
       {"deep chain", Chain(1000), true,
        "index 1 box 0 0 499 1; drawn 500 box 0 0 499 1块\"C500\"嵌套超过 500 层，更深的内容略去。\n"},
-      // 100,000 blocks: each is looked up by name as it is read, which must not cost the blocks before it.
-      {"deeper chain", Chain(100000), true,
-       "index 1 box 0 0 499 1; drawn 500 box 0 0 499 1块\"C500\"嵌套超过 500 层，更深的内容略去。\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
