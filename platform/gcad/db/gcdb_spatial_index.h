@@ -41,8 +41,16 @@ class Spatial_Index {
   Derived* Derived_Data() const { return derived_.get(); }
   void Set_Derived_Data(std::unique_ptr<Derived> data) const { derived_ = std::move(data); }
 
+  // The record changed (appending entities does that): when the index is next asked for, entities that came
+  // after those indexed are placed (their geometry is set by then). False when the record holds anything else
+  // (entities in another order, say) or one reaches past the grid: the index is to be built again.
+  void Note_Record_Changed() { record_changed_ = true; }
+  bool Catch_Up();
+
  private:
   void Build_Grid();
+  // Places one entity after those indexed; false when its box reaches past the grid's bounds.
+  bool Place_Last(GcDbObjectId id);
 
   // Calls take with every entity number filed in the cells the box covers (and the large ones).
   template <typename Take>
@@ -59,6 +67,8 @@ class Spatial_Index {
   mutable std::vector<std::uint32_t> seen_;       // the query number that last returned each entity
   mutable std::uint32_t query_ = 0;
   mutable std::unique_ptr<Derived> derived_;
+  GcDbObjectId block_;  // the record indexed, when built from one
+  bool record_changed_ = false;
 };
 
 // The index of a block table record, built on first use and kept until its database reports a change.
