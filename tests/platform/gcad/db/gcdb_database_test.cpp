@@ -380,6 +380,26 @@ TEST(Database, An_Appended_Entity_Joins_The_Spaces_Index) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], moved);
   EXPECT_TRUE(gcad_host::Index_Of(db.modelSpaceId()).Query({0.5, 0.5, 2.5, 2.5}).size() == 1u);
+
+  // An indexed line moved within the grid is found at its new place only, one erased nowhere; neither costs
+  // a new index.
+  const std::uint64_t before = gcad_host::Indexes_Built();
+  GcDbLine* first = nullptr;
+  ASSERT_EQ(gcdbOpenObject(first, found[0], GcDb::kForWrite), Gcad::eOk);
+  (void)first->setStartPoint({400, 400, 0});
+  (void)first->setEndPoint({401, 401, 0});
+  first->close();
+  GcDbLine* gone = nullptr;
+  ASSERT_EQ(gcdbOpenObject(gone, inside, GcDb::kForWrite), Gcad::eOk);
+  ASSERT_EQ(gone->erase(), Gcad::eOk);
+  gone->close();
+  EXPECT_TRUE(gcad_host::Index_Of(db.modelSpaceId()).Query({299, 299, 302, 302}).empty());
+  found = gcad_host::Index_Of(db.modelSpaceId()).Query({399, 399, 402, 402});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], moved);
+  EXPECT_EQ(gcad_host::Index_Of(db.modelSpaceId()).Query({19, 0, 23, 4}).size(), 1u);
+  EXPECT_EQ(gcad_host::Index_Of(db.modelSpaceId()).Query(all).size(), 13u);
+  EXPECT_EQ(gcad_host::Indexes_Built(), before);
 }
 
 }  // namespace
