@@ -109,6 +109,17 @@ std::string Fan_Out_Blocks() {
 const std::string kHuge_Array =
     "0\nINSERT\n8\n0\n2\nL\n10\n10\n20\n10\n30\n0\n70\n32767\n71\n32767\n44\n0.02\n45\n0.02\n";
 
+// H, a block of 1000 short lines; an array of it 14 x 12 apart: 43 x 36 cells meet the sheet, 1,548,000 lines
+// in all, each cell one of the fuzz run's symbol blocks in spirit.
+std::string Heavy_Cells() {
+  std::string lines;
+  for (int i = 0; i < 1000; ++i)
+    lines += "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n" + std::to_string(i) + "e-3\n31\n0\n";
+  return Block_Of("H", lines);
+}
+const std::string kHeavy_Array =
+    "0\nINSERT\n8\n0\n2\nH\n10\n0\n20\n0\n30\n0\n70\n32767\n71\n32767\n44\n14\n45\n12\n";
+
 TEST(Gcadhost_Hostile_Drawings, FanOutsAndHugeArraysEndTheSearchAndThePlotWithinTheirBound) {
   struct Case {
     const char* what;
@@ -123,15 +134,23 @@ TEST(Gcadhost_Hostile_Drawings, FanOutsAndHugeArraysEndTheSearchAndThePlotWithin
       {"a fan-out beside the frame", Framed(Fan_Out_Blocks(), Insert_At("F3", 1000, 0)), search,
        {"KVT_FRAMES 1 1 1:1000\nframe 2 *Model_Space 1000,0 2000000,1999 1999000x1999 "}},
       // A sheet showing 6 x 10^8 of the cells is given up with its line, not drawn for hours.
-      {"an array filling the sheet", Framed("", kHuge_Array), "KVT_SHEET\n0 0 0 594 420 Z:\\sheet.pdf\n",
+      {"an array filling the sheet", Framed("", kHuge_Array), "KVT_SHEET\n0 0 0 594 420 SHEET_PDF\n",
        {"打印失败：窗口中的内容过多", "KVT_SHEET 1 1 0\n"}},
+      // Cells of a thousand lines each, millions of points in the window: given up after the first cell, not
+      // written as a PDF of tens of megabytes.
+      {"an array of heavy cells over the sheet", Framed(Heavy_Cells(), kHeavy_Array),
+       "KVT_SHEET\n0 0 0 594 420 SHEET_PDF\n", {"打印失败：窗口中的内容过多", "KVT_SHEET 1 1 0\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Temp_Folder prefix;
     Temp_Folder work;
     test_support::Write_File(work / "hostile.dxf", c.dxf);
-    const auto run = Run_Bounded(300, prefix.path(), work / "hostile.dxf", c.script);
+    // The sheet goes into the case's own folder: a file left elsewhere by another run would read as written.
+    std::string script = c.script;
+    if (const std::size_t at = script.find("SHEET_PDF"); at != std::string::npos)
+      script.replace(at, 9, Windows_Path(work / "sheet.pdf"));
+    const auto run = Run_Bounded(300, prefix.path(), work / "hostile.dxf", script);
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out.substr(0, 4000);
     for (const std::string& piece : c.expected) EXPECT_NE(run.out.find(piece), std::string::npos) << piece << run.out;
   }

@@ -100,7 +100,7 @@ void GcDbEntity::Set_True_Color(std::int64_t rgb) {
 
 GcDbObjectId GcDbEntity::linetypeId() const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
-  return db ? Record_Named(db, db->linetypeTableId(), linetype_.empty() ? L"ByLayer" : linetype_) : GcDbObjectId();
+  return db ? Record_Named(db, db->linetypeTableId(), linetype_.empty() ? By_Layer() : linetype_) : GcDbObjectId();
 }
 
 Gcad::ErrorStatus GcDbEntity::setLinetype(const GCHAR* name, bool) {

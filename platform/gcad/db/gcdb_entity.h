@@ -69,8 +69,16 @@ class GcDbEntity : public GcDbObject {
 
  private:
   friend struct Entity_Fields;
-  std::wstring layer_ = L"0";
-  std::wstring linetype_ = L"ByLayer";
+  static const GcDbName& Layer_Zero() {
+    static const GcDbName name(L"0");
+    return name;
+  }
+  static const GcDbName& By_Layer() {
+    static const GcDbName name(L"ByLayer");
+    return name;
+  }
+  GcDbName layer_ = Layer_Zero();
+  GcDbName linetype_ = By_Layer();
   int color_ = 256;
   int lineweight_ = -1;
   double ltscale_ = 1.0;

@@ -296,6 +296,7 @@ bool Is_Default(const GcDbObject* o, const GcDbField& f) {
     case GcDbFieldKind::Int: return f.getInt(p) == f.intDefault;
     case GcDbFieldKind::Bool: return *static_cast<bool*>(p) == (f.intDefault != 0);
     case GcDbFieldKind::Text: return static_cast<std::wstring*>(p)->empty();
+    case GcDbFieldKind::Name: return static_cast<GcDbName*>(p)->empty();
     case GcDbFieldKind::Id: return static_cast<GcDbObjectId*>(p)->isNull();
     case GcDbFieldKind::Point: {
       const double* d = Point_Slot(p, f);
@@ -320,6 +321,7 @@ void Emit(const GcDbObject* o, const GcDbField& f, int code, int comp, GcDbGroup
     case GcDbFieldKind::Int: out.push_back(GcDbGroup::Int(code, f.getInt(p))); break;
     case GcDbFieldKind::Bool: out.push_back(GcDbGroup::Int(code, *static_cast<bool*>(p) ? 1 : 0)); break;
     case GcDbFieldKind::Text: out.push_back(GcDbGroup::Text(code, *static_cast<std::wstring*>(p))); break;
+    case GcDbFieldKind::Name: out.push_back(GcDbGroup::Text(code, static_cast<GcDbName*>(p)->str())); break;
     case GcDbFieldKind::Id: out.push_back(GcDbGroup::Handle(code, static_cast<GcDbObjectId*>(p)->handle())); break;
     case GcDbFieldKind::Point: out.push_back(GcDbGroup::Real(code, Point_Slot(p, f)[comp])); break;
     case GcDbFieldKind::List: f.listOut(o, out); break;
@@ -415,6 +417,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       case GcDbFieldKind::Int: f.setInt(p, g.asInt()); break;
       case GcDbFieldKind::Bool: *static_cast<bool*>(p) = g.asInt() != 0; break;
       case GcDbFieldKind::Text: *static_cast<std::wstring*>(p) = g.text; break;
+      case GcDbFieldKind::Name: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
       case GcDbFieldKind::Id: {
         std::uint64_t h = 0;
         if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) *static_cast<GcDbObjectId*>(p) = db->Id_Of_Handle(h);

@@ -44,7 +44,7 @@ class GcDbGroupList {
   std::size_t count_;
 };
 
-enum class GcDbFieldKind : std::uint8_t { Real, Int, Bool, Text, Point, Id, List };
+enum class GcDbFieldKind : std::uint8_t { Real, Int, Bool, Text, Name, Point, Id, List };
 
 // One field: its group code (the X code of a point), kind, default, first DXF release (1009 = R12,
 // 1015 = R2000, ...) and where the value lives in the object.
@@ -121,6 +121,8 @@ GcDbField Make(int code, T C::*member, int since = 0) {
     f.setInt = [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
   } else if constexpr (std::is_same_v<T, std::wstring>) {
     f.kind = GcDbFieldKind::Text;
+  } else if constexpr (std::is_same_v<T, GcDbName>) {
+    f.kind = GcDbFieldKind::Name;
   } else if constexpr (std::is_same_v<T, GcGePoint3d> || std::is_same_v<T, GcGeVector3d>) {
     f.kind = GcDbFieldKind::Point;
     f.dims = 3;

@@ -347,6 +347,102 @@ void Draw_Block(const GcDbBlockTableRecord* btr, GcGiWorldDraw* wd) {
   }
 }
 
+// The points an array may give a bounded context to draw: as many as the pieces a plotted sheet may hold.
+constexpr std::uint64_t kMostArrayPoints = 2'000'000;
+
+std::uint64_t Add_Capped(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+std::uint64_t Times_Capped(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// What one drawing of the block costs a context in visits, as Draw_Block and an array's cells count them
+// (an entity one, an array cell one), nested blocks at all their cells; counted to just past `bound`. A block
+// already on the way down counts nothing, as the drawing does not enter it again.
+std::uint64_t Block_Visits(const GcDbBlockTableRecord* btr, std::uint64_t bound,
+                           std::unordered_map<const GcDbBlockTableRecord*, std::uint64_t>& known, std::size_t depth) {
+  if (auto it = known.find(btr); it != known.end()) return it->second;
+  if (depth >= kMaxNesting) return 0;
+  known[btr] = 0;
+  std::uint64_t n = 0;
+  for (const auto& id : btr->Entities()) {
+    if (n > bound) break;
+    auto* e = GcDbEntity::cast(Object_Of(id));
+    if (e == nullptr || e->visibility() == GcDb::kInvisible) continue;
+    if (auto* def = GcDbAttributeDefinition::cast(e); def && !def->isConstant()) continue;
+    n = Add_Capped(n, 1);
+    auto* ref = GcDbBlockReference::cast(e);
+    if (ref == nullptr) continue;
+    auto* inner = GcDbBlockTableRecord::cast(Object_Of(ref->blockTableRecord()));
+    if (inner == nullptr) continue;
+    const std::uint64_t each = Block_Visits(inner, bound, known, depth + 1);
+    if (auto* mi = GcDbMInsertBlock::cast(ref)) {
+      const std::uint64_t cells = Times_Capped(static_cast<std::uint64_t>(std::max(mi->Columns(), 1)),
+                                               static_cast<std::uint64_t>(std::max(mi->Rows(), 1)));
+      n = Add_Capped(n, Times_Capped(cells, Add_Capped(each, 1)));
+    } else {
+      n = Add_Capped(n, each);
+    }
+  }
+  if (n > bound) n = Add_Capped(bound, 1);
+  known[btr] = n;
+  return n;
+}
+
+// Passes a drawing on and counts the points of what it draws: what one cell of an array costs a device.
+class Point_Counter : public GcGiWorldDraw, private GcGiWorldGeometry {
+ public:
+  explicit Point_Counter(GcGiWorldDraw& inner) : inner_(inner) {}
+  std::uint64_t points = 0;
+
+  GcGiSubEntityTraits& subEntityTraits() override { return inner_.subEntityTraits(); }
+  GcGiWorldGeometry& geometry() override { return *this; }
+  bool isPlotGeneration() const override { return inner_.isPlotGeneration(); }
+  bool regenAbort() const override { return inner_.regenAbort(); }
+  std::uint64_t Visits_Left() const override { return inner_.Visits_Left(); }
+  bool Expect_Visits(std::uint64_t coming) override { return inner_.Expect_Visits(coming); }
+  bool Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const override {
+    return inner_.Visible_Window(toDevice, low, high);
+  }
+
+ private:
+  GcGiWorldGeometry& out() { return inner_.geometry(); }
+  bool polyline(std::uint32_t count, const GcGePoint3d* points_) override {
+    points += count;
+    return out().polyline(count, points_);
+  }
+  bool polygon(std::uint32_t count, const GcGePoint3d* points_) override {
+    points += count;
+    return out().polygon(count, points_);
+  }
+  bool circle(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal) override {
+    ++points;
+    return out().circle(centre, radius, normal);
+  }
+  bool circularArc(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal, const GcGeVector3d& refVector,
+                   double sweepAngle) override {
+    ++points;
+    return out().circularArc(centre, radius, normal, refVector, sweepAngle);
+  }
+  bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction, const wchar_t* text,
+            const GcGiTextStyle& style) override {
+    ++points;
+    return out().text(position, normal, direction, text, style);
+  }
+  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
+             const GcGeVector3d& v) override {
+    ++points;
+    return out().image(file, origin, u, v);
+  }
+  bool pline(const GcDbPolyline& polyline, Gc::UInt32 fromIndex, Gc::UInt32 numSegs) override {
+    points += polyline.numVerts();
+    return out().pline(polyline, fromIndex, numSegs);
+  }
+  bool pushModelTransform(const GcGeMatrix3d& matrix) override { return out().pushModelTransform(matrix); }
+  bool popModelTransform() override { return out().popModelTransform(); }
+
+  GcGiWorldDraw& inner_;
+};
+
 }  // namespace
 
 // ---- entity and curve
@@ -1782,20 +1878,61 @@ bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
       if (!Steps_Within(1, 0, r0, r1, lastRow, firstRow, lastRow)) return true;
     }
   }
-  for (double r = firstRow; r <= lastRow; ++r) {
-    double c0 = 0, c1 = lastColumn;
-    if (windowed) {
-      double a0, a1, b0, b1;
-      if (!Steps_Within(u.x, r * v.x, lo.x, hi.x, lastColumn, a0, a1) ||
-          !Steps_Within(u.y, r * v.y, lo.y, hi.y, lastColumn, b0, b1))
-        continue;
-      c0 = std::max(a0, b0);
-      c1 = std::min(a1, b1);
+  // The columns of a row that can meet the window; false when none can.
+  const auto columns_of = [&](double r, double& c0, double& c1) {
+    c0 = 0;
+    c1 = lastColumn;
+    if (!windowed) return true;
+    double a0, a1, b0, b1;
+    if (!Steps_Within(u.x, r * v.x, lo.x, hi.x, lastColumn, a0, a1) ||
+        !Steps_Within(u.y, r * v.y, lo.y, hi.y, lastColumn, b0, b1))
+      return false;
+    c0 = std::max(a0, b0);
+    c1 = std::min(a1, b1);
+    return c0 <= c1;
+  };
+  // A context with a bound hears of the whole array (each row walked, each cell and what it draws) before
+  // any cell is drawn: an array past the bound costs its count, not the bound's worth of drawing.
+  std::uint64_t cells = 0;  // in the window
+  bool bounded = false;
+  if (const std::uint64_t left = wd->Visits_Left(); left != UINT64_MAX) {
+    std::unordered_map<const GcDbBlockTableRecord*, std::uint64_t> known;
+    const std::uint64_t each = Add_Capped(Block_Visits(btr, left, known, 0), 1);
+    std::uint64_t coming = 0;
+    for (double r = firstRow; r <= lastRow && coming <= left; ++r) {
+      double c0, c1;
+      coming = Add_Capped(coming, 1);
+      if (!columns_of(r, c0, c1)) continue;
+      const auto n = static_cast<std::uint64_t>(c1 - c0 + 1);
+      cells = Add_Capped(cells, n);
+      coming = Add_Capped(coming, Times_Capped(n, each));
     }
+    if (wd->Expect_Visits(coming)) return true;
+    bounded = true;
+  }
+  bool first = true;
+  for (double r = firstRow; r <= lastRow; ++r) {
+    double c0, c1;
+    if (!columns_of(r, c0, c1)) continue;
     for (double c = c0; c <= c1; ++c) {
-      wd->geometry().pushModelTransform(GcGeMatrix3d::translation(column * c + row * r) * own);
-      Draw_Block(btr, wd);
-      wd->geometry().popModelTransform();
+      const GcGeMatrix3d at = GcGeMatrix3d::translation(column * c + row * r) * own;
+      if (first && bounded) {
+        // The cells draw alike: the first one tells what the others will cost the device. An array whose
+        // cells would draw more points than a sheet's pieces may hold is claimed whole, past the bound.
+        first = false;
+        Point_Counter counter(*wd);
+        counter.geometry().pushModelTransform(at);
+        Draw_Block(btr, &counter);
+        counter.geometry().popModelTransform();
+        if (Times_Capped(cells - 1, counter.points) > kMostArrayPoints) {
+          (void)wd->Expect_Visits(UINT64_MAX);
+          return true;
+        }
+      } else {
+        wd->geometry().pushModelTransform(at);
+        Draw_Block(btr, wd);
+        wd->geometry().popModelTransform();
+      }
       if (wd->regenAbort()) return true;
     }
   }

@@ -84,7 +84,7 @@ class GcDbObject : public GcRxObject {
   // The DXF record: its type name, and its groups through the class's field table.
   virtual const GcDbFieldTable& fieldTable() const;
   virtual std::wstring dxfRecordName() const;
-  void setDxfRecordName(std::wstring name) { record_name_ = std::move(name); }
+  void setDxfRecordName(const std::wstring& name) { record_name_ = name; }
   // Reads a record (groups after the type line); handles are resolved against the database.
   virtual void dxfInGroups(const GcDbGroup* record, std::size_t count);
   void dxfInGroups(const GcDbGroups& record) { dxfInGroups(record.data(), record.size()); }
@@ -128,7 +128,7 @@ class GcDbObject : public GcRxObject {
   GcDbObjectIdArray reactors_;
   std::shared_ptr<const GcDbGroups> kept_;  // the template for writing the record back; often shared
   GcDbGroups xdata_;  // groups 1000 and up
-  std::wstring record_name_;
+  GcDbName record_name_;
   int readers_ = 0;
   bool writer_ = false;
   bool erased_ = false;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
@@ -20,9 +22,16 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 
 bool Finite(double v) { return std::isfinite(v); }
 
+// A space draws only itself; a block definition is drawn by every reference to it.
+bool Is_Space(const GcDbBlockTableRecord* record) {
+  if (record->isLayout()) return true;
+  GcDbDatabase* db = record->database();
+  return db != nullptr && (record->objectId() == db->modelSpaceId() || record->objectId() == db->paperSpaceId());
+}
+
 }  // namespace
 
-Spatial_Index::Spatial_Index(GcDbObjectId block) {
+Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   auto* record = GcDbBlockTableRecord::cast(Object_Of(block));
   if (record == nullptr) return;
   for (const GcDbObjectId& id : record->Entities()) {
@@ -104,6 +113,115 @@ void Spatial_Index::Build_Grid() {
     for (int r = r1; r <= r2; ++r)
       for (int c = c1; c <= c2; ++c) cells_[static_cast<std::size_t>(r) * columns_ + c].push_back(n);
   }
+}
+
+bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
+  GcDbExtents e;
+  if (entity->getGeomExtents(e) != Gcad::eOk) return false;
+  b = {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y};
+  return Finite(b.x1) && Finite(b.y1) && Finite(b.x2) && Finite(b.y2) && b.x1 <= b.x2 && b.y1 <= b.y2;
+}
+
+void Spatial_Index::File(std::uint32_t n, const Box& b, bool remove) {
+  const int c1 = std::clamp(static_cast<int>((b.x1 - bounds_.x1) / cell_w_), 0, columns_ - 1);
+  const int c2 = std::clamp(static_cast<int>((b.x2 - bounds_.x1) / cell_w_), 0, columns_ - 1);
+  const int r1 = std::clamp(static_cast<int>((b.y1 - bounds_.y1) / cell_h_), 0, rows_ - 1);
+  const int r2 = std::clamp(static_cast<int>((b.y2 - bounds_.y1) / cell_h_), 0, rows_ - 1);
+  auto put = [&](std::vector<std::uint32_t>& cell) {
+    if (remove) std::erase(cell, n);
+    else cell.push_back(n);
+  };
+  if (static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1) > kLargeCells) {
+    put(cells_.back());
+    return;
+  }
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) put(cells_[static_cast<std::size_t>(r) * columns_ + c]);
+}
+
+bool Spatial_Index::Place_Last(GcDbObjectId id) {
+  auto* entity = GcDbEntity::cast(Object_Of(id));
+  if (entity == nullptr || id.isErased()) return false;
+  if (auto* vp = GcDbViewport::cast(entity); vp != nullptr && vp->number() == 1) return true;
+  const auto n = static_cast<std::uint32_t>(ids_.size());
+  Box b;
+  if (Box_Of(entity, b)) {
+    // Past the bounds a query would not look for it: the grid is built again around it.
+    if (!has_bounds_ || b.x1 < bounds_.x1 || b.y1 < bounds_.y1 || b.x2 > bounds_.x2 || b.y2 > bounds_.y2) return false;
+    File(n, b, false);
+  } else {
+    unplaced_.push_back(n);
+  }
+  ids_.push_back(id);
+  boxes_.push_back(b);
+  seen_.push_back(0);
+  gone_.push_back(0);
+  return true;
+}
+
+bool Spatial_Index::Catch_Up() {
+  if (!record_changed_ && modified_.empty() && erased_.empty()) return true;
+  derived_.reset();  // what a layer above derived no longer holds every entity
+  gone_.resize(ids_.size(), 0);
+  if (!modified_.empty() || !erased_.empty()) {
+    std::vector<GcDbObjectId> modified, erased;
+    modified.swap(modified_);
+    erased.swap(erased_);
+    std::unordered_map<GcDbStub*, std::uint32_t> number;
+    number.reserve(ids_.size());
+    for (std::uint32_t n = 0; n < ids_.size(); ++n) number.emplace(ids_[n].stub(), n);
+    // Takes entity n out of the cells (or the list without extents) it is filed in.
+    auto unfile = [&](std::uint32_t n) {
+      const auto unplaced = std::find(unplaced_.begin(), unplaced_.end(), n);
+      if (unplaced != unplaced_.end()) unplaced_.erase(unplaced);
+      else File(n, boxes_[n], true);
+    };
+    for (const GcDbObjectId& id : erased) {
+      const auto it = number.find(id.stub());
+      if (it == number.end()) return false;
+      if (gone_[it->second] != 0 || !id.isErased()) continue;  // already out, or brought back since
+      unfile(it->second);
+      gone_[it->second] = 1;
+    }
+    for (const GcDbObjectId& id : modified) {
+      auto* entity = GcDbEntity::cast(Object_Of(id));
+      const auto it = number.find(id.stub());
+      if (entity == nullptr || it == number.end()) return false;
+      const std::uint32_t n = it->second;
+      if (gone_[n] != 0) continue;
+      unfile(n);
+      Box b;
+      if (Box_Of(entity, b)) {
+        if (!has_bounds_ || b.x1 < bounds_.x1 || b.y1 < bounds_.y1 || b.x2 > bounds_.x2 || b.y2 > bounds_.y2)
+          return false;
+        File(n, b, false);
+      } else {
+        unplaced_.push_back(n);
+      }
+      boxes_[n] = b;
+    }
+  }
+  if (!record_changed_) return true;
+  record_changed_ = false;
+  auto* record = GcDbBlockTableRecord::cast(Object_Of(block_));
+  if (record == nullptr) return false;
+  std::size_t at = 0;
+  std::vector<GcDbObjectId> added;
+  for (const GcDbObjectId& id : record->Entities()) {
+    if (auto* vp = GcDbViewport::cast(Object_Of(id)); vp != nullptr && vp->number() == 1) continue;
+    while (at < ids_.size() && gone_[at] != 0) ++at;
+    if (at < ids_.size()) {
+      if (!(id == ids_[at])) return false;
+      ++at;
+    } else {
+      added.push_back(id);
+    }
+  }
+  while (at < ids_.size() && gone_[at] != 0) ++at;
+  if (at != ids_.size()) return false;
+  for (const GcDbObjectId& id : added)
+    if (!Place_Last(id)) return false;
+  return true;
 }
 
 template <typename Take>
@@ -204,27 +322,50 @@ std::uint64_t g_built = 0;
 class Index_Keeper : public GcDbDatabaseReactor {
  public:
   std::map<GcDbStub*, std::unique_ptr<Spatial_Index>> indexes;
+  std::unordered_set<GcDbStub*> fresh;  // appended to a space since the indexes last caught up
   std::vector<GcDbDatabase*> watched;
 
-  void Changed(const GcDbObject* object) {
+  void Changed(const GcDbObject* object, bool erased = true) {
     const auto* entity = GcDbEntity::cast(object);
     if (entity == nullptr) {
-      if (GcDbBlockTableRecord::cast(object) != nullptr) indexes.erase(object->objectId().stub());
+      if (auto* record = GcDbBlockTableRecord::cast(object)) {
+        auto it = indexes.find(object->objectId().stub());
+        if (it == indexes.end()) return;
+        // A space that gained entities is checked against its index rather than indexed again.
+        if (Is_Space(record)) it->second->Note_Record_Changed();
+        else indexes.erase(it);
+      }
       return;
     }
     auto* owner = GcDbBlockTableRecord::cast(Object_Of(entity->ownerId()));
-    if (owner != nullptr && !owner->isLayout()) {
+    if (owner != nullptr && !Is_Space(owner)) {
       Drop(entity->database());
       return;
     }
-    indexes.erase(entity->ownerId().stub());
+    // One appended to a space and not yet placed is placed as it is when the index is next asked for.
+    if (fresh.count(object->objectId().stub()) != 0) return;
+    auto it = indexes.find(entity->ownerId().stub());
+    if (it == indexes.end()) return;
+    // One changed is filed again by its new box, one erased is left out; one brought back costs the index.
+    if (!erased) it->second->Note_Modified(object->objectId());
+    else if (object->isErased()) it->second->Note_Erased(object->objectId());
+    else indexes.erase(it);
+  }
+  // An entity appended to a space joins its index when next asked for (a batch appends its own records
+  // between the frame search and the sheets; building a million-entity index again cost a second). Its
+  // owner may not be set yet: the space's own change follows.
+  void Appended(const GcDbObject* object) {
+    const auto* entity = GcDbEntity::cast(object);
+    auto* owner = entity == nullptr ? nullptr : GcDbBlockTableRecord::cast(Object_Of(entity->ownerId()));
+    if (entity == nullptr || (owner != nullptr && !Is_Space(owner))) return Changed(object);
+    fresh.insert(object->objectId().stub());
   }
   void Drop(const GcDbDatabase* db) {
     for (auto it = indexes.begin(); it != indexes.end();)
       it = it->first->database == db ? indexes.erase(it) : std::next(it);
   }
-  void objectAppended(const GcDbDatabase*, const GcDbObject* object) override { Changed(object); }
-  void objectModified(const GcDbDatabase*, const GcDbObject* object) override { Changed(object); }
+  void objectAppended(const GcDbDatabase*, const GcDbObject* object) override { Appended(object); }
+  void objectModified(const GcDbDatabase*, const GcDbObject* object) override { Changed(object, false); }
   void objectErased(const GcDbDatabase*, const GcDbObject* object, bool) override { Changed(object); }
   void objectUnAppended(const GcDbDatabase*, const GcDbObject* object) override { Changed(object); }
   void objectReAppended(const GcDbDatabase*, const GcDbObject* object) override { Changed(object); }
@@ -244,8 +385,13 @@ Index_Keeper& Keeper() {
 
 const Spatial_Index& Index_Of(GcDbObjectId block) {
   Index_Keeper& keeper = Keeper();
+  // From here an index holds what was appended (or is dropped by its next change, which is safe for any).
+  keeper.fresh.clear();
   auto it = keeper.indexes.find(block.stub());
-  if (it != keeper.indexes.end()) return *it->second;
+  if (it != keeper.indexes.end()) {
+    if (it->second->Catch_Up()) return *it->second;
+    keeper.indexes.erase(it);
+  }
   GcDbDatabase* db = block.database();
   if (db != nullptr && std::find(keeper.watched.begin(), keeper.watched.end(), db) == keeper.watched.end()) {
     db->addReactor(&keeper);

@@ -8,6 +8,8 @@
 
 #include "gcad/db/gcdb_types.h"
 
+class GcDbEntity;
+
 namespace gcad_host {
 
 struct Box {
@@ -41,8 +43,24 @@ class Spatial_Index {
   Derived* Derived_Data() const { return derived_.get(); }
   void Set_Derived_Data(std::unique_ptr<Derived> data) const { derived_ = std::move(data); }
 
+  // The record changed (appending entities does that): when the index is next asked for, entities that came
+  // after those indexed are placed (their geometry is set by then). False when the record holds anything else
+  // (entities in another order, say) or one reaches past the grid: the index is to be built again.
+  void Note_Record_Changed() { record_changed_ = true; }
+  // An indexed entity changed: filed again by its new box when the index is next asked for.
+  void Note_Modified(GcDbObjectId id) { modified_.push_back(id); }
+  // An indexed entity erased: left out of every query from the next time the index is asked for.
+  void Note_Erased(GcDbObjectId id) { erased_.push_back(id); }
+  bool Catch_Up();
+
  private:
   void Build_Grid();
+  // Places one entity after those indexed; false when its box reaches past the grid's bounds.
+  bool Place_Last(GcDbObjectId id);
+  // The entity's box, and whether it has one that can be placed.
+  static bool Box_Of(const GcDbEntity* entity, Box& box);
+  // Files entity n in the cells of box b (or the large list); removes it with remove.
+  void File(std::uint32_t n, const Box& b, bool remove);
 
   // Calls take with every entity number filed in the cells the box covers (and the large ones).
   template <typename Take>
@@ -59,6 +77,11 @@ class Spatial_Index {
   mutable std::vector<std::uint32_t> seen_;       // the query number that last returned each entity
   mutable std::uint32_t query_ = 0;
   mutable std::unique_ptr<Derived> derived_;
+  GcDbObjectId block_;  // the record indexed, when built from one
+  std::vector<GcDbObjectId> modified_;
+  std::vector<GcDbObjectId> erased_;
+  std::vector<std::uint8_t> gone_;  // entities erased since the index was built, no longer filed
+  bool record_changed_ = false;
 };
 
 // The index of a block table record, built on first use and kept until its database reports a change.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <mutex>
+#include <unordered_set>
 
 #include "gcad/db/gcdb_database.h"
 
@@ -140,4 +142,34 @@ std::int64_t GcDbGroup::asInt() const {
     case GcDbGroupType::Bool: return integer;
     default: return 0;
   }
+}
+
+// ---- shared names
+
+const std::wstring* GcDbName::Empty() {
+  static const std::wstring* empty = Intern(std::wstring_view());
+  return empty;
+}
+
+const std::wstring* GcDbName::Intern(std::wstring_view s) {
+  // Names come in runs (the entities of one layer), so the last few found are tried first without the lock.
+  struct Recent {
+    const std::wstring* names[4] = {};
+    unsigned next = 0;
+  };
+  thread_local Recent recent;
+  for (const std::wstring* n : recent.names)
+    if (n != nullptr && std::wstring_view(*n) == s) return n;
+  struct Pool {
+    std::mutex lock;
+    std::unordered_set<std::wstring> names;
+  };
+  static auto* pool = new Pool;  // never destroyed: objects still name their layers while the program ends
+  const std::wstring* found;
+  {
+    std::lock_guard<std::mutex> guard(pool->lock);
+    found = &*pool->names.emplace(s).first;
+  }
+  recent.names[recent.next++ % 4] = found;
+  return found;
 }

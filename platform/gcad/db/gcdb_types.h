@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gcad/gcadstd.h"
@@ -87,6 +88,26 @@ enum class GcDbGroupType : std::uint8_t { Text, Real, Int16, Int32, Int64, Bool,
 GcDbGroupType gcdbGroupTypeOf(int code);
 
 // One DXF group as read or to be written. Text and handles in `text`, integers and booleans in `integer`.
+// A name many objects share (a layer, a linetype, a record's type): one copy of each distinct name is kept for
+// the life of the program and objects point at it, so a drawing's entities hold no strings of their own.
+class GcDbName {
+ public:
+  GcDbName() : s_(Empty()) {}
+  GcDbName(std::wstring_view s) : s_(Intern(s)) {}
+  GcDbName(const std::wstring& s) : s_(Intern(s)) {}
+  GcDbName(const wchar_t* s) : s_(Intern(s == nullptr ? std::wstring_view() : std::wstring_view(s))) {}
+  const std::wstring& str() const { return *s_; }
+  operator const std::wstring&() const { return *s_; }
+  const wchar_t* c_str() const { return s_->c_str(); }
+  bool empty() const { return s_->empty(); }
+  friend bool operator==(const GcDbName& a, const GcDbName& b) { return a.s_ == b.s_; }
+
+ private:
+  static const std::wstring* Empty();
+  static const std::wstring* Intern(std::wstring_view s);
+  const std::wstring* s_;
+};
+
 struct GcDbGroup {
   int code = 0;
   double real = 0.0;

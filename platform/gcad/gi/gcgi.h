@@ -65,6 +65,11 @@ class GcGiWorldDraw {
   // True when the drawing is for a plot (entities may draw differently on paper).
   virtual bool isPlotGeneration() const = 0;
   virtual bool regenAbort() const { return false; }
+  // The visits (as regenAbort counts them) the context still allows, and the claim of a count about to be
+  // visited: true when it would pass the bound, and the context then gives up at once. An array claims its
+  // cells before drawing any, so a huge one costs its count, not the bound's worth of drawing.
+  virtual std::uint64_t Visits_Left() const { return UINT64_MAX; }
+  virtual bool Expect_Visits(std::uint64_t coming) { return coming > Visits_Left(); }
   // The map from the current model coordinates (under the pushed transforms) to the device plane, and the
   // rectangle of that plane that shows; false when all that is drawn may show. An entity that repeats its
   // block (an array) draws only the repeats that can show.

@@ -45,6 +45,12 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     ++visits_;
     return Given_Up();
   }
+  std::uint64_t Visits_Left() const override { return visits_ >= kMostVisits ? 0 : kMostVisits - visits_; }
+  bool Expect_Visits(std::uint64_t coming) override {
+    if (coming <= Visits_Left()) return false;
+    visits_ = kMostVisits + 1;
+    return true;
+  }
 
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }

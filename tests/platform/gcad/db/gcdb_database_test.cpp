@@ -339,4 +339,67 @@ TEST(Database, Every_Layout_Of_A_Public_Drawing_Has_Its_Own_Viewport_On_Reading)
   }
 }
 
+// Entities appended to a space join its index instead of costing a new one, in drawing order; one outside the
+// grid's bounds, or changed after its append, has the index built again, and every query still finds it.
+TEST(Database, An_Appended_Entity_Joins_The_Spaces_Index) {
+  GcDbDatabase db;
+  for (int i = 0; i < 10; ++i) Add_Line(db, {i * 10.0, 0, 0}, {i * 10.0 + 5, 5, 0});
+  const std::uint64_t built = gcad_host::Indexes_Built();
+  const gcad_host::Box all{-1e9, -1e9, 1e9, 1e9};
+  ASSERT_EQ(gcad_host::Index_Of(db.modelSpaceId()).Query(all).size(), 10u);
+  EXPECT_EQ(gcad_host::Indexes_Built(), built + 1);
+
+  const GcDbObjectId inside = Add_Line(db, {20, 1, 0}, {22, 3, 0});
+  const GcDbObjectId also = Add_Line(db, {91, 1, 0}, {92, 2, 0});
+  auto found = gcad_host::Index_Of(db.modelSpaceId()).Query({19, 0, 23, 4});
+  EXPECT_EQ(gcad_host::Indexes_Built(), built + 1);
+  ASSERT_EQ(found.size(), 2u);  // the line at 20 and the one appended over it, in that order
+  EXPECT_EQ(found[1], inside);
+  found = gcad_host::Index_Of(db.modelSpaceId()).Query(all);
+  ASSERT_EQ(found.size(), 12u);
+  EXPECT_EQ(found[10], inside);
+  EXPECT_EQ(found[11], also);
+
+  const GcDbObjectId outside = Add_Line(db, {500, 500, 0}, {501, 501, 0});
+  found = gcad_host::Index_Of(db.modelSpaceId()).Query({499, 499, 502, 502});
+  EXPECT_EQ(gcad_host::Indexes_Built(), built + 2);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], outside);
+
+  // Appended and then moved before it was closed: found where it ended up.
+  GcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(gcdbOpenObject(ms, db.modelSpaceId(), GcDb::kForWrite), Gcad::eOk);
+  GcDbObjectId moved;
+  auto* line = new GcDbLine({1, 1, 0}, {2, 2, 0});
+  ASSERT_EQ(ms->appendGcDbEntity(moved, line), Gcad::eOk);
+  ms->close();
+  (void)line->setStartPoint({300, 300, 0});
+  (void)line->setEndPoint({301, 301, 0});
+  line->close();
+  found = gcad_host::Index_Of(db.modelSpaceId()).Query({299, 299, 302, 302});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], moved);
+  EXPECT_TRUE(gcad_host::Index_Of(db.modelSpaceId()).Query({0.5, 0.5, 2.5, 2.5}).size() == 1u);
+
+  // An indexed line moved within the grid is found at its new place only, one erased nowhere; neither costs
+  // a new index.
+  const std::uint64_t before = gcad_host::Indexes_Built();
+  GcDbLine* first = nullptr;
+  ASSERT_EQ(gcdbOpenObject(first, found[0], GcDb::kForWrite), Gcad::eOk);
+  (void)first->setStartPoint({400, 400, 0});
+  (void)first->setEndPoint({401, 401, 0});
+  first->close();
+  GcDbLine* gone = nullptr;
+  ASSERT_EQ(gcdbOpenObject(gone, inside, GcDb::kForWrite), Gcad::eOk);
+  ASSERT_EQ(gone->erase(), Gcad::eOk);
+  gone->close();
+  EXPECT_TRUE(gcad_host::Index_Of(db.modelSpaceId()).Query({299, 299, 302, 302}).empty());
+  found = gcad_host::Index_Of(db.modelSpaceId()).Query({399, 399, 402, 402});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], moved);
+  EXPECT_EQ(gcad_host::Index_Of(db.modelSpaceId()).Query({19, 0, 23, 4}).size(), 1u);
+  EXPECT_EQ(gcad_host::Index_Of(db.modelSpaceId()).Query(all).size(), 13u);
+  EXPECT_EQ(gcad_host::Indexes_Built(), before);
+}
+
 }  // namespace

@@ -267,6 +267,70 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
   }
 }
 
+// A context with a bound on visits, as a plot has: it counts what regenAbort counts and gives up past it.
+struct Bounded_Counter : Counter {
+  std::uint64_t bound = 0;
+  mutable std::uint64_t visits = 0;
+  bool regenAbort() const override { return ++visits > bound; }
+  std::uint64_t Visits_Left() const override { return visits >= bound ? 0 : bound - visits; }
+  bool Expect_Visits(std::uint64_t coming) override {
+    if (coming <= Visits_Left()) return false;
+    visits = bound + 1;
+    return true;
+  }
+};
+
+// Draws model space in a context bounded to `bound` visits: "drawn N", and "given up" past the bound.
+std::string Draw_Bounded(const std::string& dxf, std::uint64_t bound) {
+  Temp_Folder folder;
+  const std::string path = folder / "hostile.dxf";
+  test_support::Write_File(path, dxf);
+  std::wstring error;
+  auto db = gcad_host::Open_Drawing(win::Utf8_To_Wide(path), error);
+  if (!db) return "refused: " + win::Wide_To_Utf8(error);
+  Bounded_Counter counter;
+  counter.bound = bound;
+  for (const GcDbObjectId& id : gcad_host::Index_Of(db->modelSpaceId()).Query({-1e300, -1e300, 1e300, 1e300})) {
+    auto* e = GcDbEntity::cast(id.stub()->object);
+    if (e != nullptr) e->worldDraw(&counter);
+  }
+  return "drawn " + std::to_string(counter.pieces) + (counter.visits > bound ? "; given up" : "");
+}
+
+// A block of n short lines.
+std::string Lines_Block(const std::string& name, int n) {
+  std::string body;
+  for (int i = 0; i < n; ++i) body += Line(0, 0, 1, 0.001 * i);
+  return Block(name, body);
+}
+
+// An array past a plot's bound is given up before its cells are drawn (or after the first, which tells what
+// each costs), not after the bound's worth of drawing: a batch of sheets over such an array ends in moments.
+TEST(Hostile_Geometry, AnArrayPastTheBoundIsGivenUpBeforeItsCellsAreDrawn) {
+  struct Case {
+    const char* name;
+    std::string dxf;
+    std::uint64_t bound;
+    std::string expect;
+  };
+  const Case cases[] = {
+      // 6 columns and 4 rows meet the window: well inside the bound, all drawn.
+      {"small array", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 32767, 32767, 2, 3)), 1000, "drawn 24"},
+      // 501 x 501 cells 0.02 apart meet the window: past 100,000 visits, none drawn.
+      {"many cells", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 32767, 32767, 0.02, 0.02)), 100000,
+       "drawn 0; given up"},
+      // 2,500 cells of 1,000 lines: within 5,000,000 visits, but 5,000,000 points; the first cell alone.
+      {"heavy cells", Drawing(Lines_Block("H", 1000), Array("H", 32767, 32767, 0.2, 0.2)), 5000000,
+       "drawn 1000; given up"},
+      // The same cells, 50 in all: drawn.
+      {"few heavy cells", Drawing(Lines_Block("H", 1000), Array("H", 5, 10, 0.2, 0.2)), 5000000, "drawn 50000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Within(120, [&] { return Draw_Bounded(c.dxf, c.bound); }), c.expect);
+  }
+}
+
 // What a selection sees of each entity of model space: "N pieces box ..." of its outline on the plane.
 std::string Outlines(const std::string& dxf) {
   Temp_Folder folder;
