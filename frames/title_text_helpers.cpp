@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
+#include "gcad/db/gcdb_entities.h"
+
 namespace {
 
 // A paragraph break is held as one unit that no character equals, so no text can be mistaken for it.
@@ -60,6 +64,16 @@ void Remove_Semicolon_Codes(Units& units) {
   units.swap(kept);
 }
 
+// Multiline contents as a field holds them: codes stripped, paragraph breaks and line feeds as the marker.
+CString Multiline_Field_Text(CString contents) {
+  Strip_Mtext_Codes(contents);
+  contents.Replace(L"\\P", kLine_Break_Marker);
+  contents.Replace(L"\n", kLine_Break_Marker);
+  return contents;
+}
+
+bool Contains(const GcDbObjectIdArray& ids, GcDbObjectId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
 }  // namespace
 
 void Strip_Mtext_Codes(CString& text) {
@@ -104,4 +118,41 @@ bool Boxes_Overlap(const GcGePoint2d& a_min, const GcGePoint2d& a_max, const GcG
   const double height = std::min(a_max.y, b_max.y) - std::max(a_min.y, b_min.y);
   if (width < 0.0 || height < 0.0) return false;
   return width >= fraction * (b_max.x - b_min.x) && height >= fraction * (b_max.y - b_min.y);
+}
+
+bool Is_Entity_Plottable(const GcDbEntity* entity) {
+  if (entity == nullptr || entity->visibility() == GcDb::kInvisible) return false;
+  const GcDbObjectId layer = entity->layerId();
+  return !Contains(G_Drawing_Helper.Frozen_Layer_Ids, layer) && !Contains(G_Drawing_Helper.Off_Layer_Ids, layer);
+}
+
+bool Get_Mtext_Contents(const GcDbMText* mtext, CString& contents) {
+  if (mtext == nullptr) return false;
+  contents = mtext->contents();
+  return true;
+}
+
+bool Get_Text_String(const GcDbText* text, CString& result) {
+  if (text == nullptr) return false;
+  result = text->textString();
+  return true;
+}
+
+CString Attribute_Field_Text(const GcDbAttribute* attribute) {
+  CString text;
+  if (attribute == nullptr) return text;
+  if (attribute->isMTextAttribute())
+    text = Multiline_Field_Text(CString(attribute->Multiline_Contents()));
+  else if (!Get_Text_String(attribute, text))
+    text.Empty();
+  G_Text_Helper.Trim_Blanks(text);
+  return text;
+}
+
+CString Entity_Field_Text(const GcDbEntity* entity) {
+  CString text;
+  const Text_Kind kind = G_Drawing_Helper.Text_Content(entity, text);
+  if (kind == Text_Kind::MText || kind == Text_Kind::Vendor_MText) text = Multiline_Field_Text(text);
+  G_Text_Helper.Trim_Blanks(text);
+  return text;
 }
