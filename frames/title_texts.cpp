@@ -1,13 +1,16 @@
 #include "frames/title_texts.h"
 
 #include <cmath>
+#include <memory>
 
 #include "foundations/drawing_helper.h"
+#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_search.h"
 #include "frames/plot_order.h"
 #include "frames/title_text_helpers.h"
 #include "frames/tk_definitions.h"
+#include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_entity.h"
 
 namespace {
@@ -26,6 +29,40 @@ bool Centre_Field(int kind) { return kind >= 1 && kind <= 6 && G_TK_Library.Cent
 void Centre_On(const GcDbObjectIdArray& ids, const GcDbExtents& box, const GcDbExtents& range) {
   const GcGePoint2d from = Extents_Centre_2d(box), to = Extents_Centre_2d(range);
   G_Drawing_Helper.Transform_Entities(ids, GcGeMatrix3d::translation(GcGeVector3d(to.x - from.x, to.y - from.y, 0)));
+}
+
+double Distance_2d(const GcGePoint2d& a, const GcGePoint2d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// One text found in a range: its entity, its text and its box.
+struct Found_Text {
+  GcDbObjectId Id;
+  CString Text;
+  GcDbExtents Box;
+};
+
+// Of texts in finding order, the one whose box centre is nearest the range's centre; a later one wins only
+// when strictly nearer.
+const Found_Text* Nearest(const std::vector<Found_Text>& texts, const GcDbExtents& range) {
+  const GcGePoint2d centre = Extents_Centre_2d(range);
+  const Found_Text* best = nullptr;
+  double best_distance = 0.0;
+  for (const Found_Text& t : texts) {
+    const double distance = Distance_2d(Extents_Centre_2d(t.Box), centre);
+    if (best == nullptr || distance < best_distance) {
+      best = &t;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// Takes the nearest text as the field, centred when asked.
+CString Take_Nearest(const std::vector<Found_Text>& texts, const GcDbExtents& range, int kind, GcDbObjectIdArray& ids) {
+  const Found_Text* best = Nearest(texts, range);
+  if (best == nullptr) return CString();
+  ids.push_back(best->Id);
+  if (Centre_Field(kind)) Centre_On(ids, best->Box, range);
+  return best->Text;
 }
 
 }  // namespace
@@ -88,4 +125,55 @@ CString Read_Fence_Texts(const GcDbExtents& range, double angle, int kind, GcDbO
   }
   if (!ids.empty() && Centre_Field(kind)) Centre_On(ids, all, range);
   return text;
+}
+
+CString Read_Own_Attributes(GcDbObjectId reference, const GcDbExtents& range, int kind, GcDbObjectIdArray& ids,
+                            double angle) {
+  ids.clear();
+  GcDbBlockReference* block = nullptr;
+  if (gcdbOpenObject(block, reference, GcDb::kForRead) != Gcad::eOk) return CString();
+  std::vector<Found_Text> found;
+  std::unique_ptr<GcDbObjectIterator> it(block->attributeIterator());
+  for (it->start(); !it->done(); it->step()) {
+    GcDbAttribute* attribute = nullptr;
+    if (gcdbOpenObject(attribute, it->objectId(), GcDb::kForRead) != Gcad::eOk) continue;
+    Found_Text t{it->objectId(), CString(), GcDbExtents()};
+    const bool taken = Is_Entity_Plottable(attribute) && G_Ucs_Context.Attribute_Extents(attribute, t.Box) &&
+                       Point_In_Box(Extents_Centre_2d(t.Box), range) &&
+                       !(t.Text = Attribute_Field_Text(attribute)).IsEmpty();
+    attribute->close();
+    if (taken) found.push_back(t);
+  }
+  block->close();
+  if (kind != 3) return Take_Nearest(found, range, kind, ids);
+
+  std::vector<GcDbExtents> boxes;
+  for (const Found_Text& t : found) boxes.push_back(t.Box);
+  CString text;
+  GcDbExtents all;
+  for (const std::size_t at : Reading_Order(boxes, angle)) {
+    if (!ids.empty()) text += kLine_Break_Marker;
+    text += found[at].Text;
+    all.addExt(found[at].Box);
+    ids.push_back(found[at].Id);
+  }
+  if (!ids.empty() && Centre_Field(kind)) Centre_On(ids, all, range);
+  return text;
+}
+
+CString Read_Nearest_Attdef_Tag(const GcDbExtents& range, double /*angle*/, int kind, GcDbObjectIdArray& ids) {
+  ids.clear();
+  GcDbObjectIdArray crossed;
+  (void)G_Drawing_Helper.Fence_Select(crossed, Range_Fence(range));
+  std::vector<Found_Text> found;
+  for (const GcDbObjectId id : crossed) {
+    GcDbAttributeDefinition* definition = nullptr;
+    if (gcdbOpenObject(definition, id, GcDb::kForRead) != Gcad::eOk) continue;  // not one, or not to be read
+    Found_Text t{id, CString(definition->tag()), GcDbExtents()};
+    (void)G_Ucs_Context.Extents_Of_Entity_Plain(definition, t.Box);
+    definition->close();
+    G_Text_Helper.Trim_Blanks(t.Text);
+    if (!t.Text.IsEmpty() && Point_In_Box(Extents_Centre_2d(t.Box), range)) found.push_back(t);
+  }
+  return Take_Nearest(found, range, kind, ids);
 }

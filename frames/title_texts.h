@@ -14,3 +14,13 @@ std::vector<std::size_t> Reading_Order(const std::vector<GcDbExtents>& boxes, do
 // line-break marker; ids gets the entities in that order. With the field's centring flag (kind 1 to 6) set, the
 // entities move so that the centre of their common box lies on the range's centre.
 CString Read_Fence_Texts(const GcDbExtents& range, double angle, int kind, GcDbObjectIdArray& ids);
+
+// Attributes of the block reference whose centre lies in the range: for the title (kind 3) all of them in reading
+// order joined by the marker, for other kinds the one nearest the range's centre (the first on equal distance).
+// Hidden attributes and empty ones are passed over. ids gets the attributes taken; with the field's centring
+// flag set they move onto the range's centre.
+CString Read_Own_Attributes(GcDbObjectId reference, const GcDbExtents& range, int kind, GcDbObjectIdArray& ids,
+                            double angle);
+// The tag of the attribute definition, crossed by the range's fence, whose centre lies in the range nearest its
+// centre; ids gets it.
+CString Read_Nearest_Attdef_Tag(const GcDbExtents& range, double angle, int kind, GcDbObjectIdArray& ids);

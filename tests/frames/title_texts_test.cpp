@@ -11,6 +11,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
+#include "frames/frame_drawing.h"
 #include "support/host_session.h"
 
 namespace {
@@ -34,6 +35,38 @@ class Title_Texts : public ::testing::Test {
     entity->setHeight(3);
     (void)entity->setTextString(text);
     return G_Drawing_Helper.Append_Entity(entity, kKeep_Colour, true);
+  }
+
+  // A frame block reference at the origin with attributes (tag, text, position; height 3).
+  struct Attribute {
+    const wchar_t* text;
+    double x, y;
+    bool hidden_layer = false;
+  };
+  static GcDbObjectId Frame_With(const std::vector<Attribute>& attributes, GcDbObjectIdArray& attribute_ids) {
+    const GcDbObjectId block = frames_test::Block(L"TK");
+    frames_test::Line(block, 0, 0, 200, 0);
+    const GcDbObjectId reference = frames_test::Insert(frames_test::Model(), block, 0, 0);
+    int existed = 0;
+    const GcDbObjectId frozen = G_Drawing_Helper.Find_Or_Add_Layer(L"frozen", existed);
+    G_Drawing_Helper.Set_Layer_Flag(frozen, Layer_State::Frozen, true);
+    G_Drawing_Helper.Snapshot_Hidden_Layers();
+    GcDbBlockReference* open = nullptr;
+    EXPECT_EQ(gcdbOpenObject(open, reference, GcDb::kForWrite), Gcad::eOk);
+    for (const Attribute& a : attributes) {
+      auto* attribute = new GcDbAttribute();
+      attribute->setPosition(GcGePoint3d(a.x, a.y, 0));
+      attribute->setHeight(3);
+      (void)attribute->setTextString(a.text);
+      (void)attribute->setTag(L"T");
+      if (a.hidden_layer) (void)attribute->setLayer(L"frozen", true, true);
+      GcDbObjectId id;
+      EXPECT_EQ(open->appendAttribute(id, attribute), Gcad::eOk);
+      attribute->close();
+      attribute_ids.push_back(id);
+    }
+    open->close();
+    return reference;
   }
 
   const GcDbExtents range_{GcGePoint3d(0, 0, 0), GcGePoint3d(100, 20, 0)};
@@ -80,6 +113,67 @@ TEST_F(Title_Texts, CentringMovesTheCommonBoxOntoTheRangeCentreOnlyWhenAsked) {
   EXPECT_NEAR(centre.x, 50.0, 1e-9);
   EXPECT_NEAR(centre.y, 10.0, 1e-9);
   EXPECT_NEAR(after.maxPoint().x - after.minPoint().x, before.maxPoint().x - before.minPoint().x, 1e-9);
+}
+
+TEST_F(Title_Texts, TheNearestAttributeForAFieldAndAllOfThemForTheTitle) {
+  GcDbObjectIdArray made;
+  // "near" stands about the range centre (50, 10), "far" near its left end.
+  const GcDbObjectId reference = Frame_With({{L"far", 10, 8}, {L"near", 47, 8}, {L"outside", 10, 50}}, made);
+  GcDbObjectIdArray ids;
+  EXPECT_EQ(Read_Own_Attributes(reference, range_, 1, ids, 0.0), L"near");
+  EXPECT_EQ(ids, (GcDbObjectIdArray{made[1]}));
+  EXPECT_EQ(Read_Own_Attributes(reference, range_, 3, ids, 0.0), L"far[++}near");
+  EXPECT_EQ(ids, (GcDbObjectIdArray{made[0], made[1]}));
+}
+
+TEST_F(Title_Texts, AttributesOnEqualDistanceKeepTheFirstAndHiddenOnesAreNotRead) {
+  GcDbObjectIdArray made;
+  const GcDbObjectId reference = Frame_With({{L"hidden", 47, 8, true}, {L"甲乙", 30, 8}}, made);
+  GcDbExtents first;
+  {
+    GcDbAttribute* a = nullptr;
+    ASSERT_EQ(gcdbOpenObject(a, made[1], GcDb::kForRead), Gcad::eOk);
+    (void)G_Ucs_Context.Attribute_Extents(a, first);
+    a->close();
+  }
+  // The same width on the other side of the centre: equally far.
+  const double mirrored_x = 100 - first.maxPoint().x + (first.minPoint().x - 30);
+  GcDbBlockReference* open = nullptr;
+  ASSERT_EQ(gcdbOpenObject(open, reference, GcDb::kForWrite), Gcad::eOk);
+  auto* second = new GcDbAttribute();
+  second->setPosition(GcGePoint3d(mirrored_x, 8, 0));
+  second->setHeight(3);
+  (void)second->setTextString(L"丙丁");
+  GcDbObjectId second_id;
+  ASSERT_EQ(open->appendAttribute(second_id, second), Gcad::eOk);
+  second->close();
+  open->close();
+  {
+    GcDbAttribute* a = nullptr;
+    GcDbExtents box;
+    ASSERT_EQ(gcdbOpenObject(a, second_id, GcDb::kForRead), Gcad::eOk);
+    (void)G_Ucs_Context.Attribute_Extents(a, box);
+    a->close();
+    ASSERT_DOUBLE_EQ(Extents_Centre_2d(box).x - 50, 50 - Extents_Centre_2d(first).x);
+  }
+  GcDbObjectIdArray ids;
+  EXPECT_EQ(Read_Own_Attributes(reference, range_, 1, ids, 0.0), L"甲乙");
+  EXPECT_EQ(ids, (GcDbObjectIdArray{made[1]}));
+}
+
+TEST_F(Title_Texts, TheNearestAttributeDefinitionGivesItsTag) {
+  auto* definition = new GcDbAttributeDefinition();
+  definition->setPosition(GcGePoint3d(40, 8, 0));
+  definition->setHeight(3);
+  (void)definition->setTag(L" 建施03 ");
+  const GcDbObjectId id = G_Drawing_Helper.Append_Entity(definition, kKeep_Colour, true);
+  (void)Add_Text(10, 40, L"outside");
+  GcDbObjectIdArray ids;
+  EXPECT_EQ(Read_Nearest_Attdef_Tag(range_, 0.0, 1, ids), L"建施03");
+  EXPECT_EQ(ids, (GcDbObjectIdArray{id}));
+  const GcDbExtents elsewhere(GcGePoint3d(0, 100, 0), GcGePoint3d(100, 120, 0));
+  EXPECT_EQ(Read_Nearest_Attdef_Tag(elsewhere, 0.0, 1, ids), L"");
+  EXPECT_TRUE(ids.empty());
 }
 
 }  // namespace
