@@ -65,6 +65,45 @@ CString Take_Nearest(const std::vector<Found_Text>& texts, const GcDbExtents& ra
   return best->Text;
 }
 
+bool Is_Text_Piece(const GcDbEntity* piece) {
+  if (GcDbText::cast(piece) != nullptr || GcDbMText::cast(piece) != nullptr) return true;
+  const CString dxf = piece->isA()->dxfName();
+  for (const wchar_t* kind : {L"TCH_TEXT", L"TCH_MTEXT", L"IAEC_TEXT", L"IAEC_MTEXT"})
+    if (dxf.CompareNoCase(kind) == 0) return true;
+  return false;
+}
+
+// The joined text of one reference's text pieces that overlap the range.
+CString Exploded_Text_Of(const GcDbBlockReference* reference, const GcDbExtents& range, double angle) {
+  GcDbVoidPtrArray pieces;
+  if (reference->explode(pieces) != Gcad::eOk) {
+    G_Drawing_Helper.Delete_All(pieces);
+    return CString();
+  }
+  std::vector<CString> texts;
+  std::vector<GcDbExtents> boxes;
+  const GcGePoint2d low(range.minPoint().x, range.minPoint().y), high(range.maxPoint().x, range.maxPoint().y);
+  for (void* slot : pieces) {
+    const auto* piece = static_cast<const GcDbEntity*>(slot);
+    if (piece == nullptr || !Is_Text_Piece(piece) || !Is_Entity_Plottable(piece)) continue;
+    GcDbExtents box;
+    G_Ucs_Context.Entity_Extents(box, piece);
+    if (box.isEmpty()) continue;
+    const GcGePoint2d piece_low(box.minPoint().x, box.minPoint().y), piece_high(box.maxPoint().x, box.maxPoint().y);
+    if (!Boxes_Overlap(low, high, piece_low, piece_high, 0.1)) continue;
+    texts.push_back(Entity_Field_Text(piece));
+    boxes.push_back(box);
+  }
+  G_Drawing_Helper.Delete_All(pieces);
+  CString text;
+  for (const std::size_t at : Reading_Order(boxes, angle)) {
+    if (texts[at].IsEmpty()) continue;
+    if (!text.IsEmpty()) text += kLine_Break_Marker;
+    text += texts[at];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::size_t> Reading_Order(const std::vector<GcDbExtents>& boxes, double angle) {
@@ -176,4 +215,46 @@ CString Read_Nearest_Attdef_Tag(const GcDbExtents& range, double /*angle*/, int 
     if (!t.Text.IsEmpty() && Point_In_Box(Extents_Centre_2d(t.Box), range)) found.push_back(t);
   }
   return Take_Nearest(found, range, kind, ids);
+}
+
+CString Read_Other_Block_Attributes(GcDbObjectId frame_reference, const GcDbExtents& range, int kind,
+                                    GcDbObjectIdArray& ids, double angle) {
+  ids.clear();
+  GcDbObjectIdArray references;
+  (void)G_Drawing_Helper.Fence_Select_Typed(L"insert", references, Range_Fence(range));
+  for (const GcDbObjectId reference : references) {
+    if (reference == frame_reference) continue;
+    CString text = Read_Own_Attributes(reference, range, kind, ids, angle);
+    if (!text.IsEmpty()) return text;
+  }
+  ids.clear();
+  return CString();
+}
+
+CString Read_Exploded_Block_Texts(const GcDbExtents& range, double angle) {
+  GcDbObjectIdArray references;
+  (void)G_Drawing_Helper.Fence_Select_Typed(L"insert", references, Range_Fence(range));
+  for (const GcDbObjectId id : references) {
+    GcDbBlockReference* reference = nullptr;
+    if (gcdbOpenObject(reference, id, GcDb::kForRead) != Gcad::eOk) continue;
+    CString text = Exploded_Text_Of(reference, range, angle);
+    reference->close();
+    if (!text.IsEmpty()) return text;
+  }
+  return CString();
+}
+
+CString Read_Range_Text(GcDbObjectId frame_reference, const GcDbExtents& range, double angle, int kind,
+                        GcDbObjectIdArray& ids) {
+  CString text = Read_Own_Attributes(frame_reference, range, kind, ids, angle);
+  if (text.IsEmpty()) text = Read_Fence_Texts(range, angle, kind, ids);
+  if (text.IsEmpty()) text = Read_Nearest_Attdef_Tag(range, angle, kind, ids);
+  if (text.IsEmpty()) text = Read_Other_Block_Attributes(frame_reference, range, kind, ids, angle);
+  if (text.IsEmpty()) {
+    // Pieces of blocks are no entities of the drawing: nothing to write a renumbered text back into.
+    ids.clear();
+    text = Read_Exploded_Block_Texts(range, angle);
+  }
+  if (kind == 1 || kind == 2 || kind == 4) text.Replace(kLine_Break_Marker, L"");
+  return text;
 }

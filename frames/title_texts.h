@@ -24,3 +24,17 @@ CString Read_Own_Attributes(GcDbObjectId reference, const GcDbExtents& range, in
 // The tag of the attribute definition, crossed by the range's fence, whose centre lies in the range nearest its
 // centre; ids gets it.
 CString Read_Nearest_Attdef_Tag(const GcDbExtents& range, double angle, int kind, GcDbObjectIdArray& ids);
+// Read_Own_Attributes of each other block reference the range's fence crosses, in selection order; the first
+// text found, with its ids.
+CString Read_Other_Block_Attributes(GcDbObjectId frame_reference, const GcDbExtents& range, int kind,
+                                    GcDbObjectIdArray& ids, double angle);
+// Texts inside the block references the range's fence crosses, one level deep: the plottable text pieces that
+// overlap the range by a tenth of their own size, in reading order; the first reference's text that is not empty.
+// The pieces are no entities of the drawing, so nothing is moved and no ids come back.
+CString Read_Exploded_Block_Texts(const GcDbExtents& range, double angle);
+
+// The field's text in a range already mapped onto the frame: the frame's own attributes, then free texts, then
+// the nearest attribute definition, then other blocks' attributes, then texts inside blocks; the first that is
+// not empty. Drawing number, revision and date (kinds 1, 2, 4) lose the line-break markers and run together.
+CString Read_Range_Text(GcDbObjectId frame_reference, const GcDbExtents& range, double angle, int kind,
+                        GcDbObjectIdArray& ids);

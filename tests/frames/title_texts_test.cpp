@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
@@ -44,7 +45,10 @@ class Title_Texts : public ::testing::Test {
     bool hidden_layer = false;
   };
   static GcDbObjectId Frame_With(const std::vector<Attribute>& attributes, GcDbObjectIdArray& attribute_ids) {
-    const GcDbObjectId block = frames_test::Block(L"TK");
+    static int made = 0;
+    const CString name = CString(L"TK") + CString(std::to_wstring(++made));
+    const GcDbObjectId block = frames_test::Block(name);
+    EXPECT_FALSE(block.isNull());
     frames_test::Line(block, 0, 0, 200, 0);
     const GcDbObjectId reference = frames_test::Insert(frames_test::Model(), block, 0, 0);
     int existed = 0;
@@ -174,6 +178,86 @@ TEST_F(Title_Texts, TheNearestAttributeDefinitionGivesItsTag) {
   const GcDbExtents elsewhere(GcGePoint3d(0, 100, 0), GcGePoint3d(100, 120, 0));
   EXPECT_EQ(Read_Nearest_Attdef_Tag(elsewhere, 0.0, 1, ids), L"");
   EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(Title_Texts, AttributesOfAnotherBlockOverTheFrame) {
+  GcDbObjectIdArray none;
+  const GcDbObjectId frame = Frame_With({{L"elsewhere", 10, 60}}, none);
+  const GcDbObjectId stamp_block = frames_test::Block(L"TB");
+  frames_test::Line(stamp_block, 0, 0, 100, 20);
+  const GcDbObjectId other = frames_test::Insert(frames_test::Model(), stamp_block, 0, 0);
+  GcDbBlockReference* open = nullptr;
+  ASSERT_EQ(gcdbOpenObject(open, other, GcDb::kForWrite), Gcad::eOk);
+  auto* attribute = new GcDbAttribute();
+  attribute->setPosition(GcGePoint3d(40, 8, 0));
+  attribute->setHeight(3);
+  (void)attribute->setTextString(L"建施03");
+  GcDbObjectId attribute_id;
+  ASSERT_EQ(open->appendAttribute(attribute_id, attribute), Gcad::eOk);
+  attribute->close();
+  open->close();
+
+  GcDbObjectIdArray ids;
+  EXPECT_EQ(Read_Other_Block_Attributes(frame, range_, 1, ids, 0.0), L"建施03");
+  EXPECT_EQ(ids, (GcDbObjectIdArray{attribute_id}));
+  // The frame's own reference is never read here.
+  EXPECT_EQ(Read_Other_Block_Attributes(other, range_, 1, ids, 0.0), L"");
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(Title_Texts, TextsInsideABlockAreReadOneLevelDeepWithoutIds) {
+  int existed = 0;
+  const GcDbObjectId frozen = G_Drawing_Helper.Find_Or_Add_Layer(L"frozen", existed);
+  G_Drawing_Helper.Set_Layer_Flag(frozen, Layer_State::Frozen, true);
+  G_Drawing_Helper.Snapshot_Hidden_Layers();
+  const GcDbObjectId nested = frames_test::Block(L"NEST");
+  const auto text_in = [&](double x, double y, const wchar_t* text, bool hidden) {
+    auto* entity = new GcDbText();
+    entity->setPosition(GcGePoint3d(x, y, 0));
+    entity->setHeight(3);
+    (void)entity->setTextString(text);
+    if (hidden) (void)entity->setLayer(L"frozen", true, true);
+    frames_test::Append(nested, entity);
+  };
+  text_in(60, 8, L"二", false);
+  text_in(30, 8, L"一", false);
+  text_in(5, 8, L"frozen", true);
+  text_in(30, 60, L"outside", false);
+  text_in(99.9, 8, L"edge", false);  // overlaps the range by far less than a tenth of its width
+  frames_test::Line(nested, 0, 0, 100, 20);
+  (void)frames_test::Insert(frames_test::Model(), nested, 0, 0);
+
+  EXPECT_EQ(Read_Exploded_Block_Texts(range_, 0.0), L"一[++}二");
+  GcDbObjectIdArray ids{GcDbObjectId()};
+  EXPECT_EQ(Read_Range_Text(GcDbObjectId(), range_, 0.0, 3, ids), L"一[++}二");
+  EXPECT_TRUE(ids.empty());
+  const GcDbExtents empty_range(GcGePoint3d(0, 100, 0), GcGePoint3d(100, 120, 0));
+  EXPECT_EQ(Read_Exploded_Block_Texts(empty_range, 0.0), L"");
+}
+
+TEST_F(Title_Texts, ARangeReadsOwnAttributesFirstAndRunsNumberPiecesTogether) {
+  GcDbObjectIdArray none;
+  const GcDbObjectId frame = Frame_With({{L"elsewhere", 10, 60}}, none);
+  const GcDbObjectId first = Add_Text(10, 8, L"建施");
+  const GcDbObjectId second = Add_Text(40, 8, L"03");
+  GcDbObjectIdArray ids;
+  EXPECT_EQ(Read_Range_Text(frame, range_, 0.0, 3, ids), L"建施[++}03");
+  EXPECT_EQ(Read_Range_Text(frame, range_, 0.0, 1, ids), L"建施03");
+  EXPECT_EQ(ids, (GcDbObjectIdArray{first, second}));
+  auto* mtext = new GcDbMText();
+  mtext->setLocation(GcGePoint3d(10, 50, 0));
+  mtext->setTextHeight(3);
+  (void)mtext->setContents(L"{\\fSans|b0;建施}\\P03");
+  (void)G_Drawing_Helper.Append_Entity(mtext, kKeep_Colour, true);
+  const GcDbExtents upper(GcGePoint3d(0, 30, 0), GcGePoint3d(100, 60, 0));
+  EXPECT_EQ(Read_Range_Text(frame, upper, 0.0, 3, ids), L"建施[++}03");
+  EXPECT_EQ(Read_Range_Text(frame, upper, 0.0, 1, ids), L"建施03");
+
+  // An attribute of the frame in the range comes before the free texts.
+  GcDbObjectIdArray own;
+  const GcDbObjectId with_attribute = Frame_With({{L"A-01", 60, 12}}, own);
+  EXPECT_EQ(Read_Range_Text(with_attribute, range_, 0.0, 1, ids), L"A-01");
+  EXPECT_EQ(ids, own);
 }
 
 }  // namespace
