@@ -72,7 +72,9 @@ CString Multiline_Field_Text(CString contents) {
   return contents;
 }
 
-bool Contains(const GcDbObjectIdArray& ids, GcDbObjectId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const GcDbObjectIdArray& ids, GcDbObjectId id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 }  // namespace
 

@@ -170,7 +170,8 @@ bool TK_Library::Read_From(Token_Reader& in, bool merge) {
     for (int i = 0; i < names && in; ++i) {
       CString name;
       Read_Escaped(in, name);
-      if (in && static_cast<std::size_t>(i) < Long_Paper_Names.size()) Long_Paper_Names[static_cast<std::size_t>(i)] = name;
+      if (in && static_cast<std::size_t>(i) < Long_Paper_Names.size())
+        Long_Paper_Names[static_cast<std::size_t>(i)] = name;
     }
   }
   return true;

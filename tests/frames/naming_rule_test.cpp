@@ -1,9 +1,10 @@
+#include "frames/naming_rule.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "frames/naming_rule.h"
 #include "frames/paper_model.h"
 #include "frames/tk_definitions.h"
 
@@ -11,9 +12,8 @@ namespace {
 
 TEST(Naming_Rule, DoubledLettersAreThemselvesAndSingleOnesTheirFields) {
   const std::vector<Rule_Token> tokens = Read_Naming_Rule(L"AAA-TTt_aBz");
-  const std::vector<Rule_Token> expected = {{false, L'A'}, {true, L'A'}, {false, L'-'}, {false, L'T'},
-                                            {false, L't'}, {false, L'_'}, {false, L'a'}, {true, L'B'},
-                                            {false, L'z'}};
+  const std::vector<Rule_Token> expected = {{false, L'A'}, {true, L'A'},  {false, L'-'}, {false, L'T'}, {false, L't'},
+                                            {false, L'_'}, {false, L'a'}, {true, L'B'},  {false, L'z'}};
   EXPECT_EQ(tokens, expected);
 }
 

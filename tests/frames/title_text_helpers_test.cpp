@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "frames/title_text_helpers.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -7,12 +7,12 @@
 
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
+#include "frames/frame_drawing.h"
 #include "frames/title_text_helpers.h"
 #include "frames/tk_definitions.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
-#include "frames/frame_drawing.h"
 #include "support/host_session.h"
 
 namespace {
