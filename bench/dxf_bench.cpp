@@ -1,12 +1,15 @@
 // DXF reading and writing speed and peak memory on a generated drawing of frames, texts, block references and
 // polylines. Usage: dxf_bench [ENTITIES] [DIR]  (default one million entities in /tmp);
 // dxf_bench --write ENTITIES FILE only writes the drawing (for profiling), dxf_bench --read FILE only reads it.
+// dxf_bench --cjk [CHARACTERS] [DIR] times the save of a text-heavy Chinese drawing (default three million characters
+// in TEXT and MTEXT), in code page 936 (R2004) and in UTF-8 (R2018).
 // The read runs in a fresh process of this program so that its peak memory is the reader's own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,13 @@ namespace {
 
 double Seconds_Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Processor time of the whole process: on a shared machine it tells the work apart from the waiting.
+double Cpu_Seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 long Peak_Kb() {
@@ -92,6 +102,66 @@ void Generate(const std::string& path, long count) {
   std::printf("write: %.1f MB in %.2f s = %.1f MB/s\n", mb, s, mb / s);
 }
 
+// A Chinese sentence with a little ASCII in it, as drawing notes are written.
+std::wstring Cjk_Line(long i) {
+  static const wchar_t kWords[] = L"图纸说明设备安装位置详见平面布置图管道材料采用无缝钢管焊接连接施工前应核对现场尺寸";
+  const std::size_t n = std::size(kWords) - 1;
+  std::wstring s;
+  for (std::size_t k = 0; k < 24; ++k) s += kWords[(static_cast<std::size_t>(i) * 7 + k * 3) % n];
+  return s + L" " + std::to_wstring(i) + L"号";
+}
+
+// TEXT and MTEXT entities holding about `chars` CJK characters, saved in each encoding.
+void Cjk_Write(long chars, const std::string& dir) {
+  GcDbDatabase db(true, true);
+  db.Set_Code_Page(L"ANSI_936");
+  GcDbBlockTableRecord* ms = nullptr;
+  (void)gcdbOpenObject(ms, db.modelSpaceId(), GcDb::kForWrite);
+  long held = 0, entities = 0;
+  for (long i = 0; held < chars; ++i, ++entities) {
+    const double x = static_cast<double>(i % 200) * 100.0, y = static_cast<double>(i / 200) * 10.0;
+    if (i % 4 == 3) {
+      // A note of several lines.
+      std::wstring body;
+      for (int k = 0; k < 8; ++k) body += Cjk_Line(i + k) + (k < 7 ? L"\\P" : L"");
+      auto* m = new GcDbMText();
+      m->setLocation({x, y, 0});
+      m->setTextHeight(2.5);
+      (void)m->setContents(body.c_str());
+      (void)ms->appendGcDbEntity(m);
+      m->close();
+      held += static_cast<long>(body.size());
+    } else {
+      const std::wstring line = Cjk_Line(i);
+      auto* t = new GcDbText({x, y, 0}, line.c_str(), GcDbObjectId(), 2.5);
+      (void)ms->appendGcDbEntity(t);
+      t->close();
+      held += static_cast<long>(line.size());
+    }
+  }
+  ms->close();
+  std::printf("%ld characters of text in %ld entities\n", held, entities);
+  const struct {
+    const char* what;
+    GcDbDwgVersion version;
+  } kinds[] = {{"code page 936 (R2004)", GcDb::kDHL_1018}, {"UTF-8 (R2018)", GcDb::kDHL_CURRENT}};
+  for (const auto& k : kinds) {
+    const std::string path = dir + "/dxf_bench_cjk.dxf";
+    const std::wstring wpath(path.begin(), path.end());
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = Cpu_Seconds();
+    if (db.saveAs(wpath.c_str(), k.version) != Gcad::eOk) {
+      std::fprintf(stderr, "save failed: %ls\n", db.Last_Error().c_str());
+      std::exit(1);
+    }
+    const double s = Seconds_Since(t0), cpu = Cpu_Seconds() - c0;
+    const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::printf("write, %s: %.1f MB in %.2f s = %.1f MB/s (%.2f s of processor time = %.1f MB/s)\n", k.what, mb, s,
+                mb / s, cpu, mb / cpu);
+    std::filesystem::remove(path);
+  }
+}
+
 int Read(const std::string& path) {
   const auto t0 = std::chrono::steady_clock::now();
   std::wstring error;
@@ -115,6 +185,10 @@ int Read(const std::string& path) {
 int main(int argc, char** argv) {
   gcad_host::Register_Dxf_Codec();
   if (argc == 3 && std::string(argv[1]) == "--read") return Read(argv[2]);
+  if (argc >= 2 && std::string(argv[1]) == "--cjk") {
+    Cjk_Write(argc > 2 ? std::atol(argv[2]) : 3000000, argc > 3 ? argv[3] : "/tmp");
+    return 0;
+  }
   if (argc == 4 && std::string(argv[1]) == "--write") {
     Generate(argv[3], std::atol(argv[2]));
     return 0;

@@ -4,6 +4,10 @@
 // frame_bench --grid lines|plines FRAMES: only sheets, in aligned columns, each drawn as four loose lines or
 // as one closed polyline, with a title block of loose lines and a text inside. The drawing is read and
 // searched in a fresh process (frame_bench --search FILE FRAMES), as a user's session opens it.
+// frame_bench --rects COUNT: small rectangles, each with a stroke inside, a hundred to a row (10,000 by default;
+// --empty-rects: the same without strokes, all of them dropped as empty frames);
+// frame_bench --symbols COUNT: references to one small symbol block (5,000 by default). Every one of them is
+// a candidate, so these show a search that costs candidates times entities.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,7 +124,28 @@ void Generate_Grid(int frames, bool loose) {
   }
 }
 
+// Small rectangles 10 x 7 with a stroke inside (or empty ones, which the search drops), a hundred to a row,
+// 20 apart.
+void Generate_Rects(int count, bool empty) {
+  for (int k = 0; k < count; ++k) {
+    if (empty)
+      Rect(Model(), (k % 100) * 20.0, (k / 100) * 20.0, 10, 7);
+    else
+      Filled_Rect(Model(), (k % 100) * 20.0, (k / 100) * 20.0, 10, 7);
+  }
+}
+
+// A symbol (a circle with a cross) referenced at the nodes of a grid, a hundred to a row, 20 apart.
+void Generate_Symbols(int count) {
+  const GcDbObjectId symbol = Block(L"SYMBOL");
+  Append(symbol, new GcDbCircle(GcGePoint3d(0, 0, 0), GcGeVector3d(0, 0, 1), 3));
+  Line(symbol, -4, 0, 4, 0);
+  Line(symbol, 0, -4, 0, 4);
+  for (int k = 0; k < count; ++k) Insert(Model(), symbol, (k % 100) * 20.0, (k / 100) * 20.0);
+}
+
 // Opens the drawing and searches it, in a process of its own as a user's session would, and prints both times.
+// A negative count of frames takes any number found.
 int Read_And_Search(const std::string& file, int frames) {
   test_support::Host_Session host;
   Register_Frame_Marker_Classes();
@@ -156,21 +181,28 @@ int Read_And_Search(const std::string& file, int frames) {
   End_Drawing();
   std::printf("found  %zu\nread   %8.3f s  (processor %.3f s)\nsearch %8.3f s  (processor %.3f s; %.2f x the read)\n",
               found, read, read_cpu, search, search_cpu, search / read);
-  return found == static_cast<std::size_t>(frames) ? 0 : 2;
+  return frames < 0 || found == static_cast<std::size_t>(frames) ? 0 : 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--search") return Read_And_Search(argv[2], std::atoi(argv[3]));
-  const bool grid = argc > 2 && std::string(argv[1]) == "--grid";
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool grid = argc > 2 && mode == "--grid";
   const bool loose = grid && std::string(argv[2]) == "lines";
-  if (grid && !loose && std::string(argv[2]) != "plines") {
-    std::fprintf(stderr, "usage: frame_bench [OTHER_ENTITIES] [FRAMES] | --grid lines|plines [FRAMES]\n");
+  const bool empty = mode == "--empty-rects";
+  const bool rects = mode == "--rects" || empty, symbols = mode == "--symbols";
+  if ((grid && !loose && std::string(argv[2]) != "plines") || (mode == "--grid" && !grid)) {
+    std::fprintf(stderr,
+                 "usage: frame_bench [OTHER_ENTITIES] [FRAMES] | --grid lines|plines [FRAMES] | --rects [COUNT] | "
+                 "--empty-rects [COUNT] | --symbols [COUNT]\n");
     return 1;
   }
-  const long others = grid ? 0 : argc > 1 ? std::atol(argv[1]) : 1000000;
-  const int frames = grid ? (argc > 3 ? std::atoi(argv[3]) : 16000) : argc > 2 ? std::atoi(argv[2]) : 1000;
+  const bool special = grid || rects || symbols;
+  const long others = special ? 0 : argc > 1 ? std::atol(argv[1]) : 1000000;
+  int frames = grid ? (argc > 3 ? std::atoi(argv[3]) : 16000) : argc > 2 ? std::atoi(argv[2]) : 1000;
+  if (rects || symbols) frames = argc > 2 ? std::atoi(argv[2]) : rects ? 10000 : 5000;
   test_support::Host_Session host;
   Register_Frame_Marker_Classes();
   const std::string path = host.prefix().path() + "/frames.dxf";
@@ -178,6 +210,10 @@ int main(int argc, char** argv) {
   New_Drawing();
   if (grid)
     Generate_Grid(frames, loose);
+  else if (rects)
+    Generate_Rects(frames, empty);
+  else if (symbols)
+    Generate_Symbols(frames);
   else
     Generate(frames, others);
   End_Drawing();
@@ -187,13 +223,18 @@ int main(int argc, char** argv) {
   }
   if (grid)
     std::printf("frames %d as %s\n", frames, loose ? "loose lines" : "closed polylines");
+  else if (rects)
+    std::printf("small rectangles %d, %s\n", frames, empty ? "empty" : "each with a stroke inside");
+  else if (symbols)
+    std::printf("symbol block references %d\n", frames);
   else
     std::printf("frames %d, other entities %ld\n", frames, others);
   std::fflush(stdout);
+  // What the search makes of rectangles and symbols is its own business: any count is taken.
+  const std::string expected = rects || symbols ? "-1" : std::to_string(frames);
   const pid_t pid = fork();
   if (pid == 0) {
-    execl("/proc/self/exe", argv[0], "--search", path.c_str(), std::to_string(frames).c_str(),
-          static_cast<char*>(nullptr));
+    execl("/proc/self/exe", argv[0], "--search", path.c_str(), expected.c_str(), static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   int status = 0;

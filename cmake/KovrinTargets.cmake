@@ -31,6 +31,7 @@ function(kv_plugin_module name sdk)
   target_compile_definitions(${name} PRIVATE GCAD_SDK_VERSION=${sdk})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
   target_link_libraries(${name} PRIVATE gcad gcmfc gcwin gcplothost)
-  # Bind the module's own symbols inside it; a second module loaded later still finds them.
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,-z,defs)
+  # Bind the module's own symbols inside it; its file name is its soname, so a module that needs it (the test
+  # module) finds the copy already loaded.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,-z,defs -Wl,-soname,${name}.grx)
 endfunction()

@@ -4,6 +4,7 @@
 #include "core/dlg_shortcut.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
+#include "core/neighbour_services.h"
 #include "core/plugin_lifecycle.h"
 #include "gcad/ads/gcads.h"
 #include "mfc/extension_module.h"
@@ -76,7 +77,7 @@ void Run_Stamp_Library() {
   Say_Not_Built(L"印章库管理");
 }
 
-void Run_Plot_Settings() { Say_Not_Built(L"打印设置"); }
+void Run_Plot_Settings() { Show_Plot_Settings_Dialog(); }
 
 void Run_Old_Batch_To_Paper() {
   Command_Frame frame;

@@ -51,3 +51,5 @@ extern "C" __attribute__((visibility("default"))) GcRx::AppRetCode gcrxEntryPoin
 }
 
 extern "C" __attribute__((visibility("default"))) int gcrxGetApiVersion() { return gcrxSdkApiVersion(); }
+
+GCRX_DECLARE_SDK_NOTE();

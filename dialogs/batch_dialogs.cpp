@@ -97,7 +97,8 @@ class File_Dialog final : public Batch_Dialog_Link {
  public:
   bool Owns_Job() override {
     // Only a dialog whose OK handed the plot off: Plot_Temp1 typed by hand would skip OK's checks and records.
-    return Is_Open(G_Dlg_BPlot1) && G_Dlg_BPlot1->Plot_Handed_Off() && G_Plot_Job == &G_Dlg_BPlot1->Job &&
+    return Is_Open(G_Dlg_BPlot1) && (G_Dlg_BPlot1->Plot_Handed_Off() || G_Dlg_BPlot1->Extracting()) &&
+           G_Plot_Job == &G_Dlg_BPlot1->Job &&
            G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
   }
   void Begin_Progress(int lower, int upper) override {

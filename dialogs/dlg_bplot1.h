@@ -52,6 +52,9 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void Unify_Scale(int row, const std::vector<int>& rows);
   CString Row_Remark(int row, const MyPaper* paper);
 
+  // Counts the rows per paper and writes the paper statistics converted to standard k (1 A4 to 5 A0).
+  void Count_Papers(int standard);
+
   // Names.
   void Make_File_Names();
   void Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefix, bool numbered);
@@ -66,6 +69,8 @@ class Dlg_BPlot1 : public CGcUiDialog {
   bool Abort_Requested() const { return Abort != 0; }
   // True from the OK that handed the plot to the loop until the dialog closes after it.
   bool Plot_Handed_Off() const { return Close_After != 0; }
+  // True while OK writes the DWG extracts itself.
+  bool Extracting() const { return Extracting_Dwg; }
   void Clear_Abort() { Abort = 0; }
   void Close_After_Plot();
   // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
@@ -86,6 +91,11 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void On_List_Column_Click(NMHDR* header, LRESULT* result);
   void On_List_Right_Click(NMHDR* header, LRESULT* result);
   void On_List_Item_Changed(NMHDR* header, LRESULT* result);
+  void On_Statistics_A4() { Count_Papers(1); }
+  void On_Statistics_A3() { Count_Papers(2); }
+  void On_Statistics_A2() { Count_Papers(3); }
+  void On_Statistics_A1() { Count_Papers(4); }
+  void On_Statistics_A0() { Count_Papers(5); }
   void On_Naming_Sort();
   void On_Scale_Filter();
   void On_Abort();
@@ -134,6 +144,7 @@ class Dlg_BPlot1 : public CGcUiDialog {
   Plugin_Icon Icon;
   CFont Bold_Font;
   bool Plotting = false;
+  bool Extracting_Dwg = false;
 };
 
 // The open batch dialog to files, or null; at most one exists.

@@ -14,10 +14,13 @@
 #include "foundations/text_helper.h"
 #include "frames/frame_papers.h"
 #include "plot/batch_plot.h"
+#include "plot/dwg_extract.h"
 #include "plot/page_setup.h"
+#include "plot/pdf_merge.h"
 #include "plot/style_tables.h"
 #include "mfc/commdlg.h"
 #include "win/shell.h"
+#include "win/win_files.h"
 
 namespace {
 
@@ -86,8 +89,6 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   Show(this, 915, !dwg);
   Show(this, 916, dwg);
   Show(this, 903, Settings.Output_Type == 0);
-  // Merging comes with the PDF merge tool; until then the check stays off.
-  Enable(this, 903, false);
   Place_Checks();
   Invalidate();
 }
@@ -332,12 +333,40 @@ void Dlg_BPlot1::OnOK() {
   G_Plot_Style_Index = Style_Index - 1;
 
   if (Output_Index == kDwg) {
-    // DWG extracts come with the drawing export; nothing is written and the dialog stays open.
-    MessageBoxW(m_hWnd, L"输出 DWG 图块尚未提供，请选择其他输出格式。", L"Kovrin打印", MB_ICONINFORMATION);
+    // The extracts are written now, under the lock, with this dialog's progress and stop button; the dialog
+    // then closes.
+    CString folder;
+    bool written = false;
+    {
+      Document_Lock lock;
+      Extracting_Dwg = true;
+      written = Export_Frames_Dwg(folder);
+      Extracting_Dwg = false;
+    }
+    if (G_Dlg_BPlot1 != this || !::IsWindow(m_hWnd)) return;
+    // An empty folder is not worth opening.
+    if (written && G_BPlot_Cfg.Open_Folder_After != 0)
+      (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
+    {
+      Document_Lock lock;
+      Settings.Save_To_Drawing();
+      Job.Erase_Markers();
+    }
+    G_Layout_Device.Restore_And_Clean();
+    CGcUiDialog::OnOK();
     return;
   }
 
-  G_Merged_Pdf_Path = L"";
+  G_Merge_Target = L"";
+  if (Settings.Output_Type == 0 && G_BPlot_Cfg.Merge_Pdf != 0) {
+    const CString folder = Output_Folder(Settings.Folder_Mode, Settings.Output_Type, Settings.Chosen_Folder, CString());
+    (void)CreateDirectoryW(folder, nullptr);
+    CString path;
+    path.Format(L"%s\\%s.pdf", folder.GetString(), G_Drawing_Helper.Drawing_Name().GetString());
+    // Cancelled: nothing is plotted and the dialog stays as it was, markers and all.
+    if (!Choose_File_Simple(L"合并后的PDF文件保存为...", path, L"pdf")) return;
+    G_Merge_Target = path;
+  }
   GcApDocument* document = gcDocManager->curDocument();
   if (document != nullptr) {
     (void)gcDocManager->sendStringToExecute(document, Esc_Esc_String(), true, false, false);
@@ -404,6 +433,7 @@ void Dlg_BPlot1::End_Progress() {
   const bool dwg = Settings.Output_Type == kDwg;
   for (int id : {1164, 862, 863, 915, 916}) Enable(this, id, true);
   for (int id : {861, 864, 958}) Enable(this, id, !dwg);
+  Enable(this, 903, Settings.Output_Type == 0);
 }
 
 void Dlg_BPlot1::On_Abort() { Abort = 1; }

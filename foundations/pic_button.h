@@ -70,6 +70,7 @@ class Pic_Button : public Hover_Button {
 class Pic_Ctrl : public CStatic {
  public:
   void Set_Bitmap(int bitmap);
+  int Get_Bitmap() const { return Bitmap; }
 
  protected:
   void PreSubclassWindow() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -67,25 +68,48 @@ class Block_Walk {
 
   bool Walk(const GcDbBlockReference* reference, const GcGeMatrix3d& before, GcDbExtents& extents) {
     const GcDbObjectId block_id = reference->blockTableRecord();
-    if (block_id.isNull() || Contains(path_, block_id)) return false;
-    GcDbBlockTableRecord* block = nullptr;
-    if (gcdbOpenObject(block, block_id, GcDb::kForRead) != Gcad::eOk) return false;
-    const GcDbObjectIdArray ids = block->Entities();
-    block->close();
-    path_.push_back(block_id);
+    if (block_id.isNull()) return false;
+    if (const auto on_path = std::find(path_.begin(), path_.end(), block_id); on_path != path_.end()) {
+      cut_at_ = std::min(cut_at_, static_cast<std::size_t>(on_path - path_.begin()));
+      return false;
+    }
+    // As deep as the host measures and draws; what lies deeper depends on where the walk began.
+    if (path_.size() >= kMostDepth) {
+      cut_at_ = 0;
+      return false;
+    }
+    // A block met again (a fan-out: many references to one block) is measured once, in its own coordinates.
+    // One whose walk was cut at a block above it on the way down is not kept: its box depends on that way.
     GcDbExtents inside;
     bool contributed = false;
-    for (const auto& id : ids) {
-      GcDbEntity* entity = nullptr;
-      if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
-      GcDbExtents box;
-      if (Measure(entity, box)) {
-        inside.addExt(box);
-        contributed = true;
+    if (const auto known = measured_.find(block_id); known != measured_.end()) {
+      inside = known->second.box;
+      contributed = known->second.contributed;
+    } else {
+      GcDbBlockTableRecord* block = nullptr;
+      if (gcdbOpenObject(block, block_id, GcDb::kForRead) != Gcad::eOk) return false;
+      const GcDbObjectIdArray ids = block->Entities();
+      block->close();
+      const std::size_t depth = path_.size(), cut_above = cut_at_;
+      cut_at_ = kNone;
+      path_.push_back(block_id);
+      for (const auto& id : ids) {
+        GcDbEntity* entity = nullptr;
+        if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
+        GcDbExtents box;
+        if (Measure(entity, box)) {
+          inside.addExt(box);
+          contributed = true;
+        }
+        entity->close();
       }
-      entity->close();
+      path_.pop_back();
+      if (cut_at_ >= depth) {
+        measured_.emplace(block_id, Measured{inside, contributed});
+        cut_at_ = kNone;
+      }
+      cut_at_ = std::min(cut_at_, cut_above);
     }
-    path_.pop_back();
     if (!contributed) return false;
     const GcGeMatrix3d transform = before * reference->blockTransform();
     inside.transformBy(transform);
@@ -144,9 +168,19 @@ class Block_Walk {
     return true;
   }
 
+  struct Measured {
+    GcDbExtents box;  // in the block's coordinates
+    bool contributed = false;
+  };
+
   const Ucs_Context& context_;
   bool texts_, splines_;
   GcDbObjectIdArray path_;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kMostDepth = 500;
+
+  std::map<GcDbObjectId, Measured> measured_;
+  std::size_t cut_at_ = kNone;  // the highest place on the way down of a block met again below it
 };
 
 }  // namespace

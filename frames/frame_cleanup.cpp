@@ -1,6 +1,8 @@
 // Removal of tiny, duplicate, nested and empty frames, and of candidates inside frames already found.
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
 
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
@@ -213,6 +215,14 @@ void Remove_Empty_Frames(Frame_List& list) {
   }
   if (tested.empty()) return;
   Ensure_Visible(all);
+  // Frames found empty are deleted (and their markers erased) after the last fence: erasing a marker between
+  // fences would make the drawing's index be built again for the next one. Until then the fences pass over
+  // the markers of the frames found empty, as they would over erased ones.
+  std::vector<Plot_Drawing1*> empty;
+  std::set<GcDbObjectId> gone;
+  const auto pass_over_gone = [&](GcDbObjectIdArray& ids) {
+    if (!gone.empty()) std::erase_if(ids, [&](GcDbObjectId id) { return gone.count(id) != 0; });
+  };
   for (Plot_Drawing1* f : tested) {
     GcDbObjectIdArray ids;
     bool keep = false;
@@ -220,6 +230,7 @@ void Remove_Empty_Frames(Frame_List& list) {
         L"ViewPort", ids,
         {GcGePoint3d(f->Min_Corner.x - 0.001, f->Min_Corner.y - 0.001, 0),
          GcGePoint3d(f->Max_Corner.x + 0.001, f->Max_Corner.y + 0.001, 0)});
+    pass_over_gone(ids);
     for (const GcDbObjectId id : ids) {
       GcDbExtents e;
       G_Ucs_Context.Id_Extents(e, id);
@@ -237,12 +248,23 @@ void Remove_Empty_Frames(Frame_List& list) {
         std::vector<GcGePoint3d> points;
         Fence_Points({x0 + g, y0 + h, 0}, {x1 - g, y1 - h, 0}, n, points);
         (void)G_Drawing_Helper.Fence_Select(ids, points);
+        pass_over_gone(ids);
         if (!Only_Marker_Found(ids)) {
           keep = true;
           break;
         }
       }
     }
-    if (!keep) Delete_Frame_From(list, f);
+    if (!keep) {
+      empty.push_back(f);
+      if (!f->Marker.isNull()) gone.insert(f->Marker);
+    }
   }
+  if (empty.empty()) return;
+  // Deleted in the order they were found, the others keeping theirs.
+  std::unordered_map<const Plot_Drawing1*, std::size_t> place;
+  for (std::size_t k = 0; k < list.size(); ++k) place.emplace(list[k].get(), k);
+  for (const Plot_Drawing1* f : empty)
+    if (const auto at = place.find(f); at != place.end()) list[at->second].reset();
+  std::erase(list, nullptr);
 }

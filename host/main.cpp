@@ -24,6 +24,7 @@
 #include "host/module_loader.h"
 #include "host/options.h"
 #include "host/prefix.h"
+#include "office/spreadsheet_server.h"
 #include "host/script_file.h"
 #include "mfc/ui_host.h"
 #include "win/code_page.h"
@@ -119,6 +120,8 @@ int Run_Host(int argc, char** argv) {
   gcad_host::Set_Host_Version(options.host_year, options.vernum.empty() ? gcad_host::Default_Vernum(options.host_year)
                                                                          : win::Utf8_To_Wide(options.vernum));
   if (!gcadhost::Open_Prefix(options.prefix, options.host_year, error)) return Fail(error);
+  // The spreadsheet program runs beside the host, ready for automation.
+  office::Start_Servers();
   win::Register_Main_Program(gcad_host::Install_Folder() + L"\\gcad.exe");
 
   // The host's services exist before any module asks for them.
@@ -179,6 +182,7 @@ int Run_Host(int argc, char** argv) {
     gcadhost::Modules().pop_back();
     gcadhost::Stop_Module(module);
   }
+  gcadhost::Unload_Managed_Modules();
   if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
   if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
   if (!saved) return Fail(error);

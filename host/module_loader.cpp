@@ -1,15 +1,22 @@
 #include "host/module_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/host_services.h"
+#include "gcad/managed_module.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "host/module_file.h"
 #include "win/modules.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -19,9 +26,22 @@
 namespace gcadhost {
 namespace {
 
+// What the module itself exports, as GetProcAddress finds it: dlsym on a handle also searches the libraries the
+// module needs, and a module that needs another (the test hooks need the plug-in) would otherwise be started
+// through the other's DllMain and entry point.
+void* Own_Symbol(void* library, const char* name) {
+  void* symbol = ::dlsym(library, name);
+  if (symbol == nullptr) return nullptr;
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (::dladdr(symbol, &info) == 0 || info.dli_fname == nullptr || ::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 ||
+      map == nullptr || map->l_name == nullptr)
+    return nullptr;
+  return std::strcmp(info.dli_fname, map->l_name) == 0 ? symbol : nullptr;
+}
+
 using Entry_Point = int (*)(int, void*);
 using Dll_Main = BOOL (*)(HINSTANCE, DWORD, LPVOID);
-using Api_Version = int (*)();
 
 std::vector<Loaded_Module> g_modules;
 
@@ -72,7 +92,69 @@ void Run_Grx_Load() {
   Start_Module(g_modules.back());
 }
 
+// A managed module loaded by "_NetLoad": it stays until the host ends, as an assembly does.
+struct Managed_Module {
+  std::string linux_path;  // resolved
+  void* library = nullptr;
+};
+std::vector<Managed_Module> g_managed;
+
+// The Windows zone a file's ":Zone.Identifier" side file names (0 this computer when there is none).
+int Zone_Of(const std::string& path) {
+  std::ifstream in(path + ":Zone.Identifier", std::ios::binary);
+  if (!in) return 0;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find("ZoneId=");
+  if (at == std::string::npos || at + 7 >= text.size()) return 0;
+  const char digit = text[at + 7];
+  return digit >= '0' && digit <= '9' ? digit - '0' : 0;
+}
+
+void Run_Net_Load() {
+  auto typed = gcad_host::Read_Prompt_Answer(L"输入要加载的程序集文件名: ");
+  if (!typed) return;
+  std::wstring name = *typed;
+  // A path typed in quotes, as paths with blanks often are.
+  if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
+  if (name.empty()) return;
+  const std::string path = Host_Path_Of(win::Wide_To_Utf8(name));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：找不到该文件。\n");
+    return;
+  }
+  // Code marked as from the internet or a restricted zone never runs in the host.
+  if (Zone_Of(path) >= 3) {
+    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件来自其他计算机，已被阻止。\n");
+    return;
+  }
+  char resolved[PATH_MAX];
+  const std::string full = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  for (const Managed_Module& loaded : g_managed)
+    if (loaded.linux_path == full) return;  // loaded once, as a host loads an assembly once
+  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto initialize =
+      library != nullptr ? reinterpret_cast<Gc_Managed_Initialize>(Own_Symbol(library, GC_MANAGED_INITIALIZE)) : nullptr;
+  if (initialize == nullptr) {
+    if (library != nullptr) ::dlclose(library);
+    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件不是托管模块。\n");
+    return;
+  }
+  g_managed.push_back({full, library});
+  initialize();
+}
+
 }  // namespace
+
+void Unload_Managed_Modules() {
+  while (!g_managed.empty()) {
+    Managed_Module module = g_managed.back();
+    g_managed.pop_back();
+    if (auto terminate = reinterpret_cast<Gc_Managed_Terminate>(Own_Symbol(module.library, GC_MANAGED_TERMINATE)))
+      terminate();
+    ::dlclose(module.library);
+  }
+}
 
 std::vector<Loaded_Module>& Modules() { return g_modules; }
 
@@ -84,29 +166,42 @@ bool Map_Module(const std::string& path, Loaded_Module& module, std::string& err
   }
   char resolved[4096];
   const std::string full = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  if (library == nullptr) {
-    const char* why = ::dlerror();
-    error = "cannot load module " + path + ": " + (why ? why : "unknown reason");
+  // Exports and generation come from the file itself: a module refused here has run none of its code.
+  Module_File facts;
+  std::string why;
+  if (!Read_Module_File(full, facts, why)) {
+    error = "cannot load module " + path + ": " + why;
     return false;
   }
-  if (::dlsym(library, "gcrxEntryPoint") == nullptr) {
-    ::dlclose(library);
+  if (!facts.entry_point) {
     error = "not a host module (no gcrxEntryPoint): " + path;
     return false;
   }
-  auto version = reinterpret_cast<Api_Version>(::dlsym(library, "gcrxGetApiVersion"));
-  if (version == nullptr) {
-    ::dlclose(library);
+  if (!facts.api_version) {
     error = "not a host module (no gcrxGetApiVersion): " + path;
     return false;
   }
-  const int built = version();
-  if (built != gcad_host::Sdk_Generation()) {
-    ::dlclose(library);
-    error = "module " + path + " was built for SDK " + std::to_string(built) + "; host " +
+  if (facts.generation == 0) {
+    error = "not a host module (no SDK generation note): " + path;
+    return false;
+  }
+  if (facts.generation != gcad_host::Sdk_Generation()) {
+    error = "module " + path + " was built for SDK " + std::to_string(facts.generation) + "; host " +
             std::to_string(gcad_host::Host_Year()) + " takes modules of SDK " +
             std::to_string(gcad_host::Sdk_Generation());
+    return false;
+  }
+  // Each module keeps its symbols to itself, so two builds of the same sources cannot take over each other's
+  // globals; the platform's symbols come from the platform libraries each module names.
+  void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = ::dlerror();
+    error = "cannot load module " + path + ": " + (reason ? reason : "unknown reason");
+    return false;
+  }
+  if (Own_Symbol(library, "gcrxEntryPoint") == nullptr) {
+    ::dlclose(library);
+    error = "not a host module (no gcrxEntryPoint): " + path;
     return false;
   }
   module.linux_path = full;
@@ -119,18 +214,18 @@ bool Map_Module(const std::string& path, Loaded_Module& module, std::string& err
 void Start_Module(Loaded_Module& module) {
   module.handle = win::Register_Module(module.windows_path);
   gcrxDynamicLinker()->Add_Application(module.handle, module.name);
-  if (auto dll_main = reinterpret_cast<Dll_Main>(::dlsym(module.library, "DllMain")))
+  if (auto dll_main = reinterpret_cast<Dll_Main>(Own_Symbol(module.library, "DllMain")))
     dll_main(module.handle, DLL_PROCESS_ATTACH, nullptr);
-  auto entry = reinterpret_cast<Entry_Point>(::dlsym(module.library, "gcrxEntryPoint"));
+  auto entry = reinterpret_cast<Entry_Point>(Own_Symbol(module.library, "gcrxEntryPoint"));
   entry(GcRx::kInitAppMsg, module.handle);
   module.started = true;
 }
 
 void Stop_Module(Loaded_Module& module) {
   if (module.started) {
-    auto entry = reinterpret_cast<Entry_Point>(::dlsym(module.library, "gcrxEntryPoint"));
+    auto entry = reinterpret_cast<Entry_Point>(Own_Symbol(module.library, "gcrxEntryPoint"));
     entry(GcRx::kUnloadAppMsg, module.handle);
-    if (auto dll_main = reinterpret_cast<Dll_Main>(::dlsym(module.library, "DllMain")))
+    if (auto dll_main = reinterpret_cast<Dll_Main>(Own_Symbol(module.library, "DllMain")))
       dll_main(module.handle, DLL_PROCESS_DETACH, nullptr);
     module.started = false;
   }
@@ -165,6 +260,7 @@ void Register_Module_Commands() {
   GcEdCommandStack* stack = gcedRegCmds();
   stack->addCommand(L"GCAD_HOST", L"GRXUNLOAD", L"GRXUNLOAD", GCRX_CMD_MODAL, Run_Grx_Unload);
   stack->addCommand(L"GCAD_HOST", L"GRXLOAD", L"GRXLOAD", GCRX_CMD_MODAL, Run_Grx_Load);
+  stack->addCommand(L"GCAD_HOST", L"NETLOAD", L"NETLOAD", GCRX_CMD_MODAL, Run_Net_Load);
 }
 
 }  // namespace gcadhost

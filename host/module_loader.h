@@ -18,7 +18,8 @@ struct Loaded_Module {
   bool started = false;
 };
 
-// Maps a module and checks its exports and SDK generation; nothing of it runs yet.
+// Checks the file's exports and SDK generation without running any of it, then maps it; nothing of it runs yet but
+// its static initialisers.
 bool Map_Module(const std::string& path, Loaded_Module& module, std::string& error);
 // DllMain with process attach, then the entry with the load message.
 void Start_Module(Loaded_Module& module);
@@ -30,7 +31,9 @@ std::vector<Loaded_Module>& Modules();
 // The module files the registry's autoload entries name for this host.
 std::vector<std::string> Autoload_Modules();
 
-// The host commands that load and unload a module by name.
+// The host commands that load and unload a module by name, and "_NetLoad", which loads a managed module.
 void Register_Module_Commands();
+// Ends the managed modules, newest first, as the host does when it closes.
+void Unload_Managed_Modules();
 
 }  // namespace gcadhost

@@ -11,6 +11,7 @@
 #include "gcad/host_services.h"
 #include "gcad/installation.h"
 #include "gcad/plot/host/host_plot_files.h"
+#include "office/spreadsheet_server.h"
 #include "win/environment.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -103,13 +104,20 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
   }
   // The keys a host installation leaves: its product key with its folder, in both hives.
   const std::wstring root = gcad_host::Product_Root_Key();
+  bool fresh = false;
   for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     std::wstring location;
     if (!win::Registry_Get_String(hive, root, L"Location", location)) {
+      fresh = true;
       win::Registry_Set_String(hive, root, L"Location", install);
       win::Registry_Set_String(hive, root, L"ProductName", L"GstarCAD " + std::to_wstring(hostYear));
       win::Registry_Set_String(hive, root, L"Language", L"zh-CN");
     }
+  }
+  // The spreadsheet programs of the machine, registered once with the host's keys: a later removal stays.
+  if (fresh && !office::Register_Programs()) {
+    error = "cannot register the spreadsheet programs in the prefix's registry";
+    return false;
   }
   (void)hostYear;
   return true;

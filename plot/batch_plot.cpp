@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "core/bplot_cfg.h"
 #include "core/file_utils.h"
+#include "core/folders.h"
 #include "core/plot_setting.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/text_helper.h"
@@ -16,12 +18,12 @@
 #include "plot/command_guard.h"
 #include "plot/file_sheet.h"
 #include "plot/one_sheet.h"
+#include "plot/pdf_merge.h"
 #include "plot/replot.h"
 #include "win/message_box.h"
 #include "win/win_files.h"
 
 int G_Plot_Style_Index = -1;
-CString G_Merged_Pdf_Path;
 
 namespace {
 
@@ -54,18 +56,35 @@ CString Output_Folder(int folder_mode, int output_type, CString& chosen_folder, 
   return chosen_folder;
 }
 
+bool Merging_Pdf() {
+  return G_Dwg_Plot_Setting->Output_Type == 0 && G_BPlot_Cfg.Merge_Pdf != 0 && !G_Merge_Target.IsEmpty();
+}
+
+CString Run_Sheet_Name(const CString& frame_file_name, int position, bool merging) {
+  if (!merging) return frame_file_name;
+  CString number;
+  number.Format(L"%d", position + 1);
+  return number;
+}
+
 bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder) {
   DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
   // A new run: sheets parked by an earlier one belong to no run any more.
   G_Failed_Sheets.clear();
-  folder = Output_Folder(setting.Folder_Mode, setting.Output_Type, setting.Chosen_Folder, CString());
+  const bool merging = Merging_Pdf();
+  folder = merging ? Get_Temp_Folder()
+                   : Output_Folder(setting.Folder_Mode, setting.Output_Type, setting.Chosen_Folder, CString());
   (void)CreateDirectoryW(folder, nullptr);
+  // Sheets of an earlier merge must not pass for this run's.
+  if (merging) Delete_Files_In_Folder(folder);
   (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
   Restore_Filedia filedia;
   const GcDbObjectId start_space = Current_Space_Id();
 
   std::vector<int> failed;
   std::vector<CString> failed_paths;
+  // The sheets' titles in list order, for the merge: the job may be gone once the dialog has closed.
+  std::vector<CString> titles;
   const auto stop = [&] {
     G_Drawing_Helper.Activate_Layout_Of(start_space);
     Report_Unplotted_Sheets(failed_paths);
@@ -94,7 +113,9 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
     // The list is read again after every pump: nothing of the job is kept across one.
     const Frame_Refs& selected = Job_Selected(job);
     if (i >= static_cast<int>(selected.size())) break;
-    const Sheet_Result sheet = Plot_File_Sheet(job, *selected[static_cast<std::size_t>(i)], folder);
+    const Plot_Drawing1& frame = *selected[static_cast<std::size_t>(i)];
+    titles.push_back(frame.File_Name);
+    const Sheet_Result sheet = Plot_File_Sheet(job, frame, folder, Run_Sheet_Name(frame.File_Name, i, merging));
     if (!sheet.Written) {
       failed.push_back(i);
       failed_paths.push_back(sheet.Path);
@@ -115,6 +136,7 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
     dialog.Close_After_Plot();
   }
   G_Drawing_Helper.Activate_Layout_Of(start_space);
+  if (merging) (void)Merge_Pdf_Files(Merge_Type::Frames, folder, titles);
   return true;
 }
 

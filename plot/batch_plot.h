@@ -8,16 +8,20 @@ class Plot_Job;
 
 // Index of the chosen plot-style table in the page setup's list; -1 for the default-setting item.
 extern int G_Plot_Style_Index;
-// The merged PDF the batch writes, or "" for none.
-extern CString G_Merged_Pdf_Path;
 
 // The output folder of a folder mode (0 the drawing's folder, 1 plus a folder per output type, 2 the chosen
 // folder) under base (the drawing's folder when empty); a chosen folder that does not exist becomes base.
 CString Output_Folder(int folder_mode, int output_type, CString& chosen_folder, const CString& base);
 
-// Plots the job's selected frames in order, one file each, into the output folder (out). Sheets that fail
-// are parked for the re-plot command, which is queued and finishes the run. False when the user stopped
-// the run (the stop button, or the dialog closed); the sheets that failed until then are reported.
+// True when a run merges its sheets into one PDF: PDF output, "合并PDF" on and a merged file chosen.
+bool Merging_Pdf();
+// The file name of a sheet at a position of the list: the frame's own, or its number from 1 when merging.
+CString Run_Sheet_Name(const CString& frame_file_name, int position, bool merging);
+
+// Plots the job's selected frames in order, one file each, into the output folder (out); when merging, into
+// the emptied temporary folder as 1.pdf to n.pdf, merged after the last sheet. Sheets that fail are parked for
+// the re-plot command, which is queued and finishes the run. False when the user stopped the run (the stop
+// button, or the dialog closed); the sheets that failed until then are reported.
 [[nodiscard]] bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder);
 // The same for G_Plot_Job and the batch dialog to files.
 [[nodiscard]] bool Batch_Plot_Files(CString& folder);

@@ -29,10 +29,11 @@ CString Sheet_Path(const CString& folder, const CString& file_name, int output_t
   return folder + L"\\" + file_name + Type_Extension(output_type);
 }
 
-Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder) {
+Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder,
+                             const CString& file_name) {
   const DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
   Sheet_Result result;
-  result.Path = Sheet_Path(folder, frame.File_Name, setting.Output_Type);
+  result.Path = Sheet_Path(folder, file_name, setting.Output_Type);
 
   if (!frame.Space.isNull()) G_Drawing_Helper.Activate_Layout_Of(frame.Space);
   // A layout whose floating viewport is active reads as model space: the sheet would get the model answers.
@@ -50,7 +51,7 @@ Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CS
   // The sheet is plotted under a passing name in its folder and moved over the old file only when whole, so a
   // sheet that fails leaves the old file as it was.
   const CString extension = Type_Extension(setting.Output_Type);
-  CString part = folder + L"\\" + frame.File_Name + L".kvpart" + extension;
+  CString part = folder + L"\\" + file_name + L".kvpart" + extension;
   if (part.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
     part = folder + L"\\~kvpart" + extension;
   const bool cleared = Delete_One_File(part);

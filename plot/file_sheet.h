@@ -20,4 +20,6 @@ struct Sheet_Result {
 // and runs "-plot" with the answers of that space, to a passing name moved over the sheet's file when whole.
 // Written only when the file is there and fresh: a sheet that fails, or an old file of that name that cannot be
 // replaced, fails the sheet and leaves the old file as it was, never taken for the new one.
-[[nodiscard]] Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder);
+// The file is folder\file name with the type's extension: the frame's own name, or its number when merged.
+[[nodiscard]] Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder,
+                                          const CString& file_name);

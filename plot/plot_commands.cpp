@@ -15,9 +15,9 @@ void Run_Plot_Temp1() {
   Command_Guard guard;
   Begin_Command(guard);
   CString folder;
+  const bool merging = Merging_Pdf();
   const bool finished = Batch_Plot_Files(folder);
-  // Merged PDFs are not made yet: every run leaves its single files, so the folder is always worth opening.
-  if (finished && G_BPlot_Cfg.Open_Folder_After != 0)
+  if (finished && !merging && G_BPlot_Cfg.Open_Folder_After != 0)
     (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
   Queue_To_Document(CString(L"KV_BatchPlot_2\n") + Esc_Esc_String());
   End_Command(guard);

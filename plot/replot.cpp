@@ -8,7 +8,9 @@
 #include "mfc/afx_window.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/command_guard.h"
+#include "plot/batch_plot.h"
 #include "plot/file_sheet.h"
+#include "plot/pdf_merge.h"
 #include "win/message_box.h"
 
 std::vector<int> G_Failed_Sheets;
@@ -22,6 +24,7 @@ constexpr std::size_t kMost_Paths_Shown = 10;
 
 struct Parked_Sheet {
   std::size_t Position;
+  CString Name;  // the file name without its extension
   CString Path;
 };
 
@@ -34,14 +37,19 @@ void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
   (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
   Restore_Filedia filedia;
 
-  // Named now: the job may be gone after any pump, and every sheet left without its file is reported.
+  // Named now: the job may be gone after any pump, and every sheet left without its file is reported. A
+  // merged run writes each sheet under its number in the list, so the merge finds every sheet in its place.
+  const bool merging = Merging_Pdf();
   std::vector<Parked_Sheet> sheets;
+  std::vector<CString> titles;
   const Frame_Refs& selected = Job_Selected(job);
-  for (const int p : parked)
-    if (p >= 0 && static_cast<std::size_t>(p) < selected.size())
-      sheets.push_back(
-          {static_cast<std::size_t>(p), Sheet_Path(G_Failed_Folder, selected[static_cast<std::size_t>(p)]->File_Name,
-                                                   G_Dwg_Plot_Setting->Output_Type)});
+  for (const Plot_Drawing1* frame : selected) titles.push_back(frame->File_Name);
+  for (const int p : parked) {
+    if (p < 0 || static_cast<std::size_t>(p) >= selected.size()) continue;
+    const CString name = Run_Sheet_Name(selected[static_cast<std::size_t>(p)]->File_Name, p, merging);
+    sheets.push_back(
+        {static_cast<std::size_t>(p), name, Sheet_Path(G_Failed_Folder, name, G_Dwg_Plot_Setting->Output_Type)});
+  }
 
   std::vector<CString> unplotted;
   dialog.Begin_Progress(0, static_cast<int>(sheets.size()));
@@ -54,7 +62,7 @@ void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
       unplotted.push_back(sheets[k].Path);
       continue;
     }
-    const Sheet_Result sheet = Plot_File_Sheet(job, *now[sheets[k].Position], G_Failed_Folder);
+    const Sheet_Result sheet = Plot_File_Sheet(job, *now[sheets[k].Position], G_Failed_Folder, sheets[k].Name);
     if (!sheet.Written) unplotted.push_back(sheet.Path);
   }
   const bool finished = k == sheets.size();
@@ -65,6 +73,9 @@ void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
   }
   G_Drawing_Helper.Activate_Layout_Of(G_Failed_Space);
   Report_Unplotted_Sheets(unplotted);
+  // A run the user ended by closing the dialog is not merged; a sheet still missing fails the merge, which
+  // never writes a merged file without it.
+  if (finished && merging) (void)Merge_Pdf_Files(Merge_Type::Frames, G_Failed_Folder, titles);
 }
 
 void Report_Unplotted_Sheets(const std::vector<CString>& paths) {

@@ -5,7 +5,7 @@
 #include "core/folders.h"
 #include "mfc/afx_controls.h"
 #include "plot/page_setup.h"
-#include "win/processes.h"
+#include "plot/program_wait.h"
 #include "win/shell.h"
 #include "win/win_files.h"
 
@@ -79,21 +79,8 @@ void Edit_Plot_Style(HWND owner, const CString& style_name, CComboBox& combo, in
   if (table.IsEmpty()) return;
 
   const CString program = G_Host_Folder + L"\\Stlx.exe";
-  const CString parameters = L"\"" + table + L"\"";
-  SHELLEXECUTEINFOW info;
-  info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.hwnd = owner;
-  info.lpVerb = L"open";
-  info.lpFile = program.GetString();
-  info.lpParameters = parameters.GetString();
-  info.lpDirectory = G_Host_Folder.GetString();
-  info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info)) return;  // a tool that cannot start leaves the list as it is
-  if (info.hProcess != nullptr) {
-    (void)WaitForSingleObject(info.hProcess, INFINITE);
-    (void)CloseHandle(info.hProcess);
-  }
+  // A tool that cannot start leaves the list as it is.
+  if (!Start_And_Wait(owner, program, L"\"" + table + L"\"", G_Host_Folder, SW_SHOWNORMAL)) return;
 
   if (G_Plot_Style_List == nullptr) return;
   const std::vector<CString> styles = G_Plot_Style_List();

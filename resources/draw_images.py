@@ -225,6 +225,44 @@ def step_cursor(direction):
     return c
 
 
+def turn_picture(upright_first, clockwise):
+    """A sheet before the turn (brown) and after it (green), joined by a curved arrow turning either way."""
+    c = Canvas(35, 32, WHITE)
+    brown, green, arrow_colour = (150, 90, 40, 255), (50, 160, 70, 255), (40, 40, 40, 255)
+    before = (3, 3, 13, 17) if upright_first else (2, 4, 18, 13)
+    after = (15, 17, 33, 29) if upright_first else (22, 13, 32, 29)
+    for (x0, y0, x1, y1), colour in ((before, brown), (after, green)):
+        c.rect(x0, y0, x1, y1, colour)
+        c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, WHITE)
+        c.rect(x0 + 2, y0 + 2, x1 - 2, y0 + 4, colour)
+    # A quarter circle between the sheets: top to right turns clockwise, left to bottom counter-clockwise.
+    cx, cy, r = 17, 15, 9
+    start, end = (-math.pi / 2, 0.0) if clockwise else (math.pi, math.pi / 2)
+    steps = 12
+    pts = [(cx + r * math.cos(start + (end - start) * k / steps), cy + r * math.sin(start + (end - start) * k / steps))
+           for k in range(steps + 1)]
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+        c.line(ax, ay, bx, by, 1.6, arrow_colour)
+    (px, py), (tx, ty) = pts[-2], pts[-1]
+    length = math.hypot(tx - px, ty - py)
+    ux, uy = (tx - px) / length, (ty - py) / length
+    c.polygon([(tx + ux * 3, ty + uy * 3), (tx - ux * 2 - uy * 3, ty - uy * 2 + ux * 3),
+               (tx - ux * 2 + uy * 3, ty - uy * 2 - ux * 3)], arrow_colour)
+    return c
+
+
+def line_mode_picture(merged):
+    """Two strokes that overlap (drawn twice, one shifted) or merge into one."""
+    c = Canvas(33, 33, WHITE)
+    blue, red = (40, 90, 160, 255), (200, 50, 40, 255)
+    if merged:
+        c.line(4, 16, 29, 16, 3, blue)
+    else:
+        c.line(4, 14, 22, 14, 3, blue)
+        c.line(11, 18, 29, 18, 3, red)
+    return c
+
+
 def main(folder):
     blue, green, red = (40, 90, 160, 255), (40, 150, 60, 255), (200, 50, 40, 255)
     images = {
@@ -245,6 +283,12 @@ def main(folder):
         "clear_hover.png": badge(red, eraser),
         "step_on.png": step_cursor(1),
         "step_back.png": step_cursor(-1),
+        "lines_overlap.png": line_mode_picture(False),
+        "lines_merged.png": line_mode_picture(True),
+        "turn_landscape_cw.png": turn_picture(True, True),
+        "turn_landscape_ccw.png": turn_picture(True, False),
+        "turn_portrait_cw.png": turn_picture(False, True),
+        "turn_portrait_ccw.png": turn_picture(False, False),
     }
     for order in ORDERS:
         images[f"order_{order}.png"] = order_picture(order)

@@ -12,7 +12,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "dxf/drawing_files.h"
 #include "dxf/dxf_pairs.h"
@@ -406,7 +409,7 @@ class Reader {
         release_ = gcdbReleaseOfAcadVer(acadver_);
       }
       if (last == 2) code_page_name_ = std::wstring(p.text.begin(), p.text.end());
-      if (last == 3 && p.code == 5) Reserve(p.text, data.size());
+      if (last == 3 && p.code == 5) seeded_ = Reserve(p.text, data.size());
       last = -1;
       if (p.code == 9 && p.text == "$ACADVER") last = 1;
       if (p.code == 9 && p.text == "$DWGCODEPAGE") last = 2;
@@ -414,19 +417,22 @@ class Reader {
     }
     // A damaged version is no reason to save the drawing as R12 (which holds no layouts or objects): it is taken
     // as the newest release, read with its code page as any release before R2007.
+    // Without a handle seed (R12 files often have none) the size of the file tells about how many objects come.
+    if (!seeded_) db_->Reserve_Objects(data.size() / 128);
     if (has_acadver_ && release_ == 0) release_ = gcdbNewestDxfRelease();
     utf8_ = release_ >= 1021 && !has_bad_acadver();
     code_page_ = Code_Page_Of(code_page_name_);
   }
 
   // The next handle to give is about the number of objects the file holds.
-  void Reserve(std::string_view seed, std::size_t bytes) {
+  bool Reserve(std::string_view seed, std::size_t bytes) {
     std::uint64_t n = 0;
     const auto [p, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n, 16);
+    if (ec != std::errc() || n == 0) return false;
+    db_->Raise_Seed(n);
     // Never more than the bytes allow: an object takes far more than 16 bytes of text.
-    if (ec == std::errc() && n > 0) db_->Raise_Seed(n);
-    if (ec == std::errc() && n > 0)
-      db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
+    db_->Reserve_Objects(static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes / 16 + 1)));
+    return true;
   }
 
   bool At_Record() const { return u_ != nullptr && u_->headed; }
@@ -511,7 +517,54 @@ class Reader {
     if (handle != 0 && db_->Add_Read_Object(handle, o)) return o->objectId();
     if (handle != 0 && repeated_++ == 0) first_repeat_ = u_ ? u_->line : 0;
     (void)db_->Add_Read_Object(0, o);  // a fresh handle is always free
+    if (handle != 0) rehandled_[handle].push_back(o->objectId());
     return o->objectId();
+  }
+
+  // The owner of an entity of the ENTITIES section whose owner reference names a block record that shares its
+  // handle with another read later: the one of the entity's space (model, or paper when group 67 says so).
+  GcDbBlockTableRecord* Owner_By_Space(GcDbBlockTableRecord* owner, bool paper) const {
+    const auto it = rehandled_.find(owner->objectId().handle().value());
+    if (it == rehandled_.end() || owner->isModelSpace() != paper) return owner;
+    for (const GcDbObjectId& id : it->second)
+      if (auto* other = GcDbBlockTableRecord::cast(Object_Of(id)); other && other->isModelSpace() != paper &&
+                                                                    (!paper || other->isLayout()))
+        return other;
+    return owner;
+  }
+
+  // Every id an object's record refers to, its own handle aside.
+  std::set<GcDbStub*> References_Of(const GcDbObject* o) const {
+    std::set<GcDbStub*> out;
+    GcDbGroups groups;
+    o->dxfOutGroups(release_ ? release_ : gcdbNewestDxfRelease(), groups);
+    for (const GcDbGroup& g : groups) {
+      std::uint64_t h = 0;
+      if (g.code == 5 || g.code == 105 || gcdbGroupTypeOf(g.code) != GcDbGroupType::Handle) continue;
+      if (gcdbParseHandle(g.text, h) && h != 0)
+        if (GcDbStub* stub = db_->Stub_Of(h, false)) out.insert(stub);
+    }
+    return out;
+  }
+
+  // An object read with a handle already taken keeps what belongs to it: an object it refers to (an entry it
+  // lists, its extension dictionary, its layout) and the first holder of the handle does not, refers back to it
+  // through that handle (owner, reactors, entries, id fields) rather than to the first holder.
+  void Follow_Rehandled() {
+    for (const auto& [handle, newcomers] : rehandled_) {
+      GcDbStub* first = db_->Stub_Of(handle, false);
+      if (first == nullptr || first->object == nullptr) continue;
+      const GcDbObjectId from(first);
+      const std::set<GcDbStub*> firsts = References_Of(first->object);
+      for (const GcDbObjectId& id : newcomers) {
+        GcDbObject* newcomer = Object_Of(id);
+        if (newcomer == nullptr) continue;
+        for (GcDbStub* s : References_Of(newcomer)) {
+          if (s == first || s == id.stub() || s->object == nullptr || firsts.count(s) != 0) continue;
+          s->object->Repoint_Read(from, id);
+        }
+      }
+    }
   }
 
   void Read_Tables() {
@@ -528,24 +581,54 @@ class Reader {
           name = Groups()[i].text;
           break;
         }
-      GcDbSymbolTable* table = gcdbNewTable(name);
-      table->Set_Table_Name(name);
-      const GcDbObjectId tableId = Add(table, Handle_In());
-      table->dxfInGroups(Groups(), u_->count);
-      if (db_->Table_Id(name).isNull()) db_->Set_Table_Id(name, tableId);
+      const GcDbGroups head = Record_Copy();
+      const std::uint64_t handle = Handle_In();
+      const std::size_t line = u_->line;
       Advance();
+      // The records name their table: a damaged name must not part them from it (the block records of a
+      // table named otherwise would be written as a stray table, and the blocks' contents left out).
+      if (!At_End_Of_Section() && !At("ENDTAB")) {
+        std::wstring kind;
+        Kind_Of(kind);
+        if (kind != name && Is_Table_Kind(kind)) {
+          win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) +
+                                L": the table named \"" + name + L"\" holds " + kind + L" records and is read as the " +
+                                kind + L" table");
+          name = kind;
+        }
+      }
+      GcDbSymbolTable* table = gcdbNewTable(name);
+      const GcDbObjectId tableId = Add(table, handle);
+      table->dxfInGroups(head.data(), head.size());
+      table->Set_Table_Name(name);
+      if (db_->Table_Id(name).isNull()) {
+        db_->Set_Table_Id(name, tableId);
+      } else if (!At_End_Of_Section() && !At("ENDTAB")) {
+        // A second table of a name: its records join the first, which is the one written.
+        win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) + L": a second " +
+                              name + L" table; its records are read into the first");
+        table = GcDbSymbolTable::cast(Object_Of(db_->Table_Id(name)));
+      }
       while (!At_End_Of_Section() && !At("ENDTAB")) {
         Kind_Of(kind);
         bool runtime = false;
         GcDbObject* o = gcdbCreateForRecord(kind, false, runtime);
         const GcDbObjectId id = Add(o, Handle_In());
         o->dxfInGroups(Groups(), u_->count);
-        if (o->ownerId().isNull()) o->Set_Owner_Raw(tableId);
+        // A record inside the table is the table's, also where the table's handle was taken before it.
+        if (o->ownerId().isNull() || (handle != 0 && o->ownerId().handle().value() == handle))
+          o->Set_Owner_Raw(table->objectId());
         table->Append_Read(id);
         Advance();
       }
       if (At("ENDTAB")) Advance();
     }
+  }
+
+  static bool Is_Table_Kind(const std::wstring& kind) {
+    for (const wchar_t* t : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"})
+      if (kind == t) return true;
+    return false;
   }
 
   GcDbBlockTableRecord* Block_Record(const std::wstring& name) {
@@ -567,6 +650,13 @@ class Reader {
     btr->Set_Owner_Raw(table->objectId());
     table->Append_Read(id);
     return btr;
+  }
+
+  // The space an entity without an owner belongs to, looked up once per read.
+  GcDbBlockTableRecord* Space(bool paper) {
+    GcDbBlockTableRecord*& space = spaces_[paper ? 1 : 0];
+    if (space == nullptr) space = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+    return space;
   }
 
   void Read_Blocks() {
@@ -667,10 +757,9 @@ class Reader {
           continue;
         }
         GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
-        if (owner == nullptr) {
-          const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
-          owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
-        }
+        const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
+        if (owner == nullptr) owner = Space(paper);
+        else owner = Owner_By_Space(owner, paper);
         j.object->Set_Owner_Raw(owner->objectId());
         owner->Append_Read(j.object->objectId());
       }
@@ -724,11 +813,12 @@ class Reader {
         continue;
       }
       GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(blockId));
-      if (owner == nullptr) owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
+      const bool paper = e != nullptr && Last_Int(67, 0) != 0;
       if (owner == nullptr) {
-        const bool paper = e != nullptr && Last_Int(67, 0) != 0;
-        owner = Block_Record(paper ? L"*Paper_Space" : L"*Model_Space");
+        owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
+        if (owner != nullptr) owner = Owner_By_Space(owner, paper);
       }
+      if (owner == nullptr) owner = Space(paper);
       o->Set_Owner_Raw(owner->objectId());
       owner->Append_Read(id);
       const bool follows = Last_Int(66, 0) != 0;
@@ -810,6 +900,7 @@ class Reader {
     if (has_bad_acadver())
       win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
                             gcdbAcadVerOf(release_));
+    Follow_Rehandled();
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
     db_->Complete_Structure();
@@ -824,10 +915,13 @@ class Reader {
   Unit_Stream* in_ = nullptr;
   const Unit* u_ = nullptr;
   std::unique_ptr<Fill_Pool> fill_;
+  GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
+  std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them
   bool has_acadver_ = false;
+  bool seeded_ = false;  // the header gave a handle seed
   std::wstring acadver_;
   bool has_bad_acadver() const { return has_acadver_ && gcdbReleaseOfAcadVer(acadver_) == 0; }
   std::wstring code_page_name_;
@@ -844,6 +938,9 @@ class Writer {
     code_page_ = Code_Page_Of(db->Code_Page());
   }
 
+  // Walks give records' names and sections only, with no groups: what counting them needs.
+  void Names_Only() { names_only_ = true; }
+
   // Walks the file's records in order; `emit` gets each record's name, groups and section.
   template <class Emit>
   void Walk(Emit&& emit) {
@@ -853,10 +950,20 @@ class Writer {
     if (release_ >= 1012) Objects(emit);
   }
 
-  std::string Text() {
+  // The file's text, handed to `flush` a piece at a time: one buffer of warm memory reused instead of the whole
+  // file grown in memory.
+  template <class Flush>
+  void Text(Flush&& flush) {
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out;
-    out.reserve(1 << 20);
-    auto put = [&](const GcDbGroup& g) { Write_Group(out, g, utf8_, code_page_); };
+    out.reserve(kPiece + (1 << 16));
+    auto put = [&](const GcDbGroup& g) {
+      Write_Group(out, g, utf8_, code_page_);
+      if (out.size() >= kPiece) {
+        flush(std::string_view(out));
+        out.clear();
+      }
+    };
     auto text = [&](int code, const wchar_t* t) { put(GcDbGroup::Text(code, t)); };
     text(0, L"SECTION");
     text(2, L"HEADER");
@@ -927,7 +1034,7 @@ class Writer {
       text(0, L"ENDSEC");
     }
     text(0, L"EOF");
-    return out;
+    flush(std::string_view(out));
   }
 
  private:
@@ -956,6 +1063,7 @@ class Writer {
 
   GcDbGroups Groups_Of(const GcDbObject* o) {
     GcDbGroups g;
+    if (names_only_) return g;
     o->dxfOutGroups(release_, g);
     return g;
   }
@@ -1053,6 +1161,7 @@ class Writer {
   bool utf8_ = false;
   unsigned code_page_ = 1252;
   bool table_open_ = false;
+  bool names_only_ = false;
 };
 
 // What an R12 file cannot hold of the drawing: layouts beyond the two a host makes for any drawing, and named
@@ -1123,15 +1232,21 @@ class Codec : public GcDbFileCodec {
 
   Gcad::ErrorStatus Write(const GcDbDatabase* db, const std::wstring& path, int release, bool, std::wstring& error) override {
     Writer w(db, release);
-    const std::string text = w.Text();
     const std::string host = Host_Path(path);
     const std::string temp = host + ".tmp~";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (win::Is_Held(host)) {
+      error = path + L": the file is open in another program";
+      return Gcad::eFileAccessErr;
+    }
+    std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
     if (f == nullptr) {
       error = path + L": cannot create the file";
       return Gcad::eFileAccessErr;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    bool written = !win::Take_Fault(win::Fault::Write);
+    w.Text([&](std::string_view piece) {
+      written = written && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+    });
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), host.c_str()) != 0) {
       std::remove(temp.c_str());
@@ -1181,6 +1296,7 @@ bool Save_Drawing(GcDbDatabase* db, const std::wstring& path, std::wstring& erro
 Section_Counts Count_Sections(const GcDbDatabase* db) {
   Section_Counts c;
   gcdxf::Writer w(db, db->Dxf_Release());
+  w.Names_Only();
   w.Walk([&](const std::wstring& sec, const std::wstring& name, const GcDbGroups&) {
     if (sec == L"ENTITIES") ++c.entities[name];
     else if (sec == L"BLOCKS") ++c.blocks[name];

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "win/code_page.h"
+#include "win/unicode.h"
 
 namespace gcdxf {
 namespace {
@@ -439,29 +440,49 @@ void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std:
   out = Resolve_Escapes(w);
 }
 
+namespace {
+// One character the code page cannot take in a run: its own bytes when they read back as it, else an escape.
+void Encode_Lacking(wchar_t c, unsigned codePage, std::string& out) {
+  const std::string b = win::Wide_To_Ansi(std::wstring_view(&c, 1), codePage);
+  if (!b.empty() && win::Ansi_To_Wide(b, codePage) == std::wstring(1, c)) {
+    out += b;
+  } else if (c <= 0xFFFF) {
+    char esc[12];
+    std::snprintf(esc, sizeof esc, "\\U+%04X", static_cast<unsigned>(c));
+    out += esc;
+  } else {
+    out.push_back('?');
+  }
+}
+}  // namespace
+
+void Encode_Text_Into(std::wstring_view text, bool utf8, unsigned codePage, std::string& out) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // ASCII as it stands (anything below 0x80 as its low byte).
+    while (i < n && text[i] < 0x80) out.push_back(static_cast<char>(text[i++]));
+    std::size_t end = i;
+    while (end < n && !(text[end] < 0x80)) ++end;
+    if (end == i) continue;
+    const std::wstring_view run = text.substr(i, end - i);
+    if (utf8) {
+      out += win::Wide_To_Utf8(run);
+    } else {
+      // The run converts whole; a character it stops at goes on its own.
+      std::size_t k = 0;
+      while (k < run.size()) {
+        k += win::Wide_To_Ansi_Exact(run.substr(k), codePage, out);
+        if (k < run.size()) Encode_Lacking(run[k++], codePage, out);
+      }
+    }
+    i = end;
+  }
+}
+
 std::string Encode_Text(const std::wstring& text, bool utf8, unsigned codePage) {
   std::string out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    if (utf8) {
-      out += win::Wide_To_Ansi(std::wstring_view(&c, 1), CP_UTF8);
-      continue;
-    }
-    const std::string b = win::Wide_To_Ansi(std::wstring_view(&c, 1), codePage);
-    if (!b.empty() && win::Ansi_To_Wide(b, codePage) == std::wstring(1, c)) {
-      out += b;
-    } else if (c <= 0xFFFF) {
-      char esc[12];
-      std::snprintf(esc, sizeof esc, "\\U+%04X", static_cast<unsigned>(c));
-      out += esc;
-    } else {
-      out.push_back('?');
-    }
-  }
+  Encode_Text_Into(text, utf8, codePage, out);
   return out;
 }
 
@@ -516,37 +537,42 @@ void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) 
 
 void Write_Group(std::string& out, const GcDbGroup& g, bool utf8, unsigned codePage) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%3d\r\n", g.code);
-  out += buf;
+  // The code right-aligned in three places, as "%3d" would put it.
+  {
+    char* end = std::to_chars(buf, buf + sizeof buf, g.code).ptr;
+    for (std::ptrdiff_t pad = 3 - (end - buf); pad > 0; --pad) out.push_back(' ');
+    out.append(buf, end);
+    out += "\r\n";
+  }
   switch (gcdbGroupTypeOf(g.code)) {
     case GcDbGroupType::Real: {
       const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, g.real);
-      std::string v(buf, ec == std::errc() ? p : buf);
-      if (v.find_first_of(".eEn") == std::string::npos) v += ".0";
+      const std::string_view v(buf, ec == std::errc() ? static_cast<std::size_t>(p - buf) : 0);
       out += v;
+      if (v.find_first_of(".eEn") == std::string_view::npos) out += ".0";
       break;
     }
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
     case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: {
-      std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(g.integer));
-      out += buf;
+    case GcDbGroupType::Bool:
+      out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<long long>(g.integer)).ptr);
       break;
-    }
-    case GcDbGroupType::Binary:
+    case GcDbGroupType::Binary: {
+      static const char kHex[] = "0123456789ABCDEF";
       for (unsigned char c : g.bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        out += buf;
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
       }
       break;
+    }
     case GcDbGroupType::Handle:
     case GcDbGroupType::Text: {
-      std::string v = Encode_Text(g.text, utf8, codePage);
+      const std::size_t start = out.size();
+      Encode_Text_Into(g.text, utf8, codePage, out);
       // A value never spans lines.
-      for (auto& c : v)
-        if (c == '\n' || c == '\r') c = ' ';
-      out += v;
+      for (std::size_t i = start; i < out.size(); ++i)
+        if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
       break;
     }
   }

@@ -77,6 +77,8 @@ std::wstring Decode_Text(const std::string& bytes, bool utf8, unsigned codePage)
 void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out);
 // Text for a file: UTF-8 from R2007; before, the code page with \U+XXXX for what it cannot hold.
 std::string Encode_Text(const std::wstring& text, bool utf8, unsigned codePage);
+// The same appended to `out`.
+void Encode_Text_Into(std::wstring_view text, bool utf8, unsigned codePage, std::string& out);
 
 // The typed group of a raw pair.
 GcDbGroup To_Group(const Raw_Pair& raw, bool utf8, unsigned codePage);

@@ -180,6 +180,16 @@ BOOL CToolTipCtrl::AddTool(CWnd* window, LPCWSTR text) {
   return static_cast<BOOL>(SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
+void CToolTipCtrl::GetText(CString& text, CWnd* window) const {
+  wchar_t buffer[1024] = {};
+  TOOLINFOW info;
+  info.hwnd = window ? window->m_hWnd : nullptr;
+  info.uId = reinterpret_cast<UINT_PTR>(info.hwnd);
+  info.lpszText = buffer;
+  SendMessage(TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
+  text = buffer;
+}
+
 void CToolTipCtrl::UpdateTipText(LPCWSTR text, CWnd* window) {
   TOOLINFOW info;
   info.hwnd = window ? window->m_hWnd : nullptr;

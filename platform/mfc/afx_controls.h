@@ -236,8 +236,14 @@ class CToolTipCtrl : public CWnd {
   BOOL Create(CWnd* parent, DWORD style = 0);
   BOOL AddTool(CWnd* window, LPCWSTR text);
   void UpdateTipText(LPCWSTR text, CWnd* window);
-  void SetDelayTime(UINT milliseconds) { SendMessage(TTM_SETDELAYTIME, 0, static_cast<LPARAM>(milliseconds)); }
+  void SetDelayTime(UINT milliseconds) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(milliseconds)); }
   void SetTipTextColor(COLORREF colour) { SendMessage(TTM_SETTIPTEXTCOLOR, colour); }
+  int SetMaxTipWidth(int width) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, width)); }
+  UINT GetDelayTime(DWORD kind) const { return static_cast<UINT>(SendMessage(TTM_GETDELAYTIME, kind)); }
+  COLORREF GetTipTextColor() const { return static_cast<COLORREF>(SendMessage(TTM_GETTIPTEXTCOLOR)); }
+  int GetMaxTipWidth() const { return static_cast<int>(SendMessage(TTM_GETMAXTIPWIDTH)); }
+  // The text of the tool of a window; empty when the window has none.
+  void GetText(CString& text, CWnd* window) const;
   void Activate(BOOL active) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(active)); }
   void RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
 };

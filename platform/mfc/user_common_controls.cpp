@@ -27,6 +27,7 @@ struct Tooltip_State : Control_State {
   std::vector<Tool> tools;
   UINT delay = 500;
   COLORREF text_colour = 0;
+  int max_width = -1;
   bool active = true;
 };
 
@@ -228,9 +229,32 @@ LRESULT Tooltip_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       s->tools.push_back({info->hwnd, info->uId, text});
       return TRUE;
     }
+    case TTM_GETTEXTW: {
+      auto* info = reinterpret_cast<TOOLINFOW*>(lParam);
+      if (info == nullptr || info->lpszText == nullptr || wParam == 0) return 0;
+      info->lpszText[0] = 0;
+      for (const auto& t : s->tools)
+        if (t.window == info->hwnd && t.id == info->uId) {
+          const std::size_t n = std::min<std::size_t>(t.text.size(), wParam - 1);
+          std::copy(t.text.begin(), t.text.begin() + static_cast<std::ptrdiff_t>(n), info->lpszText);
+          info->lpszText[n] = 0;
+        }
+      return 0;
+    }
     case TTM_SETDELAYTIME:
       s->delay = static_cast<UINT>(lParam);
       return 0;
+    case TTM_GETDELAYTIME:
+      return static_cast<LRESULT>(s->delay);
+    case TTM_GETTIPTEXTCOLOR:
+      return static_cast<LRESULT>(s->text_colour);
+    case TTM_SETMAXTIPWIDTH: {
+      const int old = s->max_width;
+      s->max_width = static_cast<int>(lParam);
+      return old;
+    }
+    case TTM_GETMAXTIPWIDTH:
+      return s->max_width;
     case TTM_SETTIPTEXTCOLOR:
       s->text_colour = static_cast<COLORREF>(wParam);
       return 0;

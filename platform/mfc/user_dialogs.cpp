@@ -174,7 +174,13 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
   }
   if (v == L"click") {
     SetFocus(control);
-    SendMessageW(control, BM_CLICK, 0, 0);
+    // A picture is clicked with the mouse; buttons take the click as BM_CLICK does.
+    if (kind == L"static") {
+      SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+      SendMessageW(control, WM_LBUTTONUP, 0, 0);
+    } else {
+      SendMessageW(control, BM_CLICK, 0, 0);
+    }
     return true;
   }
   if (v == L"set") {

@@ -73,7 +73,92 @@ std::string Convert(const char* from, const char* to, const char* data, std::siz
   return out;
 }
 
+// Converters between wide text and one code page, opened once per thread and code page.
+struct Wide_Converters {
+  UINT code_page = 0;
+  iconv_t to_bytes = reinterpret_cast<iconv_t>(-1);
+  iconv_t to_wide = reinterpret_cast<iconv_t>(-1);
+  ~Wide_Converters() { Close(); }
+  void Close() {
+    if (to_bytes != reinterpret_cast<iconv_t>(-1)) iconv_close(to_bytes);
+    if (to_wide != reinterpret_cast<iconv_t>(-1)) iconv_close(to_wide);
+    to_bytes = to_wide = reinterpret_cast<iconv_t>(-1);
+  }
+  bool Open(UINT cp) {
+    if (cp == code_page && to_bytes != reinterpret_cast<iconv_t>(-1)) return true;
+    Close();
+    code_page = cp;
+    const std::string name = Iconv_Name(cp);
+    to_bytes = iconv_open(name.c_str(), "WCHAR_T");
+    to_wide = iconv_open("WCHAR_T", name.c_str());
+    if (to_bytes != reinterpret_cast<iconv_t>(-1) && to_wide != reinterpret_cast<iconv_t>(-1)) return true;
+    Close();
+    return false;
+  }
+};
+
+// Runs one converter over the input until it ends or meets what it cannot convert, appending to `out` (grown as
+// needed). Returns the input bytes consumed. Like Convert, it flushes no held state: a character a converter holds
+// back at the end (a base awaiting its accent) then reads back as missing, and is escaped as before.
+template <class Text>
+std::size_t Run_Converter(iconv_t cd, const char* data, std::size_t size, Text& out) {
+  using Unit = typename Text::value_type;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const std::size_t start = out.size();
+  out.resize(start + size + 16);
+  char* in = const_cast<char*>(data);
+  std::size_t inLeft = size;
+  char* dst = reinterpret_cast<char*>(out.data() + start);
+  std::size_t outLeft = (out.size() - start) * sizeof(Unit);
+  auto grow = [&](std::size_t more) {
+    const std::size_t used = static_cast<std::size_t>(dst - reinterpret_cast<char*>(out.data()));
+    out.resize(out.size() + more);
+    dst = reinterpret_cast<char*>(out.data()) + used;
+    outLeft = out.size() * sizeof(Unit) - used;
+  };
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) break;
+    grow(out.size());
+  }
+  out.resize(static_cast<std::size_t>(dst - reinterpret_cast<char*>(out.data())) / sizeof(Unit));
+  return size - inLeft;
+}
+
+bool Is_Scalar(wchar_t c) { return c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
 }  // namespace
+
+std::size_t Wide_To_Ansi_Exact(std::wstring_view text, UINT codePage, std::string& out) {
+  const UINT cp = Resolve(codePage);
+  if (cp == CP_UTF8) {
+    std::size_t n = 0;
+    while (n < text.size() && Is_Scalar(text[n])) ++n;
+    out += Wide_To_Utf8(text.substr(0, n));
+    return n;
+  }
+  // Their converters hold a base letter back for an accent that may follow, so whether a character reads back as
+  // itself depends on its neighbours: those go one character at a time.
+  if (cp == 1255 || cp == 1258) return 0;
+  thread_local Wide_Converters converters;
+  if (!converters.Open(cp)) return 0;
+  const std::size_t start = out.size();
+  const auto* wide = reinterpret_cast<const char*>(text.data());
+  const std::size_t n = Run_Converter(converters.to_bytes, wide, text.size() * sizeof(wchar_t), out) / sizeof(wchar_t);
+  // What the bytes read back as: a character the code page maps only one way must not pass.
+  std::wstring back;
+  (void)Run_Converter(converters.to_wide, out.data() + start, out.size() - start, back);
+  std::size_t same = 0;
+  while (same < back.size() && same < n && back[same] == text[same]) ++same;
+  if (same == n && back.size() == n) return n;
+  // Only the characters before the one that read back wrong, less the last (its bytes may belong with that one's).
+  const std::size_t exact = same > 0 ? same - 1 : 0;
+  out.resize(start);
+  if (exact == 0) return 0;
+  if (Run_Converter(converters.to_bytes, wide, exact * sizeof(wchar_t), out) / sizeof(wchar_t) == exact) return exact;
+  out.resize(start);
+  return 0;
+}
 
 void Set_Ansi_Code_Page(UINT codePage) { g_ansi_code_page = codePage; }
 

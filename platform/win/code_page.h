@@ -25,6 +25,11 @@ std::wstring Ansi_To_Wide(std::string_view text, UINT codePage = CP_ACP);
 // usedDefaultChar, when given, tells whether any character was missing.
 std::string Wide_To_Ansi(std::wstring_view text, UINT codePage = CP_ACP, bool* usedDefaultChar = nullptr);
 
+// Appends the longest leading part of `text` that the code page holds exactly (each character reads back as
+// itself), converted in one pass, and returns how many characters that is; the character there, if any, is to be
+// converted on its own (the code page may lack it).
+std::size_t Wide_To_Ansi_Exact(std::wstring_view text, UINT codePage, std::string& out);
+
 // True when the code page is one iconv can convert (e.g. 936, 1252, 1251, 65001).
 bool Is_Code_Page_Known(UINT codePage);
 

@@ -1,4 +1,5 @@
-// The part of COM that host automation needs: interface identities, reference counting, strings and variants.
+// The part of COM that automation needs: interface identities, reference counting, strings, variants, late
+// binding (IDispatch), and servers created by program identifier through the registry.
 #pragma once
 
 #include <cstdlib>
@@ -16,6 +17,8 @@ struct GUID {
 };
 using IID = GUID;
 using REFIID = const IID&;
+using CLSID = GUID;
+using REFCLSID = const CLSID&;
 
 inline bool IsEqualGUID(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 inline bool operator==(const GUID& a, const GUID& b) { return IsEqualGUID(a, b); }
@@ -38,11 +41,26 @@ inline bool operator==(const GUID& a, const GUID& b) { return IsEqualGUID(a, b);
 #ifndef E_INVALIDARG
 #define E_INVALIDARG (static_cast<HRESULT>(0x80070057u))
 #endif
+#define E_NOTIMPL (static_cast<HRESULT>(0x80004001u))
+#define E_OUTOFMEMORY (static_cast<HRESULT>(0x8007000Eu))
+#define DISP_E_UNKNOWNINTERFACE (static_cast<HRESULT>(0x80020001u))
+#define DISP_E_MEMBERNOTFOUND (static_cast<HRESULT>(0x80020003u))
+#define DISP_E_PARAMNOTFOUND (static_cast<HRESULT>(0x80020004u))
+#define DISP_E_TYPEMISMATCH (static_cast<HRESULT>(0x80020005u))
+#define DISP_E_UNKNOWNNAME (static_cast<HRESULT>(0x80020006u))
+#define DISP_E_EXCEPTION (static_cast<HRESULT>(0x80020009u))
+#define DISP_E_BADPARAMCOUNT (static_cast<HRESULT>(0x8002000Eu))
+#define REGDB_E_CLASSNOTREG (static_cast<HRESULT>(0x80040154u))
+#define CO_E_CLASSSTRING (static_cast<HRESULT>(0x800401F3u))
+#define CO_E_NOTINITIALIZED (static_cast<HRESULT>(0x800401F0u))
+#define CLASS_E_NOAGGREGATION (static_cast<HRESULT>(0x80040110u))
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 struct IUnknown {
   virtual HRESULT QueryInterface(REFIID iid, void** object) = 0;
@@ -53,14 +71,21 @@ struct IUnknown {
   ~IUnknown() = default;
 };
 
-// Automation objects; late binding (Invoke) is not offered: callers use the typed interfaces.
-struct IDispatch : IUnknown {
- protected:
-  ~IDispatch() = default;
-};
-
 // A length-prefixed wide string owned by whoever received it.
 using BSTR = wchar_t*;
+using OLECHAR = wchar_t;
+using LPOLESTR = OLECHAR*;
+using DISPID = LONG;
+using LCID = DWORD;
+using SCODE = LONG;
+#define LOCALE_USER_DEFAULT 0x0400
+#define LOCALE_SYSTEM_DEFAULT 0x0800
+#define DISPID_UNKNOWN (-1)
+#define DISPID_VALUE 0
+#define DISPID_PROPERTYPUT (-3)
+#define DISPATCH_METHOD 0x1
+#define DISPATCH_PROPERTYGET 0x2
+#define DISPATCH_PROPERTYPUT 0x4
 
 inline BSTR SysAllocStringLen(const wchar_t* text, UINT length) {
   void* block = std::malloc(sizeof(std::uint32_t) * 2 + (static_cast<std::size_t>(length) + 1) * sizeof(wchar_t));
@@ -89,27 +114,129 @@ using VARTYPE = unsigned short;
 using VARIANT_BOOL = short;
 #define VARIANT_TRUE (static_cast<VARIANT_BOOL>(-1))
 #define VARIANT_FALSE (static_cast<VARIANT_BOOL>(0))
-enum VARENUM : VARTYPE { VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11 };
+enum VARENUM : VARTYPE {
+  VT_EMPTY = 0,
+  VT_NULL = 1,
+  VT_I2 = 2,
+  VT_I4 = 3,
+  VT_R8 = 5,
+  VT_BSTR = 8,
+  VT_DISPATCH = 9,
+  VT_ERROR = 10,
+  VT_BOOL = 11,
+  VT_VARIANT = 12,
+  VT_UNKNOWN = 13,
+  VT_UI4 = 19,
+  VT_INT = 22,
+  VT_UINT = 23,
+};
+
+struct IDispatch;
 
 struct VARIANT {
   VARTYPE vt = VT_EMPTY;
   union {
     LONG lVal;
     short iVal;
+    int intVal;
+    unsigned int uintVal;
+    ULONG ulVal;
+    double dblVal;
+    SCODE scode;
     BSTR bstrVal;
     VARIANT_BOOL boolVal;
+    IUnknown* punkVal;
+    IDispatch* pdispVal;
   };
+};
+using VARIANTARG = VARIANT;
+
+// Arguments of a late-bound call, last argument first, as automation passes them.
+struct DISPPARAMS {
+  VARIANTARG* rgvarg = nullptr;
+  DISPID* rgdispidNamedArgs = nullptr;
+  UINT cArgs = 0;
+  UINT cNamedArgs = 0;
+};
+
+// What a server tells of a call it refused with DISP_E_EXCEPTION.
+struct EXCEPINFO {
+  WORD wCode = 0;
+  WORD wReserved = 0;
+  BSTR bstrSource = nullptr;
+  BSTR bstrDescription = nullptr;
+  BSTR bstrHelpFile = nullptr;
+  DWORD dwHelpContext = 0;
+  void* pvReserved = nullptr;
+  void* pfnDeferredFillIn = nullptr;
+  SCODE scode = 0;
+};
+
+// Automation objects: members are found by name (GetIDsOfNames) and reached by dispatch id (Invoke).
+struct IDispatch : IUnknown {
+  virtual HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) = 0;
+  virtual HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                         EXCEPINFO* exception, UINT* argument_error) = 0;
+
+ protected:
+  ~IDispatch() = default;
 };
 
 inline void VariantInit(VARIANT* v) {
   v->vt = VT_EMPTY;
-  v->lVal = 0;
+  v->dblVal = 0;
 }
 inline HRESULT VariantClear(VARIANT* v) {
   if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
+  if ((v->vt == VT_DISPATCH || v->vt == VT_UNKNOWN) && v->punkVal != nullptr) v->punkVal->Release();
   VariantInit(v);
   return S_OK;
 }
+// A copy that owns its own string and reference.
+inline HRESULT VariantCopy(VARIANT* to, const VARIANT* from) {
+  if (to == from) return S_OK;
+  VariantClear(to);
+  *to = *from;
+  if (from->vt == VT_BSTR && from->bstrVal != nullptr) {
+    to->bstrVal = SysAllocStringLen(from->bstrVal, SysStringLen(from->bstrVal));
+    if (to->bstrVal == nullptr) {
+      VariantInit(to);
+      return E_OUTOFMEMORY;
+    }
+  }
+  if ((from->vt == VT_DISPATCH || from->vt == VT_UNKNOWN) && from->punkVal != nullptr) from->punkVal->AddRef();
+  return S_OK;
+}
+
+// Makes the objects of one class of a server.
+struct IClassFactory : IUnknown {
+  virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+  virtual HRESULT LockServer(BOOL lock) = 0;
+
+ protected:
+  ~IClassFactory() = default;
+};
+
+#define CLSCTX_INPROC_SERVER 0x1
+#define CLSCTX_LOCAL_SERVER 0x4
+#define CLSCTX_SERVER (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER)
+#define CLSCTX_ALL CLSCTX_SERVER
+#define REGCLS_MULTIPLEUSE 1
+
+// COM on the calling thread: counted, as Windows counts it (S_FALSE when it was already initialised).
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+// The class identifier of a program identifier: HKEY_CLASSES_ROOT\<ProgID>\CLSID; CO_E_CLASSSTRING when none.
+HRESULT CLSIDFromProgID(LPCWSTR prog_id, CLSID* clsid);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and back.
+HRESULT CLSIDFromString(LPCWSTR text, CLSID* clsid);
+int StringFromGUID2(const GUID& guid, LPOLESTR text, int size);
+// A new object of a class registered under HKEY_CLASSES_ROOT\CLSID\{clsid}\LocalServer32 whose server has
+// its class object registered; REGDB_E_CLASSNOTREG otherwise.
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+// A running server offers its class object, as a local server does when it starts.
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD context, DWORD flags, DWORD* cookie);
+HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Holds one reference to an interface and gives it back when it goes.
 template <class T>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "win/folder_cache.h"
 #include "win/processes.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -156,23 +157,40 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, void*) {
-  if (::mkdir(win::To_Host_Path(path).c_str(), 0755) != 0) return Fail_Errno();
+  const std::string host = win::To_Host_Path(path);
+  const int r = ::mkdir(host.c_str(), 0755);
+  win::Note_Change(host);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path) {
-  if (::rmdir(win::To_Host_Path(path).c_str()) != 0) return Fail_Errno();
+  const std::string host = win::To_Host_Path(path);
+  const int r = ::rmdir(host.c_str());
+  win::Note_Change(host);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
+namespace {
+// Another program holds the file open.
+BOOL Refuse_Held() {
+  SetLastError(ERROR_SHARING_VIOLATION);
+  return FALSE;
+}
+}  // namespace
+
 BOOL DeleteFileW(LPCWSTR path) {
   const std::string host = win::To_Host_Path(path);
+  if (win::Is_Held(host)) return Refuse_Held();
   struct stat st {};
   if (::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
     SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
     return FALSE;
   }
-  if (::unlink(host.c_str()) != 0) return Fail_Errno();
+  const int r = ::unlink(host.c_str());
+  win::Note_Change(host);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -182,6 +200,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   struct stat st {};
   if (::stat(src.c_str(), &st) != 0) return Fail_Errno();
   struct stat dt {};
+  if (win::Is_Held(dst)) return Refuse_Held();
   if (::stat(dst.c_str(), &dt) == 0) {
     if (failIfExists) {
       SetLastError(ERROR_FILE_EXISTS);
@@ -192,6 +211,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
       return FALSE;
     }
   }
+  win::Note_Change(dst);
   if (win::Take_Fault(win::Fault::Write) || !Copy_Bytes(src, dst)) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
@@ -207,12 +227,16 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   }
   const std::string src = win::To_Host_Path(from);
   const std::string dst = win::To_Host_Path(to);
+  if (win::Is_Held(src) || win::Is_Held(dst)) return Refuse_Held();
   struct stat st {};
   if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && ::stat(dst.c_str(), &st) == 0) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
-  if (::rename(src.c_str(), dst.c_str()) != 0) return Fail_Errno();
+  const int r = ::rename(src.c_str(), dst.c_str());
+  win::Note_Change(src);
+  win::Note_Change(dst);
+  if (r != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -300,7 +324,13 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
     default: break;
   }
-  const int fd = ::open(win::To_Host_Path(path).c_str(), flags | O_CLOEXEC, 0644);
+  const std::string host = win::To_Host_Path(path);
+  if ((flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0 && win::Is_Held(host)) {
+    Refuse_Held();
+    return INVALID_HANDLE_VALUE;
+  }
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+  if (flags & (O_CREAT | O_TRUNC)) win::Note_Change(host);
   if (fd < 0) {
     Fail_Errno();
     return INVALID_HANDLE_VALUE;

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <thread>
 
+#include "win/environment.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -176,10 +177,13 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The program finds the virtual drives through the prefix, as gcadhost does.
-  std::vector<std::string> env_text = {"GCADHOST_PREFIX=" + win::Prefix()};
+  // The program finds the virtual drives through the prefix, as gcadhost does, and the Windows user whose
+  // environment (%APPDATA% and the rest) it inherits, as a Windows program would.
+  std::vector<std::string> env_text = {"GCADHOST_PREFIX=" + win::Prefix(),
+                                       "GCADHOST_USER=" + win::Wide_To_Utf8(win::Get_Environment(L"USERNAME"))};
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "GCADHOST_PREFIX=", 16) != 0) env_text.emplace_back(*e);
+    if (std::strncmp(*e, "GCADHOST_PREFIX=", 16) != 0 && std::strncmp(*e, "GCADHOST_USER=", 14) != 0)
+      env_text.emplace_back(*e);
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -22,6 +22,9 @@ const std::vector<Action_Verb> kVerbs = {
     {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
     {L"random", L"@random SEED — fix the random source"},
     {L"fail", L"@fail open|write|rename [COUNT] — the next COUNT (1) file operations of that kind fail from here on"},
+    {L"hold", L"@hold PATH — from here on the file is open in another program: deleting, renaming or overwriting it "
+              L"fails with a sharing violation (a Windows or Linux path)"},
+    {L"release", L"@release PATH — the other program closes the file held by @hold"},
     {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
     {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
@@ -60,6 +63,7 @@ std::map<std::wstring, Setting_Handler>& Setting_Handlers() {
 
 bool Is_Setting(const Script_Line& line) {
   return line.action && (line.verb == L"clock" || line.verb == L"random" || line.verb == L"fail" ||
+                         line.verb == L"hold" || line.verb == L"release" ||
                          Setting_Handlers().count(line.verb));
 }
 
@@ -113,6 +117,15 @@ void Apply_Setting(const Script_Line& line) {
       return;
     }
     Fail_Next(kind == L"open" ? Fault::Open : kind == L"write" ? Fault::Write : Fault::Rename, static_cast<int>(count));
+  } else if (line.verb == L"hold" || line.verb == L"release") {
+    if (line.args.size() != 1) {
+      Script_Fail(L"script line " + std::to_wstring(line.number) + L": @" + line.verb + L" wants one PATH");
+      return;
+    }
+    const std::wstring& path = line.args[0];
+    const std::string host = !path.empty() && path[0] == L'/' ? Wide_To_Utf8(path) : To_Host_Path(path);
+    if (line.verb == L"hold") Hold_File(host);
+    else Release_File(host);
   } else if (line.verb == L"random") {
     Fix_Random(line.args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(line.args[0].c_str(), nullptr, 10)));
   } else if (auto it = Setting_Handlers().find(line.verb); it != Setting_Handlers().end()) {
@@ -224,6 +237,7 @@ void Script_Reset() {
   g_lines.clear();
   g_next = 0;
   g_failure.clear();
+  Release_All_Files();
 }
 
 }  // namespace win

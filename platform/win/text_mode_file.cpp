@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -81,7 +82,13 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     else if (*m == L'r' || *m == L'w' || *m == L'a' || *m == L'+') rawMode.push_back(static_cast<char>(*m));
   }
   rawMode.push_back('b');
-  FILE* raw = std::fopen(win::To_Host_Path(path).c_str(), rawMode.c_str());
+  const std::string host = win::To_Host_Path(path);
+  if (rawMode.find_first_of("wa+") != std::string::npos && win::Is_Held(host)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return nullptr;
+  }
+  FILE* raw = std::fopen(host.c_str(), rawMode.c_str());
+  if (rawMode.find_first_of("wa+") != std::string::npos) win::Note_Change(host);
   if (raw == nullptr || binary) {
     if (raw && !binary) std::fclose(raw);
     return binary ? raw : nullptr;

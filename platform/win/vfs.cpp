@@ -1,11 +1,15 @@
 #include "win/vfs.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/win_files.h"
 
@@ -17,6 +21,27 @@ std::wstring g_current_directory = L"C:\\";
 int g_fail_open = 0;
 int g_fail_write = 0;
 int g_fail_rename = 0;
+std::set<std::string> g_held;
+
+// The same file however the path was written: "." and ".." folded, repeated "/" dropped.
+std::string Held_Key(const std::string& hostPath) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= hostPath.size()) {
+    std::size_t end = hostPath.find('/', start);
+    if (end == std::string::npos) end = hostPath.size();
+    const std::string part = hostPath.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string key;
+  for (const auto& part : parts) key += "/" + part;
+  return key.empty() ? "/" : key;
+}
 
 bool Is_Separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -35,27 +60,48 @@ std::vector<std::wstring> Split(std::wstring_view path) {
   return parts;
 }
 
-// Picks the directory entry equal to name without regard to case; exact matches win.
-std::string Resolve_Component(const std::string& folder, const std::wstring& name) {
-  const std::string exact = Wide_To_Utf8(name);
-  struct stat st {};
-  if (::stat((folder + "/" + exact).c_str(), &st) == 0) return exact;
-  DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
-  if (dir == nullptr) return exact;
-  std::string found = exact;
-  while (dirent* e = ::readdir(dir)) {
-    if (Equal_No_Case(Utf8_To_Wide(e->d_name), name)) {
-      found = e->d_name;
-      break;
-    }
+// A path resolved before, with the folders whose listings decided it as they were then.
+struct Resolved {
+  std::string path;
+  std::vector<std::pair<std::string, File_Stamp>> folders;
+  bool exact = true;  // every part was found as written: while the path exists, the answer is the same
+};
+
+constexpr std::size_t kMost_Resolved = 4096;
+
+std::unordered_map<std::wstring, Resolved>& Resolved_Paths() {
+  static std::unordered_map<std::wstring, Resolved> paths;
+  return paths;
+}
+
+std::string Resolve(const std::wstring& full, Resolved* out) {
+  const wchar_t drive = full[0];
+  std::string folder;
+  if (drive == L'Z') {
+    folder = "";
+  } else if (drive == L'C') {
+    folder = g_prefix + "/drive_c";
+  } else {
+    folder = g_prefix + "/dosdevices/" + static_cast<char>(std::tolower(static_cast<char>(drive)));
   }
-  ::closedir(dir);
-  return found;
+  for (const auto& part : Split(full.substr(2))) {
+    File_Stamp stamp;
+    const std::string name = Resolve_Name(folder, part, &stamp);
+    if (out) {
+      out->folders.emplace_back(folder.empty() ? "/" : folder, stamp);
+      out->exact = out->exact && name == Wide_To_Utf8(part);
+    }
+    folder += "/" + name;
+  }
+  return folder.empty() ? "/" : folder;
 }
 
 }  // namespace
 
-void Set_Prefix(const std::string& linuxFolder) { g_prefix = linuxFolder; }
+void Set_Prefix(const std::string& linuxFolder) {
+  g_prefix = linuxFolder;
+  Resolved_Paths().clear();
+}
 const std::string& Prefix() { return g_prefix; }
 
 std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
@@ -90,18 +136,27 @@ std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
 }
 
 std::string To_Host_Path(std::wstring_view windowsPath) {
-  const std::wstring full = Full_Windows_Path(windowsPath);
-  const wchar_t drive = full[0];
-  std::string folder;
-  if (drive == L'Z') {
-    folder = "";
-  } else if (drive == L'C') {
-    folder = g_prefix + "/drive_c";
-  } else {
-    folder = g_prefix + "/dosdevices/" + static_cast<char>(std::tolower(static_cast<char>(drive)));
+  // A path asked again is answered as before while it exists as written, or none of the folders along it
+  // changed.
+  std::wstring key(windowsPath);
+  if (!(key.size() >= 2 && key[1] == L':')) key = g_current_directory + L'|' + key;
+  auto& memo = Resolved_Paths();
+  if (const auto it = memo.find(key); it != memo.end()) {
+    const Resolved& r = it->second;
+    if (r.exact && Stamp_Of(r.path).exists) return r.path;
+    bool same = true;
+    for (std::size_t i = 0; same && i < r.folders.size(); ++i)
+      same = Unchanged(r.folders[i].second, Stamp_Of(r.folders[i].first));
+    if (same) return r.path;
+    memo.erase(it);
   }
-  for (const auto& part : Split(full.substr(2))) folder += "/" + Resolve_Component(folder, part);
-  return folder.empty() ? "/" : folder;
+  Resolved resolved;
+  resolved.path = Resolve(Full_Windows_Path(windowsPath), &resolved);
+  const bool settled = std::all_of(resolved.folders.begin(), resolved.folders.end(),
+                                   [](const auto& f) { return Unchanged(f.second, f.second); });
+  if (!settled && !resolved.exact) return resolved.path;
+  if (memo.size() >= kMost_Resolved) memo.clear();
+  return memo.insert_or_assign(std::move(key), std::move(resolved)).first->second.path;
 }
 
 std::wstring To_Windows_Path(std::string_view linuxPath) {
@@ -131,6 +186,11 @@ void Fail_Next(Fault fault, int count) {
     case Fault::Rename: g_fail_rename = armed; break;
   }
 }
+
+void Hold_File(const std::string& hostPath) { g_held.insert(Held_Key(hostPath)); }
+void Release_File(const std::string& hostPath) { g_held.erase(Held_Key(hostPath)); }
+void Release_All_Files() { g_held.clear(); }
+bool Is_Held(const std::string& hostPath) { return !g_held.empty() && g_held.count(Held_Key(hostPath)) > 0; }
 
 bool Take_Fault(Fault fault) {
   int* left = fault == Fault::Open ? &g_fail_open : fault == Fault::Write ? &g_fail_write : &g_fail_rename;

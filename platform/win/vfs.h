@@ -26,4 +26,11 @@ void Fail_Next(Fault fault, int count = 1);
 // True when this operation is to fail; each answer of true uses up one of the armed failures.
 bool Take_Fault(Fault fault);
 
+// A file held open by another program (a viewer): deleting, renaming, replacing or opening it to write is
+// refused with a sharing violation until it is released. Paths are Linux paths (To_Host_Path).
+void Hold_File(const std::string& hostPath);
+void Release_File(const std::string& hostPath);
+void Release_All_Files();
+bool Is_Held(const std::string& hostPath);
+
 }  // namespace win

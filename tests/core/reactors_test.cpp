@@ -17,6 +17,8 @@
 #include "gcad/ed/input_points.h"
 #include "gcad/ed/sysvars.h"
 #include "support/host_session.h"
+#include "win/transcript.h"
+#include "gcad/ed/command_stack.h"
 
 namespace {
 
@@ -197,6 +199,23 @@ TEST(Editor_Reactor, MenubarChangesCountForTheRunningCommandAndTheMergeStartIsNo
   EXPECT_FALSE(G_Menubar_Changed);
   reactor.commandWillStart(L"kx_pdf_merge");
   EXPECT_TRUE(G_Merge_Command_Started);
+  G_Merge_Command_Started = false;
+}
+
+// A merge command the host does not know gets the host's unknown-command line and never starts: the flag stays
+// clear, which is how the merge tells that the loader module is not loaded yet.
+TEST(Editor_Reactor, AnUnknownMergeCommandNeverStarts) {
+  test_support::Host_Session host;
+  MyAcEditorReactor reactor;
+  gcedEditor()->addReactor(&reactor);
+  G_Merge_Command_Started = false;
+  EXPECT_EQ(gcedCommandS(RTSTR, L"Kx_PDF_Merge", RTNONE), RTERROR);
+  EXPECT_FALSE(G_Merge_Command_Started);
+  EXPECT_NE(win::Transcript_Text().find(L"未知命令\"KX_PDF_MERGE\"。"), std::wstring::npos) << win::Transcript_Text();
+  ASSERT_EQ(gcedRegCmds()->addCommand(L"LOADER_TEST", L"Kx_PDF_Merge", L"Kx_PDF_Merge", 0, [] {}), Gcad::eOk);
+  EXPECT_EQ(gcedCommandS(RTSTR, L"Kx_PDF_Merge", RTNONE), RTNORM);
+  EXPECT_TRUE(G_Merge_Command_Started);
+  gcedEditor()->removeReactor(&reactor);
   G_Merge_Command_Started = false;
 }
 

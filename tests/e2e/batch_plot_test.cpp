@@ -1,6 +1,6 @@
 // The batch plot to files through gcadhost on the sample project, as a user runs it: the frame search, the
 // batch dialog, OK, one file per sheet in each output type and storage folder, the margins, the stop button,
-// DWG output, a public drawing's loose-line frames, and the plot command typed without a dialog.
+// DWG extracts, a public drawing's loose-line frames, and the plot command typed without a dialog.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -474,15 +474,17 @@ TEST_F(Gcadhost_Batch_Plot, LooseLineFramesOfAPublicDrawingPlotAsElevenA3Pages) 
   }
 }
 
-// DWG output: OK shows one message and writes nothing; the dialog stays open with its rows.
-TEST_F(Gcadhost_Batch_Plot, OkWithDwgOutputShowsOneMessageAndKeepsTheDialog) {
-  const auto run = Run(kSearch + "@set 863 6\n@click 1\n@answer ok\nKVT_LIST\n@click 2\n");
+// DWG output: OK writes one extract per sheet itself, runs no plot command and closes the dialog.
+TEST_F(Gcadhost_Batch_Plot, OkWithDwgOutputWritesOneExtractPerSheetAndClosesTheDialog) {
+  const auto run = Run(kSearch + "@set 863 6\n@click 1\nKVT_LIST\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  // The box and its answer.
-  EXPECT_EQ(Count(run.out, "[消息框 "), 2u) << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin打印] -> ok\n命令: KVT_LIST\nKVT_LIST 7\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("[消息框 "), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Plot_Temp1"), std::string::npos) << run.out;
-  EXPECT_EQ(Files_Below(work.path()), std::vector<std::string>{"community_centre.dxf"});
+  EXPECT_NE(run.out.find("KVT_LIST none"), std::string::npos) << run.out;
+  std::vector<std::string> expected = {"community_centre.dxf"};
+  for (int n = 1; n <= 7; ++n) expected.push_back("DWG/community_centre0" + std::to_string(n) + ".dwg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files_Below(work.path()), expected);
 }
 
 TEST_F(Gcadhost_Batch_Plot, ThePlotCommandsTypedWithoutABatchDialogDoNothing) {

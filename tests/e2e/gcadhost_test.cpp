@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
@@ -27,6 +28,38 @@ TEST(Gcadhost, LoadsEachModuleBuildOnItsHosts) {
     const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", c.year, "--load", c.module});
     EXPECT_EQ(run.exit_code, 0) << c.year << run.err;
     EXPECT_NE(run.out.find(kBanner), std::string::npos) << c.year << run.out;
+  }
+}
+
+// A module of the other SDK generation is refused before any of it runs, whether it comes before or after the right
+// one: the right one works afterwards (a plug-in command asks its first question) and the host ends cleanly.
+TEST(Gcadhost, OtherGenerationIsRefusedBeforeItRunsAndTheRightOneWorks) {
+  struct Case {
+    const char* year;
+    const char* right;
+    const char* wrong;
+    bool wrong_first;
+  };
+  const Case cases[] = {{"2025", MODULE_2023, MODULE_2026, false},
+                        {"2025", MODULE_2023, MODULE_2026, true},
+                        {"2026", MODULE_2026, MODULE_2023, false},
+                        {"2026", MODULE_2026, MODULE_2023, true}};
+  for (const auto& c : cases) {
+    Temp_Folder prefix;
+    const std::string refuse = "GRXLOAD\n" + e2e::Windows_Path(c.wrong) + "\n";
+    const std::string load = "GRXLOAD\n" + e2e::Windows_Path(c.right) + "\n";
+    const std::string script = (c.wrong_first ? refuse + load : load + refuse) + "KV_BatchPlot_2\n@key Esc\nKovrin\n";
+    const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", c.year}, script);
+    const std::string what = std::string(c.year) + (c.wrong_first ? " wrong first" : " right first");
+    EXPECT_EQ(run.exit_code, 0) << what << run.err;
+    EXPECT_TRUE(run.err.empty()) << what << run.err;
+    const std::string built = c.right == std::string(MODULE_2023) ? "2026" : "2023";
+    EXPECT_EQ(e2e::Count(run.out, "was built for SDK " + built + "; host " + c.year + " takes modules of SDK "), 1u)
+        << what << run.out;
+    // The refused module's code never ran: its banner shows once, from the right one.
+    EXPECT_EQ(e2e::Count(run.out, kBanner), 1u) << what << run.out;
+    EXPECT_NE(run.out.find("命令: KV_BatchPlot_2\n\n选择打印范围："), std::string::npos) << what << run.out;
+    EXPECT_EQ(run.out.find(kUnknown), std::string::npos) << what << run.out;
   }
 }
 
@@ -127,8 +160,18 @@ TEST(Gcadhost, BadInputGivesOneErrorLineAndLeavesThePrefixAlone) {
     std::vector<std::string> args;
     std::string error;
   };
+  // A text file named as a module, and the head of a real module cut off before its section table.
+  test_support::Write_File(scratch / "text.grx", "KV_BatchPlot_2\n");
+  std::string head(8192, '\0');
+  {
+    std::ifstream in(MODULE_2023, std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  }
+  test_support::Write_File(scratch / "cut.grx", head);
   const Case cases[] = {
       {{"--load", scratch / "missing.grx"}, "module not found"},
+      {{"--load", scratch / "text.grx"}, "text.grx: not an ELF file"},
+      {{"--load", scratch / "cut.grx"}, "cut.grx: its section table is damaged"},
       {{"--load", PLATFORM_LIBRARY}, "no gcrxEntryPoint"},
       {{"--load", MODULE_2026}, "was built for SDK 2026"},
       {{"--load", MODULE_2023, "--script", scratch / "none.scr"}, "cannot read the script"},

@@ -612,3 +612,43 @@ TEST_F(Frame_Spaces, PlotNumbersForEachOrderMode) {
 }
 
 }  // namespace
+
+// Frames found empty are judged as if those found empty before them were gone: A (420 x 297) and B
+// (100 x 70) overlap by 5 units at A's right edge, so B's fences cross A's marker there and A's miss B's.
+// Judged first, A goes and B then sees only its own marker and goes too; judged first, B sees A's marker
+// and stays. The frames' own entity lies far off.
+TEST_F(Frame_Spaces, EmptyFramesAreJudgedAsIfThoseFoundEmptyBeforeWereGone) {
+  ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Model"), Gcad::eOk);
+  G_Ucs_Context.Enter_View_Ucs(true);
+  const GcDbObjectId layer = G_Drawing_Helper.Layer_Id(L"Temp_PlotLayer");
+  const GcDbObjectId far_off = frames_test::Line(frames_test::Model(), 1e6, 0, 1e6 + 1, 0);
+  const auto make = [&](double x0, double y0, double x1, double y1) {
+    auto f = std::make_unique<Plot_Drawing1>();
+    f->Kind = 0;
+    f->Entity = far_off;
+    f->Space = frames_test::Model();
+    EXPECT_TRUE(f->Set_Up(layer, GcDbExtents(GcGePoint3d(x0, y0, 0), GcGePoint3d(x1, y1, 0)), 1.0));
+    return f;
+  };
+  struct Case {
+    bool a_first;
+    std::string kept;
+  };
+  for (const Case& c : {Case{true, ""}, Case{false, "B"}}) {
+    Frame_List list;
+    list.push_back(make(20000, 0, 20420, 297));
+    list.push_back(make(20415, 50, 20515, 120));
+    const std::map<const Plot_Drawing1*, char> names = {{list[0].get(), 'A'}, {list[1].get(), 'B'}};
+    if (!c.a_first) std::swap(list[0], list[1]);
+    std::vector<GcDbObjectId> markers;
+    for (const auto& f : list) markers.push_back(f->Marker);
+    Remove_Empty_Frames(list);
+    std::string kept;
+    for (const auto& f : list) kept += names.at(f.get());
+    EXPECT_EQ(kept, c.kept) << c.a_first;
+    // The markers of the frames that went are erased; those of the ones kept are not.
+    int live = 0;
+    for (const GcDbObjectId& m : markers) live += m.isErased() ? 0 : 1;
+    EXPECT_EQ(live, static_cast<int>(c.kept.size())) << c.a_first;
+  }
+}

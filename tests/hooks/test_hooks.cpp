@@ -23,6 +23,7 @@
 #include "frames/paper_model.h"
 #include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
+#include "gcad/rx/gcrx_api.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/ed/command_line.h"
@@ -34,9 +35,11 @@
 #include "gcad/host_services.h"
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/rx/gcrx_registry.h"
+#include "office/spreadsheet_server.h"
 #include "win/modules.h"
 #include "win/processes.h"
 #include "win/win_files.h"
+#include "win/win_registry.h"
 
 namespace {
 
@@ -360,6 +363,21 @@ void Plot_Sheet() {
   gcutPrintf(L"KVT_SHEET %d %d %d\n", written ? 1 : 0, set ? 1 : 0, plotted ? 1 : 0);
 }
 
+// "N": the spreadsheet program refuses the N-th automation call from now.
+void Refuse_Spreadsheet_Call() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"第几次调用: ");
+  if (!answer) return;
+  office::Refuse_Call(std::stoi(*answer));
+  gcutPrintf(L"KVT_REFUSE_CALL %s\n", answer->c_str());
+}
+
+// "KEY": removes a key of HKEY_CLASSES_ROOT with everything below it, as an uninstalled program leaves it.
+void Delete_Class_Key() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"HKEY_CLASSES_ROOT\\: ");
+  if (!answer) return;
+  gcutPrintf(L"KVT_REG_DELETE %d\n", RegDeleteTreeW(HKEY_CLASSES_ROOT, answer->c_str()) == ERROR_SUCCESS ? 1 : 0);
+}
+
 // The active layout's plot device and paper, as its page setup shows them.
 void Show_Layout_Device() {
   CString device = L"?", media = L"?";
@@ -427,6 +445,8 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_QUEUE", L"KVT_QUEUE", 0, Queue_Input);
     (void)stack->addCommand(kGroup, L"KVT_WATCH_KEYS", L"KVT_WATCH_KEYS", 0, Watch_Keys);
     (void)stack->addCommand(kGroup, L"KVT_APPS", L"KVT_APPS", 0, Show_Applications);
+    (void)stack->addCommand(kGroup, L"KVT_REFUSE_CALL", L"KVT_REFUSE_CALL", 0, Refuse_Spreadsheet_Call);
+    (void)stack->addCommand(kGroup, L"KVT_REG_DELETE", L"KVT_REG_DELETE", 0, Delete_Class_Key);
   } else if (message == GcRx::kUnloadAppMsg) {
     if (g_job) {
       // Ending the job erases its markers, which needs the drawing locked.
@@ -441,5 +461,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
   return 0;
 }
 
-// Serves whichever host loads it.
-extern "C" __attribute__((visibility("default"))) int gcrxGetApiVersion() { return gcad_host::Sdk_Generation(); }
+// Of the generation of the plug-in build it reaches into.
+extern "C" __attribute__((visibility("default"))) int gcrxGetApiVersion() { return gcrxSdkApiVersion(); }
+
+GCRX_DECLARE_SDK_NOTE();

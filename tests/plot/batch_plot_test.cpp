@@ -39,6 +39,7 @@
 #include "plot/device_files.h"
 #include "plot/file_sheet.h"
 #include "plot/page_setup.h"
+#include "plot/pdf_merge.h"
 #include "plot/replot.h"
 #include "support/host_session.h"
 #include "support/pdf_check.h"
@@ -453,6 +454,58 @@ TEST_F(Batch_Plot_Test, TheCommandsDoNothingWithoutABatchDialogThatOwnsTheJob) {
   EXPECT_TRUE(G_Failed_Sheets.empty()) << "the parked sheets belonged to a job that is gone";
   EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"CMDECHO"), 1);
   EXPECT_FALSE(Exists(L"C:\\proj\\PDF\\A-01.pdf"));
+}
+
+// Under merging a sheet whose first plot failed is plotted again under its number in the list, so the merged
+// file has every page in list order.
+TEST_F(Batch_Plot_Test, AMergedRunReplotsAFailedSheetUnderItsNumber) {
+  const CString saved_documents = G_Documents_Folder, saved_plugin = G_Plugin_Folder, saved_data = G_Data_Folder;
+  const int saved_choice = G_Temp_Folder_Choice;
+  G_Documents_Folder = L"C:\\docs";
+  G_Temp_Folder_Choice = 0;
+  G_Plugin_Folder = L"C:\\plugin";
+  G_Data_Folder = L"C:\\users\\gcad\\AppData\\Roaming\\Kovrin";
+  ASSERT_TRUE(Make_Folder_Path(G_Plugin_Folder) && Make_Folder_Path(G_Data_Folder));
+  std::filesystem::copy_file(std::string(SIBLINGS_DIR) + "/Qmg2.exe", win::To_Host_Path(L"C:\\plugin\\Qmg2.exe"));
+  test_support::Write_File(win::To_Host_Path(L"C:\\plugin\\itextsharp.dll"), "x");
+  // An earlier run's sheet in the temporary folder is not this run's.
+  ASSERT_TRUE(Make_Folder_Path(L"C:\\docs\\Kovrin_Temp"));
+  test_support::Write_File(win::To_Host_Path(L"C:\\docs\\Kovrin_Temp\\4.pdf"), "an older sheet");
+  Add_Frame(gcdbCurDwg()->modelSpaceId(), 0, 0, 42000, 29700, L"A-01", L"KV_A3");
+  Add_Frame(gcdbCurDwg()->modelSpaceId(), 50000, 0, 59400, 42000, L"A-02", L"KV_A2");
+  Add_Frame(gcdbCurDwg()->modelSpaceId(), 120000, 0, 42000, 29700, L"A-03", L"KV_A3");
+  Write_Devices(0);
+  G_BPlot_Cfg.Merge_Pdf = 1;
+  G_Merge_Target = L"C:\\proj\\merged.pdf";
+
+  win::Fail_Next(win::Fault::Write);
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_EQ(folder, CString(L"C:\\docs\\Kovrin_Temp"));
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
+  EXPECT_FALSE(Exists(L"C:\\docs\\Kovrin_Temp\\1.pdf"));
+  EXPECT_FALSE(Exists(L"C:\\docs\\Kovrin_Temp\\4.pdf"));
+  EXPECT_FALSE(Exists(L"C:\\proj\\merged.pdf")) << "merged by the re-plot, once every sheet is there";
+  // No loader: its absence is told twice, then the merge program merges.
+  Script(L"@answer ok\n@answer ok\n");
+  Replot_Failed_Sheets(job, dialog);
+  for (const wchar_t* sheet : {L"C:\\docs\\Kovrin_Temp\\1.pdf", L"C:\\docs\\Kovrin_Temp\\2.pdf",
+                               L"C:\\docs\\Kovrin_Temp\\3.pdf"})
+    EXPECT_TRUE(Exists(sheet)) << sheet;
+  ASSERT_TRUE(Exists(L"C:\\proj\\merged.pdf")) << win::Transcript_Text();
+  QPDF pdf;
+  pdf.processFile(win::To_Host_Path(L"C:\\proj\\merged.pdf").c_str());
+  std::vector<int> widths;
+  for (QPDFObjectHandle page : pdf.getAllPages())
+    widths.push_back(static_cast<int>(page.getKey("/MediaBox").getArrayItem(2).getNumericValue()));
+  EXPECT_EQ(widths, (std::vector<int>{1190, 1683, 1190}));
+  EXPECT_TRUE(win::Script_At_End());
+
+  G_Merge_Target = L"";
+  G_Documents_Folder = saved_documents;
+  G_Temp_Folder_Choice = saved_choice;
+  G_Plugin_Folder = saved_plugin;
+  G_Data_Folder = saved_data;
 }
 
 TEST(Sheet_Paths, TheExtensionFollowsTheOutputType) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -24,7 +29,9 @@
 #include "support/host_session.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
+#include "win/unicode.h"
 #include "win/vfs.h"
+#include "win/win_files.h"
 
 namespace {
 
@@ -122,6 +129,90 @@ TEST_F(Page_Setup_Test, SetsDeviceMediaStyleWindowAndRotationOnTheLayout) {
   EXPECT_EQ(setup.Layout()->plotRotation(), GcDbPlotSettings::k0degrees);
   setup.Close_Layout();
   EXPECT_EQ(Device_Of_Layout(), Make_Pc3_Name(0));
+}
+
+// The validator keeps its lists only once their folders have been still for a moment (a change within the same
+// tick of the file system's clock could otherwise go unseen); the tests wait that moment out so kept lists are
+// what they check.
+void Let_Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
+
+bool Lists_Device(const std::wstring& name) {
+  std::vector<std::wstring> devices;
+  EXPECT_EQ(gcdbPlotSettingsValidator()->plotDeviceList(devices), Gcad::eOk);
+  return std::find(devices.begin(), devices.end(), name) != devices.end();
+}
+
+TEST_F(Page_Setup_Test, TheDeviceListFollowsFilesChangedOutsideAndThroughTheStandIn) {
+  const std::wstring folder = gcad_plot::Plotter_Folders().front();
+  const std::string shipped = win::To_Host_Path(folder + L"\\DWG To PDF.pc3");
+  const std::string here = win::To_Host_Path(folder) + "/";
+  const auto path = [&](const wchar_t* name) { return folder + L"\\" + name; };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::wstring> listed, gone;
+  };
+  const Case cases[] = {
+      {"copied in outside", [&] { std::filesystem::copy_file(shipped, here + "Outside.pc3"); }, {L"Outside.pc3"}, {}},
+      {"copied in through the stand-in", [&] { (void)CopyFileW(win::To_Windows_Path(shipped).c_str(), path(L"Inside.pc3").c_str(), TRUE); },
+       {L"Inside.pc3"}, {}},
+      {"renamed outside", [&] { std::filesystem::rename(here + "Outside.pc3", here + "Renamed.pc3"); }, {L"Renamed.pc3"},
+       {L"Outside.pc3"}},
+      {"renamed through the stand-in", [&] { (void)MoveFileW(path(L"Inside.pc3").c_str(), path(L"Moved.pc3").c_str()); },
+       {L"Moved.pc3"}, {L"Inside.pc3"}},
+      {"deleted outside", [&] { std::filesystem::remove(here + "Renamed.pc3"); }, {L"Moved.pc3"}, {L"Renamed.pc3"}},
+      {"deleted through the stand-in", [&] { (void)DeleteFileW(path(L"Moved.pc3").c_str()); }, {}, {L"Moved.pc3"}},
+  };
+  for (const Case& c : cases) {
+    Let_Settle();
+    (void)Lists_Device(L"DWG To PDF.pc3");
+    c.change();
+    for (const std::wstring& name : c.listed) {
+      EXPECT_TRUE(Lists_Device(name)) << c.what;
+      gcad_plot::Device_Info info;
+      EXPECT_TRUE(gcad_plot::Find_Device(name, info)) << c.what;
+    }
+    for (const std::wstring& name : c.gone) {
+      EXPECT_FALSE(Lists_Device(name)) << c.what;
+      gcad_plot::Device_Info info;
+      EXPECT_FALSE(gcad_plot::Find_Device(name, info)) << c.what;
+    }
+  }
+}
+
+TEST_F(Page_Setup_Test, AChangedConfigurationOrPaperDescriptionIsReadAgain) {
+  const std::wstring folder = gcad_plot::Plotter_Folders().front();
+  const std::string pc3 = win::To_Host_Path(folder + L"\\PublishToWeb PNG.pc3");
+  gcad_plot::Device_Info info;
+  Let_Settle();
+  ASSERT_TRUE(gcad_plot::Find_Device(L"PublishToWeb PNG", info));
+  ASSERT_EQ(info.configuration.dpi, 96);
+  // Rewritten in place with the same size: only its time tells the change.
+  std::string text = test_support::Read_File(pc3);
+  ASSERT_NE(text.find("dmPrintQuality=96"), std::string::npos);
+  text.replace(text.find("dmPrintQuality=96"), 17, "dmPrintQuality=72");
+  std::ofstream(pc3, std::ios::binary | std::ios::trunc) << text;
+  ASSERT_TRUE(gcad_plot::Find_Device(L"PublishToWeb PNG", info));
+  EXPECT_EQ(info.configuration.dpi, 72);
+
+  // The batch's paper description gains a paper: the layout's next media list has it.
+  setting.Output_Type = 0;
+  ASSERT_TRUE(Write_Device_Files(papers));
+  Page_Setup setup;
+  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(0)));
+  const auto has = [&](const wchar_t* paper) {
+    return std::find(setup.Canonical_Media().begin(), setup.Canonical_Media().end(), CString(paper)) !=
+           setup.Canonical_Media().end();
+  };
+  ASSERT_TRUE(has(L"KV_A3"));
+  ASSERT_FALSE(has(L"KV_A3_Plus_500"));
+  Let_Settle();
+  setup.Refresh_Lists(false);
+  papers.push_back(std::make_unique<MyPaper>(500, 297, false));
+  ASSERT_TRUE(Write_Device_Files(papers));
+  setup.Refresh_Lists(false);
+  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(0)));
+  EXPECT_TRUE(has(L"KV_A3_Plus_500"));
 }
 
 TEST_F(Page_Setup_Test, AfterTheBatchTheLayoutHasItsOwnDeviceBackAndTheFilesAreGone) {

@@ -257,8 +257,9 @@ GcDbObjectId GcDbDatabase::paperSpaceVportId() const {
 }
 
 GcDbGroups* GcDbDatabase::Header_Var(const std::wstring& name) {
+  // Names of another length never compare equal; the length is the cheap test (views read several per pick).
   for (auto& v : header_)
-    if (gcdbCompareNoCase(v.first, name) == 0) return &v.second;
+    if (v.first.size() == name.size() && gcdbCompareNoCase(v.first, name) == 0) return &v.second;
   return nullptr;
 }
 

@@ -109,6 +109,9 @@ class GcDbDatabase : public GcRxObject {
   GcDbObjectId currentSpaceId() const;
   // The current layout's own viewport (number 1), null until the layout has one.
   GcDbObjectId paperSpaceVportId() const;
+  // The viewports of every layout: with paperspaceVports each layout's own viewport too, else only the floating
+  // ones; layouts in dictionary order, viewports in drawing order.
+  Gcad::ErrorStatus getViewportArray(GcDbObjectIdArray& ids, bool paperspaceVports = true) const;
   GcDbObjectId layerZero() const;
   GcDbObjectId continuousLinetype() const;
   GcDbObjectId byLayerLinetype() const;

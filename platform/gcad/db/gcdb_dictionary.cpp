@@ -49,6 +49,12 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 
 // ---- dictionaries
 
+void GcDbDictionary::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
+  GcDbObject::Repoint_Read(from, to);
+  for (auto& e : entries_)
+    if (e.id == from) e.id = to;
+}
+
 const GcDbFieldTable& GcDbDictionary::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbDictionary",
@@ -188,6 +194,23 @@ Gcad::ErrorStatus GcDbDictionary::setName(const GCHAR* oldName, const GCHAR* new
       return Gcad::eOk;
     }
   return Gcad::eKeyNotFound;
+}
+
+void GcDbDictionary::Rename_Entry_Of(GcDbObjectId id, const std::wstring& name) {
+  for (auto& e : entries_)
+    if (e.id == id) e.name = name;
+}
+
+Gcad::ErrorStatus GcDbLayout::setLayoutName(const GCHAR* name) {
+  const std::wstring wanted = name ? name : L"";
+  auto* dict = GcDbDictionary::cast(Object_Of(ownerId()));
+  GcDbObjectId other;
+  if (dict != nullptr && !wanted.empty() && dict->getAt(wanted.c_str(), other) == Gcad::eOk && other != objectId())
+    return Gcad::eDuplicateKey;
+  assertWriteEnabled();
+  layout_name_ = wanted;
+  if (dict != nullptr && !wanted.empty()) dict->Rename_Entry_Of(objectId(), wanted);
+  return Gcad::eOk;
 }
 
 Gc::UInt32 GcDbDictionary::numEntries() const { return static_cast<Gc::UInt32>(Entries().size()); }

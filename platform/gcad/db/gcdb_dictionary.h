@@ -29,6 +29,8 @@ class GcDbDictionary : public GcDbObject {
   Gcad::ErrorStatus remove(const GCHAR* name, GcDbObjectId& id);
   Gcad::ErrorStatus remove(GcDbObjectId id);
   Gcad::ErrorStatus setName(const GCHAR* oldName, const GCHAR* newName);
+  // The host's side: the key of the entry holding the object, without a write open (its owner renames itself).
+  void Rename_Entry_Of(GcDbObjectId id, const std::wstring& name);
   Gc::UInt32 numEntries() const;
   // Entries (name, id) in order, erased objects left out.
   std::vector<std::pair<std::wstring, GcDbObjectId>> Entries() const;
@@ -36,6 +38,7 @@ class GcDbDictionary : public GcDbObject {
   void setTreatElementsAsHard(bool hard) { assertWriteEnabled(); hard_owner_ = hard ? 1 : 0; }
   std::wstring dxfRecordName() const override { return L"DICTIONARY"; }
   const GcDbFieldTable& fieldTable() const override;
+  void Repoint_Read(GcDbObjectId from, GcDbObjectId to) override;
 
  private:
   friend struct Dictionary_Fields;
@@ -201,7 +204,9 @@ class GcDbLayout : public GcDbPlotSettings {
   GCRX_DECLARE_MEMBERS(GcDbLayout);
   Gcad::ErrorStatus getLayoutName(const GCHAR*& name) const { name = layout_name_.c_str(); return Gcad::eOk; }
   Gcad::ErrorStatus getLayoutName(std::wstring& name) const { name = layout_name_; return Gcad::eOk; }
-  Gcad::ErrorStatus setLayoutName(const GCHAR* name) { assertWriteEnabled(); layout_name_ = name ? name : L""; return Gcad::eOk; }
+  // The layout dictionary's key follows the name, as a host keeps the two in step; a name another layout has is
+  // refused.
+  Gcad::ErrorStatus setLayoutName(const GCHAR* name);
   int getTabOrder() const { return tab_order_; }
   void setTabOrder(int order) { assertWriteEnabled(); tab_order_ = order; }
   GcDbObjectId getBlockTableRecordId() const { return block_; }

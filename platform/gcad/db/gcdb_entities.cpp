@@ -1,6 +1,8 @@
 // Field tables of the entity kinds and their geometry: extents, transform and explode.
 #include "gcad/db/gcdb_entities.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "gcad/db/gcdb_database.h"
@@ -677,8 +679,41 @@ const GcDbFieldTable& GcDbDimension::fieldTable() const {
          Make(71, &GcDbDimension::attachment_, 5.0), Make(72, &GcDbDimension::spacing_style_, 1.0),
          Make(41, &GcDbDimension::spacing_, 1.0), Make(42, &GcDbDimension::measurement_),
          Make(1, &GcDbDimension::text_), Make(53, &GcDbDimension::rotation_), Make(210, &GcDbDimension::normal_),
-         Make(3, &GcDbDimension::style_)}}});
+         List({3},
+              [](GcDbObject* o, const GcDbGroupList& g) {
+                auto* d = static_cast<GcDbDimension*>(o);
+                if (g.empty()) return;
+                d->style_ = g.front().text;
+                GcDbDatabase* db = gcdbResolveDatabase(o);
+                d->style_id_ = db ? Named(db, db->dimStyleTableId(), d->style_) : GcDbObjectId();
+              },
+              [](const GcDbObject* o, GcDbGroups& out) {
+                out.push_back(GcDbGroup::Text(3, static_cast<const GcDbDimension*>(o)->Style_Name()));
+              })}}});
   return t;
+}
+GcDbObjectId GcDbDimension::dimensionStyle() const {
+  if (auto* r = GcDbDimStyleTableRecord::cast(Object_Of(style_id_)); r != nullptr && !style_id_.isErased())
+    return style_id_;
+  GcDbDatabase* db = gcdbResolveDatabase(this);
+  return db ? Named(db, db->dimStyleTableId(), style_) : GcDbObjectId();
+}
+Gcad::ErrorStatus GcDbDimension::setDimensionStyle(GcDbObjectId style) {
+  auto* r = GcDbDimStyleTableRecord::cast(Object_Of(style));
+  if (r == nullptr) return Gcad::eWrongObjectType;
+  assertWriteEnabled();
+  style_id_ = style;
+  style_ = r->Name();
+  return Gcad::eOk;
+}
+std::wstring GcDbDimension::Style_Name() const {
+  if (auto* r = GcDbDimStyleTableRecord::cast(Object_Of(style_id_)); r != nullptr && !style_id_.isErased())
+    return r->Name();
+  return style_;
+}
+void GcDbDimension::Resolve_Style(GcDbDatabase* db) {
+  style_ = Style_Name();
+  style_id_ = db ? Named(db, db->dimStyleTableId(), style_) : GcDbObjectId();
 }
 GcDbObjectId GcDbDimension::dimBlockId() const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
@@ -783,6 +818,41 @@ const GcDbFieldTable& GcDbViewport::fieldTable() const {
                   out.push_back(GcDbGroup::Handle(331, id.handle()));
               })}}});
   return t;
+}
+void GcDbViewport::setNonRectClipOn() {
+  assertWriteEnabled();
+  flags_ |= 65536;
+}
+void GcDbViewport::setNonRectClipOff() {
+  assertWriteEnabled();
+  flags_ &= ~65536;
+}
+Gcad::ErrorStatus GcDbViewport::setNonRectClipEntityId(GcDbObjectId id) {
+  if (!id.isNull() && GcDbEntity::cast(Object_Of(id)) == nullptr) return Gcad::eNotAnEntity;
+  assertWriteEnabled();
+  clip_entity_ = id;
+  return Gcad::eOk;
+}
+bool GcDbViewport::isLayerFrozenInViewport(GcDbObjectId layer) const {
+  return std::find(frozen_.begin(), frozen_.end(), layer) != frozen_.end();
+}
+Gcad::ErrorStatus GcDbViewport::freezeLayersInViewport(const GcDbObjectIdArray& layers) {
+  for (const auto& id : layers)
+    if (GcDbLayerTableRecord::cast(Object_Of(id)) == nullptr) return Gcad::eWrongObjectType;
+  assertWriteEnabled();
+  for (const auto& id : layers)
+    if (!isLayerFrozenInViewport(id)) frozen_.push_back(id);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbViewport::thawLayersInViewport(const GcDbObjectIdArray& layers) {
+  assertWriteEnabled();
+  for (const auto& id : layers) frozen_.erase(std::remove(frozen_.begin(), frozen_.end(), id), frozen_.end());
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbViewport::thawAllLayersInViewport() {
+  assertWriteEnabled();
+  frozen_.clear();
+  return Gcad::eOk;
 }
 Gcad::ErrorStatus GcDbViewport::getGeomExtents(GcDbExtents& e) const {
   e = GcDbExtents(center_ - GcGeVector3d(width_ / 2, height_ / 2, 0), center_ + GcGeVector3d(width_ / 2, height_ / 2, 0));

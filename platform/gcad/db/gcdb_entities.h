@@ -532,6 +532,13 @@ class GcDbDimension : public GcDbEntity {
   GcGePoint3d textPosition() const { return text_mid_; }
   double Measurement() const { return measurement_; }
   int Dimension_Type() const { return type_; }
+  // The dimension style is the record, so a renamed style stays the dimension's style; files name it by the
+  // record's current name.
+  GcDbObjectId dimensionStyle() const;
+  Gcad::ErrorStatus setDimensionStyle(GcDbObjectId style);
+  std::wstring Style_Name() const;
+  // A copy made from another drawing takes the record of its style's name in the drawing given.
+  void Resolve_Style(GcDbDatabase* db);
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
@@ -543,6 +550,7 @@ class GcDbDimension : public GcDbEntity {
   friend struct Dimension_Fields;
   int version_ = 0, type_ = 0, attachment_ = 5, spacing_style_ = 1;
   std::wstring block_, text_, style_ = L"Standard";
+  GcDbObjectId style_id_;
   GcGePoint3d def_point_, text_mid_;
   GcGeVector3d normal_{0, 0, 1};
   double measurement_ = 0, spacing_ = 1, rotation_ = 0;
@@ -640,10 +648,19 @@ class GcDbViewport : public GcDbEntity {
   }
   bool isOn() const { return status_ > 0 || (flags_ & 131072) == 0; }
   bool isNonRectClipOn() const { return (flags_ & 65536) != 0; }
+  void setNonRectClipOn();
+  void setNonRectClipOff();
   GcDbObjectId nonRectClipEntityId() const { return clip_entity_; }
-  // Layer names frozen in this viewport, as the file lists them.
+  // Any entity of the viewport's drawing; the host clips by it only while non-rectangular clipping is on.
+  Gcad::ErrorStatus setNonRectClipEntityId(GcDbObjectId id);
+  // Layers frozen in this viewport, as the file lists them.
   const std::vector<GcDbObjectId>& Frozen_Layers() const { return frozen_; }
   Gcad::ErrorStatus getFrozenLayerList(GcDbObjectIdArray& ids) const { ids = frozen_; return Gcad::eOk; }
+  bool isLayerFrozenInViewport(GcDbObjectId layer) const;
+  // Layers of the viewport's drawing (or of the drawing its copy comes from); one listed twice is kept once.
+  Gcad::ErrorStatus freezeLayersInViewport(const GcDbObjectIdArray& layers);
+  Gcad::ErrorStatus thawLayersInViewport(const GcDbObjectIdArray& layers);
+  Gcad::ErrorStatus thawAllLayersInViewport();
   double customScale() const { return view_height_ != 0 ? height_ / view_height_ : 1.0; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;

@@ -1,4 +1,5 @@
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_styles.h"
 
 #include <unordered_map>
 
@@ -247,6 +248,9 @@ GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& run
       {L"PLOTSETTINGS", &Make_New<GcDbPlotSettings>},
       {L"IMAGEDEF", &Make_New<GcDbRasterImageDef>},
       {L"SPATIAL_FILTER", &Make_New<GcDbSpatialFilter>},
+      {L"TABLESTYLE", &Make_New<GcDbTableStyle>},
+      {L"MLEADERSTYLE", &Make_New<GcDbMLeaderStyle>},
+      {L"MLINESTYLE", &Make_New<GcDbMlineStyle>},
       {L"TABLE", &Make_New<GcDbSymbolTable>},
       {L"LAYER", &Make_New<GcDbLayerTableRecord>},
       {L"LTYPE", &Make_New<GcDbLinetypeTableRecord>},

@@ -447,7 +447,7 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
   Done_Bits done(ix.fields.size());
   const std::size_t startSize = out.size();
   bool anyMarker = false, handleDone = false, ownerDone = false, inBrace = false, skipBrace = false;
-  bool xdictWritten = false;
+  bool xdictWritten = false, reactorsBrace = false;
   int sub = -1;
   std::wstring brace;
   const GcDbObjectId xdict = o->extensionDictionary();
@@ -480,16 +480,23 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
         inBrace = true;
         brace = g.text;
         skipBrace = brace == L"{ACAD_XDICTIONARY";
-        if (skipBrace) xdictBrace();
-        else out.push_back(g);
+        // The reactors are written from the object, which may have been given others since it was read.
+        reactorsBrace = brace == L"{ACAD_REACTORS";
+        if (skipBrace) {
+          xdictBrace();
+        } else {
+          out.push_back(g);
+          if (reactorsBrace)
+            for (const GcDbObjectId& r : o->reactors_) out.push_back(GcDbGroup::Handle(330, r.handle()));
+        }
       } else {
         if (!(inBrace && skipBrace)) out.push_back(g);
-        inBrace = skipBrace = false;
+        inBrace = skipBrace = reactorsBrace = false;
       }
       continue;
     }
     if (inBrace) {
-      if (!skipBrace) out.push_back(g);
+      if (!skipBrace && !reactorsBrace) out.push_back(g);
       continue;
     }
     if (!anyMarker && (g.code == 5 || g.code == 105) && !handleDone) {

@@ -186,6 +186,17 @@ const GcDbFieldTable& GcDbObject::fieldTable() const {
   return table;
 }
 
+void GcDbObject::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
+  if (owner_ == from) owner_ = to;
+  if (xdict_ == from) xdict_ = to;
+  for (auto& r : reactors_)
+    if (r == from) r = to;
+  for (const auto& sub : fieldTable())
+    for (const auto& f : sub.fields)
+      if (f.kind == GcDbFieldKind::Id)
+        if (auto* id = static_cast<GcDbObjectId*>(f.at(this)); *id == from) *id = to;
+}
+
 std::wstring GcDbObject::dxfRecordName() const {
   if (!record_name_.empty()) return record_name_;
   const GcRxClass* cls = isA();

@@ -8,6 +8,7 @@
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_filer.h"
+#include "gcad/db/gcdb_heap.h"
 #include "gcad/db/gcdb_types.h"
 #include "gcad/rx/gcrx_object.h"
 
@@ -17,6 +18,9 @@ struct GcDbStub {
   GcDbHandle handle;
   GcDbObject* object = nullptr;  // owned by the database while resident
   bool erased = false;
+
+  static void* operator new(std::size_t size) { return gcdb_heap::Take(size); }
+  static void operator delete(void* memory, std::size_t size) noexcept { gcdb_heap::Give(memory, size); }
 };
 
 class GcDbObject : public GcRxObject {
@@ -26,6 +30,9 @@ class GcDbObject : public GcRxObject {
   ~GcDbObject() override;
   GcDbObject(const GcDbObject&) = delete;
   GcDbObject& operator=(const GcDbObject&) = delete;
+  // Drawings are read by the hundred thousand objects: they come from the database's own slabs.
+  static void* operator new(std::size_t size) { return gcdb_heap::Take(size); }
+  static void operator delete(void* memory, std::size_t size) noexcept { gcdb_heap::Give(memory, size); }
 
   GcDbObjectId objectId() const { return GcDbObjectId(stub_); }
   GcDbHandle getDbHandle() const { return stub_ ? stub_->handle : GcDbHandle(); }
@@ -98,6 +105,9 @@ class GcDbObject : public GcRxObject {
   int Readers() const { return readers_; }
   void Set_Owner_Raw(GcDbObjectId owner) { owner_ = owner; }
   void Set_Xdict_Raw(GcDbObjectId id) { xdict_ = id; }
+  // A reference read from a file that named `from` names `to` instead: owner, extension dictionary, reactors and
+  // the id fields of the class's table (a dictionary, its entries too).
+  virtual void Repoint_Read(GcDbObjectId from, GcDbObjectId to);
   void Mark_Loaded() { new_ = false; modified_ = false; }
   void Set_Kept(GcDbGroups groups);
   // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.

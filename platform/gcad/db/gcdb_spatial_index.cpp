@@ -50,6 +50,28 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) {
     }
     boxes_.push_back(b);
   }
+  Build_Grid();
+}
+
+Spatial_Index::Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> boxes, std::vector<std::uint32_t> unplaced)
+    : ids_(std::move(ids)), boxes_(std::move(boxes)), unplaced_(std::move(unplaced)) {
+  boxes_.resize(ids_.size());
+  std::size_t next_unplaced = 0;
+  for (std::uint32_t n = 0; n < ids_.size(); ++n) {
+    if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
+      ++next_unplaced;
+      continue;
+    }
+    const Box& b = boxes_[n];
+    if (!has_bounds_) bounds_ = b;
+    bounds_ = {std::min(bounds_.x1, b.x1), std::min(bounds_.y1, b.y1), std::max(bounds_.x2, b.x2),
+               std::max(bounds_.y2, b.y2)};
+    has_bounds_ = true;
+  }
+  Build_Grid();
+}
+
+void Spatial_Index::Build_Grid() {
   seen_.assign(ids_.size(), 0);
   if (!has_bounds_) return;
   // About two entities per cell, at most 2048 cells a side.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gcad/db/gcdb_types.h"
@@ -18,6 +19,9 @@ class Spatial_Index {
  public:
   // The entities of the record in drawing order; those without extents are kept aside and always returned.
   explicit Spatial_Index(GcDbObjectId block);
+  // Entities in drawing order placed by the boxes given (one per entity); those numbered in `unplaced`
+  // (ascending) have none. A layer above places entities its own way with it.
+  Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> boxes, std::vector<std::uint32_t> unplaced);
   // Entities whose extents meet the box, in drawing order.
   std::vector<GcDbObjectId> Query(const Box& box) const;
   // Entities whose extents a segment of the polyline crosses or touches, in drawing order (with those
@@ -26,8 +30,20 @@ class Spatial_Index {
   std::size_t Size() const { return ids_.size(); }
   bool Has_Extents() const { return has_bounds_; }
   const Box& Bounds() const { return bounds_; }
+  const std::vector<GcDbObjectId>& Ids() const { return ids_; }
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  const std::vector<std::uint32_t>& Unplaced() const { return unplaced_; }
+
+  // What a layer above derives from the index; it is dropped with the index, when the block changes.
+  struct Derived {
+    virtual ~Derived() = default;
+  };
+  Derived* Derived_Data() const { return derived_.get(); }
+  void Set_Derived_Data(std::unique_ptr<Derived> data) const { derived_ = std::move(data); }
 
  private:
+  void Build_Grid();
+
   // Calls take with every entity number filed in the cells the box covers (and the large ones).
   template <typename Take>
   void Visit_Cells(const Box& box, Take take) const;
@@ -42,6 +58,7 @@ class Spatial_Index {
   bool has_bounds_ = false;
   mutable std::vector<std::uint32_t> seen_;       // the query number that last returned each entity
   mutable std::uint32_t query_ = 0;
+  mutable std::unique_ptr<Derived> derived_;
 };
 
 // The index of a block table record, built on first use and kept until its database reports a change.

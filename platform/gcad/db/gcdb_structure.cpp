@@ -7,6 +7,7 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_styles.h"
 #include "gcad/db/gcdb_symtab.h"
 
 namespace {
@@ -132,6 +133,7 @@ void GcDbDatabase::Build_Default_Drawing() {
   Set_Header_Var(L"$CLAYER", {GcDbGroup::Text(8, L"0")});
   Set_Header_Var(L"$TEXTSTYLE", {GcDbGroup::Text(7, L"Standard")});
   Complete_Structure();
+  gcdbAddDefaultStyles(this);
 }
 
 void GcDbDatabase::Complete_Structure() {
@@ -188,6 +190,9 @@ namespace {
 struct Copier {
   GcDbDatabase* target;
   std::map<std::wstring, bool> blocks_done;
+  // Each entity copied (source stub to copy), and the copied viewports whose clip entity is to follow it.
+  std::map<const GcDbStub*, GcDbObjectId> copies;
+  std::vector<std::pair<GcDbObjectId, GcDbObjectId>> clipped_viewports;
 
   template <class R>
   void Copy_Record(GcDbObjectId sourceTable, GcDbObjectId targetTable, const std::wstring& name) {
@@ -215,7 +220,46 @@ struct Copier {
     if (auto* t = GcDbText::cast(e))
       Copy_Record<GcDbTextStyleTableRecord>(source->textStyleTableId(), target->textStyleTableId(), t->Style_Name());
     if (auto* r = GcDbBlockReference::cast(e)) Copy_Block(source, r->Block_Name(), r->Block_Name());
-    if (auto* d = GcDbDimension::cast(e)) Copy_Block(source, d->Block_Name(), d->Block_Name());
+    if (auto* d = GcDbDimension::cast(e)) {
+      Copy_Record<GcDbDimStyleTableRecord>(source->dimStyleTableId(), target->dimStyleTableId(), d->Style_Name());
+      Copy_Block(source, d->Block_Name(), d->Block_Name());
+    }
+  }
+
+  // A copy's references by record follow it into the target: its dimension style, and a viewport's frozen
+  // layers (by name); a viewport's clip entity once every entity is copied (Bind_Clips).
+  void Rebind(GcDbDatabase* source, GcDbEntity* copy, GcDbObjectId sourceClip) {
+    if (auto* d = GcDbDimension::cast(copy)) d->Resolve_Style(target);
+    auto* vp = GcDbViewport::cast(copy);
+    if (vp == nullptr) return;
+    GcDbObjectIdArray layers;
+    for (const auto& id : vp->Frozen_Layers()) {
+      auto* layer = GcDbLayerTableRecord::cast(Object_Of(id));
+      if (layer == nullptr) continue;
+      const std::wstring name = layer->Name();
+      Copy_Record<GcDbLayerTableRecord>(source->layerTableId(), target->layerTableId(), name);
+      auto* table = GcDbSymbolTable::cast(Object_Of(target->layerTableId()));
+      GcDbObjectId mapped;
+      if (table != nullptr && table->getAt(name.c_str(), mapped) == Gcad::eOk) layers.push_back(mapped);
+    }
+    (void)vp->thawAllLayersInViewport();
+    (void)vp->freezeLayersInViewport(layers);
+    (void)vp->setNonRectClipEntityId(GcDbObjectId());
+    if (!sourceClip.isNull()) clipped_viewports.emplace_back(GcDbObjectId(), sourceClip);
+  }
+
+  // The clip entity of each copied viewport is the copy of its source's clip entity, or none when that was
+  // not copied with it.
+  void Bind_Clips() {
+    for (const auto& [viewport, sourceClip] : clipped_viewports) {
+      const auto it = copies.find(sourceClip.stub());
+      if (viewport.isNull() || it == copies.end()) continue;
+      GcDbViewport* vp = nullptr;
+      if (gcdbOpenObject(vp, viewport, GcDb::kForWrite) != Gcad::eOk) continue;
+      (void)vp->setNonRectClipEntityId(it->second);
+      vp->close();
+    }
+    clipped_viewports.clear();
   }
 
   // Appends a copy of the entity (and its attributes or vertices) to the record, moved by the matrix.
@@ -223,12 +267,18 @@ struct Copier {
     Copy_Dependencies(e, source);
     auto* copy = GcDbEntity::cast(e->clone());
     if (copy == nullptr) return;
+    const auto* sourceViewport = GcDbViewport::cast(e);
+    const std::size_t pending = clipped_viewports.size();
+    Rebind(source, copy, sourceViewport != nullptr ? sourceViewport->nonRectClipEntityId() : GcDbObjectId());
     if (!m.isIdentity()) (void)copy->transformBy(m);
     GcDbObjectId id;
     if (owner->appendGcDbEntity(id, copy) != Gcad::eOk) {
+      clipped_viewports.resize(pending);
       delete copy;
       return;
     }
+    copies[e->objectId().stub()] = id;
+    if (clipped_viewports.size() > pending) clipped_viewports.back().first = id;
     for (const auto& subId : e->Sub_Entities()) {
       auto* sub = GcDbEntity::cast(Object_Of(subId));
       if (sub == nullptr || subId.isErased()) continue;
@@ -277,7 +327,7 @@ Gcad::ErrorStatus GcDbDatabase::wblock(GcDbDatabase*& output, const GcDbObjectId
   output = nullptr;
   auto out = std::make_unique<GcDbDatabase>(true, true);
   out->Set_Code_Page(code_page_);
-  Copier copier{out.get(), {}};
+  Copier copier{out.get(), {}, {}, {}};
   GcDbBlockTableRecord* ms = nullptr;
   if (gcdbOpenObject(ms, out->modelSpaceId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
   // The base point becomes the new drawing's origin.
@@ -289,6 +339,7 @@ Gcad::ErrorStatus GcDbDatabase::wblock(GcDbDatabase*& output, const GcDbObjectId
     copier.Copy_Entity(this, e, ms, move);
   }
   ms->close();
+  copier.Bind_Clips();
   output = out.release();
   return Gcad::eOk;
 }
@@ -300,7 +351,7 @@ Gcad::ErrorStatus GcDbDatabase::insert(GcDbObjectId& blockId, const GCHAR* block
   auto* tt = GcDbSymbolTable::cast(Object_Of(blockTableId()));
   if (tt == nullptr) return Gcad::eMissingSymbolTable;
   if (tt->has(blockName)) return Gcad::eDuplicateRecordName;
-  Copier copier{this, {}};
+  Copier copier{this, {}, {}, {}};
   GcDbBlockTable* open = nullptr;
   if (gcdbOpenObject(open, blockTableId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
   auto* btr = new GcDbBlockTableRecord();
@@ -317,5 +368,22 @@ Gcad::ErrorStatus GcDbDatabase::insert(GcDbObjectId& blockId, const GCHAR* block
     for (const auto& eid : sms->Entities())
       if (auto* e = GcDbEntity::cast(Object_Of(eid))) copier.Copy_Entity(source, e, btr, GcGeMatrix3d());
   btr->close();
+  copier.Bind_Clips();
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbDatabase::getViewportArray(GcDbObjectIdArray& ids, bool paperspaceVports) const {
+  ids.clear();
+  auto* dict = GcDbDictionary::cast(Object_Of(layoutDictionaryId()));
+  if (dict == nullptr) return Gcad::eOk;
+  for (const auto& [name, layoutId] : dict->Entries()) {
+    auto* layout = GcDbLayout::cast(Object_Of(layoutId));
+    auto* block = layout ? GcDbBlockTableRecord::cast(Object_Of(layout->getBlockTableRecordId())) : nullptr;
+    if (block == nullptr || block->isModelSpace()) continue;
+    for (const auto& id : block->Entities()) {
+      auto* vp = GcDbViewport::cast(Object_Of(id));
+      if (vp != nullptr && (paperspaceVports || vp->number() != 1)) ids.push_back(id);
+    }
+  }
   return Gcad::eOk;
 }

@@ -1,6 +1,7 @@
 #include "gcad/db/gcdb_symtab.h"
 
 #include <algorithm>
+#include <cwctype>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
@@ -29,6 +30,14 @@ GCDB_DEFINE_MEMBERS(GcDbDimStyleTable, GcDbSymbolTable, L"")
 
 namespace {
 GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+
+// A name as names compare: each character upper-cased as gcdbCompareNoCase does, so two names compare equal
+// exactly when their folds are equal.
+std::wstring Fold(std::wstring_view name) {
+  std::wstring folded(name);
+  for (auto& c : folded) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return folded;
+}
 }  // namespace
 
 // ---- tables
@@ -47,13 +56,14 @@ const GcDbFieldTable& GcDbSymbolTable::fieldTable() const {
 
 Gcad::ErrorStatus GcDbSymbolTable::getAt(const GCHAR* name, GcDbObjectId& id, bool getErased) const {
   if (name == nullptr) return Gcad::eInvalidInput;
-  for (const auto& r : records_) {
-    auto* rec = GcDbSymbolTableRecord::cast(Object_Of(r));
-    if (rec == nullptr || (r.isErased() && !getErased)) continue;
-    if (gcdbCompareNoCase(rec->Name(), name) == 0) {
-      id = r;
-      return Gcad::eOk;
-    }
+  const auto it = by_name_.find(Fold(name));
+  if (it == by_name_.end()) return Gcad::eKeyNotFound;
+  // The first record of the name in table order that counts, as a scan of the table would find it.
+  for (const std::uint32_t place : it->second) {
+    const GcDbObjectId r = records_[place];
+    if (GcDbSymbolTableRecord::cast(Object_Of(r)) == nullptr || (r.isErased() && !getErased)) continue;
+    id = r;
+    return Gcad::eOk;
   }
   return Gcad::eKeyNotFound;
 }
@@ -64,9 +74,36 @@ bool GcDbSymbolTable::has(const GCHAR* name) const {
 }
 
 bool GcDbSymbolTable::has(GcDbObjectId id) const {
-  for (const auto& r : records_)
-    if (r == id && !r.isErased()) return true;
-  return false;
+  return !id.isErased() && place_.find(id.stub()) != place_.end();
+}
+
+void GcDbSymbolTable::Append_Read(GcDbObjectId id) {
+  records_.push_back(id);
+  Index_Record(id);
+}
+
+void GcDbSymbolTable::Index_Record(GcDbObjectId id) {
+  const auto place = static_cast<std::uint32_t>(records_.size() - 1);
+  // A record listed twice is found at its first place, as a scan would find it.
+  if (!place_.emplace(id.stub(), place).second) return;
+  auto* record = GcDbSymbolTableRecord::cast(Object_Of(id));
+  if (record == nullptr) return;
+  record->listed_in_ = objectId();
+  by_name_[Fold(record->Name())].push_back(place);
+}
+
+void GcDbSymbolTable::Renamed(GcDbObjectId id, const std::wstring& before, const std::wstring& after) {
+  const auto at = place_.find(id.stub());
+  if (at == place_.end()) return;
+  const std::uint32_t place = at->second;
+  const std::wstring old_key = Fold(before), new_key = Fold(after);
+  if (old_key == new_key) return;
+  if (auto it = by_name_.find(old_key); it != by_name_.end()) {
+    std::erase(it->second, place);
+    if (it->second.empty()) by_name_.erase(it);
+  }
+  std::vector<std::uint32_t>& places = by_name_[new_key];
+  places.insert(std::lower_bound(places.begin(), places.end(), place), place);
 }
 
 GcDbObjectIdArray GcDbSymbolTable::Records(bool withErased) const {
@@ -91,6 +128,7 @@ Gcad::ErrorStatus GcDbSymbolTable::add(GcDbObjectId& id, GcDbSymbolTableRecord* 
   if (es != Gcad::eOk) return es;
   record->Set_Owner_Raw(objectId());
   records_.push_back(id);
+  Index_Record(id);
   assertWriteEnabled();
   // A block needs its BLOCK and ENDBLK records for the file.
   if (auto* btr = GcDbBlockTableRecord::cast(record)) {
@@ -117,7 +155,9 @@ Gcad::ErrorStatus GcDbSymbolTableRecord::setName(const GCHAR* name) {
     if (std::wstring_view(L"<>/\\\":;?*|,=`").find(*c) != std::wstring_view::npos && !(name[0] == L'*'))
       return Gcad::eInvalidSymbolTableName;
   assertWriteEnabled();
+  const std::wstring before = name_;  // copied: the name given may point into it
   name_ = name;
+  if (auto* table = GcDbSymbolTable::cast(Object_Of(listed_in_))) table->Renamed(objectId(), before, name_);
   return Gcad::eOk;
 }
 

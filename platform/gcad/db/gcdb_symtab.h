@@ -1,7 +1,9 @@
 // Symbol tables and their records: blocks, layers, linetypes, text styles, viewports, applications, ...
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gcad/db/gcdb_object.h"
@@ -9,7 +11,8 @@
 class GcDbSymbolTableRecord;
 class GcDbBlockTableRecord;
 
-// A table owns its records in order; names compare without regard to case.
+// A table owns its records in order; names compare without regard to case. Look-ups go through an index of
+// the names as they compare, so a drawing of many blocks or layers opens in time proportional to its size.
 class GcDbSymbolTable : public GcDbObject {
  public:
   GCRX_DECLARE_MEMBERS(GcDbSymbolTable);
@@ -30,13 +33,23 @@ class GcDbSymbolTable : public GcDbObject {
 
   const std::wstring& Table_Name() const { return table_name_; }
   void Set_Table_Name(std::wstring name) { table_name_ = std::move(name); }
-  void Append_Read(GcDbObjectId id) { records_.push_back(id); }
+  void Append_Read(GcDbObjectId id);
   std::wstring dxfRecordName() const override { return L"TABLE"; }
   const GcDbFieldTable& fieldTable() const override;
 
  private:
+  friend class GcDbSymbolTableRecord;
+  // Files the record under its name at the end of the table.
+  void Index_Record(GcDbObjectId id);
+  // A listed record's name changed: it moves to the new name, keeping its place among records of that name.
+  void Renamed(GcDbObjectId id, const std::wstring& before, const std::wstring& after);
+
   std::wstring table_name_;
   GcDbObjectIdArray records_;
+  // Places in records_ under each name folded as names compare, in table order; erased records stay filed
+  // (whether one counts is asked when it is looked up), so erase and unerase change nothing here.
+  std::unordered_map<std::wstring, std::vector<std::uint32_t>> by_name_;
+  std::unordered_map<const GcDbStub*, std::uint32_t> place_;
 };
 
 class GcDbSymbolTableRecord : public GcDbObject {
@@ -55,6 +68,11 @@ class GcDbSymbolTableRecord : public GcDbObject {
   bool isDependent() const { return (flags_ & 16) != 0; }
   bool isResolved() const { return (flags_ & 32) != 0; }
   const GcDbFieldTable& fieldTable() const override;
+
+ private:
+  friend class GcDbSymbolTable;
+  // The table that lists the record and indexes its name; null until it is added to one.
+  GcDbObjectId listed_in_;
 
  protected:
   // The record subclass's leading fields: name and flags.

@@ -5,6 +5,9 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/input_points.h"
+#include "win/transcript.h"
+#include "win/vfs.h"
+#include "win/win_files.h"
 
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocManagerReactor, GcRxObject)
 GCRX_NO_CONS_DEFINE_MEMBERS(GcApDocument, GcRxObject)
@@ -65,6 +68,31 @@ Gcad::ErrorStatus GcApDocManager::setCurDocument(GcApDocument* document) {
     gcdbSetLayoutDatabase(document->database());
     Notify([&](GcApDocManagerReactor* r) { r->documentBecameCurrent(document); });
   }
+  return Gcad::eOk;
+}
+
+void GcApDocManager::executeInApplicationContext(void (*procedure)(void*), void* data) {
+  if (procedure == nullptr) return;
+  ++application_context_;
+  procedure(data);
+  --application_context_;
+}
+
+Gcad::ErrorStatus GcApDocManager::appContextOpenDocument(const GCHAR* path) {
+  if (path == nullptr || path[0] == 0) return Gcad::eInvalidInput;
+  if (!isApplicationContext()) return Gcad::eNotApplicable;
+  const std::wstring full = win::Full_Windows_Path(path);
+  if (::GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    win::Transcript_Event(full + L": cannot be opened (no such file)");
+    return Gcad::eFileNotFound;
+  }
+  auto db = std::make_shared<GcDbDatabase>(false, true);
+  const Gcad::ErrorStatus es = db->readDwgFile(full.c_str());
+  if (es != Gcad::eOk) {
+    win::Transcript_Event(db->Last_Error().empty() ? full + L": cannot be read" : db->Last_Error());
+    return es;
+  }
+  (void)Add_Document(full, std::move(db));
   return Gcad::eOk;
 }
 

@@ -101,6 +101,15 @@ class GcApDocManager : public GcRxObject {
   Gcad::ErrorStatus unlockDocument(GcApDocument* document);
   Gcad::ErrorStatus setCurDocument(GcApDocument* document);
 
+  // Runs the procedure at once in the application context, outside any document's command, as the host does
+  // for work that opens or closes documents; isApplicationContext() is true meanwhile.
+  void executeInApplicationContext(void (*procedure)(void*), void* data);
+  bool isApplicationContext() const { return application_context_ > 0; }
+  // Opens the drawing file (a .dwg name holds DXF) as a new document that becomes current; the reactors hear
+  // it as any document opened. Only in the application context (eNotApplicable otherwise); eFileNotFound or
+  // the reader's status, with a transcript line naming the file, when it cannot be read.
+  Gcad::ErrorStatus appContextOpenDocument(const GCHAR* path);
+
   void addReactor(GcApDocManagerReactor* reactor);
   void removeReactor(GcApDocManagerReactor* reactor);
   GcApDocumentIterator* newGcApDocumentIterator() const;
@@ -118,6 +127,7 @@ class GcApDocManager : public GcRxObject {
   std::vector<std::unique_ptr<GcApDocument>> documents_;
   GcApDocument* current_ = nullptr;
   std::vector<GcApDocManagerReactor*> reactors_;
+  int application_context_ = 0;
 };
 
 GcApDocManager* gcDocManagerPtr();

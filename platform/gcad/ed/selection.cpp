@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gcad/db/gcdb_database.h"
@@ -164,25 +166,26 @@ class Picker {
   }
 
  private:
+  // Entities name their layer; each name as spelt is looked up in the layer table once per selection.
   bool Can_Pick(const GcDbEntity* entity) {
     if (entity->visibility() == GcDb::kInvisible) return false;
-    const GcDbObjectId layer = entity->layerId();
-    auto it = layers_.find(layer.stub());
+    const std::wstring_view name = entity->layer();
+    auto it = layers_.find(name);
     if (it != layers_.end()) return it->second;
     bool shown = true;
     GcDbLayerTableRecord* record = nullptr;
-    if (gcdbOpenObject(record, layer, GcDb::kForRead) == Gcad::eOk) {
+    if (gcdbOpenObject(record, entity->layerId(), GcDb::kForRead) == Gcad::eOk) {
       shown = !record->isOff() && !record->isFrozen();
       record->close();
     }
-    layers_[layer.stub()] = shown;
+    layers_.emplace(name, shown);
     return shown;
   }
 
   GcDbObjectId space_;
   const Selection_Filter& filter_;
   Selection_View view_;
-  std::map<const GcDbStub*, bool> layers_;
+  std::map<std::wstring, bool, std::less<>> layers_;
 };
 
 bool Point_Of(const void* p, double out[3]) {

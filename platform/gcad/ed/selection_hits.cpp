@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cwctype>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -22,6 +24,9 @@ namespace {
 // Arcs become chords no further than this fraction of the radius from the curve.
 constexpr double kChordStep = 0.0283;  // radians: 2 acos(1 - 1e-4)
 constexpr int kMostChords = 4096;
+// An entity whose outline would visit more entities and array cells than this (a huge array, a wide fan-out
+// of blocks) is picked by its extents, as an entity that draws nothing is: no selection waits on it.
+constexpr std::uint64_t kMostOutlineVisits = 100'000;
 // Pick box half side in pixels when PICKBOX is not defined.
 constexpr int kDefaultPickbox = 3;
 
@@ -41,6 +46,8 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }
   bool isPlotGeneration() const override { return false; }
+  bool regenAbort() const override { return ++visits_ > kMostOutlineVisits; }
+  bool Given_Up() const { return visits_ > kMostOutlineVisits; }
 
   void setColor(Gc::UInt16) override {}
   void setTrueColor(std::uint32_t) override {}
@@ -134,6 +141,7 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
   Outline& out_;
   std::vector<GcGeMatrix3d> stack_;
   bool filled_ = false;
+  mutable std::uint64_t visits_ = 0;
 };
 
 double Cross(const GcGePoint2d& o, const GcGePoint2d& a, const GcGePoint2d& b) {
@@ -222,6 +230,55 @@ Display_Box Box_Of(const GcGePoint2d& a, const GcGePoint2d& b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+namespace {
+
+// What selections look entities up in: the block's index, with the entities that have no extents (custom
+// entities that only draw) placed by what they draw, so that a pick or a fence costs what it touches rather
+// than every such entity. What they draw may follow the UCS, so the placing holds for the UCS it was made in.
+struct Drawn_Places final : Spatial_Index::Derived {
+  GcGeMatrix3d ucs;
+  std::unique_ptr<Spatial_Index> index;
+};
+
+// The box of what the entity draws, in world x and y, widened by a hair: the tests that follow are made on
+// the display plane, where rounding may move a touching point a little outside a box measured in the world.
+bool Drawn_Box(GcDbObjectId id, Box& box) {
+  GcDbEntity* entity = nullptr;
+  if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) return false;
+  Outline outline;
+  const bool drawn = Outline_Of(entity, GcGeMatrix3d(), outline) && !outline.empty;
+  entity->close();
+  const Display_Box& d = outline.bounds;
+  if (!drawn || !std::isfinite(d.x1) || !std::isfinite(d.y1) || !std::isfinite(d.x2) || !std::isfinite(d.y2))
+    return false;
+  const double pad =
+      1e-9 * (1 + std::max({std::fabs(d.x1), std::fabs(d.y1), std::fabs(d.x2), std::fabs(d.y2), d.x2 - d.x1, d.y2 - d.y1}));
+  box = {d.x1 - pad, d.y1 - pad, d.x2 + pad, d.y2 + pad};
+  return true;
+}
+
+const Spatial_Index& Selection_Index_Of(GcDbObjectId block) {
+  const Spatial_Index& index = gcad_host::Index_Of(block);
+  if (index.Unplaced().empty()) return index;
+  const GcGeMatrix3d ucs = Matrix_Between(1, 0);
+  if (auto* places = dynamic_cast<Drawn_Places*>(index.Derived_Data()); places != nullptr && places->ucs == ucs)
+    return *places->index;
+  std::vector<Box> boxes = index.Boxes();
+  std::vector<std::uint32_t> unplaced;
+  for (const std::uint32_t n : index.Unplaced()) {
+    // One that draws nothing stays a candidate everywhere, as before.
+    if (!Drawn_Box(index.Ids()[n], boxes[n])) unplaced.push_back(n);
+  }
+  auto places = std::make_unique<Drawn_Places>();
+  places->ucs = ucs;
+  places->index = std::make_unique<Spatial_Index>(index.Ids(), std::move(boxes), std::move(unplaced));
+  const Spatial_Index& made = *places->index;
+  index.Set_Derived_Data(std::move(places));
+  return made;
+}
+
+}  // namespace
+
 GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
   if (box.unbounded) {
     GcDbObjectIdArray all;
@@ -232,14 +289,14 @@ GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
     return all;
   }
   // The block's spatial index: a window costs what it touches, not the whole block.
-  return gcad_host::Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
+  return Selection_Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
 }
 
 GcDbObjectIdArray Candidates_Along(GcDbObjectId block, const std::vector<GcGePoint2d>& points) {
   std::vector<std::pair<double, double>> plane;
   plane.reserve(points.size());
   for (const auto& p : points) plane.emplace_back(p.x, p.y);
-  return gcad_host::Index_Of(block).Query_Along(plane);
+  return Selection_Index_Of(block).Query_Along(plane);
 }
 
 Plane_Box Selection_View::World_Box_Of(const Display_Box& box) const {
@@ -279,10 +336,11 @@ bool Outline_Of(const GcDbEntity* entity, const GcGeMatrix3d& world_to_display, 
   outline = Outline();
   Outline_Draw draw(world_to_display, outline);
   entity->worldDraw(&draw);
-  if (!outline.empty) return true;
+  if (draw.Given_Up()) outline = Outline();
+  else if (!outline.empty) return true;
   // The overall paper-space viewport draws nothing and is never picked.
   if (GcDbViewport::cast(entity) != nullptr) return false;
-  // Entities that draw nothing (points, kinds kept as read) are picked by their extents.
+  // Entities that draw nothing (points, kinds kept as read), or too much, are picked by their extents.
   GcDbExtents e;
   if (entity->getGeomExtents(e) != Gcad::eOk || e.isEmpty()) return false;
   const GcGePoint3d& a = e.minPoint();

@@ -8,6 +8,8 @@ namespace gcad_plot {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Steps gathered before they are drawn anyway: bounds the memory of a long run in one pen.
+constexpr std::size_t kGatheredSteps = 1 << 16;
 
 bool Finite(Paper_Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -72,6 +74,28 @@ Path& Path::Close() {
   return *this;
 }
 
+Path& Path::Append(const Path& other) {
+  const std::vector<Path_Step>& in = other.steps_;
+  std::size_t i = 0;
+  // A close before any figure closes nothing.
+  while (i < in.size() && in[i].kind == Path_Step::Kind::Close) ++i;
+  if (i == in.size()) return *this;
+  // A path that does not begin with a move begins where its first step puts the pen (as cairo takes it).
+  if (in[i].kind == Path_Step::Kind::Line) {
+    Move_To(in[i++].to);
+  } else if (in[i].kind == Path_Step::Kind::Arc) {
+    Move_To(On_Arc(in[i].centre, std::fabs(in[i].radius), in[i].start_angle));
+  }
+  steps_.insert(steps_.end(), in.begin() + static_cast<std::ptrdiff_t>(i), in.end());
+  current_ = other.current_;
+  return *this;
+}
+
+void Path::Clear() {
+  steps_.clear();
+  current_ = {};
+}
+
 Path Path::Flattened(double tolerance_mm) const {
   Path out;
   for (const Path_Step& s : steps_) {
@@ -128,14 +152,22 @@ void Device::Begin_Page(const Page& page) {
   Do_Begin_Page(page);
 }
 
+void Device::Flush_Strokes() {
+  if (gathered_.Empty()) return;
+  if (!Failed()) Do_Stroke(gathered_);
+  gathered_.Clear();
+}
+
 void Device::End_Page() {
   if (!Drawable(L"end of page")) return;
+  Flush_Strokes();
   in_page_ = false;
   Do_End_Page();
 }
 
 void Device::Set_Pen(const Pen& pen) {
   if (!Drawable(L"a pen")) return;
+  Flush_Strokes();
   if (!std::isfinite(pen.lineweight_mm) || pen.lineweight_mm < 0 || pen.colour > 0xFFFFFF)
     return Fail(Plot_Error::Bad_Argument, L"a pen with a negative lineweight or a colour beyond 0xFFFFFF");
   pen_ = pen;
@@ -145,17 +177,22 @@ void Device::Set_Pen(const Pen& pen) {
 void Device::Stroke(const Path& path) {
   if (!Drawable(L"a path")) return;
   if (!Path_Finite(path)) return Fail(Plot_Error::Bad_Argument, L"a path with a coordinate that is not a number");
-  if (!path.Empty()) Do_Stroke(path);
+  if (path.Empty()) return;
+  if (!Gathers_Strokes()) return Do_Stroke(path);
+  gathered_.Append(path);
+  if (gathered_.Steps().size() >= kGatheredSteps) Flush_Strokes();
 }
 
 void Device::Fill(const Path& path, Fill_Rule rule) {
   if (!Drawable(L"a fill")) return;
+  Flush_Strokes();
   if (!Path_Finite(path)) return Fail(Plot_Error::Bad_Argument, L"a fill with a coordinate that is not a number");
   if (!path.Empty()) Do_Fill(path, rule);
 }
 
 void Device::Text(const Text_Item& text) {
   if (!Drawable(L"a text")) return;
+  Flush_Strokes();
   if (!Finite(text.position) || !std::isfinite(text.rotation) || !(text.height_mm > 0) ||
       !std::isfinite(text.height_mm) || !(text.width_factor > 0) || !std::isfinite(text.width_factor))
     return Fail(Plot_Error::Bad_Argument, L"a text without a height, width factor or position");
@@ -164,6 +201,7 @@ void Device::Text(const Text_Item& text) {
 
 void Device::Image(const Image_Item& image) {
   if (!Drawable(L"an image")) return;
+  Flush_Strokes();
   if (image.width <= 0 || image.height <= 0 ||
       image.argb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) ||
       !Finite(image.origin) || !Finite(image.across) || !Finite(image.up))
@@ -182,6 +220,7 @@ void Device::Do_Image(const Image_Item& image) {
 Status Device::Finish() {
   if (finished_) return Status(Plot_Error::Out_Of_Order, L"the plot was finished twice");
   finished_ = true;
+  gathered_.Clear();
   if (!Failed() && in_page_) Fail(Plot_Error::Out_Of_Order, L"the last page was not ended");
   if (!Failed() && pages_ == 0) Fail(Plot_Error::Out_Of_Order, L"nothing was plotted: no page");
   if (Failed()) return error_;

@@ -61,6 +61,9 @@ class Path {
   // A polyline segment from the current point to p; bulge is the tangent of a quarter of the included angle.
   Path& Bulge_To(Paper_Point p, double bulge);
   Path& Close();
+  // The figures of another path after this one's, never joined to them: its first step starts a new figure.
+  Path& Append(const Path& other);
+  void Clear();
 
   const std::vector<Path_Step>& Steps() const { return steps_; }
   bool Empty() const { return steps_.empty(); }
@@ -94,6 +97,10 @@ enum class Fill_Rule { Even_Odd, Non_Zero };
 
 // Call order: Begin_Page, then any drawing, End_Page, (more pages), Finish. The first error is kept: later
 // calls do nothing, and Finish reports it; a file is written only by a Finish that reports success.
+//
+// Strokes in a row are gathered and reach the driver as one path of many figures when the next call that is not
+// a stroke comes (a pen, fill, text, image or the end of the page), so a run of lines in one pen is one drawing
+// operation and the order between pens, fills, texts and images stays as called.
 class Device {
  public:
   virtual ~Device() = default;
@@ -124,6 +131,8 @@ class Device {
   virtual void Do_Image(const Image_Item& image);
   // Writes the output; called once, only when nothing failed before.
   virtual Status Do_Finish() = 0;
+  // False for a driver that wants each stroke as it is called rather than gathered with those next to it.
+  virtual bool Gathers_Strokes() const { return true; }
 
   // Keeps the first failure; later ones are dropped as consequences of it.
   void Fail(Plot_Error code, std::wstring message);
@@ -131,9 +140,12 @@ class Device {
 
  private:
   bool Drawable(const wchar_t* what);
+  // Draws the strokes gathered so far.
+  void Flush_Strokes();
 
   Status error_;
   Pen pen_;
+  Path gathered_;
   bool in_page_ = false;
   bool finished_ = false;
   int pages_ = 0;

@@ -10,7 +10,8 @@ namespace gcad_plot {
 
 // Lines: "page 420x297 portrait", "pen ff0000 0.35", "stroke M0,0 L10,0 A5,0r5s0w3.1416 Z",
 // "fill evenodd M...", "text 10,20 h2.5 r0 w1 face|text", "image 4x3 at 0,0", "end page". Numbers in mm,
-// two decimals (angles four); Finish writes no file.
+// two decimals (angles four); Finish writes no file. Strokes are kept one line per call, not gathered, so a test
+// sees each entity's own path.
 class Recording_Device final : public Device {
  public:
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -24,6 +25,7 @@ class Recording_Device final : public Device {
   void Do_Text(const Text_Item& text) override;
   void Do_Image(const Image_Item& image) override;
   Status Do_Finish() override;
+  bool Gathers_Strokes() const override { return false; }
 
   std::vector<std::string> lines_;
 };

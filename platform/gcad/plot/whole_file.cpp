@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 
@@ -19,6 +18,8 @@ std::wstring Named(const wchar_t* what, const std::string& path) { return what +
 
 Status Write_Whole_File(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  // The folder gains the passing name and, at the end, the file: kept listings of it are read again.
+  win::Note_Change(path);
   std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
   if (!f) return Status(Plot_Error::Open_Failed, Named(L"cannot create the plot file ", path));
   const bool written =
@@ -28,18 +29,25 @@ Status Write_Whole_File(const std::string& path, std::string_view bytes) {
     std::remove(temp.c_str());
     return Status(Plot_Error::Write_Failed, Named(L"cannot write the plot file ", path));
   }
-  if (win::Take_Fault(win::Fault::Rename) || std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (win::Take_Fault(win::Fault::Rename) || win::Is_Held(path) || std::rename(temp.c_str(), path.c_str()) != 0) {
     std::remove(temp.c_str());
     return Status(Plot_Error::Rename_Failed, Named(L"cannot give the plot file its name ", path));
   }
+  win::Note_Change(path);
   return Status::Ok();
 }
 
 Status Read_Whole_File(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
+  bytes.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
+  // Read in large blocks: the files are read again whenever their stamps cannot be trusted.
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return Status(Plot_Error::Bad_File, Named(L"cannot read ", path));
   return Status::Ok();
 }
 

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "support/temp_folder.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -245,6 +249,188 @@ TEST(Hostile_Drawings, The_Top_Handle_Neither_Wraps_The_Seed_Nor_Loses_An_Object
        "", "LINE 7", "a handle already in use and"},
   };
   for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
+
+namespace {
+
+// Handles of the records a collision case gives away; the rest stay as the base drawing has them.
+struct Handles {
+  std::string layer_table = "2", model = "1F", paper = "1E", polyline = "31", my_data = "40";
+};
+
+// An R2000 drawing with the links a collision can break: layer records in their table, a polyline's vertices,
+// the two spaces with their layouts, and a dictionary holding an Xrecord.
+std::string Linked_Drawing(const Handles& h) {
+  using Groups = std::initializer_list<std::pair<int, std::string>>;
+  auto pairs = [](Groups groups) {
+    std::string out;
+    for (const auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";
+    return out;
+  };
+  auto rec = [&](const std::string& type, Groups groups) { return "  0\n" + type + "\n" + pairs(groups); };
+  std::string s = rec("SECTION", {{2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "100"}}) +
+                  rec("ENDSEC", {}) + rec("SECTION", {{2, "TABLES"}});
+  s += rec("TABLE", {{2, "VPORT"}, {5, "8"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"}}) +
+       rec("VPORT", {{5, "9"}, {330, "8"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbViewportTableRecord"},
+                     {2, "*Active"}, {70, "0"}}) +
+       rec("ENDTAB", {});
+  s += rec("TABLE", {{2, "LAYER"}, {5, h.layer_table}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"}});
+  for (const auto& [handle, name] : {std::pair<std::string, std::string>{"10", "0"}, {"11", "WALLS"}})
+    s += rec("LAYER", {{5, handle}, {330, h.layer_table}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+                       {2, name}, {70, "0"}, {62, "7"}, {6, "Continuous"}});
+  s += rec("ENDTAB", {});
+  s += rec("TABLE", {{2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"}});
+  for (const auto& [handle, name, layout] : {std::tuple<std::string, std::string, std::string>{h.model, "*Model_Space", "22"},
+                                             {h.paper, "*Paper_Space", "23"}})
+    s += rec("BLOCK_RECORD", {{5, handle}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
+                              {2, name}, {340, layout}});
+  s += rec("ENDTAB", {}) + rec("ENDSEC", {}) + rec("SECTION", {{2, "BLOCKS"}});
+  for (const auto& [begin, end, owner, name] :
+       {std::tuple<std::string, std::string, std::string, std::string>{"20", "21", h.model, "*Model_Space"},
+        {"24", "25", h.paper, "*Paper_Space"}})
+    s += rec("BLOCK", {{5, begin}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"}, {2, name},
+                       {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, name}}) +
+         rec("ENDBLK", {{5, end}, {330, owner}, {100, "AcDbEntity"},
+                        {8, "0"}, {100, "AcDbBlockEnd"}});
+  s += rec("ENDSEC", {}) + rec("SECTION", {{2, "ENTITIES"}});
+  auto line = [&](const std::string& handle, const std::string& owner, bool paper) {
+    std::string l = rec("LINE", {{5, handle}, {330, owner}, {100, "AcDbEntity"}});
+    if (paper) l += pairs({{67, "1"}});
+    return l + pairs({{8, "0"}, {100, "AcDbLine"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"},
+                      {31, "0.0"}});
+  };
+  s += line("30", h.model, false);
+  s += rec("POLYLINE", {{5, h.polyline}, {330, h.model}, {100, "AcDbEntity"}, {8, "WALLS"}, {100, "AcDb2dPolyline"},
+                        {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {70, "0"}});
+  for (const std::string v : {"32", "33"})
+    s += rec("VERTEX", {{5, v}, {330, h.polyline}, {100, "AcDbEntity"}, {8, "WALLS"}, {100, "AcDbVertex"},
+                        {100, "AcDb2dVertex"}, {10, v == "32" ? "0.0" : "5.0"}, {20, "0.0"}, {30, "0.0"}});
+  s += rec("SEQEND", {{5, "34"}, {330, h.polyline}, {100, "AcDbEntity"}, {8, "WALLS"}});
+  s += line("35", h.paper, true);
+  s += rec("ENDSEC", {}) + rec("SECTION", {{2, "OBJECTS"}});
+  s += rec("DICTIONARY", {{5, "C"}, {330, "0"}, {100, "AcDbDictionary"}, {281, "1"}, {3, "ACAD_LAYOUT"}, {350, "1A"},
+                          {3, "MYDATA"}, {350, h.my_data}});
+  s += rec("DICTIONARY", {{5, "1A"}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"}, {100, "AcDbDictionary"},
+                          {281, "1"}, {3, "Layout1"}, {350, "23"}, {3, "Model"}, {350, "22"}});
+  for (const auto& [handle, name, tab, block] : {std::tuple<std::string, std::string, std::string, std::string>{
+                                                     "22", "Model", "0", h.model},
+                                                 {"23", "Layout1", "1", h.paper}})
+    s += rec("LAYOUT", {{5, handle}, {102, "{ACAD_REACTORS"}, {330, "1A"}, {102, "}"}, {330, "1A"},
+                        {100, "AcDbPlotSettings"}, {1, ""}, {100, "AcDbLayout"}, {1, name}, {70, "1"}, {71, tab},
+                        {330, block}});
+  s += rec("DICTIONARY", {{5, h.my_data}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"},
+                          {100, "AcDbDictionary"}, {281, "1"}, {3, "K"}, {350, "41"}});
+  s += rec("XRECORD", {{5, "41"}, {102, "{ACAD_REACTORS"}, {330, h.my_data}, {102, "}"}, {330, h.my_data},
+                       {100, "AcDbXrecord"}, {280, "1"}, {1, "kept"}});
+  return s + rec("ENDSEC", {}) + rec("EOF", {});
+}
+
+GcDbObject* Obj(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+
+// The links of Linked_Drawing as found in the database: who owns the layers, the vertices and the Xrecord.
+std::string Links(GcDbDatabase* db) {
+  std::string out;
+  auto* layers = GcDbSymbolTable::cast(Obj(db->layerTableId()));
+  for (const auto& id : layers->Records()) {
+    auto* r = GcDbSymbolTableRecord::cast(Obj(id));
+    out += "layer " + Narrow(r->Name()) + (r->ownerId() == db->layerTableId() ? " in its table; " : " elsewhere; ");
+  }
+  auto* ms = GcDbBlockTableRecord::cast(Obj(db->modelSpaceId()));
+  for (const auto& id : ms->Entities())
+    if (auto* pl = GcDbEntity::cast(Obj(id)); pl && pl->dxfRecordName() == L"POLYLINE") {
+      int owned = 0;
+      for (const auto& v : pl->Sub_Entities()) owned += Obj(v)->ownerId() == id ? 1 : 0;
+      out += "polyline: " + std::to_string(pl->Sub_Entities().size()) + " vertices, " + std::to_string(owned) +
+             " owned by it, end owned " +
+             (Obj(pl->Sequence_End())->ownerId() == id ? "by it" : "elsewhere") + "; ";
+    }
+  auto* nod = GcDbDictionary::cast(Obj(db->namedObjectsDictionaryId()));
+  GcDbObjectId data, kept;
+  auto* dict = nod->getAt(L"MYDATA", data) == Gcad::eOk ? GcDbDictionary::cast(Obj(data)) : nullptr;
+  out += "MYDATA ";
+  if (dict == nullptr) return out + "is no dictionary";
+  out += dict->ownerId() == nod->objectId() ? "owned by the root, " : "owned elsewhere, ";
+  GcDbObject* x = dict->getAt(L"K", kept) == Gcad::eOk ? Obj(kept) : nullptr;
+  if (x == nullptr) return out + "no K";
+  const auto& reactors = x->persistentReactors();
+  return out + "K " + (x->ownerId() == data ? "owned by it" : "owned elsewhere") +
+         (reactors.size() == 1 && reactors[0] == data ? " and watched by it" : " and not watched by it");
+}
+
+TEST(Hostile_Drawings, A_Record_Given_A_New_Handle_Keeps_What_Belongs_To_It) {
+  const std::string expected_links =
+      "layer 0 in its table; layer WALLS in its table; polyline: 2 vertices, 2 owned by it, end owned by it; "
+      "MYDATA owned by the root, K owned by it and watched by it";
+  struct Collision {
+    const char* what;
+    Handles handles;
+  };
+  auto with = [](auto change) {
+    Handles h;
+    change(h);
+    return h;
+  };
+  const Collision cases[] = {
+      {"no collision", Handles()},
+      {"a table after the handle of another", with([](Handles& h) { h.layer_table = "8"; })},
+      {"a polyline after the handle of a line", with([](Handles& h) { h.polyline = "30"; })},
+      {"paper space after the handle of model space", with([](Handles& h) { h.paper = h.model; })},
+      {"model space after the handle of a layer", with([](Handles& h) { h.model = "10"; })},
+      {"a dictionary after the handle of a line", with([](Handles& h) { h.my_data = "30"; })},
+  };
+  for (const auto& c : cases) {
+    test_support::Temp_Folder work;
+    test_support::Write_File(work / "linked.dxf", Linked_Drawing(c.handles));
+    win::Transcript_Clear();
+    std::wstring error;
+    auto db = gcad_host::Open_Drawing(W(work / "linked.dxf"), error);
+    ASSERT_NE(db, nullptr) << c.what << ": " << Narrow(error);
+    const std::string transcript = Narrow(win::Transcript_Text());
+    EXPECT_EQ(transcript.find("1 object repeats a handle") != std::string::npos, c.handles.layer_table != "2" ||
+              c.handles.polyline != "31" || c.handles.paper != "1E" || c.handles.model != "1F" || c.handles.my_data != "40")
+        << c.what << ": " << transcript;
+    const std::string info = Narrow(gcad_host::Drawing_Info(db.get()));
+    EXPECT_NE(info.find("Model [tab 0] *Model_Space: LINE 1, POLYLINE 1\n  Layout1 [tab 1] *Paper_Space: LINE 1"),
+              std::string::npos)
+        << c.what << "\n" << info;
+    EXPECT_EQ(Links(db.get()), expected_links) << c.what;
+    // Saved and read again, it holds the same, linked the same.
+    ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(work / "saved.dxf"), error)) << c.what << Narrow(error);
+    auto again = gcad_host::Open_Drawing(W(work / "saved.dxf"), error);
+    ASSERT_NE(again, nullptr) << c.what << ": " << Narrow(error);
+    EXPECT_EQ(Narrow(gcad_host::Drawing_Info(again.get())), info) << c.what;
+    EXPECT_EQ(Links(again.get()), expected_links) << c.what << " (saved)";
+  }
+}
+
+// A table whose name is damaged still holds its records: the block records of qcad_flange.dxf under another
+// name kept model space out of the saved file. Each opens as the drawing, says so in one line, and a save
+// and reopen lose nothing.
+TEST(Hostile_Drawings, A_Table_Whose_Name_Is_Damaged_Keeps_Its_Records) {
+  test_support::Temp_Folder work;
+  const std::string whole = test_support::Read_File(kDir + "/qcad_flange.dxf");
+  std::wstring error;
+  auto original = gcad_host::Open_Drawing(W(kDir + "/qcad_flange.dxf"), error);
+  ASSERT_NE(original, nullptr);
+  const std::string expected = Info_After_Version(original.get());
+  const std::string table = "TABLE\r\n  2\r\nBLOCK_RECORD\r\n";
+  for (const std::string bad : {"*Paper_Space", "", "LAYER", "BLOCK_RECORDX"}) {
+    SCOPED_TRACE(bad);
+    const std::string path = work / "bad table.dxf";
+    test_support::Write_File(path, Replace_Once(whole, table, "TABLE\r\n  2\r\n" + bad + "\r\n"));
+    win::Transcript_Clear();
+    auto db = gcad_host::Open_Drawing(W(path), error);
+    ASSERT_NE(db, nullptr) << Narrow(error);
+    EXPECT_EQ(Narrow(win::Transcript_Text()), Narrow(W(path)) + ": line 4699: the table named \"" + bad +
+                                                   "\" holds BLOCK_RECORD records and is read as the BLOCK_RECORD table\n");
+    EXPECT_EQ(Info_After_Version(db.get()), expected);
+    ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(work / "saved.dxf"), error)) << Narrow(error);
+    auto again = gcad_host::Open_Drawing(W(work / "saved.dxf"), error);
+    ASSERT_NE(again, nullptr) << Narrow(error);
+    EXPECT_EQ(Info_After_Version(again.get()), expected);
+  }
 }
 
 }  // namespace

@@ -218,6 +218,10 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   const Clip_Rect window{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   Plot_Renderer renderer(*device, transform, clip.Intersect(window), settings);
   renderer.Draw_Space(request.block, Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+  if (renderer.Given_Up())
+    return Status(Plot_Error::Render_Failed, L"窗口中的内容过多（超过 " + std::to_wstring(Plot_Renderer::kMostVisits) +
+                                                 L" 个对象和阵列单元，或 " + std::to_wstring(Plot_Renderer::kMostPieces) +
+                                                 L" 段图形），未打印");
   if (!request.stamp.empty()) {
     // Inside the printable area, so every device keeps it whatever the window covers.
     device->Set_Pen(Pen{0x000000, 0});

@@ -140,13 +140,17 @@ bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
 void Plot_Renderer::Emit_Stroke(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
   const Path cut = Clip_Stroke(path, clip_, settings_.tolerance_mm);
-  if (!cut.Empty()) device_.Stroke(cut);
+  if (cut.Empty() || Given_Up()) return;
+  ++pieces_;
+  device_.Stroke(cut);
 }
 
 void Plot_Renderer::Emit_Fill(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
   const Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
-  if (!cut.Empty()) device_.Fill(cut, Fill_Rule::Non_Zero);
+  if (cut.Empty() || Given_Up()) return;
+  ++pieces_;
+  device_.Fill(cut, Fill_Rule::Non_Zero);
 }
 
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
@@ -229,7 +233,8 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
     left_out_ = true;
     return true;
   }
-  if (!(item.height_mm > 0)) return true;
+  if (!(item.height_mm > 0) || Given_Up()) return true;
+  ++pieces_;
   device_.Text(item);
   return true;
 }
@@ -312,8 +317,10 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
   const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
                   vc.y + vp->height() / 2 / s};
-  for (const GcDbObjectId& id : gcad_host::Index_Of(db->modelSpaceId()).Query(model))
+  for (const GcDbObjectId& id : gcad_host::Index_Of(db->modelSpaceId()).Query(model)) {
     if (auto* e = GcDbEntity::cast(Object_Of(id))) Draw_Top(e);
+    if (Given_Up()) break;
+  }
   viewport_frozen_.clear();
   paper_ = outer;
   clip_ = outer_clip;
@@ -325,10 +332,11 @@ void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
     if (entity == nullptr) continue;
     if (auto* vp = GcDbViewport::cast(entity)) {
       Draw_Viewport(vp);
+      if (Given_Up()) return;
       continue;
     }
     Draw_Top(entity);
-    if (!device_.First_Error().ok()) return;
+    if (!device_.First_Error().ok() || regenAbort()) return;
   }
 }
 

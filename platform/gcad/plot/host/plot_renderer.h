@@ -36,6 +36,15 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // space, viewports show model space through their own windows.
   void Draw_Space(GcDbObjectId block, const Box& window);
   std::uint64_t Entities_Drawn() const { return drawn_; }
+  // A sheet that would visit more entities and array cells, or draw more pieces, than any plot a user waits
+  // for (a fan-out of blocks or an array of millions of cells, all in the window) is given up, not drawn in part.
+  static constexpr std::uint64_t kMostVisits = 5'000'000;
+  static constexpr std::uint64_t kMostPieces = 2'000'000;
+  bool Given_Up() const { return visits_ > kMostVisits || pieces_ > kMostPieces; }
+  bool regenAbort() const override {
+    ++visits_;
+    return Given_Up();
+  }
 
   GcGiSubEntityTraits& subEntityTraits() override { return *this; }
   GcGiWorldGeometry& geometry() override { return *this; }
@@ -106,6 +115,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   int resolved_lineweight_ = -3;
   std::vector<GcDbStub*> viewport_frozen_;  // layers frozen in the viewport being drawn
   std::uint64_t drawn_ = 0;
+  mutable std::uint64_t visits_ = 0;  // entities and array cells visited, counted where drawing may stop
+  std::uint64_t pieces_ = 0;          // paths, texts and pictures given to the device
   bool left_out_ = false;  // the entity being drawn had geometry that is not finite
 };
 

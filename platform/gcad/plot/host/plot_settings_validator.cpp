@@ -1,10 +1,13 @@
 #include "gcad/plot/host/plot_settings_validator.h"
 
 #include <algorithm>
+#include <map>
 
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/device_registry.h"
+#include "gcad/plot/host/kept_plot_files.h"
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -29,28 +32,6 @@ std::vector<std::wstring> Folder_List(const wchar_t* env_name, const wchar_t* in
     start = end + 1;
   }
   return out;
-}
-
-bool Is_Folder(const WIN32_FIND_DATAW& data) { return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-
-// Every file of a folder and its subfolders whose name ends with one of the extensions (case ignored).
-void List_Files(const std::wstring& folder, const std::vector<std::wstring>& extensions, int depth,
-                std::vector<std::pair<std::wstring, std::wstring>>& out) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (Is_Folder(data)) {
-      if (depth < 4) List_Files(folder + L"\\" + name, extensions, depth + 1, out);
-      continue;
-    }
-    const std::wstring lower = win::To_Lower(name);
-    for (const auto& ext : extensions)
-      if (lower.ends_with(ext)) out.emplace_back(name, folder + L"\\" + name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
 }
 
 std::wstring Without_Pc3(std::wstring name) {
@@ -117,37 +98,63 @@ void Media_Size_Mm(const Device_Info& device, const Media& media, double& width,
   length = media.Length_Mm(device.Dpi());
 }
 
-bool Find_Device(const std::wstring& name, Device_Info& out, std::wstring* why) {
-  out = Device_Info();
+std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstring* why) {
+  const win::Stamp_Scope one_look;
   const std::wstring wanted = win::To_Lower(Without_Pc3(name));
-  if (wanted.empty()) return false;
+  if (wanted.empty()) return nullptr;
   if (name == kNoDevice) {
-    out.name = kNoDevice;
-    return true;
+    static const auto none = [] {
+      auto info = std::make_shared<Device_Info>();
+      info->name = kNoDevice;
+      return info;
+    }();
+    return none;
   }
-  std::vector<std::pair<std::wstring, std::wstring>> files;
-  for (const auto& folder : Plotter_Folders()) List_Files(folder, {L".pc3"}, 0, files);
-  for (const auto& [file, path] : files) {
-    if (win::To_Lower(Without_Pc3(file)) != wanted) continue;
-    out.name = file;
-    out.linux_path = win::To_Host_Path(path);
-    Status s = Read_Pc3_File(out.linux_path, out.configuration);
-    if (!s.ok()) {
+  const auto files = Kept_Listing(Plotter_Folders(), {L".pc3"}, 0);
+  for (const Listed_File& file : *files) {
+    if (win::To_Lower(Without_Pc3(file.name)) != wanted) continue;
+    const std::string& linux_path = file.linux_path;
+    Status s;
+    const auto configuration = Kept_Pc3(linux_path, s);
+    if (!configuration) {
       if (why) *why = s.message();
-      return false;
+      return nullptr;
     }
-    const std::wstring paper = Paper_File_Of(out.configuration);
+    std::shared_ptr<const Paper_Description> papers;
+    const std::wstring paper = Paper_File_Of(*configuration);
     if (!paper.empty()) {
-      s = Read_Pmp_File(win::To_Host_Path(paper), out.papers);
-      if (!s.ok()) {
+      papers = Kept_Pmp(win::To_Host_Path(paper), s);
+      if (!papers) {
         if (why) *why = s.message();
-        return false;
+        return nullptr;
       }
     }
-    return true;
+    // The device is made again only when one of its files was read again.
+    struct Made {
+      std::shared_ptr<const Plotter_Configuration> configuration;
+      std::shared_ptr<const Paper_Description> papers;
+      std::shared_ptr<const Device_Info> device;
+    };
+    static std::map<std::pair<std::wstring, std::string>, Made> made;
+    Made& m = made[{file.name, linux_path}];
+    if (!m.device || m.configuration != configuration || m.papers != papers) {
+      auto info = std::make_shared<Device_Info>();
+      info->name = file.name;
+      info->linux_path = linux_path;
+      info->configuration = *configuration;
+      if (papers) info->papers = *papers;
+      m = {configuration, papers, std::move(info)};
+    }
+    return m.device;
   }
   if (why) *why = name;
-  return false;
+  return nullptr;
+}
+
+bool Find_Device(const std::wstring& name, Device_Info& out, std::wstring* why) {
+  const auto device = Device_Of(name, why);
+  out = device ? *device : Device_Info();
+  return device != nullptr;
 }
 
 std::string Find_Style_Table(const std::wstring& name) {
@@ -173,11 +180,9 @@ GcDbPlotSettingsValidator* gcdbPlotSettingsValidator() {
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::plotDeviceList(std::vector<std::wstring>& list) {
   list.clear();
-  std::vector<std::pair<std::wstring, std::wstring>> files;
-  for (const auto& folder : Plotter_Folders()) List_Files(folder, {L".pc3"}, 0, files);
-  for (const auto& f : files) {
-    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.first); });
-    if (!seen) list.push_back(f.first);
+  for (const Listed_File& f : *Kept_Listing(Plotter_Folders(), {L".pc3"}, 0)) {
+    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.name); });
+    if (!seen) list.push_back(f.name);
   }
   Sort_No_Case(list);
   list.insert(list.begin(), kNoDevice);
@@ -190,8 +195,9 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::canonicalMediaNameList(GcDbPlotSett
   if (settings == nullptr) return Gcad::eInvalidInput;
   const GCHAR* device = nullptr;
   (void)settings->getPlotCfgName(device);
-  Device_Info info;
-  if (!Find_Device(device, info)) return Gcad::eOk;
+  const auto device_info = Device_Of(device ? device : L"", nullptr);
+  if (!device_info) return Gcad::eOk;
+  const Device_Info& info = *device_info;
   for (const Media& m : info.papers.media) list.push_back(m.name);
   return Gcad::eOk;
 }
@@ -202,8 +208,9 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::getLocaleMediaName(GcDbPlotSettings
   if (settings == nullptr || canonical == nullptr) return Gcad::eInvalidInput;
   const GCHAR* device = nullptr;
   (void)settings->getPlotCfgName(device);
-  Device_Info info;
-  if (!Find_Device(device, info)) return Gcad::eDeviceNotFound;
+  const auto device_info = Device_Of(device ? device : L"", nullptr);
+  if (!device_info) return Gcad::eDeviceNotFound;
+  const Device_Info& info = *device_info;
   const Media* m = info.papers.Find(canonical);
   if (m == nullptr) return Gcad::eMediaNotFound;
   locale = m->locale_name;
@@ -212,24 +219,24 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::getLocaleMediaName(GcDbPlotSettings
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::plotStyleSheetList(std::vector<std::wstring>& list) {
   list.clear();
-  std::vector<std::pair<std::wstring, std::wstring>> files;
-  for (const auto& folder : Style_Folders()) List_Files(folder, {L".ctb", L".stb"}, 3, files);
-  for (const auto& f : files) {
-    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.first); });
-    if (!seen) list.push_back(f.first);
+  for (const Listed_File& f : *Kept_Listing(Style_Folders(), {L".ctb", L".stb"}, 3)) {
+    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.name); });
+    if (!seen) list.push_back(f.name);
   }
   Sort_No_Case(list);
   return Gcad::eOk;
 }
 
-// Every list is read from the folders when asked, so a refresh has nothing to keep.
+// The kept lists are checked against their folders and files at every use (and dropped on the stand-in's own
+// writes), so a device file written since the last look is found without a refresh.
 void GcDbPlotSettingsValidator::refreshLists(GcDbPlotSettings*) {}
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotCfgName(GcDbPlotSettings* settings, const GCHAR* device,
                                                             const GCHAR* media) {
   if (settings == nullptr || device == nullptr) return Gcad::eInvalidInput;
-  Device_Info info;
-  if (!Find_Device(device, info)) return Gcad::eDeviceNotFound;
+  const auto device_info = Device_Of(device ? device : L"", nullptr);
+  if (!device_info) return Gcad::eDeviceNotFound;
+  const Device_Info& info = *device_info;
   if (info.papers.media.empty()) {
     if (media != nullptr && *media != 0) return Gcad::eMediaNotFound;
     settings->Set_Device(info.name, L"");
@@ -255,8 +262,9 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::setCanonicalMediaName(GcDbPlotSetti
   if (settings == nullptr || media == nullptr) return Gcad::eInvalidInput;
   const GCHAR* device = nullptr;
   (void)settings->getPlotCfgName(device);
-  Device_Info info;
-  if (!Find_Device(device, info)) return Gcad::eDeviceNotFound;
+  const auto device_info = Device_Of(device ? device : L"", nullptr);
+  if (!device_info) return Gcad::eDeviceNotFound;
+  const Device_Info& info = *device_info;
   const Media* m = info.papers.Find(media);
   if (m == nullptr) return Gcad::eMediaNotFound;
   Apply_Media(settings, info, *m);

@@ -1,6 +1,7 @@
 // The host's plot-settings validator: the devices, papers and plot-style tables a layout may take.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,11 @@ std::vector<std::wstring> Plotter_Folders();
 std::vector<std::wstring> Paper_Folders();
 std::vector<std::wstring> Style_Folders();
 
-// The device of that name (case ignored, ".pc3" optional), read afresh; false when no folder has it or the
+// The device of that name (case ignored, ".pc3" optional) as its files now stand; false when no folder has it or the
 // configuration or its paper description cannot be read (`why` says which).
 bool Find_Device(const std::wstring& name, Device_Info& out, std::wstring* why = nullptr);
+// The same, kept between calls while its files and folders stay as they were; null where Find_Device is false.
+std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstring* why = nullptr);
 // The Linux path of a plot-style table in the style folders, empty when absent.
 std::string Find_Style_Table(const std::wstring& name);
 

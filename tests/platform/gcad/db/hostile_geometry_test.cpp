@@ -20,6 +20,7 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/ed/selection_hits.h"
 #include "gcad/gi/gcgi.h"
 #include "support/temp_folder.h"
 #include "win/transcript.h"
@@ -263,6 +264,51 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Within(120, [&] { return Measure(c.dxf, c.draw); }), c.expect);
+  }
+}
+
+// What a selection sees of each entity of model space: "N pieces box ..." of its outline on the plane.
+std::string Outlines(const std::string& dxf) {
+  Temp_Folder folder;
+  const std::string path = folder / "hostile.dxf";
+  test_support::Write_File(path, dxf);
+  std::wstring error;
+  auto db = gcad_host::Open_Drawing(win::Utf8_To_Wide(path), error);
+  if (!db) return "refused: " + win::Wide_To_Utf8(error);
+  GcDbBlockTableRecord* space = nullptr;
+  if (gcdbOpenObject(space, db->modelSpaceId(), GcDb::kForRead) != Gcad::eOk) return "no model space";
+  const GcDbObjectIdArray ids = space->Entities();
+  space->close();
+  std::string out;
+  for (const GcDbObjectId& id : ids) {
+    auto* e = GcDbEntity::cast(id.stub()->object);
+    gcad_host::Outline outline;
+    if (e == nullptr || !gcad_host::Outline_Of(e, GcGeMatrix3d(), outline)) continue;
+    // Rounded to whole units: a turned box ends a hair off its axis.
+    char s[160];
+    std::snprintf(s, sizeof s, "%zu pieces box %.0f %.0f %.0f %.0f; ", outline.pieces.size(), outline.bounds.x1 + 0.0,
+                  outline.bounds.y1 + 0.0, outline.bounds.x2 + 0.0, outline.bounds.y2 + 0.0);
+    out += s;
+  }
+  return out;
+}
+
+// A selection tests what an entity draws; one that would draw millions of pieces is tested by its extents.
+TEST(Hostile_Geometry, ASelectionSeesAHugeArrayOrFanOutByItsExtents) {
+  struct Case {
+    const char* name;
+    std::string dxf;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {"small array, drawn", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 3, 2, 2, 3)), "6 pieces box 0 0 5 4; "},
+      {"huge array", Drawing(Block("L", Line(0, 0, 1, 1)), Array("L", 32767, 32767, 2, 3)),
+       "1 pieces box 0 0 65533 98299; "},
+      {"fan-out", Fan_Out(), "1 pieces box -1999 0 0 1999000; 1 pieces box 0 -5000 1000 -3001; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Within(120, [&] { return Outlines(c.dxf); }), c.expect);
   }
 }
 

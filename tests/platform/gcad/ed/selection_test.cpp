@@ -14,6 +14,7 @@
 #include "gcad/ed/documents.h"
 #include "gcad/ed/selection_filter.h"
 #include "gcad/ed/views.h"
+#include "gcad/gi/gcgi.h"
 #include "support/host_session.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -260,6 +261,131 @@ TEST_F(Selection, WindowsAndFencesGivenByTheCallerAreInTheCurrentUcs) {
   EXPECT_EQ(gcedSSGet(L"F", nullptr, nullptr, nullptr, ss), RTERROR);
   gcutRelRb(one);
   EXPECT_EQ(gcedSSGet(L"Q", nullptr, nullptr, nullptr, ss), RTERROR);
+}
+
+// A plug-in's entity that gives no extents and draws a square outline in the current UCS, as frame markers
+// draw; of side 0 it draws nothing.
+class Ucs_Square : public GcDbEntity {
+ public:
+  GCRX_DECLARE_MEMBERS(Ucs_Square);
+  double x = 0, y = 0, side = 0;
+  bool worldDraw(GcGiWorldDraw* wd) const override {
+    if (side <= 0) return true;
+    GcGePoint3d p[5] = {{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0}, {x, y, 0}};
+    resbuf from{}, to{};
+    from.restype = to.restype = RTSHORT;
+    from.resval.rint = 1;
+    to.resval.rint = 0;
+    for (auto& q : p) {
+      const gds_point in = {q.x, q.y, q.z};
+      gds_point out = {q.x, q.y, q.z};
+      if (gcedTrans(in, &from, &to, 0, out) == RTNORM) q = GcGePoint3d(out[0], out[1], out[2]);
+    }
+    wd->geometry().polyline(5, p);
+    return true;
+  }
+};
+GCRX_DXF_DEFINE_MEMBERS(Ucs_Square, GcDbEntity, 33, 155, 3071, Ucs_Square, L"\"KV_Test\"")
+
+// Windows, crossings and fences take what shows where it is drawn: layers off or frozen hide what is on them
+// and locked ones do not, by whatever spelling an entity names its layer; invisible entities, other spaces
+// and the insides of blocks are not taken; an entity without extents is taken where it draws, also after the
+// UCS moved what it draws, after it moved, and while it is erased and back.
+TEST_F(Selection, WindowsCrossingsAndFencesTakeWhatShowsWhereItIsDrawn) {
+  Ucs_Square::rxInit();
+  Add_Layer(L"Off", true, false);
+  Add_Layer(L"Frozen", false, true);
+  const GcDbObjectId locked = Add_Layer(L"Locked", false, false);
+  GcDbLayerTableRecord* layer = nullptr;
+  ASSERT_EQ(gcdbOpenObject(layer, locked, GcDb::kForWrite), Gcad::eOk);
+  layer->setIsLocked(true);
+  layer->close();
+  const auto on = [](const wchar_t* name, GcDbEntity* entity) {
+    (void)entity->setLayer(name);
+    return entity;
+  };
+  const GcDbObjectId line = Add("line", new GcDbLine({0, 0, 0}, {10, 0, 0}));
+  Add("off", on(L"off", new GcDbLine({0, 5, 0}, {10, 5, 0})));
+  Add("OFF", on(L"OFF", new GcDbLine({0, 6, 0}, {10, 6, 0})));
+  Add("frozen", on(L"FROZEN", new GcDbLine({0, 10, 0}, {10, 10, 0})));
+  Add("locked", on(L"locked", new GcDbLine({0, 15, 0}, {10, 15, 0})));
+  auto* invisible = new GcDbLine({0, 20, 0}, {10, 20, 0});
+  (void)invisible->setVisibility(GcDb::kInvisible);
+  Add("invisible", invisible);
+  auto* square = new Ucs_Square();
+  square->x = 20;
+  square->side = 4;
+  const GcDbObjectId square_id = Add("square", square);
+  auto* blank = new Ucs_Square();
+  blank->x = 22;
+  Add("blank", blank);
+  Add("paper", new GcDbCircle({5, 5, 0}, GcGeVector3d::kZAxis, 1), L"*Paper_Space");
+  GcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(db()->getBlockTable(blocks, GcDb::kForWrite), Gcad::eOk);
+  auto* block = new GcDbBlockTableRecord();
+  (void)block->setName(L"B");
+  GcDbObjectId block_id;
+  ASSERT_EQ(blocks->add(block_id, block), Gcad::eOk);
+  blocks->close();
+  auto* inner = new GcDbLine({0, 0, 0}, {5, 5, 0});
+  ASSERT_EQ(block->appendGcDbEntity(inner), Gcad::eOk);
+  inner->close();
+  block->close();
+  Add("ref", new GcDbBlockReference({40, 0, 0}, block_id));
+
+  struct Case {
+    const wchar_t* action;
+    Names expected;
+  };
+  const auto check = [&](const char* when, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(Ask(std::wstring(c.action) + L"\n\n"), c.expected) << when << ": " << win::Wide_To_Utf8(c.action);
+      EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+    }
+  };
+  check("as drawn", {
+      {L"@window -1 -1 11 21", {"line", "locked"}},
+      {L"@crossing 5 -1 6 21", {"line", "locked"}},
+      {L"@fence 5 -1 5 21", {"line", "locked"}},
+      {L"@crossing 3 3 7 7", {}},  // the lines on layers off, not the circle in paper space
+      {L"@window 19 -1 25 5", {"square"}},
+      {L"@crossing 21 1 23 3", {}},  // inside the square, touching none of it
+      {L"@crossing 23 -1 25 1", {"square"}},
+      {L"@fence 22 -2 22 6", {"square"}},
+      {L"@fence 26 -2 26 6", {}},
+      {L"@crossing 41 1 42 2", {"ref"}},  // across the line inside the block: the reference
+      {L"@window -1 -1 60 60", {"line", "locked", "square", "ref"}},
+  });
+  // With the UCS 100 to the left the others lie 100 further right in it; the square is drawn in the UCS.
+  ASSERT_EQ(gcedSetCurrentUCS(GcGeMatrix3d::translation({-100, 0, 0})), Gcad::eOk);
+  check("UCS moved", {
+      {L"@window 19 -1 25 5", {"square"}},
+      {L"@fence 22 -2 22 6", {"square"}},
+      {L"@window 119 -1 125 5", {}},
+      {L"@window 99 -1 111 21", {"line", "locked"}},
+  });
+  ASSERT_EQ(gcedSetCurrentUCS(GcGeMatrix3d()), Gcad::eOk);
+  Ucs_Square* moved = nullptr;
+  ASSERT_EQ(gcdbOpenObject(moved, square_id, GcDb::kForWrite), Gcad::eOk);
+  moved->x = 60;
+  moved->assertWriteEnabled();
+  moved->close();
+  GcDbObject* erased = nullptr;
+  ASSERT_EQ(gcdbOpenObject(erased, line, GcDb::kForWrite), Gcad::eOk);
+  ASSERT_EQ(erased->erase(), Gcad::eOk);
+  erased->close();
+  check("square moved, line erased", {
+      {L"@window 19 -1 25 5", {}},
+      {L"@crossing 59 -1 61 1", {"square"}},
+      {L"@window -1 -1 11 21", {"locked"}},
+  });
+  ASSERT_EQ(gcdbOpenObject(erased, line, GcDb::kForWrite, true), Gcad::eOk);
+  ASSERT_EQ(erased->erase(false), Gcad::eOk);
+  erased->close();
+  check("line back", {{L"@fence 5 -1 5 21", {"line", "locked"}}});
+  EXPECT_EQ(gcad_host::Open_Selection_Sets(), 0u);
+  deleteGcRxClass(Ucs_Square::desc());
+  Ucs_Square::gpDesc = nullptr;
 }
 
 TEST_F(Selection, SetsNamesAndThePickFirstSet) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gcad/plot/device_registry.h"
@@ -133,6 +134,73 @@ TEST(Plot_Device, Image_Falls_Back_To_Its_Outline_On_Formats_Without_Pictures) {
   d.End_Page();
   ASSERT_TRUE(d.Finish().ok());
   EXPECT_EQ(d.strokes, std::vector<std::string>{"5"});  // move, three lines, close
+}
+
+// What a gathering driver is given: each stroke call as "stroke" and its steps, the rest by name.
+class Gathering_Log final : public Device {
+ public:
+  std::vector<std::string> calls;
+
+ private:
+  void Do_Begin_Page(const Page&) override {}
+  void Do_End_Page() override { calls.push_back("end"); }
+  void Do_Set_Pen(const Pen& pen) override { calls.push_back("pen " + std::to_string(pen.colour)); }
+  void Do_Stroke(const Path& p) override {
+    std::string steps = "stroke";
+    for (const Path_Step& s : p.Steps())
+      steps += s.kind == Path_Step::Kind::Move ? " M" : s.kind == Path_Step::Kind::Line ? " L"
+               : s.kind == Path_Step::Kind::Arc ? " A" : " Z";
+    calls.push_back(steps);
+  }
+  void Do_Fill(const Path&, Fill_Rule) override { calls.push_back("fill"); }
+  void Do_Text(const Text_Item&) override { calls.push_back("text"); }
+  void Do_Image(const Image_Item&) override { calls.push_back("image"); }
+  Status Do_Finish() override { return Status::Ok(); }
+};
+
+TEST(Plot_Device, Strokes_In_A_Row_Reach_The_Driver_As_One_Path_In_Call_Order) {
+  const Path line = Path().Move_To({0, 0}).Line_To({10, 0});
+  const Path box = Path().Move_To({0, 0}).Line_To({5, 0}).Line_To({5, 5}).Close();
+  // A path that does not begin with a move still begins a figure of its own.
+  Path arc_first;
+  arc_first.Arc({0, 0}, 2, 0, 1);
+  Path line_first;
+  line_first.Line_To({3, 3}).Line_To({4, 3});
+  Gathering_Log d;
+  d.Begin_Page(A4_Portrait());
+  d.Set_Pen({1, 0.25});
+  d.Stroke(line);
+  d.Stroke(box);
+  d.Fill(box);
+  d.Stroke(line);
+  d.Text({{0, 0}, 2.5, 0, 1, L"", L"x"});
+  d.Stroke(line);
+  d.Image({1, 1, {0xFF000000}, {0, 0}, {1, 0}, {0, 1}});
+  d.Stroke(line);
+  d.Set_Pen({2, 0.25});
+  d.Stroke(arc_first);
+  d.Stroke(line_first);
+  d.Stroke(Path());
+  d.End_Page();
+  ASSERT_TRUE(d.Finish().ok());
+  const std::vector<std::string> want = {"pen 1",         "stroke M L M L L Z", "fill", "stroke M L", "text",
+                                         "stroke M L",    "image",              "stroke M L", "pen 2",
+                                         "stroke M A M L", "end"};
+  EXPECT_EQ(d.calls, want);
+}
+
+TEST(Plot_Device, A_Long_Run_In_One_Pen_Is_Drawn_In_Bounded_Pieces_Keeping_Every_Figure) {
+  Gathering_Log d;
+  d.Begin_Page(A4_Portrait());
+  const int lines = 100000;
+  for (int i = 0; i < lines; ++i) d.Stroke(Path().Move_To({0, i * 0.001}).Line_To({10, i * 0.001}));
+  d.End_Page();
+  ASSERT_TRUE(d.Finish().ok());
+  ASSERT_GT(d.calls.size(), 2u);
+  long figures = 0;
+  for (const std::string& c : d.calls) figures += std::count(c.begin(), c.end(), 'M');
+  EXPECT_EQ(figures, lines);
+  EXPECT_EQ(d.calls.back(), "end");
 }
 
 TEST(Plot_Registry, Finds_Drivers_By_Name_Extension_And_Configuration_Driver) {

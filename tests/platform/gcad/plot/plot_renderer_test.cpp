@@ -1,16 +1,21 @@
 // The host's plot renderer over a database: which entities reach the driver, with which pens, cut where.
 #include "gcad/plot/host/plot_renderer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/plot/device_registry.h"
 #include "gcad/plot/recording_device.h"
+#include "support/temp_folder.h"
 #include "win/transcript.h"
 
 namespace gcad_plot {
@@ -78,6 +83,21 @@ class Renderer_Test : public ::testing::Test {
     device.End_Page();
     EXPECT_TRUE(device.Finish().ok());
     return device.Lines();
+  }
+
+  // The same window through a real driver into a file.
+  Status Render_To(const wchar_t* driver, const std::string& path, double dpi) {
+    Paper_Request request;
+    request.x1 = 0, request.y1 = 0, request.x2 = 100, request.y2 = 100;
+    request.paper_width_mm = 100, request.paper_height_mm = 100;
+    Paper_Transform transform;
+    EXPECT_TRUE(Window_To_Paper(request, transform).ok());
+    std::unique_ptr<Device> device = Find_Driver(driver)->make(Device_Options{path, dpi, 0xFFFFFF});
+    device->Begin_Page(Page{100, 100});
+    Plot_Renderer renderer(*device, transform, Clip_Rect{0, 0, 100, 100}, Render_Settings{});
+    renderer.Draw_Space(db_.modelSpaceId(), Box{0, 0, 100, 100});
+    device->End_Page();
+    return device->Finish();
   }
 
   static long Count(const std::vector<std::string>& lines, const std::string& prefix) {
@@ -158,6 +178,83 @@ TEST_F(Renderer_Test, AnEntityWithCoordinatesThatAreNotFiniteIsLeftOutAndTheRest
     ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForRead), Gcad::eOk);
     EXPECT_NE(said.find(L"对象 " + e->getDbHandle().text() + L" 的坐标不是有限数，未打印。"), std::wstring::npos);
     e->close();
+  }
+}
+
+enum class Ink { Red, Green, Blue, Other };
+
+Ink Ink_At(cairo_surface_t* s, double x_mm, double y_mm, double dpi) {
+  const int x = static_cast<int>(x_mm * dpi / 25.4), y = cairo_image_surface_get_height(s) - 1 - static_cast<int>(y_mm * dpi / 25.4);
+  const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
+  const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+  const unsigned r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+  if (r > 200 && g < 80 && b < 80) return Ink::Red;
+  if (g > 200 && r < 80 && b < 80) return Ink::Green;
+  if (b > 200 && r < 80 && g < 80) return Ink::Blue;
+  return Ink::Other;
+}
+
+TEST_F(Renderer_Test, ThePageShowsLinesUnderASolidUnderATextInDrawingOrder) {
+  // Two red lines, a green solid over them, a blue text on the solid, then a third red line across the solid:
+  // the lines in one pen are drawn together, yet never past the solid and text between them.
+  const auto thick = [](GcDbEntity* e) {
+    (void)e->setLineWeight(static_cast<GcDb::LineWeight>(200));
+    return e;
+  };
+  Add(thick(Line(10, 30, 90, 30, 1)));
+  Add(thick(Line(10, 70, 90, 70, 1)));
+  auto* solid = new GcDbSolid();
+  const GcGePoint3d corners[4] = {{20, 20, 0}, {80, 20, 0}, {20, 80, 0}, {80, 80, 0}};
+  for (Gc::UInt16 i = 0; i < 4; ++i) (void)solid->setPointAt(i, corners[i]);
+  (void)solid->setColorIndex(3);
+  Add(solid);
+  auto* text = new GcDbText(GcGePoint3d(25, 40, 0), L"H", GcDbObjectId(), 20);
+  (void)text->setColorIndex(5);
+  Add(text);
+  Add(thick(Line(70, 10, 70, 90, 1)));
+
+  test_support::Temp_Folder dir;
+  constexpr double kDpi = 100;
+  struct Case {
+    const wchar_t* driver;
+    const char* file;
+  } cases[] = {{L"png", "sheet.png"}, {L"pdf", "sheet.pdf"}};
+  for (const Case& c : cases) {
+    const std::string out = dir / c.file;
+    ASSERT_TRUE(Render_To(c.driver, out, kDpi).ok()) << c.file;
+    std::string png = out;
+    if (std::wstring_view(c.driver) == L"pdf") {
+      // poppler renders the PDF as a viewer shows it.
+      png = dir / "pdf-page.png";
+      const std::string command = "pdftoppm -png -r 100 -singlefile '" + out + "' '" + dir / "pdf-page" + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << png;
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(s),
+                                                        cairo_image_surface_get_height(s));
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    cairo_surface_flush(image);
+    struct Probe {
+      double x, y;
+      Ink want;
+      const char* what;
+    } probes[] = {{15, 30, Ink::Red, "a first line beside the solid"},
+                  {50, 30, Ink::Green, "a first line under the solid"},
+                  {50, 70, Ink::Green, "the other first line under the solid"},
+                  {70, 50, Ink::Red, "the last line over the solid"},
+                  {70, 15, Ink::Red, "the last line below the solid"},
+                  {60, 50, Ink::Green, "the solid"}};
+    for (const Probe& p : probes) EXPECT_EQ(Ink_At(image, p.x, p.y, kDpi), p.want) << c.file << ": " << p.what;
+    long blue = 0;
+    for (double x = 25; x < 45; x += 0.25)
+      for (double y = 40; y < 60; y += 0.25) blue += Ink_At(image, x, y, kDpi) == Ink::Blue;
+    EXPECT_GT(blue, 100) << c.file << ": the text over the solid";
+    cairo_surface_destroy(image);
   }
 }
 

@@ -1,0 +1,23 @@
+// The paper statistics report shared by every batch dialog: sheets counted per paper, converted into sheets of
+// one standard size with a unit price and subtotals, written into a new workbook.
+#pragma once
+
+#include <vector>
+
+#include "frames/paper_model.h"
+
+class CWnd;
+
+// The standard sizes k = 1 to 5: A4, A3, A2, A1, A0.
+inline constexpr int kFirst_Standard = 1;
+inline constexpr int kLast_Standard = 5;
+
+// How many sheets of standard k one paper makes, snapped to the standard's rounding unit when within 0.066
+// units of a whole number of them (never to none).
+double Paper_Factor(const MyPaper& paper, int standard);
+// "0", "0.0", "0.00", "0.000" or "0.0000": the fewest decimals that show the value whole.
+const wchar_t* Display_Format(double value);
+
+// Writes the report of the distinct papers with their sheet counts (parallel lists) converted to standard k;
+// owner owns the messages (the host's main window when null).
+void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts, int standard, CWnd* owner = nullptr);
