@@ -6,6 +6,7 @@
 #include "foundations/drawing_helper.h"
 #include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
+#include "frames/frame_regions.h"
 #include "frames/frame_search.h"
 #include "frames/plot_order.h"
 #include "frames/title_text_helpers.h"
@@ -257,4 +258,12 @@ CString Read_Range_Text(GcDbObjectId frame_reference, const GcDbExtents& range, 
   }
   if (kind == 1 || kind == 2 || kind == 4) text.Replace(kLine_Break_Marker, L"");
   return text;
+}
+
+CString Read_Region_Text(const TK_Customization* definition, GcDbObjectId reference, int kind, GcDbObjectIdArray& ids) {
+  ids.clear();
+  GcDbExtents range;
+  double angle = 0.0;
+  if (!Map_Frame_Region(definition, reference, kind, range, angle)) return CString();
+  return Read_Range_Text(reference, range, angle, kind, ids);
 }

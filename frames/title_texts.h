@@ -7,6 +7,8 @@
 #include "gcad/ge/gcge.h"
 #include "mfc/cstring.h"
 
+class TK_Customization;
+
 // Positions of boxes in reading order (order 1 of the plot order) after turning them by minus angle.
 std::vector<std::size_t> Reading_Order(const std::vector<GcDbExtents>& boxes, double angle);
 
@@ -38,3 +40,7 @@ CString Read_Exploded_Block_Texts(const GcDbExtents& range, double angle);
 // not empty. Drawing number, revision and date (kinds 1, 2, 4) lose the line-break markers and run together.
 CString Read_Range_Text(GcDbObjectId frame_reference, const GcDbExtents& range, double angle, int kind,
                         GcDbObjectIdArray& ids);
+
+// The field of kind 1 to 6 of the definition on the frame's reference, read by Read_Range_Text in the range
+// mapped onto it; empty, ids empty, without a definition or when the range was never picked.
+CString Read_Region_Text(const TK_Customization* definition, GcDbObjectId reference, int kind, GcDbObjectIdArray& ids);
