@@ -369,3 +369,59 @@ TEST_F(Library_Frames, TheJobErasesItsMarkersWithTheListLinkOff) {
 }
 
 }  // namespace
+
+namespace {
+
+GcDbObjectId Add_Text(double x, double y, const wchar_t* text) {
+  auto* entity = new GcDbText();
+  entity->setPosition(GcGePoint3d(x, y, 0));
+  entity->setHeight(3);
+  (void)entity->setTextString(text);
+  return G_Drawing_Helper.Append_Entity(entity, kKeep_Colour, true);
+}
+
+GcDbObjectId Add_Mtext(double x, double y, const wchar_t* contents) {
+  auto* entity = new GcDbMText();
+  entity->setLocation(GcGePoint3d(x, y, 0));
+  entity->setTextHeight(3);
+  (void)entity->setContents(contents);
+  return G_Drawing_Helper.Append_Entity(entity, kKeep_Colour, true);
+}
+
+// Drawing number (1305..1395, 11..29) and title (1119..1281, 11.5..38.5) of the frame at (1000, 0); the frame at
+// (3000, 0) has them 2000 further right.
+TEST_F(Library_Frames, FieldsAreReadInTheRangesMappedOntoEachFrameAndNamedByTheRule) {
+  TK_Customization* d = Define(Definition(L"TK"));
+  d->Naming_Rule = L"A_C";
+  const GcDbObjectId block = Frame_Block(L"TK");
+  const GcDbObjectId texts = frames_test::Insert(Model(), block, 1000, 0);
+  const GcDbObjectId mtexts = frames_test::Insert(Model(), block, 3000, 0);
+  const GcDbObjectId number_start = Add_Text(1310, 15, L"建施");
+  Add_Text(1340, 15, L"03");
+  Add_Text(1130, 16, L"second");
+  Add_Text(1130, 28, L"first");
+  Add_Mtext(3310, 25, L"{\\fSans|b0;建施}\\P03");
+  Add_Mtext(3130, 30, L"{\\fSans|b0;建施}\\P03");
+
+  Plot_Job2 job;
+  for (const GcDbObjectId reference : {texts, mtexts}) {
+    auto frame = std::make_unique<Plot_Drawing2>();
+    frame->Reference = reference;
+    frame->Definition = d;
+    ASSERT_TRUE(frame->Set_Up(GcDbObjectId(), GcDbObjectId()));
+    ASSERT_TRUE(frame->Read_Fields());
+    job.Frames.push_back(std::move(frame));
+  }
+  const Plot_Drawing2& a = *job.Frames[0];
+  EXPECT_EQ(a.Texts[0], L"建施03");
+  EXPECT_EQ(a.Texts[2], L"first[++}second");
+  EXPECT_EQ(a.Texts[1], L"");
+  ASSERT_EQ(a.Text_Entities[0].size(), 2u);
+  EXPECT_EQ(a.Text_Entities[0][0], number_start);
+  EXPECT_EQ(a.Rule_Name, L"建施03_first[++}second");
+  const Plot_Drawing2& b = *job.Frames[1];
+  EXPECT_EQ(b.Texts[0], L"建施03");
+  EXPECT_EQ(b.Texts[2], L"建施[++}03");
+}
+
+}  // namespace
