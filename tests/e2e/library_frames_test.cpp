@@ -58,9 +58,11 @@ struct Library_Run {
 };
 
 TEST(Gcadhost_Library_Frames, FramesInOrderWithTheirTextsRuleNamesAndStampPlaces) {
-  const Library_Run r(kDefine + "KVT_FRAMES2\n9 0\n\n@key Enter\n");
+  // The frame at x 1000 gets its title from another vendor's multiline text.
+  const Library_Run r(kDefine + "KVT_VENDOR_TEXT\nTCH_MTEXT 1130 20 标准层\nKVT_FRAMES2\n9 0\n\n@key Enter\n");
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err << r.run.out;
   EXPECT_NE(r.run.out.find("KVT_TK 1\n"), std::string::npos) << r.run.out;
+  EXPECT_NE(r.run.out.find("KVT_VENDOR_TEXT 1\n"), std::string::npos) << r.run.out;
   EXPECT_NE(r.run.out.find("KVT_FRAMES2 3\n"), std::string::npos) << r.run.out;
   EXPECT_EQ(Count(r.run.out, "\nframe2 "), 3u) << r.run.out;
   const std::string unset = " -123.123,456.456";
@@ -68,7 +70,7 @@ TEST(Gcadhost_Library_Frames, FramesInOrderWithTheirTextsRuleNamesAndStampPlaces
   const std::string lines[] = {
       "frame2 3 1 TK 2010,8.5 2410,288.5 |建施-1|||||| 建施-1_ KV_A4 ",
       "frame2 1 2 TK 10,8.5 410,288.5 |建施-2||一层[++}平面图|||| 建施-2_一层[++}平面图 KV_A4 ",
-      "frame2 2 3 TK 1010,8.5 1410,288.5 |建施-10|||||| 建施-10_ KV_A4 ",
+      "frame2 2 3 TK 1010,8.5 1410,288.5 |建施-10||标准层|||| 建施-10_标准层 KV_A4 ",
   };
   std::size_t at = 0;
   for (const std::string& line : lines) {

@@ -24,6 +24,7 @@
 #include "gcad/ed/views.h"
 #include "support/host_session.h"
 #include "support/script.h"
+#include "support/vendor_texts.h"
 #include "tests/frames/frame_drawing.h"
 #include "win/message_box.h"
 #include "win/script_input.h"
@@ -422,6 +423,38 @@ TEST_F(Library_Frames, FieldsAreReadInTheRangesMappedOntoEachFrameAndNamedByTheR
   const Plot_Drawing2& b = *job.Frames[1];
   EXPECT_EQ(b.Texts[0], L"建施03");
   EXPECT_EQ(b.Texts[2], L"建施[++}03");
+}
+
+// Drawing number (1305..1395, 11..29), title (1119..1281, 11.5..38.5): the frozen layer's text is not fenced, and
+// other vendors' texts are read as texts.
+TEST_F(Library_Frames, FreeTextsOnFrozenLayersAreNotReadAndOtherVendorsTextsAre) {
+  test_support::Register_Vendor_Texts();
+  TK_Customization* d = Define(Definition(L"TK"));
+  const GcDbObjectId reference = frames_test::Insert(Model(), Frame_Block(L"TK"), 1000, 0);
+  int existed = 0;
+  const GcDbObjectId frozen = G_Drawing_Helper.Find_Or_Add_Layer(L"frozen", existed);
+  G_Drawing_Helper.Set_Layer_Flag(frozen, Layer_State::Frozen, true);
+  const GcDbObjectId hidden = Add_Text(1310, 15, L"hidden");
+  GcDbEntity* entity = nullptr;
+  ASSERT_EQ(gcdbOpenObject(entity, hidden, GcDb::kForWrite), Gcad::eOk);
+  (void)entity->setLayer(L"frozen", true, true);
+  entity->close();
+  Add_Text(1350, 15, L"建施-7");
+  auto* title = new test_support::Tch_Text();
+  title->pieces = {test_support::Piece(L"总平面图", 1130, 20, 3)};
+  const GcDbObjectId title_id = G_Drawing_Helper.Append_Entity(title, kKeep_Colour, true);
+  ASSERT_FALSE(title_id.isNull());
+
+  Plot_Drawing2 frame;
+  frame.Reference = reference;
+  frame.Definition = d;
+  ASSERT_TRUE(frame.Set_Up(GcDbObjectId(), GcDbObjectId()));
+  G_Drawing_Helper.Snapshot_Hidden_Layers();
+  ASSERT_TRUE(frame.Read_Fields());
+  EXPECT_EQ(frame.Texts[0], L"建施-7");
+  EXPECT_EQ(frame.Texts[2], L"总平面图");
+  EXPECT_EQ(frame.Text_Entities[2], (GcDbObjectIdArray{title_id}));
+  test_support::Delete_Vendor_Texts();
 }
 
 }  // namespace

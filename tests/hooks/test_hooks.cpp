@@ -462,7 +462,7 @@ void Write_Frame_Text_Command() {
 }
 
 // "KIND X Y TEXT": another vendor's text (TCH_TEXT, TCH_MTEXT, IAEC_TEXT or IAEC_MTEXT) in the current space that
-// explodes into one single-line text of height 3 at the point.
+// explodes into one single-line text of height 3 at the point (IAEC_MTEXT into one IAEC_TEXT line holding it).
 void Add_Vendor_Text() {
   auto answer = gcad_host::Read_Prompt_Answer(L"类 点 文字: ");
   if (!answer) return;
@@ -480,7 +480,16 @@ void Add_Vendor_Text() {
   if (kind == L"TCH_TEXT") with_piece(new test_support::Tch_Text());
   if (kind == L"TCH_MTEXT") with_piece(new test_support::Tch_MText());
   if (kind == L"IAEC_TEXT") with_piece(new test_support::Iaec_Text());
-  if (kind == L"IAEC_MTEXT") with_piece(new test_support::Iaec_MText());
+  if (kind == L"IAEC_MTEXT") {
+    // Its lines are that application's single-line texts.
+    auto* block = new test_support::Iaec_MText();
+    block->pieces.push_back([piece] {
+      auto* line = new test_support::Iaec_Text();
+      line->pieces.push_back(piece);
+      return static_cast<GcDbEntity*>(line);
+    });
+    entity = block;
+  }
   const GcDbObjectId id =
       entity == nullptr ? GcDbObjectId() : G_Drawing_Helper.Append_Entity(entity, kKeep_Colour, true);
   if (id.isNull()) delete entity;
