@@ -14,9 +14,9 @@
 #include "foundations/text_tokens.h"
 #include "frames/infor_store.h"
 #include "frames/tk_definitions.h"
-#include "gcad/plot/pmp_file.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/ed/documents.h"
+#include "gcad/plot/pmp_file.h"
 #include "plot/device_files.h"
 #include "support/host_session.h"
 #include "tests/frames/frame_drawing.h"
@@ -130,9 +130,9 @@ TEST(Library_Frame_Papers, AKnownScaleSizesThePaperAndADefinitionFixesTheScale) 
       {84100, 59400, 100, nullptr, 841, 594, true, 100},
       {59400, 84100, 100, nullptr, 841, 594, true, 100},  // upright: the same paper
       {62000, 43840, 100, nullptr, 620, 438, false, 100},
-      {42000, 29750, 100, nullptr, 420, 297, true, 100},  // 420 x 298 snaps onto A3
+      {42000, 29750, 100, nullptr, 420, 297, true, 100},   // 420 x 298 snaps onto A3
       {60000, 42426, 100, nullptr, 594, 420, false, 100},  // the short side snaps, the size stays odd
-      {10, 5, 100, &a1, 1, 1, false, 100},  // a known scale wins over the definition
+      {10, 5, 100, &a1, 1, 1, false, 100},                 // a known scale wins over the definition
       // Without a scale the definition's paper is taken and fixes the scale, the larger of the two fits.
       {84100, 59400, 0, &a1, 841, 594, true, 100},
       {59400, 84100, 0, &a1, 841, 594, true, 100},
@@ -220,9 +220,9 @@ TEST_F(Dynamic_Frame_Papers, AStretchedFrameGrowsItsDefinitionsPaperInProportion
     const double a = c.defined_scale;
     definition_.Scale = a;
     definition_.Block_Extents.set(GcGePoint3d(-210 * a, -148.5 * a, 0), GcGePoint3d(210 * a, 148.5 * a, 0));
-    definition_.Plot_Range = c.plot_range ? GcDbExtents(GcGePoint3d(-200 * a, -138.5 * a, 0),
-                                                        GcGePoint3d(200 * a, 138.5 * a, 0))
-                                          : Zero_Box();
+    definition_.Plot_Range = c.plot_range
+                                 ? GcDbExtents(GcGePoint3d(-200 * a, -138.5 * a, 0), GcGePoint3d(200 * a, 138.5 * a, 0))
+                                 : Zero_Box();
     const GcDbObjectId reference = Stretched(c.width, c.scale);
     int long_side = definition_.Paper.Long_Side;
     int short_side = definition_.Paper.Short_Side;
