@@ -8,6 +8,7 @@
 #include "frames/frame_markers.h"
 #include "frames/frame_regions.h"
 #include "frames/job_services.h"
+#include "frames/sheet_names.h"
 #include "frames/title_texts.h"
 #include "gcad/db/gcdb_entity.h"
 
@@ -70,6 +71,7 @@ bool Plot_Drawing2::Read_Fields() {
   for (std::size_t k = 0; k < Texts.size(); ++k)
     Texts[k] = Read_Region_Text(Definition, Reference, static_cast<int>(k) + 1, Text_Entities[k]);
   if (Definition == nullptr) return false;
+  Make_File_Name(*this);
   Placement_Points.fill(kUnset_Placement);
   Stamp_Angle = 0.0;
   for (int kind = kFirst_Stamp_Kind; kind <= kLast_Stamp_Kind; ++kind) {
