@@ -134,12 +134,28 @@ TEST_F(Frame_Text_Writing, EachTextClassTakesTheTextInItsOwnWay) {
   frame_.Text_Entities[1] = {frames_test::Append(frames_test::Model(), definition)};
   frame_.Text_Entities[2] = {frames_test::Append(frames_test::Model(), multi)};
   frame_.Text_Entities[3] = {frames_test::Line(frames_test::Model(), 0, 300, 50, 300)};
+  // An attribute of a block reference.
+  const GcDbObjectId reference = frames_test::Insert(frames_test::Model(), frames_test::Block(L"TB"), 0, 400);
+  GcDbBlockReference* owner = nullptr;
+  ASSERT_EQ(gcdbOpenObject(owner, reference, GcDb::kForWrite), Gcad::eOk);
+  auto* attribute = new GcDbAttribute();
+  attribute->setPosition(GcGePoint3d(0, 400, 0));
+  attribute->setHeight(10);
+  (void)attribute->setTag(L"DATE");
+  (void)attribute->setTextString(L"2023.5");
+  GcDbObjectId attribute_id;
+  ASSERT_EQ(owner->appendAttribute(attribute_id, attribute), Gcad::eOk);
+  attribute->close();
+  owner->close();
+  frame_.Text_Entities[4] = {attribute_id};
   EXPECT_TRUE(Write_Frame_Text(frame_, 2, L"B2"));
   EXPECT_EQ(Text_Of(frame_.Text_Entities[1][0]), L"B2");
   EXPECT_TRUE(Write_Frame_Text(frame_, 3, L"一层平面"));
   EXPECT_EQ(Text_Of(frame_.Text_Entities[2][0]), L"一层平面");
   EXPECT_TRUE(Write_Frame_Text(frame_, 4, L"2024.1"));  // another class is left as it is
   EXPECT_EQ(Text_Of(frame_.Text_Entities[3][0]), L"<other>");
+  EXPECT_TRUE(Write_Frame_Text(frame_, 5, L"2024.1"));
+  EXPECT_EQ(Text_Of(attribute_id), L"2024.1");
 }
 
 TEST_F(Frame_Text_Writing, NothingIsWrittenForAnotherKindAFieldWithoutEntitiesOrAnEntityGone) {
