@@ -111,7 +111,8 @@ void Regroup_Frames2(Frame_List2& frames) {
 
   for (int priority = 0; priority <= kLowest_Priority; ++priority)
     for (auto& f : sorted)
-      if (f != nullptr && f->Definition != nullptr && f->Definition->Priority == priority) frames.push_back(std::move(f));
+      if (f != nullptr && f->Definition != nullptr && f->Definition->Priority == priority)
+        frames.push_back(std::move(f));
   for (auto& f : sorted)
     if (f != nullptr) frames.push_back(std::move(f));
   Number_Markers(frames);

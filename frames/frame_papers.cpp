@@ -188,8 +188,7 @@ bool Plot_Drawing2::Get_Paper_Size(MyPaper& paper) {
   return true;
 }
 
-void Dynamic_Frame_Paper(const TK_Customization& definition, GcDbObjectId reference, int& long_side,
-                         int& short_side) {
+void Dynamic_Frame_Paper(const TK_Customization& definition, GcDbObjectId reference, int& long_side, int& short_side) {
   const GcDbExtents& e = definition.Block_Extents;
   GcGeVector3d offset_min, offset_max;
   if (Is_Extent_Valid(definition.Plot_Range)) {

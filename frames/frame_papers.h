@@ -33,5 +33,4 @@ MyPaper* Add_Paper_For_Frame(Plot_Job2& job, int paper_class, const Plot_Drawing
 
 // The paper sides of a dynamic frame block's reference: the definition's sides grown in proportion to the
 // reference's stretched plot range. Sides stay when the reference cannot be read.
-void Dynamic_Frame_Paper(const TK_Customization& definition, GcDbObjectId reference, int& long_side,
-                         int& short_side);
+void Dynamic_Frame_Paper(const TK_Customization& definition, GcDbObjectId reference, int& long_side, int& short_side);

@@ -26,7 +26,8 @@ bool Text_Box(const GcDbEntity* entity, GcDbExtents& box) {
 
 // Sets the text of a field entity by its class; false for another class.
 bool Set_Text(GcDbEntity* entity, const CString& text) {
-  if (auto* definition = GcDbAttributeDefinition::cast(entity)) return definition->setTag(text.GetString()) == Gcad::eOk;
+  if (auto* definition = GcDbAttributeDefinition::cast(entity))
+    return definition->setTag(text.GetString()) == Gcad::eOk;
   if (auto* attribute = GcDbAttribute::cast(entity)) return attribute->setTextString(text.GetString()) == Gcad::eOk;
   if (auto* single = GcDbText::cast(entity)) return single->setTextString(text.GetString()) == Gcad::eOk;
   if (auto* multi = GcDbMText::cast(entity)) return multi->setContents(text.GetString()) == Gcad::eOk;
