@@ -214,7 +214,10 @@ int Read_And_Search(const std::string& file, int frames, bool library) {
     search = Seconds_Since(t0);
     search_cpu = Cpu_Seconds() - c0;
     found = any ? job.Frames.size() : 0;
-    if (any) std::printf("first  %ls | %ls\n", job.Frames[0]->Texts[0].GetString(), job.Frames[0]->Texts[2].GetString());
+    std::size_t read = 0;
+    if (any)
+      for (const auto& f : job.Frames) read += !f->Texts[0].IsEmpty() && f->Texts[2] == L"一层平面图[++}(局部)" ? 1 : 0;
+    std::printf("with drawing number and two-line title %zu\n", read);
   } else {
     Plot_Job job;
     t0 = std::chrono::steady_clock::now();

@@ -106,9 +106,13 @@ void Collect_Library_Frames(Plot_Job2& job, GcDbObjectIdArray& ids, GcDbObjectId
   const GcDbObjectId layer = G_Drawing_Helper.Layer_Id(kMarker_Layer_Name);
   for (Layer_State state : {Layer_State::Off, Layer_State::Frozen, Layer_State::Locked, Layer_State::Plottable})
     G_Drawing_Helper.Set_Layer_Flag(layer, state, false);
-  for (const auto& frame : found) {
+  // Every marker first, then every frame's fields: a marker appended between two reads would have the host index
+  // the space again for each frame's fences, and no reader's fence takes a marker.
+  std::vector<bool> set_up;
+  for (const auto& frame : found) set_up.push_back(frame->Set_Up(layer, space));
+  for (std::size_t k = 0; k < found.size(); ++k) {
     Progress_Step();
-    if (frame->Set_Up(layer, space)) (void)frame->Read_Fields();
+    if (set_up[k]) (void)found[k]->Read_Fields();
   }
 
   // Of two frames with the same corners the earlier is dropped, so a block inserted twice leaves the later one.
