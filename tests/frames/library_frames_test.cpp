@@ -457,4 +457,23 @@ TEST_F(Library_Frames, FreeTextsOnFrozenLayersAreNotReadAndOtherVendorsTextsAre)
   test_support::Delete_Vendor_Texts();
 }
 
+// Picked frames carry no space; the text window takes only what lies inside it, an undefined block is no frame.
+TEST_F(Library_Frames, PickedReferencesAreTheOnlyOnesSearched) {
+  Define(Definition(L"TK"));
+  const GcDbObjectId block = Frame_Block(L"TK");
+  const GcDbObjectId inside = frames_test::Insert(Model(), block, 0, 0);
+  frames_test::Insert(Model(), block, 1000, 0);
+  frames_test::Insert(Model(), Frame_Block(L"OTHER"), 0, 400);
+  test_support::Script(L"@window -10 -10 500 800\n\n");
+  Plot_Job2 job;
+  G_Drawing_Helper.Snapshot_Hidden_Layers();
+  ASSERT_TRUE(Find_Frames(job));
+  EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+  ASSERT_EQ(job.Frames.size(), 1u);
+  EXPECT_EQ(job.Frames[0]->Reference, inside);
+  EXPECT_TRUE(job.Frames[0]->Space.isNull());
+  EXPECT_EQ(job.Frames[0]->Number, 1);
+  EXPECT_FALSE(job.Frames[0]->Marker.isNull());
+}
+
 }  // namespace
