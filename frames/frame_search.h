@@ -20,7 +20,6 @@ using Transform_Stack = std::vector<GcGeMatrix3d>;
 
 // Spaces of a search through the drawing. The picker of the spaces: -1 cancelled, else its item.
 int Pick_Spaces();
-GcDbObjectId Current_Space_Id();
 GcDbObjectId Model_Space_Id();
 // Every layout's space by tab order; equal tab orders keep the dictionary's order.
 std::vector<GcDbObjectId> Layout_Spaces();

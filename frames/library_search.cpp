@@ -147,7 +147,7 @@ bool Find_Frames(Plot_Job2& job) {
   } else {
     const int item = Pick_Spaces();
     if (item < 0) return false;
-    const GcDbObjectId start = Current_Space_Id();
+    const GcDbObjectId start = G_Drawing_Helper.Current_Space_Id();
     const GcDbObjectId model = Model_Space_Id();
     std::vector<GcDbObjectId> spaces;
     if (item == 0) {
