@@ -8,6 +8,8 @@
 // --empty-rects: the same without strokes, all of them dropped as empty frames);
 // frame_bench --symbols COUNT: references to one small symbol block (5,000 by default). Every one of them is
 // a candidate, so these show a search that costs candidates times entities.
+// frame_bench --library FRAMES: references of one frame-library block (a thousand by default) in model space,
+// each with its drawing number and two title lines as texts, searched as the frame-type batch does.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +20,14 @@
 #include <string>
 
 #include "dialogs/plot_job.h"
+#include "dialogs/plot_job2.h"
 #include "core/neighbour_services.h"
 #include "dxf/drawing_files.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_search.h"
+#include "frames/library_search.h"
+#include "frames/tk_definitions.h"
 #include "gcad/ed/documents.h"
 #include "support/host_session.h"
 #include "tests/frames/frame_drawing.h"
@@ -144,9 +149,41 @@ void Generate_Symbols(int count) {
   for (int k = 0; k < count; ++k) Insert(Model(), symbol, (k % 100) * 20.0, (k / 100) * 20.0);
 }
 
+// A frame block of 420 x 297 with a title strip, its references forty to a row; each holds its drawing number and
+// two title lines as texts in the strip.
+void Generate_Library_Frames(int count) {
+  const GcDbObjectId frame = Block(L"TK_A3");
+  Rect(frame, 0, 0, kW, kH);
+  Line(frame, kW - 200, 40, kW, 40);
+  const int columns = 40;
+  for (int k = 0; k < count; ++k) {
+    const double x = (k % columns) * kStep_X, y = (k / columns) * kStep_Y;
+    Insert(Model(), frame, x, y);
+    GcDbBlockTableRecord* space = nullptr;
+    if (gcdbOpenObject(space, Model(), GcDb::kForWrite) != Gcad::eOk) std::exit(1);
+    const std::wstring number = L"建施-" + std::to_wstring(k + 1);
+    Append_To(space, new GcDbText(GcGePoint3d(x + kW - 90, y + 10, 0), number.c_str(), GcDbObjectId(), 3));
+    Append_To(space, new GcDbText(GcGePoint3d(x + kW - 190, y + 26, 0), L"一层平面图", GcDbObjectId(), 3));
+    Append_To(space, new GcDbText(GcGePoint3d(x + kW - 190, y + 12, 0), L"(局部)", GcDbObjectId(), 3));
+    space->close();
+  }
+}
+
+// The library of that block: ranges relative to the block's centre (210, 148.5).
+void Define_Library_Frame() {
+  auto d = std::make_unique<TK_Customization>();
+  d->Block_Name = L"TK_A3";
+  d->Block_Extents = GcDbExtents(GcGePoint3d(-kW / 2, -kH / 2, 0), GcGePoint3d(kW / 2, kH / 2, 0));
+  d->Range_A = GcDbExtents(GcGePoint3d(kW / 2 - 100, -kH / 2, 0), GcGePoint3d(kW / 2, -kH / 2 + 20, 0));
+  d->Range_C = GcDbExtents(GcGePoint3d(kW / 2 - 200, -kH / 2, 0), GcGePoint3d(kW / 2 - 100, -kH / 2 + 40, 0));
+  d->Naming_Rule = L"A_C";
+  G_TK_Library.Clear();
+  G_TK_Library.Add(std::move(d));
+}
+
 // Opens the drawing and searches it, in a process of its own as a user's session would, and prints both times.
 // A negative count of frames takes any number found.
-int Read_And_Search(const std::string& file, int frames) {
+int Read_And_Search(const std::string& file, int frames, bool library) {
   test_support::Host_Session host;
   Register_Frame_Marker_Classes();
   const std::wstring path(file.begin(), file.end());
@@ -167,7 +204,21 @@ int Read_And_Search(const std::string& file, int frames) {
   win::Script_Load(std::move(lines));
   std::size_t found = 0;
   double search = 0, search_cpu = 0;
-  {
+  if (library) {
+    Define_Library_Frame();
+    Plot_Job2 job;
+    t0 = std::chrono::steady_clock::now();
+    c0 = Cpu_Seconds();
+    G_Drawing_Helper.Snapshot_Hidden_Layers();
+    const bool any = Find_Frames(job);
+    search = Seconds_Since(t0);
+    search_cpu = Cpu_Seconds() - c0;
+    found = any ? job.Frames.size() : 0;
+    std::size_t read = 0;
+    if (any)
+      for (const auto& f : job.Frames) read += !f->Texts[0].IsEmpty() && f->Texts[2] == L"一层平面图[++}(局部)" ? 1 : 0;
+    std::printf("with drawing number and two-line title %zu\n", read);
+  } else {
     Plot_Job job;
     t0 = std::chrono::steady_clock::now();
     c0 = Cpu_Seconds();
@@ -187,22 +238,25 @@ int Read_And_Search(const std::string& file, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--search") return Read_And_Search(argv[2], std::atoi(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "--search") return Read_And_Search(argv[2], std::atoi(argv[3]), false);
+  if (argc == 4 && std::string(argv[1]) == "--search-library")
+    return Read_And_Search(argv[2], std::atoi(argv[3]), true);
   const std::string mode = argc > 1 ? argv[1] : "";
   const bool grid = argc > 2 && mode == "--grid";
   const bool loose = grid && std::string(argv[2]) == "lines";
   const bool empty = mode == "--empty-rects";
-  const bool rects = mode == "--rects" || empty, symbols = mode == "--symbols";
+  const bool rects = mode == "--rects" || empty, symbols = mode == "--symbols", library = mode == "--library";
   if ((grid && !loose && std::string(argv[2]) != "plines") || (mode == "--grid" && !grid)) {
     std::fprintf(stderr,
                  "usage: frame_bench [OTHER_ENTITIES] [FRAMES] | --grid lines|plines [FRAMES] | --rects [COUNT] | "
-                 "--empty-rects [COUNT] | --symbols [COUNT]\n");
+                 "--empty-rects [COUNT] | --symbols [COUNT] | --library [FRAMES]\n");
     return 1;
   }
-  const bool special = grid || rects || symbols;
+  const bool special = grid || rects || symbols || library;
   const long others = special ? 0 : argc > 1 ? std::atol(argv[1]) : 1000000;
   int frames = grid ? (argc > 3 ? std::atoi(argv[3]) : 16000) : argc > 2 ? std::atoi(argv[2]) : 1000;
   if (rects || symbols) frames = argc > 2 ? std::atoi(argv[2]) : rects ? 10000 : 5000;
+  if (library) frames = argc > 2 ? std::atoi(argv[2]) : 1000;
   test_support::Host_Session host;
   Register_Frame_Marker_Classes();
   const std::string path = host.prefix().path() + "/frames.dxf";
@@ -214,6 +268,8 @@ int main(int argc, char** argv) {
     Generate_Rects(frames, empty);
   else if (symbols)
     Generate_Symbols(frames);
+  else if (library)
+    Generate_Library_Frames(frames);
   else
     Generate(frames, others);
   End_Drawing();
@@ -227,6 +283,8 @@ int main(int argc, char** argv) {
     std::printf("small rectangles %d, %s\n", frames, empty ? "empty" : "each with a stroke inside");
   else if (symbols)
     std::printf("symbol block references %d\n", frames);
+  else if (library)
+    std::printf("frame-library frames %d in one space\n", frames);
   else
     std::printf("frames %d, other entities %ld\n", frames, others);
   std::fflush(stdout);
@@ -234,7 +292,8 @@ int main(int argc, char** argv) {
   const std::string expected = rects || symbols ? "-1" : std::to_string(frames);
   const pid_t pid = fork();
   if (pid == 0) {
-    execl("/proc/self/exe", argv[0], "--search", path.c_str(), expected.c_str(), static_cast<char*>(nullptr));
+    execl("/proc/self/exe", argv[0], library ? "--search-library" : "--search", path.c_str(), expected.c_str(),
+          static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   int status = 0;

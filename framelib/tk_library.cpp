@@ -1,222 +1,14 @@
 #include "framelib/tk_library.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/neighbour_services.h"
-#include "foundations/record_fields.h"
+#include "foundations/text_tokens.h"
 #include "win/message_box.h"
 
-namespace {
-
-TK_Library g_library;
-
-// A range is four reals: minimum x, minimum y, maximum x, maximum y.
-template <class Fields>
-void Transfer_Range(Fields& f, GcDbExtents& range, Gate gate = {}) {
-  double v[4] = {range.minPoint().x, range.minPoint().y, range.maxPoint().x, range.maxPoint().y};
-  for (double& value : v) f.Real(value, gate);
-  if constexpr (Fields::kReading) range.set(GcGePoint3d(v[0], v[1], 0), GcGePoint3d(v[2], v[3], 0));
-}
-
-template <class Fields>
-void Transfer_Style(Fields& f, TK_Catalogue_Style& s) {
-  f.String(s.Style_Name);
-  f.String(s.Font_File);
-  f.String(s.Big_Font_File);
-  f.Real(s.Style_Text_Size);
-  f.Real(s.Style_Width_Factor);
-  f.Int(s.Style_Is_Shape_File);
-  f.Real(s.Text_Height);
-  f.Real(s.Text_Width_Factor);
-  f.Int(s.Text_Colour);
-  f.String(s.Layer_Name);
-  f.Int(s.Layer_Colour);
-  f.String(s.Layer_Linetype);
-  f.Int(s.Layer_Lineweight);
-}
-
-template <class Fields>
-void Transfer_Numbering(Fields& f, TK_Numbering_Setting& n) {
-  f.Int(n.Insert_Number);
-  f.String(n.Number_Prefix);
-  f.Int(n.Start_Number);
-  f.String(n.Number_Separator);
-  f.Int(n.Number_Digits);
-}
-
-}  // namespace
-
-TK_Library& G_TK_Library = g_library;
-
-GcDbExtents Zero_Box() { return GcDbExtents(GcGePoint3d::kOrigin, GcGePoint3d::kOrigin); }
-
-template <class Fields>
-void TK_Customization::Transfer(Fields& f) {
-  f.String(Reserved_Text);
-  f.String(Block_Name);
-  f.String(Naming_Rule);
-  f.Real(Rotation);
-  f.Real(Scale);
-  f.Int(Paper.Long_Side);
-  f.Int(Paper.Short_Side);
-  Transfer_Range(f, Block_Extents);
-  for (GcDbExtents* range : {&Range_A, &Range_B, &Range_C, &Range_D, &Range_E, &Range_F}) Transfer_Range(f, *range);
-  Transfer_Range(f, Registration_Stamp_Range);
-  Transfer_Range(f, Plotting_Stamp_Range);
-  Transfer_Range(f, Project_Stamp_Range);
-  f.Int(Rule_Digits);
-  f.Int(Priority);
-  Transfer_Range(f, Plot_Range, Since(20200629));
-  f.Int(Dynamic, Since(20200726));
-  Transfer_Range(f, Completion_Stamp_Range, Since(20220607));
-}
-
-void Set_Default_Long_Paper_Names(std::vector<CString>& names) { names = Default_Long_Paper_Names(); }
-
-void Read_Catalogue_Style(Token_Reader& in, TK_Catalogue_Style& style) {
-  Token_Fields_In fields(in, G_Program_Version);
-  Transfer_Style(fields, style);
-  if (style.Layer_Colour <= 0) {
-    style.Layer_Colour = 1;
-    style.Layer_Linetype = L"Continuous";
-    style.Layer_Lineweight = -3;
-  }
-}
-
-void Write_Catalogue_Style(Token_Writer& out, const TK_Catalogue_Style& style) {
-  Real_Fields defaults;
-  TK_Catalogue_Style fresh;
-  Transfer_Style(defaults, fresh);
-  Token_Fields_Out fields(out, std::move(defaults.Values));
-  Transfer_Style(fields, const_cast<TK_Catalogue_Style&>(style));
-}
-
 CString TK_File_Path() { return G_Data_Folder + L"\\BPlot_TK.tk"; }
-
-TK_Library::TK_Library() { Set_Default_Long_Paper_Names(Long_Paper_Names); }
-
-void TK_Library::Clear() {
-  Definitions.clear();
-  Column_Widths.clear();
-  Column_Kinds.clear();
-  Set_Default_Long_Paper_Names(Long_Paper_Names);
-}
-
-TK_Customization* TK_Library::Find(const CString& block_name) const {
-  for (const auto& d : Definitions)
-    if (d->Block_Name.CompareNoCase(block_name) == 0) return d.get();
-  return nullptr;
-}
-
-void TK_Library::Add(std::unique_ptr<TK_Customization> definition) { Definitions.push_back(std::move(definition)); }
-
-void TK_Library::Remove(std::size_t position) {
-  if (position < Definitions.size()) Definitions.erase(Definitions.begin() + static_cast<std::ptrdiff_t>(position));
-}
-
-bool TK_Library::Read_From(Token_Reader& in, bool merge) {
-  int version = 0;
-  in >> version;
-  if (in.fail()) return false;
-  if (!merge) Clear();
-  Token_Fields_In fields(in, version);
-
-  // Counts come from the file: reading stops where the file ends, whatever they promise.
-  int count = 0;
-  in >> count;
-  for (int i = 0; i < count && in; ++i) {
-    auto definition = std::make_unique<TK_Customization>();
-    const std::size_t bad_reals = in.Bad_Reals();
-    definition->Transfer(fields);
-    // A record cut off by the end of the file, or holding a real that is not finite, is left out; of two
-    // records of one name the first stays.
-    if (!in || in.Bad_Reals() != bad_reals || Find(definition->Block_Name) != nullptr) continue;
-    Definitions.push_back(std::move(definition));
-  }
-
-  Read_Catalogue_Style(in, Catalogue_Style);
-  in >> Border_Lines >> Row_Height;
-  Column_Widths.clear();
-  Column_Kinds.clear();
-  int widths = 0;
-  in >> widths;
-  // A width that is not finite keeps its column, at that column's default width.
-  const std::vector<double> default_widths = TK_Library().Column_Widths;
-  for (int i = 0; i < widths && in; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    double width = at < default_widths.size() ? default_widths[at] : 0.0;
-    in >> width;
-    if (in) Column_Widths.push_back(width);
-  }
-  int kinds = 0;
-  in >> kinds;
-  for (int i = 0; i < kinds && in; ++i) {
-    int kind = 0;
-    in >> kind;
-    if (in) Column_Kinds.push_back(kind);
-  }
-  // The columns are read in pairs by position; a damaged file must not leave one list longer.
-  const std::size_t columns = std::min(Column_Widths.size(), Column_Kinds.size());
-  Column_Widths.resize(columns);
-  Column_Kinds.resize(columns);
-
-  Transfer_Numbering(fields, Numbering_Setting);
-  for (int& flag : Centre_Texts) in >> flag;
-  fields.String(Default_Naming_Rule, kNo_Limit, After(20210124));
-  fields.String(Title_Separator, kNo_Limit, After(20210124));
-  fields.Int(Long_Paper_Naming, After(20210907));
-  fields.Int(Reserved_Value, After(20210907));
-  if (fields.Has(After(20241215))) {
-    Set_Default_Long_Paper_Names(Long_Paper_Names);
-    int names = 0;
-    in >> names;
-    // Names beyond the 47 papers are read past; they have no paper to name.
-    for (int i = 0; i < names && in; ++i) {
-      CString name;
-      Read_Escaped(in, name);
-      if (in && static_cast<std::size_t>(i) < Long_Paper_Names.size()) Long_Paper_Names[static_cast<std::size_t>(i)] = name;
-    }
-  }
-  return true;
-}
-
-void TK_Library::Write_To(Token_Writer& out) const {
-  auto& self = const_cast<TK_Library&>(*this);  // the shared field lists only read the fields here
-  Token_Fields_Out fields(out, Default_Reals<TK_Customization>());
-  Write_Value(out, G_Program_Version);
-  Write_Value(out, static_cast<int>(Definitions.size()));
-  for (const auto& d : Definitions) {
-    fields.Next_Record();
-    d->Transfer(fields);
-  }
-  Write_Catalogue_Style(out, Catalogue_Style);
-  const TK_Library fresh;
-  Write_Value(out, Border_Lines);
-  Write_Value(out, Row_Height, fresh.Row_Height);
-  Write_Value(out, static_cast<int>(Column_Widths.size()));
-  for (std::size_t i = 0; i < Column_Widths.size(); ++i)
-    Write_Value(out, Column_Widths[i], i < fresh.Column_Widths.size() ? fresh.Column_Widths[i] : 0.0);
-  Write_Value(out, static_cast<int>(Column_Kinds.size()));
-  for (const int k : Column_Kinds) Write_Value(out, k);
-  Transfer_Numbering(fields, self.Numbering_Setting);
-  for (const int flag : Centre_Texts) Write_Value(out, flag);
-  Write_Escaped(out, Default_Naming_Rule);
-  Write_Escaped(out, Title_Separator);
-  Write_Value(out, Long_Paper_Naming);
-  Write_Value(out, Reserved_Value);
-  Write_Value(out, static_cast<int>(Long_Paper_Names.size()));
-  for (const CString& name : Long_Paper_Names) Write_Escaped(out, name);
-}
-
-void TK_Library::Save_On_Unload() {
-  const TK_Numbering_Setting kept = Numbering_Setting;
-  (void)Load_TK_File(*this, false);
-  Numbering_Setting = kept;
-  (void)Save_TK_File(*this, false, false);
-}
 
 bool Load_TK_File(TK_Library& library, bool choose_file) {
   CString path = TK_File_Path();
@@ -250,7 +42,13 @@ bool Save_TK_File(TK_Library& library, bool report, bool choose_file) {
   return writer.Close_And_Check(report);
 }
 
-void TK_Library_Save_On_Unload(TK_Library& library) { library.Save_On_Unload(); }
+// Reloads the file, keeping only the numbering settings of memory, and writes it back.
+void TK_Library_Save_On_Unload(TK_Library& library) {
+  const TK_Numbering_Setting kept = library.Numbering_Setting;
+  (void)Load_TK_File(library, false);
+  library.Numbering_Setting = kept;
+  (void)Save_TK_File(library, false, false);
+}
 
 void TK_Library_Clear_Centre_Texts(TK_Library& library) {
   for (int& flag : library.Centre_Texts) flag = 0;

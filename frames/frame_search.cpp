@@ -21,9 +21,9 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
+#include "gcad/ed/selection.h"
 #include "mfc/afx_window.h"
 #include "mfc/extension_module.h"
-#include "gcad/ed/selection.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void Report_Set_Aside() {
              names.GetString());
 }
 
-// -1 cancelled, else the picker's item.
+}  // namespace
+
 int Pick_Spaces() {
   const bool paper = G_Drawing_Helper.In_Paper_Space();
   Plugin_Resource_Scope resources;
@@ -80,7 +81,6 @@ GcDbObjectId Model_Space_Id() {
   return id;
 }
 
-// Every layout's space by tab order; equal tab orders keep the dictionary's order.
 std::vector<GcDbObjectId> Layout_Spaces() {
   std::vector<std::pair<int, GcDbObjectId>> spaces;
   GcDbDictionary* dictionary = nullptr;
@@ -101,8 +101,6 @@ std::vector<GcDbObjectId> Layout_Spaces() {
   for (const auto& s : spaces) ids.push_back(s.second);
   return ids;
 }
-
-}  // namespace
 
 int Select_Frame_Entities(const CString& prompt, const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
                           const wchar_t* t4, GcDbObjectIdArray& ids) {

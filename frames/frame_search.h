@@ -18,6 +18,12 @@ class Point_Tree;
 
 using Transform_Stack = std::vector<GcGeMatrix3d>;
 
+// Spaces of a search through the drawing. The picker of the spaces: -1 cancelled, else its item.
+int Pick_Spaces();
+GcDbObjectId Model_Space_Id();
+// Every layout's space by tab order; equal tab orders keep the dictionary's order.
+std::vector<GcDbObjectId> Layout_Spaces();
+
 // Search flow. True when the job holds a frame afterwards.
 [[nodiscard]] bool Search_Frames(Plot_Job& job);
 // 1 entities picked, 2 Enter without a pick, 0 cancelled or nothing usable.
@@ -59,8 +65,8 @@ void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments, bool
 void Compact_Lines(Segment_List& segments, std::size_t first);
 // With indexed off, every walk and every drop goes through the lists in order and every bottom segment is
 // compared with every later horizontal; both find the same rectangles in the same order.
-void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer,
-                           Frame_List& frames, bool indexed = true);
+void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer, Frame_List& frames,
+                           bool indexed = true);
 void Drop_Lines_In_Found(std::size_t first, Frame_List& found, Segment_List& h, Segment_List& v);
 
 // Removal of tiny, duplicate, nested and empty frames.

@@ -1,10 +1,12 @@
-// What frame recognition uses of the batch job of the generic batch dialogs, which own it.
+// What frame recognition uses of the batch jobs of the generic and frame-type batch dialogs, which own them.
 #pragma once
 
 #include "frames/frame_records.h"
+#include "frames/library_frames.h"
 #include "frames/paper_model.h"
 
 class Plot_Job;
+class Plot_Job2;
 
 // The job's fields, in the job's order.
 int& Job_Largest_Width(Plot_Job& job);
@@ -18,3 +20,10 @@ GcDbObjectIdArray& Job_Non_Frame_Blocks(Plot_Job& job);
 
 // The job of the open batch dialog to files or to paper; kept by the dialogs.
 extern Plot_Job* G_Plot_Job;
+
+// The frame-type job's fields: its frames in plot order and its papers.
+Frame_List2& Job_Frames(Plot_Job2& job);
+Paper_List& Job_Papers(Plot_Job2& job);
+
+// The job of the open frame-type batch dialog; kept by the dialog.
+extern Plot_Job2* G_Plot_Job2;

@@ -20,6 +20,7 @@
 #include "gcad/ed/views.h"
 #include "support/host_session.h"
 #include "support/temp_folder.h"
+#include "support/vendor_texts.h"
 #include "win/unicode.h"
 
 namespace {
@@ -401,45 +402,16 @@ TEST(Drawing_Helper, WriteDwgCentresTheTrueExtentsInTheViewSystem) {
 
 // ---- Texts ----
 
-// Other vendors' text entities: they explode into the pieces given.
-#define VENDOR_TEXT_CLASS(CLASS)                                      \
-  class CLASS : public GcDbEntity {                                   \
-   public:                                                            \
-    GCRX_DECLARE_MEMBERS(CLASS);                                      \
-    std::vector<std::function<GcDbEntity*()>> pieces;                 \
-    Gcad::ErrorStatus explode(GcDbVoidPtrArray& out) const override { \
-      for (const auto& make : pieces) out.push_back(make());          \
-      return Gcad::eOk;                                               \
-    }                                                                 \
-  };
-VENDOR_TEXT_CLASS(Tch_Text)
-VENDOR_TEXT_CLASS(Tch_MText)
-VENDOR_TEXT_CLASS(Iaec_Text)
-VENDOR_TEXT_CLASS(Iaec_MText)
-GCRX_DXF_DEFINE_MEMBERS(Tch_Text, GcDbEntity, 33, 0, 0, TCH_TEXT, L"Vendor")
-// Registered in mixed case: the names compare without regard to case.
-GCRX_DXF_DEFINE_MEMBERS(Tch_MText, GcDbEntity, 33, 0, 0, Tch_MText, L"Vendor")
-GCRX_DXF_DEFINE_MEMBERS(Iaec_Text, GcDbEntity, 33, 0, 0, IAEC_TEXT, L"Vendor")
-GCRX_DXF_DEFINE_MEMBERS(Iaec_MText, GcDbEntity, 33, 0, 0, IAEC_MTEXT, L"Vendor")
-
-std::function<GcDbEntity*()> Piece(const wchar_t* text, double x, double y, double height = 3.5) {
-  return [=] { return new GcDbText(GcGePoint3d(x, y, 0), text, GcDbObjectId(), height); };
-}
+using test_support::Iaec_MText;
+using test_support::Iaec_Text;
+using test_support::Piece;
+using test_support::Tch_MText;
+using test_support::Tch_Text;
 
 class Drawing_Helper_Vendor_Texts : public testing::Test {
  protected:
-  void SetUp() override {
-    Tch_Text::rxInit();
-    Tch_MText::rxInit();
-    Iaec_Text::rxInit();
-    Iaec_MText::rxInit();
-  }
-  void TearDown() override {
-    for (GcRxClass** d : {&Tch_Text::gpDesc, &Tch_MText::gpDesc, &Iaec_Text::gpDesc, &Iaec_MText::gpDesc}) {
-      deleteGcRxClass(*d);
-      *d = nullptr;
-    }
-  }
+  void SetUp() override { test_support::Register_Vendor_Texts(); }
+  void TearDown() override { test_support::Delete_Vendor_Texts(); }
 };
 
 TEST_F(Drawing_Helper_Vendor_Texts, HostTextsAndOtherEntities) {

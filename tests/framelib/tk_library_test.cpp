@@ -255,7 +255,7 @@ TEST_F(Frame_Library, UnloadWritesOnlyTheNumberingOfMemory) {
   library.Definitions.clear();
   library.Title_Separator = L"changed";
   library.Numbering_Setting.Start_Number = 42;
-  library.Save_On_Unload();
+  TK_Library_Save_On_Unload(library);
   TK_Library read;
   ASSERT_TRUE(Load_TK_File(read, false));
   EXPECT_EQ(read.Definitions.size(), 2u);

@@ -10,12 +10,17 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
+#include "dialogs/plot_job2.h"
 #include "foundations/text_tokens.h"
 #include "frames/infor_store.h"
+#include "frames/tk_definitions.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/ed/documents.h"
+#include "gcad/plot/pmp_file.h"
 #include "plot/device_files.h"
 #include "support/host_session.h"
+#include "tests/frames/frame_drawing.h"
+#include "win/vfs.h"
 
 namespace {
 
@@ -97,6 +102,153 @@ TEST(Frame_Papers, AVerySmallScaleLimitsTheSearchToSmallDifferences) {
   }
 }
 
+std::unique_ptr<Plot_Drawing2> Library_Frame(double w, double h, double scale, TK_Customization* definition = nullptr) {
+  auto frame = std::make_unique<Plot_Drawing2>();
+  frame->Min_Corner = GcGePoint2d(-3, 4);
+  frame->Max_Corner = GcGePoint2d(-3 + w, 4 + h);
+  frame->Width = w;
+  frame->Height = h;
+  frame->Upright = w < h;
+  frame->Scale = scale;
+  frame->Definition = definition;
+  return frame;
+}
+
+TEST(Library_Frame_Papers, AKnownScaleSizesThePaperAndADefinitionFixesTheScale) {
+  TK_Customization a1;
+  a1.Paper = MyPaper(841, 594, true);
+  TK_Customization odd;
+  odd.Paper = MyPaper(620, 438, false);
+  struct Case {
+    double w, h, scale;
+    TK_Customization* definition;
+    int long_side, short_side;
+    bool standard;
+    double scale_after;
+  };
+  const Case cases[] = {
+      {84100, 59400, 100, nullptr, 841, 594, true, 100},
+      {59400, 84100, 100, nullptr, 841, 594, true, 100},  // upright: the same paper
+      {62000, 43840, 100, nullptr, 620, 438, false, 100},
+      {42000, 29750, 100, nullptr, 420, 297, true, 100},   // 420 x 298 snaps onto A3
+      {60000, 42426, 100, nullptr, 594, 420, false, 100},  // the short side snaps, the size stays odd
+      {10, 5, 100, &a1, 1, 1, false, 100},                 // a known scale wins over the definition
+      // Without a scale the definition's paper is taken and fixes the scale, the larger of the two fits.
+      {84100, 59400, 0, &a1, 841, 594, true, 100},
+      {59400, 84100, 0, &a1, 841, 594, true, 100},
+      {84100, 50000, 0, &a1, 841, 594, true, 100},
+      {50000, 84100, 0, &a1, 841, 594, true, 100},
+      {84100, 70000, 0, &a1, 841, 594, true, 70000.0 / 594},
+      {62000, 43800, 0, &odd, 620, 438, false, 100},
+  };
+  for (const Case& c : cases) {
+    const auto frame = Library_Frame(c.w, c.h, c.scale, c.definition);
+    MyPaper paper(297, 210, false);
+    ASSERT_TRUE(frame->Get_Paper_Size(paper)) << c.w << "x" << c.h;
+    EXPECT_EQ(paper.Long_Side, c.long_side) << c.w << "x" << c.h << " at " << c.scale;
+    EXPECT_EQ(paper.Short_Side, c.short_side) << c.w << "x" << c.h << " at " << c.scale;
+    EXPECT_EQ(paper.Standard, c.standard) << c.w << "x" << c.h << " at " << c.scale;
+    EXPECT_DOUBLE_EQ(frame->Scale, c.scale_after) << c.w << "x" << c.h << " at " << c.scale;
+    // A second call sizes the paper from the scale now known: the same paper where the frame fits it exactly.
+    if (c.scale_after == 100) {
+      MyPaper again(297, 210, false);
+      ASSERT_TRUE(frame->Get_Paper_Size(again));
+      EXPECT_EQ(again.Long_Side, c.long_side) << c.w << "x" << c.h << " again";
+    }
+  }
+
+  // Neither a scale nor a definition: nothing is chosen.
+  const auto bare = Library_Frame(84100, 59400, 0);
+  MyPaper paper(123, 45, true);
+  EXPECT_FALSE(bare->Get_Paper_Size(paper));
+  EXPECT_EQ(paper.Long_Side, 123);
+  EXPECT_TRUE(paper.Standard);
+  EXPECT_EQ(bare->Scale, 0);
+  // A definition without sides fixes no scale.
+  TK_Customization damaged;
+  damaged.Paper = MyPaper(0, 0, false);
+  const auto frame = Library_Frame(84100, 59400, 0, &damaged);
+  EXPECT_TRUE(frame->Get_Paper_Size(paper));
+  EXPECT_EQ(frame->Scale, 0);
+}
+
+// A dynamic frame block DYN of 420 x 297 and anonymous copies of it stretched in x, each inserted once.
+class Dynamic_Frame_Papers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frames_test::New_Drawing();
+    dynamic_ = frames_test::Block(L"DYN");
+    frames_test::Rect(dynamic_, 0, 0, 420, 297);
+    definition_.Block_Name = L"DYN";
+    definition_.Dynamic = 1;
+    definition_.Paper = MyPaper(420, 297, true);
+    definition_.Block_Extents.set(GcGePoint3d(-210, -148.5, 0), GcGePoint3d(210, 148.5, 0));
+  }
+  void TearDown() override { frames_test::End_Drawing(); }
+  // A reference at the scale to a copy of DYN width wide.
+  GcDbObjectId Stretched(double width, double scale) {
+    const std::wstring name = L"*U" + std::to_wstring(++copies_);
+    const GcDbObjectId copy = frames_test::Anonymous_Copy(name.c_str(), dynamic_);
+    frames_test::Rect(copy, 0, 0, width, 297);
+    return frames_test::Insert(frames_test::Model(), copy, 1000.0 * copies_, 0, scale);
+  }
+  test_support::Host_Session host_;
+  GcDbObjectId dynamic_;
+  TK_Customization definition_;
+  int copies_ = 0;
+};
+
+TEST_F(Dynamic_Frame_Papers, AStretchedFrameGrowsItsDefinitionsPaperInProportion) {
+  struct Case {
+    double width, scale, defined_scale;
+    bool plot_range;  // 10 units inside the block's extents all round
+    int long_side, short_side;
+  };
+  const Case cases[] = {
+      {420, 1, 1, false, 420, 297},
+      {840, 1, 1, false, 840, 297},  // twice the width: twice the long side
+      {840, 100, 1, false, 840, 297},
+      {840, 100, 100, false, 840, 297},
+      {840, 2, 4, false, 840, 297},
+      {210, 1, 1, false, 297, 210},  // narrower than high: the sides turn
+      // Through the plot range: 820 x 277 for 400 defined, at 420 / 400.
+      {840, 1, 1, true, 861, 291},
+      {840, 50, 1, true, 861, 291},
+  };
+  for (const Case& c : cases) {
+    // The ranges were taken from a reference at the defined scale.
+    const double a = c.defined_scale;
+    definition_.Scale = a;
+    definition_.Block_Extents.set(GcGePoint3d(-210 * a, -148.5 * a, 0), GcGePoint3d(210 * a, 148.5 * a, 0));
+    definition_.Plot_Range = c.plot_range
+                                 ? GcDbExtents(GcGePoint3d(-200 * a, -138.5 * a, 0), GcGePoint3d(200 * a, 138.5 * a, 0))
+                                 : Zero_Box();
+    const GcDbObjectId reference = Stretched(c.width, c.scale);
+    int long_side = definition_.Paper.Long_Side;
+    int short_side = definition_.Paper.Short_Side;
+    Dynamic_Frame_Paper(definition_, reference, long_side, short_side);
+    EXPECT_EQ(long_side, c.long_side) << c.width << " at " << c.scale << " defined at " << c.defined_scale;
+    EXPECT_EQ(short_side, c.short_side) << c.width << " at " << c.scale << " defined at " << c.defined_scale;
+  }
+  // What is not a block reference keeps the definition's sides.
+  int long_side = 420, short_side = 297;
+  Dynamic_Frame_Paper(definition_, frames_test::Line(frames_test::Model(), 0, 0, 5000, 0), long_side, short_side);
+  EXPECT_EQ(long_side, 420);
+  EXPECT_EQ(short_side, 297);
+}
+
+TEST_F(Dynamic_Frame_Papers, AFrameOfAStretchedDynamicDefinitionTakesTheGrownPaperUnnormalised) {
+  definition_.Scale = 1;
+  auto frame = Library_Frame(84000, 29700, 0, &definition_);
+  frame->Reference = Stretched(840, 100);
+  MyPaper paper(297, 210, false);
+  ASSERT_TRUE(frame->Get_Paper_Size(paper));
+  EXPECT_EQ(paper.Long_Side, 840);
+  EXPECT_EQ(paper.Short_Side, 297);
+  EXPECT_FALSE(paper.Standard);  // a dynamic definition leaves the flag as it was
+  EXPECT_DOUBLE_EQ(frame->Scale, 100);
+}
+
 class Job_Papers_Test : public ::testing::Test {
  protected:
   test_support::Host_Session host;
@@ -170,6 +322,93 @@ TEST_F(Job_Papers_Test, PapersReachTheDeviceOfTheOutputType) {
   EXPECT_EQ(paper->Get_Name(), L"KV_A3_Plus_1000");
   EXPECT_FALSE(G_Device_Files.Config_Path.IsEmpty());
   EXPECT_EQ(Add_Paper_For_Frame(job, 1, nullptr, true, is_new), nullptr);
+  EXPECT_FALSE(is_new);
+}
+
+class Job2_Papers_Test : public Job_Papers_Test {
+ protected:
+  Plot_Job2 job2;
+  TK_Customization odd;
+
+  std::vector<CString> Names2() const {
+    std::vector<CString> names;
+    for (const auto& p : job2.Papers) names.push_back(p->Get_Name());
+    return names;
+  }
+  void Fill() {
+    odd.Paper = MyPaper(620, 438, false);
+    job2.Frames.push_back(Library_Frame(84100, 59400, 100));
+    job2.Frames.push_back(Library_Frame(99900, 29700, 100));
+    job2.Frames.push_back(Library_Frame(29700, 99900, 100));
+    job2.Frames.push_back(Library_Frame(62000, 43800, 0, &odd));
+    job2.Frames.push_back(Library_Frame(84100, 59400, 0));  // no paper: keeps its former name
+    job2.Frames.back()->Paper_Name = L"KV_B2";
+  }
+};
+
+TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAndTheDeviceListsThem) {
+  Fill();
+  setting.Output_Type = 0;
+  Assign_Papers(job2, true);
+
+  const std::vector<CString> names = Names2();
+  ASSERT_EQ(names.size(), 23u);
+  EXPECT_EQ(names[0], L"KV_A4");
+  EXPECT_EQ(names[20], L"KV_A0_Plus_1+1");
+  EXPECT_EQ(names[21], L"KV_A3_Plus_999");
+  EXPECT_EQ(names[22], L"KV_620x438");
+  const wchar_t* frame_names[] = {L"KV_A1", L"KV_A3_Plus_999", L"KV_A3_Plus_999", L"KV_620x438", L"KV_B2"};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(job2.Frames[i]->Paper_Name, frame_names[i]) << i;
+  EXPECT_DOUBLE_EQ(job2.Frames[3]->Scale, 100);
+
+  // The PDF device's paper description offers every paper of the list.
+  EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\Kx_PDF17122959.pc3"));
+  gcad_plot::Paper_Description pmp;
+  ASSERT_TRUE(gcad_plot::Read_Pmp_File(win::To_Host_Path(G_Device_Files.Desc_Path.Str()), pmp).ok());
+  for (const CString& name : names) EXPECT_NE(pmp.Find(name.Str()), nullptr) << name.GetString();
+  ASSERT_EQ(devices_set.size(), 1u);
+  EXPECT_EQ(devices_set[0], L"Kx_PDF17122959.pc3");
+
+  // Without rebuilding, only the devices are refreshed, for the output type now chosen.
+  job2.Frames[0]->Paper_Name = L"KV_A0";
+  setting.Output_Type = 3;
+  Assign_Papers(job2, false);
+  EXPECT_EQ(job2.Frames[0]->Paper_Name, L"KV_A0");
+  EXPECT_EQ(Names2().size(), 23u);
+  ASSERT_EQ(devices_set.size(), 2u);
+  EXPECT_EQ(devices_set[1], L"Kx_PNG17122959.pc3");
+}
+
+TEST_F(Job2_Papers_Test, DwgOutputRenamesThePapersButWritesNoDevice) {
+  Fill();
+  setting.Output_Type = 6;
+  Assign_Papers(job2, true);
+  EXPECT_EQ(Names2().size(), 23u);
+  EXPECT_EQ(job2.Frames[1]->Paper_Name, L"KV_A3_Plus_999");
+  EXPECT_TRUE(G_Device_Files.Config_Path.IsEmpty());
+  EXPECT_TRUE(devices_set.empty());
+}
+
+TEST_F(Job2_Papers_Test, APaperAskedForLaterRewritesTheDeviceOnlyWhenNew) {
+  Fill();
+  setting.Output_Type = 0;
+  Assign_Papers(job2, true);
+  G_Device_Files = Device_Files();
+  bool is_new = true;
+  // Class 3 (A1) for an A1 frame: already listed.
+  const MyPaper* paper = Add_Paper_For_Frame(job2, 3, job2.Frames[0].get(), true, is_new);
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(paper->Get_Name(), L"KV_A1");
+  EXPECT_FALSE(is_new);
+  EXPECT_TRUE(G_Device_Files.Config_Path.IsEmpty());
+  paper = Add_Paper_Size(job2, 1000, 297, is_new, false);
+  EXPECT_TRUE(is_new);
+  EXPECT_TRUE(G_Device_Files.Config_Path.IsEmpty());  // not asked to write
+  paper = Add_Paper_Size(job2, 297, 1100, is_new);
+  EXPECT_TRUE(is_new);
+  EXPECT_EQ(paper->Get_Name(), L"KV_A3_Plus_1100");
+  EXPECT_FALSE(G_Device_Files.Config_Path.IsEmpty());
+  EXPECT_EQ(Add_Paper_For_Frame(job2, 3, nullptr, true, is_new), nullptr);
   EXPECT_FALSE(is_new);
 }
 

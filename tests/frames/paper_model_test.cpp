@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "framelib/tk_library.h"
 #include "frames/paper_model.h"
+#include "frames/tk_definitions.h"
 
 namespace {
 

@@ -15,16 +15,24 @@
 #include "core/plot_setting.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/plot_job.h"
+#include "dialogs/plot_job2.h"
 #include "foundations/batch_list.h"
 #include "mfc/ui_host.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
+#include "frames/frame_markers.h"
+#include "frames/frame_order2.h"
+#include "frames/frame_papers.h"
 #include "frames/frame_search.h"
+#include "frames/library_search.h"
+#include "frames/sheet_names.h"
+#include "frames/tk_definitions.h"
 #include "frames/paper_model.h"
 #include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/rx/gcrx_api.h"
 #include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
@@ -36,6 +44,7 @@
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/rx/gcrx_registry.h"
 #include "office/spreadsheet_server.h"
+#include "support/vendor_texts.h"
 #include "win/modules.h"
 #include "win/processes.h"
 #include "win/win_files.h"
@@ -287,6 +296,17 @@ void Select_Entities() {
 
 // The job of the last search; its markers stay in the drawing until the next search or the unload.
 std::unique_ptr<Plot_Job> g_job;
+// The same for the last search of frame-library frames.
+std::unique_ptr<Plot_Job2> g_job2;
+// Frame definitions made here: their code goes with this module, so they leave the library when it unloads.
+std::vector<const TK_Customization*> g_definitions;
+
+// "x,y" as the frame listings print points.
+std::wstring Point_Text(const GcGePoint2d& p) {
+  wchar_t text[80];
+  std::swprintf(text, 80, L"%.10g,%.10g", p.x, p.y);
+  return text;
+}
 
 // "ORDER": searches frames as the batch command does (then filter, scale proposal, plot order) and prints
 // each frame: kind, space, corners, size, paper name at the job's scale, plot number (0 when filtered out).
@@ -318,10 +338,162 @@ void Find_Frames_Command() {
     Normalise_Paper(paper);
     const auto at = std::find(g_job->Selected.begin(), g_job->Selected.end(), f.get());
     const int number = at == g_job->Selected.end() ? 0 : static_cast<int>(at - g_job->Selected.begin()) + 1;
-    gcutPrintf(L"frame %d %s %.10g,%.10g %.10g,%.10g %.10gx%.10g %s %d\n", f->Kind, space.GetString(),
-               f->Min_Corner.x, f->Min_Corner.y, f->Max_Corner.x, f->Max_Corner.y, f->Width, f->Height,
-               paper.Get_Name().GetString(), number);
+    gcutPrintf(L"frame %d %s %s %s %.10gx%.10g %s %d\n", f->Kind, space.GetString(), Point_Text(f->Min_Corner).c_str(),
+               Point_Text(f->Max_Corner).c_str(), f->Width, f->Height, paper.Get_Name().GetString(), number);
   }
+}
+
+// "NAME DYNAMIC RULE [KIND:X0,Y0,X1,Y1]... [centre=FLAGS]": adds a frame definition to the frame library in memory,
+// ranges relative to the block's centre (kind E the block's extents, 0 the plot range, 1 to 6 the fields, 11 to
+// 14 the stamp places), FLAGS six 0/1 centring flags of fields A to F; the name "-" empties the library.
+void Define_Library_Frame() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"图框定义: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  std::wstring name, rule, token;
+  int dynamic = 0;
+  in >> name;
+  if (name == L"-") {
+    G_TK_Library.Clear();
+    g_definitions.clear();
+    gcutPrintf(L"KVT_TK 0\n");
+    return;
+  }
+  in >> dynamic >> rule;
+  auto d = std::make_unique<TK_Customization>();
+  d->Block_Name = name.c_str();
+  d->Dynamic = dynamic;
+  d->Naming_Rule = rule.c_str();
+  bool good = !in.fail();
+  while (good && in >> token) {
+    if (token.rfind(L"centre=", 0) == 0) {
+      for (std::size_t k = 0; k < 6 && k + 7 < token.size(); ++k) G_TK_Library.Centre_Texts[k] = token[k + 7] == L'1';
+      continue;
+    }
+    const std::size_t colon = token.find(L':');
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    wchar_t c1 = 0, c2 = 0, c3 = 0;
+    std::wistringstream box(colon == std::wstring::npos ? L"" : token.substr(colon + 1));
+    box >> x0 >> c1 >> y0 >> c2 >> x1 >> c3 >> y1;
+    good = !box.fail();
+    const GcDbExtents range(GcGePoint3d(x0, y0, 0), GcGePoint3d(x1, y1, 0));
+    const std::wstring kind = token.substr(0, colon);
+    GcDbExtents* target = kind == L"E"    ? &d->Block_Extents
+                          : kind == L"0"  ? &d->Plot_Range
+                          : kind == L"1"  ? &d->Range_A
+                          : kind == L"2"  ? &d->Range_B
+                          : kind == L"3"  ? &d->Range_C
+                          : kind == L"4"  ? &d->Range_D
+                          : kind == L"5"  ? &d->Range_E
+                          : kind == L"6"  ? &d->Range_F
+                          : kind == L"11" ? &d->Registration_Stamp_Range
+                          : kind == L"12" ? &d->Plotting_Stamp_Range
+                          : kind == L"13" ? &d->Project_Stamp_Range
+                          : kind == L"14" ? &d->Completion_Stamp_Range
+                                          : nullptr;
+    if (target == nullptr) good = false;
+    if (good) *target = range;
+  }
+  if (good) {
+    g_definitions.push_back(d.get());
+    G_TK_Library.Add(std::move(d));
+  }
+  gcutPrintf(L"KVT_TK %d\n", good ? static_cast<int>(G_TK_Library.Definitions.size()) : -1);
+}
+
+// "MODE NO_REGROUP": searches frame-library frames as the frame-type batch does, orders them, assigns their papers
+// and prints each in list order: number, block name, corners, the six texts, rule name, paper name, scale and the
+// four stamp points.
+void Find_Library_Frames_Command() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"打印次序 不重组: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  int mode = 9, no_regroup = 0;
+  in >> mode >> no_regroup;
+  g_job2.reset();
+  g_job2 = std::make_unique<Plot_Job2>();
+  G_Plot_Job2 = g_job2.get();
+  G_Drawing_Helper.Snapshot_Hidden_Layers();
+  if (!Find_Frames(*g_job2)) {
+    gcutPrintf(L"\nKVT_FRAMES2 0\n");
+    return;
+  }
+  Order_Frames2(g_job2->Frames, no_regroup != 0, mode);
+  Assign_Papers(*g_job2, true);
+  gcutPrintf(L"\nKVT_FRAMES2 %d\n", static_cast<int>(g_job2->Frames.size()));
+  for (const auto& f : g_job2->Frames) {
+    CString block = L"-";
+    GcDbBlockReference* reference = nullptr;
+    if (gcdbOpenObject(reference, f->Reference, GcDb::kForRead) == Gcad::eOk) {
+      block = reference->Block_Name().c_str();
+      reference->close();
+    }
+    int marker_number = -1;
+    Temp_PlotRec* marker = nullptr;
+    if (gcdbOpenObject(marker, f->Marker, GcDb::kForRead) == Gcad::eOk) {
+      marker_number = marker->Number;
+      marker->close();
+    }
+    std::wstring line = L"frame2 " + std::to_wstring(f->Number) + L" " + std::to_wstring(marker_number) + L" " +
+                        block.GetString() + L" " + Point_Text(f->Min_Corner) + L" " + Point_Text(f->Max_Corner) + L" ";
+    for (const CString& text : f->Texts) line += L"|" + std::wstring(text.GetString());
+    line += L"| " + std::wstring(f->Rule_Name.GetString()) + L" " + f->Paper_Name.GetString();
+    wchar_t scale[40];
+    std::swprintf(scale, 40, L" %.10g", f->Scale);
+    line += scale;
+    for (const GcGePoint2d& p : f->Placement_Points) line += L" " + Point_Text(p);
+    gcutPrintf(L"%s\n", line.c_str());
+  }
+}
+
+// "ROW KIND TEXT": writes the text into field KIND of frame ROW (from 1, list order) of the last library search.
+void Write_Frame_Text_Command() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"行 类别 文字: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  int row = 0, kind = 0;
+  std::wstring text;
+  in >> row >> kind;
+  std::getline(in >> std::ws, text);
+  bool written = false;
+  if (!in.bad() && g_job2 && row >= 1 && row <= static_cast<int>(g_job2->Frames.size()))
+    written = Write_Frame_Text(*g_job2->Frames[static_cast<std::size_t>(row - 1)], kind, text.c_str());
+  gcutPrintf(L"KVT_FRAME_TEXT %d\n", written ? 1 : 0);
+}
+
+// "KIND X Y TEXT": another vendor's text (TCH_TEXT, TCH_MTEXT, IAEC_TEXT or IAEC_MTEXT) in the current space that
+// explodes into one single-line text of height 3 at the point (IAEC_MTEXT into one IAEC_TEXT line holding it).
+void Add_Vendor_Text() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"类 点 文字: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  std::wstring kind, text;
+  double x = 0, y = 0;
+  in >> kind >> x >> y;
+  std::getline(in >> std::ws, text);
+  GcDbEntity* entity = nullptr;
+  const auto piece = test_support::Piece(text.c_str(), x, y, 3);
+  const auto with_piece = [&](auto* vendor) {
+    vendor->pieces.push_back(piece);
+    entity = vendor;
+  };
+  if (kind == L"TCH_TEXT") with_piece(new test_support::Tch_Text());
+  if (kind == L"TCH_MTEXT") with_piece(new test_support::Tch_MText());
+  if (kind == L"IAEC_TEXT") with_piece(new test_support::Iaec_Text());
+  if (kind == L"IAEC_MTEXT") {
+    // Its lines are that application's single-line texts.
+    auto* block = new test_support::Iaec_MText();
+    block->pieces.push_back([piece] {
+      auto* line = new test_support::Iaec_Text();
+      line->pieces.push_back(piece);
+      return static_cast<GcDbEntity*>(line);
+    });
+    entity = block;
+  }
+  const GcDbObjectId id =
+      entity == nullptr ? GcDbObjectId() : G_Drawing_Helper.Append_Entity(entity, kKeep_Colour, true);
+  if (id.isNull()) delete entity;
+  gcutPrintf(L"KVT_VENDOR_TEXT %d\n", id.isNull() ? 0 : 1);
 }
 
 // "TYPE X1 Y1 X2 Y2 PATH [MARGIN]": the plot loop's steps for one sheet of the current layout on an A3 paper: device
@@ -440,6 +612,11 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SHOW_PLOT_SETTING", L"KVT_SHOW_PLOT_SETTING", 0, Show_Plot_Setting);
     (void)stack->addCommand(kGroup, L"KVT_SELECT", L"KVT_SELECT", 0, Select_Entities);
     (void)stack->addCommand(kGroup, L"KVT_FRAMES", L"KVT_FRAMES", 0, Find_Frames_Command);
+    (void)stack->addCommand(kGroup, L"KVT_TK", L"KVT_TK", 0, Define_Library_Frame);
+    (void)stack->addCommand(kGroup, L"KVT_FRAMES2", L"KVT_FRAMES2", 0, Find_Library_Frames_Command);
+    (void)stack->addCommand(kGroup, L"KVT_FRAME_TEXT", L"KVT_FRAME_TEXT", 0, Write_Frame_Text_Command);
+    (void)stack->addCommand(kGroup, L"KVT_VENDOR_TEXT", L"KVT_VENDOR_TEXT", 0, Add_Vendor_Text);
+    test_support::Register_Vendor_Texts();
     (void)stack->addCommand(kGroup, L"KVT_LIST", L"KVT_LIST", 0, List_Rows);
     (void)stack->addCommand(kGroup, L"KVT_DEVICE", L"KVT_DEVICE", 0, Show_Layout_Device);
     (void)stack->addCommand(kGroup, L"KVT_QUEUE", L"KVT_QUEUE", 0, Queue_Input);
@@ -448,13 +625,20 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_REFUSE_CALL", L"KVT_REFUSE_CALL", 0, Refuse_Spreadsheet_Call);
     (void)stack->addCommand(kGroup, L"KVT_REG_DELETE", L"KVT_REG_DELETE", 0, Delete_Class_Key);
   } else if (message == GcRx::kUnloadAppMsg) {
-    if (g_job) {
-      // Ending the job erases its markers, which needs the drawing locked.
+    if (g_job || g_job2) {
+      // Ending the jobs erases their markers, which needs the drawing locked.
       GcApDocument* document = gcDocManagerPtr()->curDocument();
       const bool locked = document && gcDocManagerPtr()->lockDocument(document) == Gcad::eOk;
       g_job.reset();
+      if (G_Plot_Job2 == g_job2.get()) G_Plot_Job2 = nullptr;
+      g_job2.reset();
       if (locked) (void)gcDocManagerPtr()->unlockDocument(document);
     }
+    std::erase_if(G_TK_Library.Definitions, [](const std::unique_ptr<TK_Customization>& d) {
+      return std::find(g_definitions.begin(), g_definitions.end(), d.get()) != g_definitions.end();
+    });
+    g_definitions.clear();
+    test_support::Delete_Vendor_Texts();
     if (g_reporting_keys) g_reporting_keys = !gcedRemoveWatchWinMsg(Report_Key);
     (void)stack->removeGroup(kGroup);
   }
