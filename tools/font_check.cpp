@@ -276,14 +276,19 @@ void Dlg_Font::Choose_Replacement(Font_Kind kind, const std::vector<int>& rows) 
   const Font_List& fonts = kind == Font_Kind::Standard ? Catalogue.Shx_Fonts : Catalogue.Big_Fonts;
   Dlg_Options picker(nullptr);
   picker.Title = kind == Font_Kind::Standard ? L"选择标准字体文件" : L"选择大字体文件";
-  for (const auto& font : fonts) picker.Items.Add(font->File_Name);
-  const int n = picker.Items.GetSize();
+  // The picker empties its items when it closes: the names are kept here.
+  std::vector<CString> names;
+  for (const auto& font : fonts) {
+    names.push_back(font->File_Name);
+    picker.Items.Add(font->File_Name);
+  }
+  const int n = static_cast<int>(names.size());
   const int b = Picker_Columns(n);
   picker.Extra_Columns = b;
   picker.Width = kPicker_Column_Width * (b + 1);
-  const auto index_of = [&picker, n](const CString& name) {
+  const auto index_of = [&names, n](const CString& name) {
     for (int i = 0; i < n; ++i)
-      if (picker.Items[i].CompareNoCase(name) == 0) return i;
+      if (names[static_cast<std::size_t>(i)].CompareNoCase(name) == 0) return i;
     return -1;
   };
   picker.Current = index_of(Stored_Choice(kind));
@@ -293,7 +298,7 @@ void Dlg_Font::Choose_Replacement(Font_Kind kind, const std::vector<int>& rows) 
     if (!own.IsEmpty() && index_of(own) >= 0) picker.Current = index_of(own);
   }
   if (picker.DoModal() != IDOK || picker.Current < 0 || picker.Current >= n) return;
-  const CString chosen = picker.Items[picker.Current];
+  const CString chosen = names[static_cast<std::size_t>(picker.Current)];
   if (rows.empty()) {
     for (int row = 0; row < static_cast<int>(shown.size()); ++row) {
       const Text_Style& style = *shown[static_cast<std::size_t>(row)];
