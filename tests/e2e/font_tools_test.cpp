@@ -1,6 +1,9 @@
 // The font check and the font export of the drawing tools, through gcadhost.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +91,43 @@ TEST_F(Font_Tools, ADrawingWhoseFontsAreAllFoundAsksFirstAndThenShowsEveryStyleW
     EXPECT_NE(run.err.find(std::string("control ") + control + " of"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("is disabled or hidden"), std::string::npos) << run.err;
   }
+}
+
+// Red pixels (the marked text) in one cell of the style list, read from a snapshot of the dialog.
+int Red_Pixels(const std::string& png, int row, int column) {
+  // Cells of the list in the picture: columns end at these x, rows are 18 pixels under a header.
+  const int edges[] = {14, 84, 257, 430, 603};
+  const int top = 75 + 18 * row;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  int red = -1;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    red = 0;
+    cairo_surface_flush(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = top + 2; y < top + 16; ++y)
+      for (int x = edges[column] + 4; x < edges[column + 1] - 4; ++x) {
+        const std::uint32_t c = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+        if ((c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 100 && (c & 0xFF) < 100) ++red;
+      }
+  }
+  cairo_surface_destroy(image);
+  return red;
+}
+
+TEST_F(Font_Tools, AMissingFileShowsRed) {
+  Make_Drawing({"Standard|txt||", "Gone|gone.shx|gbcbig.shx|", "Zbig|txt|nobig.shx|"});
+  const std::string png = work / "check.png";
+  const auto run = Run("KV_BatchPlot_20\n@snapshot " + png + "\n@click 2\n", false);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  // Rows of the missing styles: Gone (its standard font), Zbig (its big font); the number is red in both.
+  const bool red[2][4] = {{true, false, true, false}, {true, false, false, true}};
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 4; ++column) {
+      const int pixels = Red_Pixels(png, row, column);
+      ASSERT_GE(pixels, 0) << png;
+      EXPECT_EQ(pixels > 0, red[row][column]) << "row " << row << " column " << column << ": " << pixels;
+    }
 }
 
 TEST_F(Font_Tools, ReplaceAllChangesExactlyTheMissingFontsOfEachKindAndOkRegenerates) {
