@@ -179,6 +179,19 @@ TEST_F(Font_Tools, AChosenFontIsWrittenInLowerCaseClearsTheTypefaceAndIsOfferedF
   EXPECT_EQ(Styles_Of(saved)[1], "Gone|romans.shx||");
 }
 
+TEST_F(Font_Tools, ALongPickerHasColumnsOf120Pixels) {
+  for (int i = 0; i < 25; ++i) {
+    const std::string n = (i < 10 ? "f0" : "f") + std::to_string(i);
+    Put_Font("Support", n + ".shx", "GCAD-SHX 1.0 shapes");
+  }
+  Make_Drawing({"Gone|gone.shx||"});
+  // 31 fonts: complex f00..f24 gbeitc gbenor isocp simplex txt, in two columns of 16 rows; the second column
+  // starts at its 120th pixel with f15.
+  const auto run = Run("KV_BatchPlot_20\n@click 974\n@lclick 180 32\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Styles_Of(saved)[1], "Gone|f15.shx||");
+}
+
 TEST_F(Font_Tools, OkWithoutAChangeWritesNothingAndDoesNotRegenerate) {
   Make_Drawing({"Gone|gone||"});
   for (const char* close : {"@click 1\n", "@click 2\n"}) {
