@@ -174,7 +174,8 @@ bool Read_Name_Table(Font_File_Reader& file, std::uint64_t table, CString& name)
       // UTF-16, high byte first; a pair of surrogates is one character.
       std::u16string units;
       for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
-        units += static_cast<char16_t>((static_cast<unsigned char>(bytes[k]) << 8) | static_cast<unsigned char>(bytes[k + 1]));
+        units += static_cast<char16_t>((static_cast<unsigned char>(bytes[k]) << 8) |
+                                       static_cast<unsigned char>(bytes[k + 1]));
       std::wstring text;
       for (std::size_t k = 0; k < units.size(); ++k) {
         const char32_t u = units[k];

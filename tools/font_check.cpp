@@ -37,9 +37,12 @@ CString Standard_Key(const Text_Style& style) { return style.Typeface.IsEmpty() 
 
 CString Sort_Key(const Text_Style& style, int column) {
   switch (column) {
-    case 1: return Lower(style.Name);
-    case 2: return Lower(Standard_Key(style));
-    default: return Lower(style.Big_Font_File);
+    case 1:
+      return Lower(style.Name);
+    case 2:
+      return Lower(Standard_Key(style));
+    default:
+      return Lower(style.Big_Font_File);
   }
 }
 
@@ -214,8 +217,10 @@ void Dlg_Font::Fill_List() {
     List.SetItemText(i, 3, style.Big_Font_File.IsEmpty() ? CString(L"---") : style.Big_Font_File);
     const bool red[] = {style.Any_Missing, false, style.Font_Missing, style.Big_Font_Missing};
     for (int column = 0; column < 4; ++column) {
-      if (red[column]) List.Mark_Cell(i, column);
-      else List.Unmark_Cell(i, column);
+      if (red[column])
+        List.Mark_Cell(i, column);
+      else
+        List.Unmark_Cell(i, column);
     }
   }
 }
@@ -365,9 +370,8 @@ void Run_Font_Check() {
     style->Any_Missing = style->Font_Missing || style->Big_Font_Missing;
     dialog.All_Styles.push_back(std::move(style));
   }
-  std::stable_sort(dialog.All_Styles.begin(), dialog.All_Styles.end(), [](const auto& a, const auto& b) {
-    return Compare_Utf16(Lower(a->Name), Lower(b->Name)) < 0;
-  });
+  std::stable_sort(dialog.All_Styles.begin(), dialog.All_Styles.end(),
+                   [](const auto& a, const auto& b) { return Compare_Utf16(Lower(a->Name), Lower(b->Name)) < 0; });
   for (const auto& style : dialog.All_Styles) {
     style->Font_File.MakeLower();
     style->Big_Font_File.MakeLower();

@@ -87,6 +87,5 @@ class Dlg_Font : public CGcUiDialog {
   Plugin_Icon Icon;
 };
 
-
 // The folder last chosen for a font export, kept while the plug-in is loaded.
 extern CString Font_Export_Folder;

@@ -35,8 +35,10 @@ void Run_Font_Export() {
   catalogue.Refresh();
   std::vector<CString> found, missing;
   for (const CString& name : names) {
-    if (const TTF_SHX* entry = catalogue.Find(name)) found.push_back(entry->Path);
-    else missing.push_back(name);
+    if (const TTF_SHX* entry = catalogue.Find(name))
+      found.push_back(entry->Path);
+    else
+      missing.push_back(name);
   }
   // Several faces of one collection export its file once.
   Remove_Duplicate_Strings(found);
@@ -58,14 +60,18 @@ void Run_Font_Export() {
     const CString name = path.Mid(slash + 1);
     CString copy;
     copy.Format(L"%s\\%s", target.GetString(), name.GetString());
-    if (CopyFileW(path, copy, FALSE)) ++copied;
-    else not_copied.push_back(name);
+    if (CopyFileW(path, copy, FALSE))
+      ++copied;
+    else
+      not_copied.push_back(name);
   }
 
   CString report;
   if (!missing.empty()) {
-    report.Format(L"当前图形共用到字体文件 %d 个：\n\n    其中缺失字体文件 %d 个，导出字体文件 %d 个 !\n\n缺失的字体文件如下：\n\n",
-                  static_cast<int>(found.size() + missing.size()), static_cast<int>(missing.size()), copied);
+    report.Format(
+        L"当前图形共用到字体文件 %d 个：\n\n    其中缺失字体文件 %d 个，导出字体文件 %d 个 "
+        L"!\n\n缺失的字体文件如下：\n\n",
+        static_cast<int>(found.size() + missing.size()), static_cast<int>(missing.size()), copied);
     report += Name_Lines(missing);
   } else {
     report.Format(L"共计导出 %d 个字体文件 !", copied);

@@ -26,11 +26,12 @@ std::string Find_Linux_Font(const std::string& name) {
 
 bool Write_Whole(const std::wstring& path, const std::string& bytes) {
   const std::wstring temporary = path + L".part";
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);
   if (!ok || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileW(temporary.c_str());
@@ -45,14 +46,13 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 
 const std::vector<Shipped_Shx>& Shipped_Shx_Fonts() {
   static const std::vector<Shipped_Shx> fonts = {
-      {L"txt.shx", false}, {L"simplex.shx", false}, {L"complex.shx", false}, {L"isocp.shx", false},
-      {L"gbenor.shx", false}, {L"gbeitc.shx", false}, {L"gbcbig.shx", true}, {L"hztxt.shx", true}};
+      {L"txt.shx", false},    {L"simplex.shx", false}, {L"complex.shx", false}, {L"isocp.shx", false},
+      {L"gbenor.shx", false}, {L"gbeitc.shx", false},  {L"gbcbig.shx", true},   {L"hztxt.shx", true}};
   return fonts;
 }
 
 std::string Shx_File_Bytes(const std::wstring& name, bool big) {
-  return std::string("GCAD-SHX 1.0 ") + (big ? "bigfont" : "shapes") + "\r\nname " + win::Wide_To_Ansi(name) +
-         "\r\n";
+  return std::string("GCAD-SHX 1.0 ") + (big ? "bigfont" : "shapes") + "\r\nname " + win::Wide_To_Ansi(name) + "\r\n";
 }
 
 bool Write_Shx_File(const std::wstring& path, const std::wstring& name, bool big) {

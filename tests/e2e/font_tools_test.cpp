@@ -1,7 +1,6 @@
 // The font check and the font export of the drawing tools, through gcadhost.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -67,7 +66,7 @@ class Font_Tools : public ::testing::Test {
   }
   e2e::Host_Run Run(const std::string& script, bool save = true) const {
     std::vector<std::string> args = {"--prefix", prefix.path(), "--host-version", "2024",
-                                     "--load", MODULE_2023, drawing};
+                                     "--load",   MODULE_2023,   drawing};
     if (save) args.insert(args.end(), {"--save", saved});
     return Run_Host(args, script);
   }
@@ -107,7 +106,8 @@ int Red_Pixels(const std::string& png, int row, int column) {
     const unsigned char* data = cairo_image_surface_get_data(image);
     for (int y = top + 2; y < top + 16; ++y)
       for (int x = edges[column] + 4; x < edges[column + 1] - 4; ++x) {
-        const std::uint32_t c = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+        const std::uint32_t c =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
         if ((c >> 16 & 0xFF) > 180 && (c >> 8 & 0xFF) < 100 && (c & 0xFF) < 100) ++red;
       }
   }
@@ -135,8 +135,8 @@ TEST_F(Font_Tools, ReplaceAllChangesExactlyTheMissingFontsOfEachKindAndOkRegener
   Make_Drawing({"Standard|txt||", "Fnt|a.fnt||", "Fnt2|b.fnt||", "Ttf|DejaVuSans.ttf||", "TtfGone|simsun.ttf||",
                 "Ttx|DejaVuSans.ttf.shx||", "BigOnly|txt|nobig.shx|"});
   // Standard fonts: a.fnt(.shx) complex gbeitc gbenor isocp simplex txt; big fonts: gbcbig hztxt.
-  const auto run = Run("KV_BatchPlot_20\n@click 974\n" + Picker_Item(5) + "@click 975\n" + Picker_Item(0) +
-                       "@click 1\n");
+  const auto run =
+      Run("KV_BatchPlot_20\n@click 974\n" + Picker_Item(5) + "@click 975\n" + Picker_Item(0) + "@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(run.out.find(kQuestion), std::string::npos);
   EXPECT_NE(run.out.find("[对话框 选择标准字体文件]"), std::string::npos);
@@ -144,9 +144,9 @@ TEST_F(Font_Tools, ReplaceAllChangesExactlyTheMissingFontsOfEachKindAndOkRegener
   EXPECT_NE(run.out.find("命令: _REGEN\n\n" + kRegen), std::string::npos) << run.out;
   EXPECT_EQ(Styles_Of(saved), (std::vector<std::string>{
                                   "Standard|txt||",
-                                  "Fnt|a.fnt||",                  // found as a.fnt.shx
-                                  "Fnt2|simplex.shx||",           // b.fnt.shx is missing
-                                  "Ttf|DejaVuSans.ttf||",         // found among the TrueType files
+                                  "Fnt|a.fnt||",           // found as a.fnt.shx
+                                  "Fnt2|simplex.shx||",    // b.fnt.shx is missing
+                                  "Ttf|DejaVuSans.ttf||",  // found among the TrueType files
                                   "TtfGone|simplex.shx||",
                                   "Ttx|simplex.shx||",            // not a TrueType name
                                   "BigOnly|txt.shx|gbcbig.shx|",  // read as txt, written back completed
@@ -210,8 +210,9 @@ TEST_F(Font_Tools, TheExportCopiesTheFilesFoundOnceAndNamesTheMissingOnes) {
   Temp_Folder chosen;
   const auto run = Run("KV_BatchPlot_21\n@folder " + chosen.path() + "\n@answer ok\n", false);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 字体文件导出] 当前图形共用到字体文件 2 个：\n\n    其中缺失字体文件 1 个，导出字体文件 1 个 !"
-                         "\n\n缺失的字体文件如下：\n\n    b.shx\n[消息框 字体文件导出] -> ok"),
+  EXPECT_NE(run.out.find(
+                "[消息框 字体文件导出] 当前图形共用到字体文件 2 个：\n\n    其中缺失字体文件 1 个，导出字体文件 1 个 !"
+                "\n\n缺失的字体文件如下：\n\n    b.shx\n[消息框 字体文件导出] -> ok"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("[shell open] " + Windows_Path(chosen / "Fonts") + "\n"), std::string::npos) << run.out;
@@ -224,7 +225,9 @@ TEST_F(Font_Tools, FacesOfOneCollectionExportItOnce) {
   Temp_Folder chosen;
   const auto run = Run("KV_BatchPlot_21\n@folder " + chosen.path() + "\n@answer ok\n", false);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 字体文件导出] 共计导出 1 个字体文件 !\n[消息框 字体文件导出] -> ok"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[消息框 字体文件导出] 共计导出 1 个字体文件 !\n[消息框 字体文件导出] -> ok"),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(File_Exists(chosen / "Fonts/wqy-microhei.ttc"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chosen / "Fonts"), {}), 1);
 }
@@ -234,7 +237,9 @@ TEST_F(Font_Tools, StylesWithoutFontFilesStillMakeAndOpenTheFontsFolder) {
   Temp_Folder chosen;
   const auto run = Run("KV_BatchPlot_21\n@folder " + chosen.path() + "\n@answer ok\n", false);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 字体文件导出] 共计导出 0 个字体文件 !\n[消息框 字体文件导出] -> ok"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[消息框 字体文件导出] 共计导出 0 个字体文件 !\n[消息框 字体文件导出] -> ok"),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(std::filesystem::is_directory(chosen / "Fonts"));
   EXPECT_NE(run.out.find("[shell open] " + Windows_Path(chosen / "Fonts") + "\n"), std::string::npos) << run.out;
 }
@@ -246,11 +251,11 @@ TEST_F(Font_Tools, AFileThatCannotBeCopiedIsNamedAndNotCounted) {
   Temp_Folder chosen;
   std::filesystem::create_directories(chosen / "Fonts");
   Write_File(chosen / "Fonts/a.shx", "open in a viewer");
-  const auto run = Run("@hold " + chosen / "Fonts/a.shx" + "\nKV_BatchPlot_21\n@folder " + chosen.path() +
-                           "\n@answer ok\n",
-                       false);
+  const auto run =
+      Run("@hold " + chosen / "Fonts/a.shx" + "\nKV_BatchPlot_21\n@folder " + chosen.path() + "\n@answer ok\n", false);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 字体文件导出] 共计导出 1 个字体文件 !\n\n未能复制的字体文件如下：\n\n    a.shx\n[消息框 字体文件导出] -> ok"),
+  EXPECT_NE(run.out.find("[消息框 字体文件导出] 共计导出 1 个字体文件 !\n\n未能复制的字体文件如下：\n\n    "
+                         "a.shx\n[消息框 字体文件导出] -> ok"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(Read_File(chosen / "Fonts/a.shx"), "open in a viewer");

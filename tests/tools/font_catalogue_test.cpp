@@ -247,8 +247,10 @@ TEST_F(Font_Catalogue_Test, DamagedCollectionsGiveNoEntryAndAreNeverReadPastThei
   auto patched = [&](std::size_t at, std::uint32_t value, int width) {
     std::string bytes = sound;
     std::string number;
-    if (width == 4) Put32(number, value);
-    else Put16(number, value);
+    if (width == 4)
+      Put32(number, value);
+    else
+      Put16(number, value);
     bytes.replace(at, number.size(), number);
     return bytes;
   };

@@ -82,10 +82,10 @@ TEST_F(Font_Check, ColumnClicksSortTheShownRowsAndKeepTheirDirectionBetweenOpeni
     std::vector<std::wstring> names;  // the names of the rows after the clicks
   } cases[] = {
       {L"", {L"a", L"B", L"c"}},
-      {L"@header 1164 1\n", {L"c", L"B", L"a"}},                      // the first click on the names: descending
-      {L"@header 1164 1\n", {L"a", L"B", L"c"}},                      // continued from the last opening
-      {L"@header 1164 2\n", {L"c", L"a", L"B"}},                      // files: the first click ascending
-      {L"@header 1164 3\n@header 1164 0\n", {L"c", L"B", L"a"}},      // column 0 sorts nothing
+      {L"@header 1164 1\n", {L"c", L"B", L"a"}},                  // the first click on the names: descending
+      {L"@header 1164 1\n", {L"a", L"B", L"c"}},                  // continued from the last opening
+      {L"@header 1164 2\n", {L"c", L"a", L"B"}},                  // files: the first click ascending
+      {L"@header 1164 3\n@header 1164 0\n", {L"c", L"B", L"a"}},  // column 0 sorts nothing
   };
   for (const Case& c : cases) {
     Seen_Font_Dialog dialog(nullptr);
