@@ -7,6 +7,7 @@
 #include "win/code_page.h"
 #include "win/shell.h"
 #include "win/vfs.h"
+#include "win/win_registry.h"
 #include "win/win_files.h"
 
 namespace gcad_host {
@@ -60,8 +61,10 @@ bool Write_Shx_File(const std::wstring& path, const std::wstring& name, bool big
 }
 
 std::wstring Support_Path_List() {
-  wchar_t buffer[32768];
-  if (gcedGetEnv(L"ACAD", buffer, 32768) == RTNORM) return buffer;
+  // The profile keeps the value the environment reads (gcedGetEnv), here read whole however long it is.
+  std::wstring value;
+  const std::wstring profile = std::wstring(Product_Root_Key()) + L"\\Profiles\\<<Unnamed Profile>>\\General";
+  if (win::Registry_Get_String(HKEY_CURRENT_USER, profile, L"ACAD", value)) return value;
   const std::wstring install = Install_Folder();
   return L"%RoamableRootFolder%Support\\;" + install + L"\\Support\\;" + install + L"\\Fonts\\;" + install +
          L"\\Help\\;%LocalRootFolder%Support\\";

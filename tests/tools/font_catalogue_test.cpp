@@ -180,6 +180,15 @@ TEST_F(Font_Catalogue_Test, SupportListsAreSplitAsTheHostGivesThem) {
     catalogue.Refresh();
     EXPECT_EQ(Names_Of(catalogue.Shx_Fonts), c.fonts) << win::Wide_To_Utf8(c.list);
   }
+  // A list past the 26,000 characters a fixed buffer would hold is read whole.
+  std::wstring long_list;
+  while (long_list.size() < 30000) long_list += L"C:\\not here\\a folder of the host;";
+  Support_List(long_list + L"C:\\y");
+  {
+    Font_Catalogue catalogue;
+    catalogue.Refresh();
+    EXPECT_EQ(Names_Of(catalogue.Shx_Fonts), (std::vector<std::wstring>{L"y.shx"}));
+  }
   Support_List(L"%RoamableRootFolder%Support\\");
   Font_Catalogue catalogue;
   catalogue.Refresh();
