@@ -296,6 +296,27 @@ TEST_F(Font_Catalogue_Test, DamagedCollectionsGiveNoEntryAndAreNeverReadPastThei
   }
 }
 
+// Keys compare as UTF-16 code units: a character beyond the basic plane sorts before U+E000 to U+FFFF.
+TEST(Font_Lists, SortIsStableByUtf16UnitsAndDeduplicationKeepsTheLast) {
+  Font_List list;
+  const wchar_t* keys[][2] = {{L"\uFF41", L"1"}, {L"b", L"2"}, {L"\U00020000", L"3"},
+                              {L"a", L"4"},      {L"B", L"5"}, {L"b", L"6"}};
+  for (const auto& k : keys) {
+    auto entry = std::make_unique<TTF_SHX>();
+    entry->Key = k[0];
+    entry->Path = k[1];
+    list.push_back(std::move(entry));
+  }
+  Sort_Font_List(list);
+  std::wstring order;
+  for (const auto& entry : list) order += entry->Path.GetString();
+  EXPECT_EQ(order, L"542631");
+  Remove_Duplicate_Fonts(list);
+  order.clear();
+  for (const auto& entry : list) order += entry->Path.GetString();
+  EXPECT_EQ(order, L"4631") << "of B, b and b only the last stays";
+}
+
 TEST_F(Font_Catalogue_Test, AStyleNamingNoFileMissesNothing) {
   Support_List(L"");
   Font_Catalogue catalogue;
