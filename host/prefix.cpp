@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gcad/host_fonts.h"
 #include "gcad/host_services.h"
 #include "gcad/installation.h"
 #include "gcad/plot/host/host_plot_files.h"
@@ -84,6 +85,11 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
   std::wstring failed;
   if (!gcad_host::Prepare_Installation(failed)) {
     error = "cannot make " + win::Wide_To_Utf8(failed) + " in the prefix";
+    return false;
+  }
+  // The host's SHX fonts, and the TrueType fonts of the Windows Fonts folder.
+  if (!gcad_host::Install_Font_Files(failed)) {
+    error = "cannot write " + win::Wide_To_Utf8(failed) + " in the prefix";
     return false;
   }
   // The host's own plotters, their papers and its plot-style tables.

@@ -37,16 +37,6 @@ void Run_Attribute_Brush() {
   Say_Not_Built(L"刷图块属性");
 }
 
-void Run_Font_Check() {
-  Command_Frame frame;
-  Say_Not_Built(L"当前图形的字体文件检查");
-}
-
-void Run_Font_Export() {
-  Command_Frame frame;
-  Say_Not_Built(L"当前图形的字体文件导出");
-}
-
 void Run_Insert_Frame() {
   Command_Frame frame;
   Say_Not_Built(L"插入图框");

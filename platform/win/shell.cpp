@@ -19,6 +19,7 @@ std::wstring Folder_Of(int csidl) {
     case CSIDL_LOCAL_APPDATA: return Get_Environment(L"LOCALAPPDATA");
     case CSIDL_COMMON_APPDATA: return L"C:\\ProgramData";
     case CSIDL_WINDOWS: return L"C:\\windows";
+    case CSIDL_FONTS: return L"C:\\windows\\Fonts";
     case CSIDL_PROGRAM_FILES: return L"C:\\Program Files";
     default: return L"";
   }

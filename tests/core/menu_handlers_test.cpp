@@ -66,8 +66,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
       {Run_Outer_Frame, L"生成外框", true},
       {Run_True_Colour_To_Index, L"真彩色-->索引色", true},
       {Run_Attribute_Brush, L"刷图块属性", true},
-      {Run_Font_Check, L"当前图形的字体文件检查", true},
-      {Run_Font_Export, L"当前图形的字体文件导出", true},
       {Run_Insert_Frame, L"插入图框", true},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "gcad/ed/editor.h"
+#include "gcad/host_fonts.h"
 #include "gcad/host_services.h"
 #include "gcad/installation.h"
 #include "win/unicode.h"
@@ -250,6 +251,17 @@ void Define_Standard_Vars() {
         },
         [](const resbuf&) { return false; });
   }
+  // The support folders follow the profile, read whole however long the list.
+  Define_Var(L"ACADPREFIX", Var_Type::String, true);
+  Hook_Var(
+      L"ACADPREFIX",
+      [](resbuf& out) {
+        out.rbnext = nullptr;
+        out.restype = RTSTR;
+        out.resval.rstring = Copy(Support_Path_List());
+        return true;
+      },
+      [](const resbuf&) { return false; });
 }
 
 }  // namespace gcad_host
