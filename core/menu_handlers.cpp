@@ -11,6 +11,7 @@
 #include "core/plugin_lifecycle.h"
 #include "gcad/ads/gcads.h"
 #include "mfc/extension_module.h"
+#include "plot/batch_dialog_link.h"
 #include "win/message_box.h"
 #include "win/shell.h"
 
@@ -21,7 +22,8 @@ void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提
 
 void Run_Single_Sheet_To_File() {
   Command_Frame frame;
-  Prepare_Plotting({});
+  // An open batch dialog's device files carry the time tag: a new one would leave its device unfound.
+  Prepare_Plotting({.Time_Tag = !File_Dialog_Link().Holds_Device()});
   Focus_Drawing_View();
   if (G_BPlot_Cfg.Single_Pick_Mode == 0)
     Run_SinglePlot_SelectP();

@@ -168,7 +168,7 @@ void Plot_Single_Window(const GcGePoint3d& p1, const GcGePoint3d& p2) {
   made->Scale = setting.Default_Scale;
 
   MyPaper paper;
-  if (made->Choose_Paper(paper, made->Scale, true)) {
+  if (made->Choose_Paper(paper, made->Scale, false)) {
     const int l = paper.Long_Side, s = paper.Short_Side;
     CString text;
     if ((l > kLargest_Paper || s > kLargest_Paper) && setting.Output_Type != kDwf) {
@@ -191,7 +191,7 @@ void Plot_Single_Window(const GcGePoint3d& p1, const GcGePoint3d& p2) {
   const bool layout = G_Drawing_Helper.In_Paper_Space();
   (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
   Restore_Filedia filedia;
-  Assign_Papers(single.Job(), setting.Default_Scale, true, true);
+  Assign_Papers(single.Job(), setting.Default_Scale, true, false);
 
   CString media;
   {
