@@ -285,6 +285,7 @@ TEST_F(Gcadhost_Single_Plot, ABatchDialogOpenMeanwhileKeepsItsSettingsAndDevice)
                        "KV_BatchPlot_1\n" + Settings("@set 862 3\n") + "@key Esc\n" + "@click 1\nKVT_DEVICE\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("KVT_DEVICE Kx_PDF"), std::string::npos) << run.out;
+  ASSERT_TRUE(std::filesystem::exists(work / "PDF")) << run.out;
   std::vector<std::string> sheets;
   for (const auto& entry : std::filesystem::directory_iterator(work / "PDF")) sheets.push_back(entry.path().extension());
   EXPECT_EQ(sheets, std::vector<std::string>(3, ".pdf")) << run.out;
