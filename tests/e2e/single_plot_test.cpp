@@ -178,12 +178,14 @@ TEST_F(Gcadhost_Single_Plot, EpsAsksForTheFileAndAHeldFileIsChosenAgain) {
 TEST_F(Gcadhost_Single_Plot, ADwgWindowIsWrittenWhereTheUserChoosesAndOpened) {
   const std::string target = work / "extract_单页.dwg";
   const auto run = Run("KV_BatchPlot_1\n" + Settings("@set 862 6\n@set 913 1\n@set 916 0\n") + kFrame_Window + "@file " + target +
-                       "\nKVT_DOCUMENT\n1\n");
+                       "\nKVT_DOCUMENT\n2\nKVT_DOCUMENT\n1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[文件对话框 文件保存为...] " + Windows_Path(work / "extract_单页.dwg") + "\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("KVT_DOCUMENT 1 "), std::string::npos) << run.out;
+  // The extract is the second document; the first is made current again before the drawing is saved.
+  EXPECT_NE(run.out.find("KVT_DOCUMENT 1 " + Windows_Path(target) + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_DOCUMENT 1 " + Windows_Path(drawing) + "\n"), std::string::npos) << run.out;
   const auto extract = Describe(target);
   const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
