@@ -1,13 +1,17 @@
 #include "core/menu_handlers.h"
 
+#include "core/bplot_cfg.h"
+#include "core/command_table.h"
 #include "core/dlg_about.h"
 #include "core/dlg_shortcut.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/neighbour_services.h"
+#include "core/plot_preparation.h"
 #include "core/plugin_lifecycle.h"
 #include "gcad/ads/gcads.h"
 #include "mfc/extension_module.h"
+#include "plot/batch_dialog_link.h"
 #include "win/message_box.h"
 #include "win/shell.h"
 
@@ -18,7 +22,13 @@ void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提
 
 void Run_Single_Sheet_To_File() {
   Command_Frame frame;
-  Say_Not_Built(L"单张打印到文件");
+  // An open batch dialog's device files carry the time tag: a new one would leave its device unfound.
+  Prepare_Plotting({.Time_Tag = !File_Dialog_Link().Holds_Device()});
+  Focus_Drawing_View();
+  if (G_BPlot_Cfg.Single_Pick_Mode == 0)
+    Run_SinglePlot_SelectP();
+  else
+    Run_SinglePlot_SelectW();
 }
 
 void Run_Frame_Library() { Say_Not_Built(L"图框信息库管理"); }

@@ -6,6 +6,7 @@
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/modal_furniture.h"
 #include "frames/frame_filters.h"
+#include "frames/frame_papers.h"
 #include "frames/frame_search.h"
 #include "gcad/ed/command_line.h"
 #include "mfc/gcui_dialogs.h"
@@ -116,6 +117,20 @@ class File_Dialog final : public Batch_Dialog_Link {
   }
   void Close_After_Plot() override {
     if (G_Dlg_BPlot1 != nullptr && ::IsWindow(G_Dlg_BPlot1->m_hWnd)) G_Dlg_BPlot1->Close_After_Plot();
+  }
+  bool Holds_Device() override {
+    // Only a dialog still being edited holds a device: after its OK or Cancel the device went with it.
+    const Dlg_BPlot1* dialog = G_Dlg_BPlot1;
+    return Is_Open(dialog) && !dialog->Plot_Handed_Off() && !dialog->Extracting();
+  }
+  bool Give_Device_Back() override {
+    if (!Holds_Device()) return false;
+    Dlg_BPlot1* dialog = G_Dlg_BPlot1;
+    DWG_PLOT_SETTING* previous = G_Dwg_Plot_Setting;
+    G_Dwg_Plot_Setting = &dialog->Settings;
+    Assign_Papers(dialog->Job, dialog->Settings.Default_Scale, false, true);
+    G_Dwg_Plot_Setting = previous;
+    return true;
   }
 };
 

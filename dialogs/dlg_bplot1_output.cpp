@@ -29,7 +29,6 @@ constexpr int kDwg = 6;
 const wchar_t* const kType_Folders[] = {L" 源文件路径\\PDF", L" 源文件路径\\DWF", L" 源文件路径\\JPG", L" 源文件路径\\PNG",
                                         L" 源文件路径\\PLT", L" 源文件路径\\EPS", L" 源文件路径\\DWG"};
 
-bool Has_Background(int output_type) { return output_type >= 0 && output_type <= 3; }
 
 bool Inside(const CRect& rect, CPoint point) {
   return point.x > rect.left && point.x <= rect.right && point.y > rect.top && point.y < rect.bottom;
@@ -84,7 +83,7 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   if (Path_Index == 1) On_Storage_Path_Change();
 
   const bool dwg = Settings.Output_Type == kDwg;
-  Show(this, kSwatch, Has_Background(Settings.Output_Type));
+  Show(this, kSwatch, Swatch_Shown(Settings.Output_Type));
   for (int id : {230, 864, 229, 861, 958}) Enable(this, id, !dwg);
   Show(this, 915, !dwg);
   Show(this, 916, dwg);
@@ -200,15 +199,11 @@ void Dlg_BPlot1::OnMouseMove(UINT flags, CPoint point) {
                                                                   &Scale_Button, &Abort_Button, &Style_Button})
     button->Check_Hover();
   const bool path_hover = Settings.Folder_Mode == 2 && Inside(Control_Rect(877), point);
-  const bool swatch_hover = Has_Background(Settings.Output_Type) && Inside(Control_Rect(kSwatch), point);
   if (path_hover != Path_Hover) {
     Path_Hover = path_hover;
     Path_Label.Invalidate();
   }
-  if (swatch_hover != Swatch_Hover) {
-    Swatch_Hover = swatch_hover;
-    InvalidateRect(Control_Rect(kSwatch));
-  }
+  Track_Swatch_Hover(*this, point, Settings.Output_Type, Swatch_Hover);
   CGcUiDialog::OnMouseMove(flags, point);
 }
 
@@ -222,16 +217,9 @@ void Dlg_BPlot1::OnLButtonDown(UINT flags, CPoint point) {
       Path_Text = folder;
       UpdateData(FALSE);
     }
-  } else if (Has_Background(Settings.Output_Type) && Inside(Control_Rect(kSwatch), point)) {
-    CColorDialog chooser(RGB(0, 0, 0), 0, this);
-    if (chooser.DoModal() == IDOK) {
-      const COLORREF colour = chooser.GetColor();
-      Settings.Background_Red = GetRValue(colour);
-      Settings.Background_Green = GetGValue(colour);
-      Settings.Background_Blue = GetBValue(colour);
-      InvalidateRect(Control_Rect(kSwatch));
-      Fill_Storage_Path_Combo(false, true);
-    }
+  } else if (Click_Swatch(*this, point, Settings)) {
+    // The devices carry the background colour: their files are written again.
+    Fill_Storage_Path_Combo(false, true);
   }
   CGcUiDialog::OnLButtonDown(flags, point);
 }
@@ -255,31 +243,7 @@ HBRUSH Dlg_BPlot1::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
 
 void Dlg_BPlot1::OnPaint() {
   CPaintDC dc(this);
-  if (!Has_Background(Settings.Output_Type)) return;
-  const CRect swatch = Control_Rect(kSwatch);
-  const COLORREF colour = RGB(Settings.Background_Red, Settings.Background_Green, Settings.Background_Blue);
-  dc.FillSolidRect(&swatch, colour);
-  if (!Swatch_Hover) return;
-  const COLORREF inverse =
-      RGB(255 - Settings.Background_Red, 255 - Settings.Background_Green, 255 - Settings.Background_Blue);
-  CPen pen(PS_SOLID, 5, inverse);
-  CPen* old_pen = dc.SelectObject(&pen);
-  (void)dc.SelectStockObject(NULL_BRUSH);
-  dc.Rectangle(&swatch);
-  dc.SelectObject(old_pen);
-  LOGFONTW face{};
-  if (CFont* current = GetFont()) current->GetLogFont(&face);
-  face.lfHeight = static_cast<LONG>(swatch.Height() * 0.7);
-  face.lfWidth = static_cast<LONG>(swatch.Height() * 0.35);
-  face.lfWeight = FW_NORMAL;
-  CFont font;
-  font.CreateFontIndirect(&face);
-  CFont* old_font = dc.SelectObject(&font);
-  dc.SetTextColor(inverse);
-  dc.SetBkMode(TRANSPARENT);
-  CRect text = swatch;
-  dc.DrawText(L"底 色", &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  dc.SelectObject(old_font);
+  Paint_Swatch(*this, dc, Settings, Swatch_Hover);
 }
 
 // The hand-off.

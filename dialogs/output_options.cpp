@@ -6,6 +6,8 @@
 #include "foundations/text_helper.h"
 #include "gcad/ed/documents.h"
 #include "mfc/afx_controls.h"
+#include "mfc/commdlg.h"
+#include "plot/default_style.h"
 #include "plot/page_setup.h"
 #include "foundations/document_lock.h"
 
@@ -13,6 +15,20 @@ namespace {
 
 constexpr const wchar_t* kUnequalWord = L"不等边留白";
 constexpr int kMarginLimit = 100;
+constexpr int kSwatch = 399;
+
+CRect Swatch_Rect(CWnd& dialog) {
+  CRect rect;
+  if (CWnd* control = dialog.GetDlgItem(kSwatch)) {
+    control->GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+  }
+  return rect;
+}
+
+bool Inside(const CRect& rect, CPoint point) {
+  return point.x > rect.left && point.x <= rect.right && point.y > rect.top && point.y < rect.bottom;
+}
 
 }  // namespace
 
@@ -86,29 +102,6 @@ bool Margin_Combo_Kill_Focus(CComboBox& combo, int& index, int& margin, int& une
   return changed;
 }
 
-std::vector<CString> Default_Style_Candidates(int mode, const CString& setup_style, const CString& last_style,
-                                              const CString& fixed_style) {
-  if (mode == 0) return {setup_style, last_style, fixed_style};
-  if (mode == 1) return {last_style, setup_style, fixed_style};
-  return {fixed_style, setup_style, last_style};
-}
-
-int Find_Style_Index(const std::vector<CString>& styles, const std::vector<CString>& candidates) {
-  for (const CString& wanted : candidates)
-    for (std::size_t i = 0; i < styles.size(); ++i)
-      if (styles[i].CompareNoCase(wanted) == 0) return static_cast<int>(i);
-  return -1;
-}
-
-int Find_Default_Style(const Page_Setup& setup) {
-  std::vector<CString> candidates{G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Plot_Style_Table : CString()};
-  for (CString& c : Default_Style_Candidates(G_BPlot_Cfg.Default_Style_Mode, setup.Style_Table(),
-                                             G_BPlot_Cfg.Last_Plot_Style, G_BPlot_Cfg.Default_Style_Name))
-    candidates.push_back(std::move(c));
-  const int found = Find_Style_Index(setup.Style_Tables(), candidates);
-  return found >= 0 ? found : 0;
-}
-
 void Fill_Plot_Style_Combo(CComboBox& combo, int& index) {
   combo.ResetContent();
   bool none = false;
@@ -142,4 +135,52 @@ void Choose_Default_Style(int& index, int previous) {
       setup.Style_Tables(), Default_Style_Candidates(G_BPlot_Cfg.Default_Style_Mode, setup.Style_Table(),
                                                      G_BPlot_Cfg.Last_Plot_Style, G_BPlot_Cfg.Default_Style_Name));
   index = found >= 0 ? found : previous;
+}
+
+bool Swatch_Shown(int output_type) { return output_type >= 0 && output_type <= 3; }
+
+void Track_Swatch_Hover(CWnd& dialog, CPoint point, int output_type, bool& hover) {
+  const bool now = Swatch_Shown(output_type) && Inside(Swatch_Rect(dialog), point);
+  if (now == hover) return;
+  hover = now;
+  dialog.InvalidateRect(Swatch_Rect(dialog));
+}
+
+bool Click_Swatch(CWnd& dialog, CPoint point, DWG_PLOT_SETTING& settings) {
+  if (!Swatch_Shown(settings.Output_Type) || !Inside(Swatch_Rect(dialog), point)) return false;
+  CColorDialog chooser(RGB(0, 0, 0), 0, &dialog);
+  if (chooser.DoModal() != IDOK) return false;
+  const COLORREF colour = chooser.GetColor();
+  settings.Background_Red = GetRValue(colour);
+  settings.Background_Green = GetGValue(colour);
+  settings.Background_Blue = GetBValue(colour);
+  dialog.InvalidateRect(Swatch_Rect(dialog));
+  return true;
+}
+
+void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool hover) {
+  if (!Swatch_Shown(settings.Output_Type)) return;
+  const CRect swatch = Swatch_Rect(dialog);
+  dc.FillSolidRect(&swatch, RGB(settings.Background_Red, settings.Background_Green, settings.Background_Blue));
+  if (!hover) return;
+  const COLORREF inverse =
+      RGB(255 - settings.Background_Red, 255 - settings.Background_Green, 255 - settings.Background_Blue);
+  CPen pen(PS_SOLID, 5, inverse);
+  CPen* old_pen = dc.SelectObject(&pen);
+  (void)dc.SelectStockObject(NULL_BRUSH);
+  dc.Rectangle(&swatch);
+  dc.SelectObject(old_pen);
+  LOGFONTW face{};
+  if (CFont* current = dialog.GetFont()) current->GetLogFont(&face);
+  face.lfHeight = static_cast<LONG>(swatch.Height() * 0.7);
+  face.lfWidth = static_cast<LONG>(swatch.Height() * 0.35);
+  face.lfWeight = FW_NORMAL;
+  CFont font;
+  font.CreateFontIndirect(&face);
+  CFont* old_font = dc.SelectObject(&font);
+  dc.SetTextColor(inverse);
+  dc.SetBkMode(TRANSPARENT);
+  CRect text = swatch;
+  dc.DrawText(L"底 色", &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.SelectObject(old_font);
 }

@@ -6,7 +6,10 @@
 #include "mfc/cstring.h"
 
 class CComboBox;
-class Page_Setup;
+class CDC;
+class CWnd;
+class DWG_PLOT_SETTING;
+class CPoint;
 
 // "  PDF" to "  EPS", and "  DWG" when asked: the combo index is the output type.
 void Fill_Output_Type_Combo(CComboBox& combo, bool with_dwg);
@@ -25,14 +28,16 @@ bool Margin_Combo_Kill_Focus(CComboBox& combo, int& index, int& margin, int& une
 // " --默认设置--" and the style files each with one leading blank; index gets the default style's position in
 // the style list (the caller selects index + 1).
 void Fill_Plot_Style_Combo(CComboBox& combo, int& index);
-// The candidates in the order the default-style mode gives them: mode 0 the page setup's style, the last
-// used, the fixed; 1 last, page setup, fixed; any other fixed, page setup, last.
-std::vector<CString> Default_Style_Candidates(int mode, const CString& setup_style, const CString& last_style,
-                                              const CString& fixed_style);
-// Index of the first style equal (without case) to the first candidate, else the second, ...; -1 for none.
-int Find_Style_Index(const std::vector<CString>& styles, const std::vector<CString>& candidates);
-// The active settings' style first, then the mode's candidates; 0 when none is listed.
-int Find_Default_Style(const Page_Setup& setup);
 // Runs the default style dialog; on OK index gets the style of the new mode (previous when none matches),
 // on Cancel the previous index.
 void Choose_Default_Style(int& index, int previous);
+
+// The background swatch (static 399): shown for PDF, DWF, JPG and PNG, painted in the settings' background
+// colour and, while the mouse is over it, framed in the inverse colour with "底 色".
+bool Swatch_Shown(int output_type);
+// Follows the mouse over the dialog; the swatch is repainted when the hover state changes.
+void Track_Swatch_Hover(CWnd& dialog, CPoint point, int output_type, bool& hover);
+// A click on the swatch lets the user choose the colour, which goes into the settings; true when one was chosen
+// (the swatch is repainted). Nothing is written to any file here.
+bool Click_Swatch(CWnd& dialog, CPoint point, DWG_PLOT_SETTING& settings);
+void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool hover);

@@ -42,3 +42,6 @@ Paper_List& Job_Papers(Plot_Job& job) { return job.Papers; }
 GcDbObjectId& Job_Start_Space(Plot_Job& job) { return job.Start_Space; }
 GcDbObjectIdArray& Job_Frame_Blocks(Plot_Job& job) { return job.Frame_Blocks; }
 GcDbObjectIdArray& Job_Non_Frame_Blocks(Plot_Job& job) { return job.Non_Frame_Blocks; }
+
+Plot_Job* New_Plot_Job() { return new Plot_Job; }
+void Delete_Plot_Job(Plot_Job* job) { delete job; }

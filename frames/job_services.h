@@ -21,6 +21,11 @@ GcDbObjectIdArray& Job_Non_Frame_Blocks(Plot_Job& job);
 // The job of the open batch dialog to files or to paper; kept by the dialogs.
 extern Plot_Job* G_Plot_Job;
 
+// A job of its own for a caller below the dialogs (a single sheet), made and freed by the dialogs, which own the
+// job's type; freeing it deletes its frames and papers.
+Plot_Job* New_Plot_Job();
+void Delete_Plot_Job(Plot_Job* job);
+
 // The frame-type job's fields: its frames in plot order and its papers.
 Frame_List2& Job_Frames(Plot_Job2& job);
 Paper_List& Job_Papers(Plot_Job2& job);

@@ -15,6 +15,11 @@ class Batch_Dialog_Link {
   virtual void Clear_Abort() = 0;
   // Closes the dialog when its OK handed the plot off; the job goes with it.
   virtual void Close_After_Plot() = 0;
+  // True while the dialog is still being edited: its device files, named by the time tag, are in place.
+  virtual bool Holds_Device() { return false; }
+  // While the dialog is still being edited, gives the layout the dialog's device again by writing its job's
+  // device files anew (another plot in between deleted them); false when no dialog is being edited.
+  virtual bool Give_Device_Back() { return false; }
 };
 
 // The batch dialog to files; defined with the dialog.

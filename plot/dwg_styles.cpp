@@ -33,8 +33,7 @@ void Rename_Entry(GcDbDatabase* db, const wchar_t* dictionary, const CString& fr
   styles->close();
 }
 
-void Rename_All(const CString& from, const CString& to) {
-  GcDbDatabase* db = gcdbCurDwg();
+void Rename_All(GcDbDatabase* db, const CString& from, const CString& to) {
   if (db == nullptr || from.IsEmpty() || to.IsEmpty()) return;
   Rename_Dimension_Style(db, from, to);
   Rename_Entry(db, GCDB_MLEADERSTYLE_DICTIONARY, from, to);
@@ -58,10 +57,14 @@ GcDbTableStyle* Open_Standard_Table_Style(GcDbDatabase* db, GcDb::OpenMode mode)
 
 void Rename_Standard_Styles(CString& saved) {
   saved = Make_Time_Stamp_Name(L"KV");
-  Rename_All(kStandard, saved);
+  Rename_All(gcdbCurDwg(), kStandard, saved);
 }
 
-void Restore_Standard_Styles(const CString& saved) { Rename_All(saved, kStandard); }
+void Restore_Standard_Styles(const CString& saved) { Rename_All(gcdbCurDwg(), saved, kStandard); }
+
+Style_Rename_Guard::Style_Rename_Guard() : db_(gcdbCurDwg()) { Rename_Standard_Styles(saved_); }
+
+void Restore_Standard_Styles(const CString& saved, GcDbDatabase* db) { Rename_All(db, saved, kStandard); }
 
 void Copy_Standard_Table_Style(GcDbDatabase* target) {
   GcDbTableStyle* source = Open_Standard_Table_Style(gcdbCurDwg(), GcDb::kForRead);

@@ -25,9 +25,6 @@ void Run_Plot_Temp1() {
 
 void Run_Plot_Temp2() {}
 void Run_Plot_Temp3() {}
-void Run_SinglePlot_SelectP() {}
-void Run_SinglePlot_SelectW() {}
-void Run_SinglePlot_Plot_Standby() {}
 
 void Run_Plot_BaseFun1_Standby() {
   if (G_Plot_Job == nullptr || !File_Dialog_Link().Owns_Job()) {

@@ -9,6 +9,7 @@
 #include "core/plot_setting.h"
 #include "dialog_script.h"
 #include "dialogs/dlg_plot_style_default.h"
+#include "plot/default_style.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/host/host_plot_files.h"
 #include "gcad/plot/host/plot_settings_validator.h"

@@ -83,7 +83,7 @@ TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines
   Temp_Folder prefix;
   auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
                       "@menuitem K-批打印/其余设置/快捷命令设置\n@pick 1164 0 1\n@set 202 \"D Y\"\n@pick 1164 19 1\n"
-                      "@answer ok\n@set 202 DY\n@pick 1164 19 1\n@set 202 TC\n@click 1\n@menubar\nDY\nkovrin_load\n");
+                      "@answer ok\n@set 202 DY\n@pick 1164 19 1\n@set 202 TC\n@click 1\n@menubar\nDY\n@key Esc\nkovrin_load\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[对话框 快捷命令配置]"), std::string::npos);
   // A blank is refused, not dropped: the cell stays open until the user types a name without one.
@@ -92,7 +92,8 @@ TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_NE(bars[0].find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << bars[0];
   EXPECT_NE(bars[0].find("        真彩色-->索引色--TC  \"KV_BatchPlot_18 \"\n"), std::string::npos);
-  EXPECT_NE(run.out.find("命令: DY\n\n单张打印到文件: 此功能尚未提供。"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("命令: DY\n\n选择打印范围第一点：( 按Tab键-->选择打印图形 ) ( 按S键设置 )*取消*\n"), std::string::npos)
+      << run.out;
   EXPECT_NE(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")).find("\r\n2\r\n1\r\nDY\r\n18\r\nTC\r\n"), std::string::npos);
   // GKBP.mns in code page 936: its group, its pop-up and an item with its alias.
   const std::string file = Read_File(Data_File(prefix.path(), "GKBP.mns"));
@@ -215,7 +216,7 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
 TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   Temp_Folder prefix;
   const std::pair<int, const char*> commands[] = {
-      {1, "单张打印到文件"}, {3, "图框信息库管理"},    {4, "批打到文件(图框型)"}, {5, "批打到纸张(新版)"},
+      {3, "图框信息库管理"},    {4, "批打到文件(图框型)"}, {5, "批打到纸张(新版)"},
       {6, "签名库管理"},     {7, "签名插入"},          {8, "签名授权"},           {13, "印章库管理"},
       {16, "批打到纸张(旧版)"},  {15, "刷字符内容"},         {17, "生成外框"},
       {18, "真彩色-->索引色"}, {19, "刷图块属性"},      {22, "插入图框"},

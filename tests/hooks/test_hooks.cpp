@@ -550,6 +550,19 @@ void Delete_Class_Key() {
   gcutPrintf(L"KVT_REG_DELETE %d\n", RegDeleteTreeW(HKEY_CLASSES_ROOT, answer->c_str()) == ERROR_SUCCESS ? 1 : 0);
 }
 
+// "N": the Nth open document (from 1, in the order opened) becomes current, as a click on its window makes it.
+void Activate_Document() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"文档序号: ");
+  if (!answer) return;
+  const int wanted = static_cast<int>(std::wcstol(answer->c_str(), nullptr, 10));
+  std::unique_ptr<GcApDocumentIterator> it(gcDocManagerPtr()->newGcApDocumentIterator());
+  GcApDocument* document = nullptr;
+  for (int n = 1; !it->done(); it->step(), ++n)
+    if (n == wanted) document = it->document();
+  const bool made = document != nullptr && gcDocManagerPtr()->setCurDocument(document) == Gcad::eOk;
+  gcutPrintf(L"KVT_DOCUMENT %d %s\n", made ? 1 : 0, document != nullptr ? document->fileName() : L"-");
+}
+
 // The active layout's plot device and paper, as its page setup shows them.
 void Show_Layout_Device() {
   CString device = L"?", media = L"?";
@@ -619,6 +632,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     test_support::Register_Vendor_Texts();
     (void)stack->addCommand(kGroup, L"KVT_LIST", L"KVT_LIST", 0, List_Rows);
     (void)stack->addCommand(kGroup, L"KVT_DEVICE", L"KVT_DEVICE", 0, Show_Layout_Device);
+    (void)stack->addCommand(kGroup, L"KVT_DOCUMENT", L"KVT_DOCUMENT", 0, Activate_Document);
     (void)stack->addCommand(kGroup, L"KVT_QUEUE", L"KVT_QUEUE", 0, Queue_Input);
     (void)stack->addCommand(kGroup, L"KVT_WATCH_KEYS", L"KVT_WATCH_KEYS", 0, Watch_Keys);
     (void)stack->addCommand(kGroup, L"KVT_APPS", L"KVT_APPS", 0, Show_Applications);
