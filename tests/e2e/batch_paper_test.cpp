@@ -71,19 +71,6 @@ class Batch_Paper : public ::testing::Test {
     return list;
   }
   std::string Queue() const { return prefix_.path() + "/drive_c/windows/spool/PRINTERS"; }
-  // The letters of the spooled pages in the order the queue received them.
-  std::string Spooled_Letters() const {
-    std::string letters;
-    const std::string log = test_support::Read_File(Queue() + "/jobs.log");
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-      const std::string file = line.substr(line.rfind('\t') + 1);
-      const std::string text = Output_Of("pdftotext '" + Queue() + "/" + file + "' -");
-      for (const char* letter : {"A", "B", "C"})
-        if (text.find(letter) != std::string::npos) letters += letter;
-    }
-    return letters;
-  }
   Temp_Folder work_;
   Temp_Folder prefix_;
   std::string drawing_;
@@ -158,4 +145,160 @@ TEST_F(Batch_Paper, OneFrameGivesOnePltNamedAfterTheDrawingAndACancelledChooserS
   // The dialog stayed as it was until its Cancel.
   EXPECT_EQ(Last(cancelled.out, "KVT_LIST ").rfind("KVT_LIST 3", 0), 0u) << cancelled.out;
 }
+
+// The paper set for all rows through the header comes back for that printer in every row, except a frame whose
+// PAPER_INFOR entry holds another paper of it; copies come back from PAPER_INFOR; a new printer gives every row
+// its first paper.
+TEST_F(Batch_Paper, PapersAndCopiesComeBackFromTheSettingsAndTheDrawing) {
+  const std::string reopen = "KV_BatchPlot_5\n\n@key Enter\nKVT_LIST\n";
+  const auto run = Run(
+      // Row 0 gets B4, row 1 three copies, and OK prints them, which keeps both in the drawing.
+      "@pick 1164 0 4\n" + Pick_Item(2) + "@pick 1164 1 2\n" + Pick_Copies(3) + "@click 1\n" +
+      // Every row then gets A3 through the header, and the dialog is cancelled.
+      reopen + "@header 1164 4\n" + Pick_Item(1) + "@click 2\n" +
+      // Opened again: A3, but B4 where the drawing holds B4 for the frame, and the copies kept.
+      reopen + "@set 961 1\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  std::vector<std::string> lists;
+  for (std::size_t at = run.out.find("KVT_LIST "); at != std::string::npos; at = run.out.find("KVT_LIST ", at + 1))
+    lists.push_back(Last(run.out.substr(0, run.out.find('\n', run.out.find("row 2:", at)) + 1), "KVT_LIST "));
+  ASSERT_EQ(lists.size(), 4u) << run.out;
+  EXPECT_EQ(lists[1],
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE | 1 | DEL | B4 (JIS) (257 x 364 毫米) | 42000x29700 |  | \n"
+            "row 1:    2 | EYE | 3 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  | \n"
+            "row 2:    3 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  | \n");
+  EXPECT_EQ(lists[2],
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE | 1 | DEL | B4 (JIS) (257 x 364 毫米) | 42000x29700 |  | \n"
+            "row 1:    2 | EYE | 3 | DEL | A3 (297 x 420 毫米) | 29700x42000 |  | \n"
+            "row 2:    3 | EYE | 1 | DEL | A3 (297 x 420 毫米) | 42000x29700 |  | \n");
+  // The other printer: its first paper in every row, the copies as they were.
+  EXPECT_EQ(lists[3],
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE | 1 | DEL | ISO full bleed A4 (210.00 x 297.00 毫米) | 42000x29700 |  | \n"
+            "row 1:    2 | EYE | 3 | DEL | ISO full bleed A4 (210.00 x 297.00 毫米) | 29700x42000 |  | \n"
+            "row 2:    3 | EYE | 1 | DEL | ISO full bleed A4 (210.00 x 297.00 毫米) | 42000x29700 |  | \n");
+}
+
+// A filter value that leaves every frame selected does not fill the list again: the selected row stays.
+TEST_F(Batch_Paper, AFilterThatKeepsEveryFrameLeavesTheListAsItWas) {
+  const auto run = Run("@pick 1164 1 0\n@click 962\n@expect 879 0\n@set 879 10\n@click 1\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(Last(run.out, "KVT_LIST ").find("row 1:    2 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  |  [sel]"),
+            std::string::npos)
+      << run.out;
+}
+
+// A new order picture renumbers the frames: rows right to left put C first and A last, each row showing its
+// frame's copies and size while the numbers stay 1 to 3; Cancel of the order dialog changes nothing.
+TEST_F(Batch_Paper, ANewOrderRewritesTheRowsUnderTheirNumbers) {
+  const auto run = Run("@pick 1164 0 2\n" + Pick_Copies(2) + "@click 963\n@click 2\nKVT_LIST\n" +
+                       "@click 963\n@lclick 200 90\n@click 1\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::size_t first = run.out.find("KVT_LIST ");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(run.out.find("row 0:    1 | EYE | 2 | DEL | A4 (210 x 297 毫米) | 42000x29700", first), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Last(run.out, "KVT_LIST "),
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  | \n"
+            "row 1:    2 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  | \n"
+            "row 2:    3 | EYE | 2 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  | \n");
+}
+
+TEST_F(Batch_Paper, TheStopButtonAndYesEndTheRunAndTheBatchComesBack) {
+  const auto run = Run("@click 1\n@click 934\n@answer no\n@click 934\n@answer yes\nKVT_LIST\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Count(run.out, "[消息框 Kovrin] 是否中断打印 ？"), 2u) << run.out;
+  EXPECT_EQ(Count(run.out, "已发送到打印机 "), 2u) << run.out;
+  // "KV_BatchPlot_5" came back and its two ESC cancelled its prompt; no dialog is left open.
+  const std::size_t again = run.out.rfind("命令: KV_BatchPlot_5");
+  ASSERT_NE(again, std::string::npos);
+  EXPECT_GT(again, run.out.rfind("已发送到打印机 ")) << run.out;
+  EXPECT_NE(run.out.find("*取消*", again), std::string::npos) << run.out.substr(again);
+  EXPECT_NE(run.out.find("KVT_LIST none", again), std::string::npos) << run.out.substr(again);
+}
+
+// While the loop runs the rows are locked: a click on a row's delete cell between two sheets is refused (the
+// script stops there) and every sheet is still printed as it was listed.
+TEST_F(Batch_Paper, ARowClickedAwayWhileTheLoopRunsChangesNothing) {
+  const auto run = Run("@click 1\n@click 934\n@answer no\n@pick 1164 0 3\n");
+  EXPECT_EQ(run.exit_code, 1) << run.err << run.out;
+  EXPECT_NE(run.err.find("control 1164"), std::string::npos) << run.err;
+  EXPECT_EQ(Count(run.out, "已发送到打印机 "), 3u) << run.out;
+}
+
+TEST_F(Batch_Paper, PaperStatisticsCountCopiesPerPaper) {
+  const std::string folder = prefix_.path() + "/drive_c/users/gcad/Documents/Spreadsheets";
+  const auto run = Run("@pick 1164 2 3\n@pick 1164 0 2\n" + Pick_Copies(3) + "@pick 1164 1 2\n" + Pick_Copies(2) +
+                       "@rpick 1164 0 0\n@menu 32786\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string script = work_.path() + "/read.py";
+  std::ofstream(script) << R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheet = book.active
+print(sheet.title, sheet.max_row)
+for ref in ('A3', 'B3', 'C3', 'D3', 'E3', 'C4', 'E4'):
+    c = sheet[ref]
+    print(ref, repr(c.value), c.number_format, c.font.color.rgb if c.font.color is not None else '-')
+)";
+  const std::string seen = Output_Of("/usr/bin/python3 '" + script + "' '" + folder + "/Book1.xlsx' 2>&1");
+  EXPECT_NE(seen.find("纸张统计 4\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("B3 'A4 (210 x 297 毫米)'"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("C3 5 0 "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("D3 5 0.00 00FF0000"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("E3 '=C3*D3' 0.00"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("C4 '=SUM(C3:C3)'"), std::string::npos) << seen;
+}
+
+TEST_F(Batch_Paper, NoRowMeansNoStatisticsAndNoOk) {
+  const auto run = Run("@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@rpick 1164 -1\n@menu 32786\n@answer ok\n"
+                       "@click 1\n@click 2\n");
+  // OK is shut once the last row is gone: the script stops at its click.
+  EXPECT_EQ(run.exit_code, 1) << run.err << run.out;
+  EXPECT_NE(run.out.find("[消息框 纸张统计] 无纸张可统计 !"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("disabled"), std::string::npos) << run.err;
+}
+
+// Cancel keeps the dialog's choices in the drawing's record and erases the markers; the collate box opens
+// ticked again whatever was kept.
+TEST_F(Batch_Paper, CancelKeepsTheChoicesAndCollateOpensTicked) {
+  const auto run = Run("@set 961 1\n@set 915 0\n@click 874\n@set 916 0\n@click 2\nKVT_SHOW_PLOT_SETTING\n"
+                       "KVT_SELECT\nall\n\nKV_BatchPlot_5\n\n@key Enter\n@expect 961 Office Laser 400.pc3\n"
+                       "@click 873\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("PRINTER_SETTING Office Laser 400.pc3|0|1|1|0|"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_SELECT 2 6 LWPOLYLINE:3 TEXT:3\n"), std::string::npos) << run.out;
+  // Collated although the record said not: copies 1 each, so the order is that of the rows either way; the
+  // record written on OK shows the box as it opened.
+  EXPECT_EQ(Count(run.out, "已发送到打印机 Office Laser 400.pc3"), 3u) << run.out;
+}
+
+// Command 2 while the dialog to paper is open destroys it and erases its markers.
+TEST_F(Batch_Paper, TheBatchToFilesReplacesTheDialogToPaper) {
+  const auto run = Run("KV_BatchPlot_2\n\n@key Enter\nKVT_COMBO\n961\nKVT_SELECT\nall\n\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("KVT_COMBO 961 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Temp_PlotRec:3\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Temp_PlotRec:6"), std::string::npos) << run.out;
+}
+
+// Plot_Temp3 typed with no dialog, or before the dialog's OK handed the job over, prints nothing; a Kx_PLT
+// configuration left in the plotter folder is no printer.
+TEST_F(Batch_Paper, PlotTemp3PlotsNothingUnlessOkHandedTheJobOver) {
+  const auto none = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                             "Plot_Temp3\n");
+  ASSERT_EQ(none.exit_code, 0) << none.err << none.out;
+  const std::string plotters = prefix_.path() + "/drive_c/Program Files/Gstarsoft/GstarCAD2024/Plotters";
+  ASSERT_TRUE(std::filesystem::is_directory(plotters)) << plotters;
+  std::filesystem::copy_file(plotters + "/Office Laser 400.pc3", plotters + "/Kx_PLT17122959.pc3");
+  const auto early = Run("Plot_Temp3\nKVT_COMBO\n961\n@click 2\n");
+  ASSERT_EQ(early.exit_code, 0) << early.err << early.out;
+  for (const auto* run : {&none, &early}) EXPECT_EQ(run->out.find("-plot"), std::string::npos) << run->out;
+  EXPECT_FALSE(std::filesystem::exists(Queue() + "/jobs.log"));
+  EXPECT_EQ(Last(early.out, "KVT_COMBO "), "KVT_COMBO 961 2\nitem 0: Plan Printer 600\nitem 1: Office Laser 400.pc3\n");
+}
+
 }  // namespace

@@ -153,6 +153,8 @@ void Show_Plot_Setting() {
   setting.Load_From_Drawing();
   gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", setting.Output_Type, setting.File_Name_Prefix.GetString(),
              setting.Margin, setting.Chosen_Folder.GetString());
+  gcutPrintf(L"PRINTER_SETTING %s|%d|%d|%d|%d|%s\n", setting.Printer_Device.GetString(), setting.Plot_Signatures,
+             setting.Plot_To_File, setting.Auto_Rotate, setting.Collate, setting.Plt_Folder.GetString());
 }
 
 // "-plot" sent as the plug-in sends it: one gcedCommandS call, the answers of one line split at "|".
