@@ -164,7 +164,7 @@ void Dlg_BPlot3::Refresh_Copies_And_Papers(bool reset) {
     CString paper = G_BPlot_Cfg.Lookup_Pair(Device_Name);
     if (paper.IsEmpty() || Find_No_Case(Paper_Canonical_Names, paper) < 0)
       paper = Paper_Canonical_Names.empty() ? CString() : Paper_Canonical_Names.front();
-    for (Plot_Drawing1* frame : Job.Frames) frame->Paper_Name = paper;
+    for (const auto& frame : Job.Frames) frame->Paper_Name = paper;
   }
   for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row) Show_Row(row);
   Auto_Size_Column(List, kCopies, this);

@@ -2,7 +2,6 @@
 // the mouse chooses an order picture, and that Cancel hands back nothing.
 #include <gtest/gtest.h>
 
-#include <cwchar>
 #include <vector>
 
 #include "dialog_script.h"
@@ -38,7 +37,7 @@ TEST_F(Filter_Order_Dialogs, FilterTakesZeroToThirtyAndRefusesTheRestWithItsText
     ASSERT_EQ(d.after_ok.size(), 2u);
     EXPECT_EQ(d.after_ok[0].control, 879);
     EXPECT_EQ(d.after_ok[0].first, 0);
-    EXPECT_EQ(d.after_ok[0].last, static_cast<int>(std::wcslen(refused)));
+    EXPECT_EQ(d.after_ok[0].last, 10);
     EXPECT_EQ(d.caption, CString(L"修改图纸过滤系数"));
     EXPECT_DOUBLE_EQ(d.Filter_Percent, 30);
   }

@@ -8,6 +8,7 @@
 
 #include "core/command_table.h"
 #include "core/file_utils.h"
+#include "core/folders.h"
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
 #include "foundations/drawing_helper.h"
