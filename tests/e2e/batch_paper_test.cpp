@@ -119,7 +119,7 @@ TEST_F(Batch_Paper, PltModeAsksForTheFolderAndWritesOneHpglFilePerFrame) {
   const std::string folder = work_.path() + "/plt";
   std::filesystem::create_directories(folder);
   const auto run = Run("@pick 1164 0 2\n" + Pick_Copies(2) + "@click 874\nKVT_LIST\n@pick 1164 1 2\nKVT_LIST\n"
-                       "@folder " + folder + "\n@click 1\n");
+                       "@click 1\n@folder " + folder + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   for (int n = 1; n <= 3; ++n) {
     const std::string plt = test_support::Read_File(folder + "/plan_" + std::to_string(n) + ".plt");
@@ -128,20 +128,27 @@ TEST_F(Batch_Paper, PltModeAsksForTheFolderAndWritesOneHpglFilePerFrame) {
   }
   EXPECT_FALSE(test_support::File_Exists(folder + "/plan_4.plt"));
   EXPECT_NE(run.out.find("[选择文件夹 请选择放置PLT文件的目录："), std::string::npos) << run.out;
-  // The copies column is grey in PLT mode: a click on it changes nothing; collate is disabled.
+  // The copies column is grey in PLT mode: a click on it changes nothing.
   EXPECT_NE(Last(run.out, "KVT_LIST ").find("row 1:    2 | EYE | 1 |"), std::string::npos) << run.out;
 }
 
 TEST_F(Batch_Paper, OneFrameGivesOnePltNamedAfterTheDrawingAndACancelledChooserSendsNothing) {
   const std::string folder = work_.path() + "/plt";
   std::filesystem::create_directories(folder);
-  const auto one = Run("@pick 1164 0 3\n@pick 1164 0 3\n@click 874\n@folder " + folder + "\n@click 1\n");
+  const auto one = Run("@pick 1164 0 3\n@pick 1164 0 3\n@click 874\n@click 1\n@folder " + folder + "\n");
   ASSERT_EQ(one.exit_code, 0) << one.err << one.out;
   EXPECT_TRUE(test_support::File_Exists(folder + "/plan.plt")) << one.out;
 
-  const auto cancelled = Run("@click 874\n@folder cancel\n@click 1\nKVT_LIST\n@click 2\n");
+  const auto cancelled =
+      Run("KVT_SHOW_PLOT_SETTING\n@click 874\n@click 1\n@folder cancel\nKVT_SHOW_PLOT_SETTING\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err << cancelled.out;
   EXPECT_EQ(cancelled.out.find("Plot_Temp3"), std::string::npos) << cancelled.out;
+  // Nothing saved: the drawing's record reads as it did before OK.
+  const std::size_t first = cancelled.out.find("PRINTER_SETTING ");
+  ASSERT_NE(first, std::string::npos) << cancelled.out;
+  const std::string before = cancelled.out.substr(first, cancelled.out.find('\n', first) - first);
+  EXPECT_EQ(cancelled.out.rfind("PRINTER_SETTING "), cancelled.out.rfind(before)) << cancelled.out;
+  EXPECT_NE(cancelled.out.find(before, first + 1), std::string::npos) << cancelled.out;
   // The dialog stayed as it was until its Cancel.
   EXPECT_EQ(Last(cancelled.out, "KVT_LIST ").rfind("KVT_LIST 3", 0), 0u) << cancelled.out;
 }
@@ -152,29 +159,29 @@ TEST_F(Batch_Paper, OneFrameGivesOnePltNamedAfterTheDrawingAndACancelledChooserS
 TEST_F(Batch_Paper, PapersAndCopiesComeBackFromTheSettingsAndTheDrawing) {
   const std::string reopen = "KV_BatchPlot_5\n\n@key Enter\nKVT_LIST\n";
   const auto run = Run(
-      // Row 0 gets B4, row 1 three copies, and OK prints them, which keeps both in the drawing.
-      "@pick 1164 0 4\n" + Pick_Item(2) + "@pick 1164 1 2\n" + Pick_Copies(3) + "@click 1\n" +
-      // Every row then gets A3 through the header, and the dialog is cancelled.
-      reopen + "@header 1164 4\n" + Pick_Item(1) + "@click 2\n" +
-      // Opened again: A3, but B4 where the drawing holds B4 for the frame, and the copies kept.
-      reopen + "@set 961 1\nKVT_LIST\n@click 2\n");
+      // Every row gets A3 through the header, and the dialog is cancelled: opened again, every row has A3.
+      "@header 1164 4\n" + Pick_Item(1) + "@click 2\n" + reopen +
+      // Row 0 gets B4, row 1 three copies, and OK prints them, which keeps both in the drawing: opened again,
+      // row 0 has B4 in spite of the A3 remembered for the printer, and row 1 its copies.
+      "@pick 1164 0 4\n" + Pick_Item(2) + "@pick 1164 1 2\n" + Pick_Copies(3) + "@click 1\n" + reopen +
+      // The other printer: its first paper in every row, the copies as they were.
+      "@set 961 1\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   std::vector<std::string> lists;
   for (std::size_t at = run.out.find("KVT_LIST "); at != std::string::npos; at = run.out.find("KVT_LIST ", at + 1))
     lists.push_back(Last(run.out.substr(0, run.out.find('\n', run.out.find("row 2:", at)) + 1), "KVT_LIST "));
-  ASSERT_EQ(lists.size(), 4u) << run.out;
-  EXPECT_EQ(lists[1],
+  ASSERT_EQ(lists.size(), 3u) << run.out;
+  EXPECT_EQ(lists[0],
             "KVT_LIST 3\n"
-            "row 0:    1 | EYE | 1 | DEL | B4 (JIS) (257 x 364 毫米) | 42000x29700 |  | \n"
-            "row 1:    2 | EYE | 3 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  | \n"
-            "row 2:    3 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  | \n");
-  EXPECT_EQ(lists[2],
+            "row 0:    1 | EYE | 1 | DEL | A3 (297 x 420 毫米) | 42000x29700 |  | \n"
+            "row 1:    2 | EYE | 1 | DEL | A3 (297 x 420 毫米) | 29700x42000 |  | \n"
+            "row 2:    3 | EYE | 1 | DEL | A3 (297 x 420 毫米) | 42000x29700 |  | \n");
+  EXPECT_EQ(lists[1],
             "KVT_LIST 3\n"
             "row 0:    1 | EYE | 1 | DEL | B4 (JIS) (257 x 364 毫米) | 42000x29700 |  | \n"
             "row 1:    2 | EYE | 3 | DEL | A3 (297 x 420 毫米) | 29700x42000 |  | \n"
             "row 2:    3 | EYE | 1 | DEL | A3 (297 x 420 毫米) | 42000x29700 |  | \n");
-  // The other printer: its first paper in every row, the copies as they were.
-  EXPECT_EQ(lists[3],
+  EXPECT_EQ(lists[2],
             "KVT_LIST 3\n"
             "row 0:    1 | EYE | 1 | DEL | ISO full bleed A4 (210.00 x 297.00 毫米) | 42000x29700 |  | \n"
             "row 1:    2 | EYE | 3 | DEL | ISO full bleed A4 (210.00 x 297.00 毫米) | 29700x42000 |  | \n"
@@ -202,7 +209,7 @@ TEST_F(Batch_Paper, ANewOrderRewritesTheRowsUnderTheirNumbers) {
       << run.out;
   EXPECT_EQ(Last(run.out, "KVT_LIST "),
             "KVT_LIST 3\n"
-            "row 0:    1 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  | \n"
+            "row 0:    1 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  |  [sel]\n"
             "row 1:    2 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  | \n"
             "row 2:    3 | EYE | 2 | DEL | A4 (210 x 297 毫米) | 42000x29700 |  | \n");
 }
@@ -248,7 +255,8 @@ for ref in ('A3', 'B3', 'C3', 'D3', 'E3', 'C4', 'E4'):
   EXPECT_NE(seen.find("纸张统计 4\n"), std::string::npos) << seen;
   EXPECT_NE(seen.find("B3 'A4 (210 x 297 毫米)'"), std::string::npos) << seen;
   EXPECT_NE(seen.find("C3 5 0 "), std::string::npos) << seen;
-  EXPECT_NE(seen.find("D3 5 0.00 00FF0000"), std::string::npos) << seen;
+  // Red, as the reader gives colours: alpha, red, green, blue.
+  EXPECT_NE(seen.find("D3 5 0.00 FFFF0000"), std::string::npos) << seen;
   EXPECT_NE(seen.find("E3 '=C3*D3' 0.00"), std::string::npos) << seen;
   EXPECT_NE(seen.find("C4 '=SUM(C3:C3)'"), std::string::npos) << seen;
 }
@@ -265,15 +273,24 @@ TEST_F(Batch_Paper, NoRowMeansNoStatisticsAndNoOk) {
 // Cancel keeps the dialog's choices in the drawing's record and erases the markers; the collate box opens
 // ticked again whatever was kept.
 TEST_F(Batch_Paper, CancelKeepsTheChoicesAndCollateOpensTicked) {
-  const auto run = Run("@set 961 1\n@set 915 0\n@click 874\n@set 916 0\n@click 2\nKVT_SHOW_PLOT_SETTING\n"
-                       "KVT_SELECT\nall\n\nKV_BatchPlot_5\n\n@key Enter\n@expect 961 Office Laser 400.pc3\n"
-                       "@click 873\n@click 1\n");
+  const auto run = Run("@set 961 1\n@set 915 0\n@set 916 0\n@click 874\n@click 2\nKVT_SHOW_PLOT_SETTING\n"
+                       "KVT_SELECT\nall\n\nKV_BatchPlot_5\n\n@key Enter\n@expect 961 \"Office Laser 400.pc3\"\n"
+                       "@click 873\n@click 1\nKVT_SHOW_PLOT_SETTING\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("PRINTER_SETTING Office Laser 400.pc3|0|1|1|0|"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_SELECT 2 6 LWPOLYLINE:3 TEXT:3\n"), std::string::npos) << run.out;
-  // Collated although the record said not: copies 1 each, so the order is that of the rows either way; the
-  // record written on OK shows the box as it opened.
+  // The record written on OK shows the collate box as it opened: ticked, although the record said not.
   EXPECT_EQ(Count(run.out, "已发送到打印机 Office Laser 400.pc3"), 3u) << run.out;
+  EXPECT_NE(run.out.find("PRINTER_SETTING Office Laser 400.pc3|0|0|1|1|"), std::string::npos) << run.out;
+}
+
+// PLT files are not collated: the box is shut in PLT mode (the script stops at it) and open again in paper mode.
+TEST_F(Batch_Paper, CollateIsShutInPltMode) {
+  const auto paper = Run("@click 874\n@click 873\n@set 916 0\n@click 2\n");
+  EXPECT_EQ(paper.exit_code, 0) << paper.err << paper.out;
+  const auto plt = Run("@click 874\n@set 916 0\n@click 2\n");
+  EXPECT_EQ(plt.exit_code, 1) << plt.err << plt.out;
+  EXPECT_NE(plt.err.find("control 916"), std::string::npos) << plt.err;
 }
 
 // Command 2 while the dialog to paper is open destroys it and erases its markers.
@@ -291,7 +308,9 @@ TEST_F(Batch_Paper, PlotTemp3PlotsNothingUnlessOkHandedTheJobOver) {
   const auto none = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
                              "Plot_Temp3\n");
   ASSERT_EQ(none.exit_code, 0) << none.err << none.out;
-  const std::string plotters = prefix_.path() + "/drive_c/Program Files/Gstarsoft/GstarCAD2024/Plotters";
+  std::string plotters;
+  for (const auto& entry : std::filesystem::directory_iterator(prefix_.path() + "/drive_c/Program Files/Gstarsoft"))
+    plotters = entry.path().string() + "/Plotters";
   ASSERT_TRUE(std::filesystem::is_directory(plotters)) << plotters;
   std::filesystem::copy_file(plotters + "/Office Laser 400.pc3", plotters + "/Kx_PLT17122959.pc3");
   const auto early = Run("Plot_Temp3\nKVT_COMBO\n961\n@click 2\n");
