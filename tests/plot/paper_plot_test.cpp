@@ -143,19 +143,22 @@ class Paper_Plot_Test : public ::testing::Test {
 };
 
 // A layout frame is sent with the layout answers even when the layout's floating viewport was active, a model
-// frame with the model answers; an upright frame answers "P", a landscape one "L".
+// frame with the model answers, and the layout is current again after the run; an upright frame answers "P", a
+// landscape one "L".
 TEST_F(Paper_Plot_Test, EachSheetAnswersItsSpaceAndItsOrientation) {
   GcDbDatabase* db = gcdbCurDwg();
   ASSERT_EQ(gcdbLayoutManager()->setCurrentLayout(L"Layout1"), Gcad::eOk);
   ASSERT_EQ(db->setCvport(2), Gcad::eOk);
+  // Picked by hand in the layout whose floating viewport is active: a frame found in a selection has no space.
+  Add_Frame(GcDbObjectId(), 420, 297, 1);
   Add_Frame(db->modelSpaceId(), 29700, 42000, 1);
-  Add_Frame(db->paperSpaceId(), 420, 297, 1);
+  ASSERT_FALSE(G_Drawing_Helper.In_Paper_Space());
   ASSERT_TRUE(Batch_Plot_Paper(job, dialog));
   ASSERT_EQ(g_plots.size(), 2u);
-  EXPECT_NE(g_plots[0].find(L"|||A|N|N|Y"), std::wstring::npos) << g_plots[0];
-  EXPECT_EQ(Orientation_Of(g_plots[0]), L"P");
-  EXPECT_NE(g_plots[1].find(L"|||N|N|N|N|N|Y"), std::wstring::npos) << g_plots[1];
-  EXPECT_EQ(Orientation_Of(g_plots[1]), L"L");
+  EXPECT_NE(g_plots[0].find(L"|||N|N|N|N|N|Y"), std::wstring::npos) << g_plots[0];
+  EXPECT_EQ(Orientation_Of(g_plots[0]), L"L");
+  EXPECT_NE(g_plots[1].find(L"|||A|N|N|Y"), std::wstring::npos) << g_plots[1];
+  EXPECT_EQ(Orientation_Of(g_plots[1]), L"P");
   EXPECT_EQ(dialog.calls, (std::vector<std::string>{"begin 2", "step", "step", "end", "close"}));
 }
 
