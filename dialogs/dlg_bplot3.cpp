@@ -228,7 +228,8 @@ void Dlg_BPlot3::Restore_Frame_Copies() {
     Plot_Drawing1& frame = *Job.Selected[row];
     const int entry = Stored_Papers.Find_Entry(frame);
     if (entry < 0) continue;
-    frame.Copies = Stored_Papers.Copies[entry];
+    // The record may come from a damaged or foreign drawing: copies stay within what the dialog offers.
+    frame.Copies = std::clamp(Stored_Papers.Copies[entry], 1, kMost_Copies);
     const CString& paper = Stored_Papers.Paper_Names[entry];
     if (!Display_Paper_Name(paper).IsEmpty()) frame.Paper_Name = Paper_Canonical_Names[Find_No_Case(Paper_Canonical_Names, paper)];
     Show_Row(row);

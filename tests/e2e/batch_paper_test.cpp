@@ -188,6 +188,48 @@ TEST_F(Batch_Paper, PapersAndCopiesComeBackFromTheSettingsAndTheDrawing) {
             "row 2:    3 | EYE | 1 | DEL | ISO full bleed A4 (210.00 x 297.00 毫米) | 42000x29700 |  | \n");
 }
 
+// A drawing whose PAPER_INFOR claims two thousand million copies of a frame (damaged, or made elsewhere) gives
+// that row the most copies the dialog offers, not a print run that cannot be held in memory.
+TEST_F(Batch_Paper, CopiesReadFromTheDrawingStayWithinWhatTheDialogOffers) {
+  const std::string saved = work_.path() + "/saved.dxf";
+  // A release that keeps named objects, so the saved drawing holds the record.
+  std::ofstream(drawing_) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" << Three_Lettered_Frames();
+  const auto first = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--save", saved, drawing_},
+                              "KV_BatchPlot_5\n\n@key Enter\n@pick 1164 0 2\n" + Pick_Copies(3) + "@click 1\n");
+  ASSERT_EQ(first.exit_code, 0) << first.err << first.out;
+  // The record's chain: count, version, then per frame four corners, the copies and the paper.
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(test_support::Read_File(saved));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  const auto trimmed = [](std::string t) {
+    t.erase(0, t.find_first_not_of(" \r"));
+    t.erase(t.find_last_not_of(" \r") + 1);
+    return t;
+  };
+  std::size_t copies = 0;
+  for (std::size_t i = 0; i + 1 < lines.size() && copies == 0; ++i) {
+    if (trimmed(lines[i]) != "90" || trimmed(lines[i + 1]) != "20260808") continue;
+    for (std::size_t k = i + 2; k + 1 < lines.size(); k += 2)
+      if (trimmed(lines[k]) == "90") {
+        copies = k + 1;
+        break;
+      }
+  }
+  ASSERT_NE(copies, 0u);
+  ASSERT_EQ(trimmed(lines[copies]), "3");
+  lines[copies] = "2000000000";
+  {
+    std::ofstream out(drawing_);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  const auto run = Run("KVT_LIST\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(Last(run.out, "KVT_LIST ").find("row 0:    1 | EYE | 20 |"), std::string::npos) << run.out;
+  EXPECT_EQ(Count(run.out, "已发送到打印机 "), 2u + 20u) << run.out;
+}
+
 // A filter value that leaves every frame selected does not fill the list again: the selected row stays.
 TEST_F(Batch_Paper, AFilterThatKeepsEveryFrameLeavesTheListAsItWas) {
   const auto run = Run("@pick 1164 1 0\n@click 962\n@expect 879 0\n@set 879 10\n@click 1\nKVT_LIST\n@click 2\n");
