@@ -161,6 +161,14 @@ GcDbBlockTableRecord* Drawing_Helper::Current_Space(GcDbDatabase* db, bool for_w
   return In_Paper_Space() ? Paper_Space(db, for_write) : Model_Space(db, for_write);
 }
 
+GcDbObjectId Drawing_Helper::Current_Space_Id() const {
+  GcDbBlockTableRecord* space = Current_Space(nullptr, false);
+  if (space == nullptr) return GcDbObjectId();
+  const GcDbObjectId id = space->objectId();
+  space->close();
+  return id;
+}
+
 void Drawing_Helper::Activate_Layout_Of(GcDbObjectId block_record) const {
   if (block_record.isNull()) return;
   GcDbBlockTableRecord* record = nullptr;

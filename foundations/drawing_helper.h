@@ -49,6 +49,8 @@ class Drawing_Helper {
   GcDbBlockTableRecord* Model_Space(GcDbDatabase* db, bool for_write) const;
   GcDbBlockTableRecord* Paper_Space(GcDbDatabase* db, bool for_write) const;
   GcDbBlockTableRecord* Current_Space(GcDbDatabase* db, bool for_write) const;
+  // The working drawing's current space, or null when it cannot be opened.
+  GcDbObjectId Current_Space_Id() const;
   // Makes current the layout that owns the block table record; nothing for a null id or no layout.
   void Activate_Layout_Of(GcDbObjectId block_record) const;
 

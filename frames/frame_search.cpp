@@ -72,14 +72,6 @@ int Pick_Spaces() {
   return chosen;
 }
 
-GcDbObjectId Current_Space_Id() {
-  GcDbBlockTableRecord* record = G_Drawing_Helper.Current_Space(nullptr, false);
-  if (record == nullptr) return GcDbObjectId();
-  const GcDbObjectId id = record->objectId();
-  record->close();
-  return id;
-}
-
 GcDbObjectId Model_Space_Id() {
   GcDbBlockTableRecord* record = G_Drawing_Helper.Model_Space(nullptr, false);
   if (record == nullptr) return GcDbObjectId();
@@ -214,7 +206,7 @@ bool Search_Frames(Plot_Job& job) {
   } else {
     const int item = Pick_Spaces();
     if (item < 0) return false;
-    Job_Start_Space(job) = Current_Space_Id();
+    Job_Start_Space(job) = G_Drawing_Helper.Current_Space_Id();
     const GcDbObjectId model = Model_Space_Id();
     std::vector<GcDbObjectId> spaces;
     if (item == 0) {

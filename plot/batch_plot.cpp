@@ -27,14 +27,6 @@ int G_Plot_Style_Index = -1;
 
 namespace {
 
-GcDbObjectId Current_Space_Id() {
-  GcDbBlockTableRecord* space = G_Drawing_Helper.Current_Space(nullptr, false);
-  if (space == nullptr) return GcDbObjectId();
-  const GcDbObjectId id = space->objectId();
-  space->close();
-  return id;
-}
-
 bool Ask_Interrupt() {
   CWnd* main = gdsw_gcadMainWnd();
   return MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, L"是否中断打印 ？", L"Kovrin",
@@ -79,7 +71,7 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
   if (merging) Delete_Files_In_Folder(folder);
   (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
   Restore_Filedia filedia;
-  const GcDbObjectId start_space = Current_Space_Id();
+  const GcDbObjectId start_space = G_Drawing_Helper.Current_Space_Id();
 
   std::vector<int> failed;
   std::vector<CString> failed_paths;

@@ -60,14 +60,6 @@ GcDbBlockReference* Append_Reference(GcDbBlockTableRecord* space, GcDbObjectId b
   return reference;
 }
 
-GcDbObjectId Current_Space_Id() {
-  GcDbBlockTableRecord* space = G_Drawing_Helper.Current_Space(nullptr, false);
-  if (space == nullptr) return GcDbObjectId();
-  const GcDbObjectId id = space->objectId();
-  space->close();
-  return id;
-}
-
 }  // namespace
 
 void Free_Viewport_Infos(Viewport_Infos& infos) { infos.clear(); }
@@ -194,7 +186,7 @@ bool Export_Window_Dwg(const GcGePoint2d& corner1, const GcGePoint2d& corner2, c
 bool Export_Window_Dwg_3D(const GcGePoint3d& corner1, const GcGePoint3d& corner2, const CString& path, bool open,
                           bool rename_layout) {
   Window_Index index;
-  index.Build(Current_Space_Id());
+  index.Build(G_Drawing_Helper.Current_Space_Id());
   GcDbObjectIdArray ids = index.Window_Set(corner1, corner2);
   return Export_Selection_Dwg(corner1, corner2, ids, path, open, rename_layout);
 }

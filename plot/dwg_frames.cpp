@@ -16,14 +16,6 @@
 
 namespace {
 
-GcDbObjectId Current_Space_Id() {
-  GcDbBlockTableRecord* space = G_Drawing_Helper.Current_Space(nullptr, false);
-  if (space == nullptr) return GcDbObjectId();
-  const GcDbObjectId id = space->objectId();
-  space->close();
-  return id;
-}
-
 bool Ask_Interrupt() {
   return MessageBoxW(Main_Window_Handle(), L"是否中断 ？", L"Kovrin", MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
@@ -48,7 +40,7 @@ bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder
   DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
   folder = Output_Folder(setting.Folder_Mode, setting.Output_Type, setting.Chosen_Folder, CString());
   (void)CreateDirectoryW(folder, nullptr);
-  const GcDbObjectId start_space = Current_Space_Id();
+  const GcDbObjectId start_space = G_Drawing_Helper.Current_Space_Id();
   int written = 0;
   const auto finish = [&] {
     G_Drawing_Helper.Activate_Layout_Of(start_space);
@@ -82,7 +74,7 @@ bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder
     dialog.Step_Progress();
     if (!dialog.Owns_Job()) break;
 
-    const GcDbObjectId space = Current_Space_Id();
+    const GcDbObjectId space = G_Drawing_Helper.Current_Space_Id();
     auto found = indexes.find(space.stub());
     if (found == indexes.end()) {
       found = indexes.emplace(space.stub(), Window_Index()).first;

@@ -6,6 +6,7 @@
 #include "core/file_utils.h"
 #include "mfc/afx_window.h"
 #include "support/host_session.h"
+#include "support/script.h"
 #include "win/clock.h"
 #include "win/message_box.h"
 #include "win/script_input.h"
@@ -18,12 +19,7 @@ namespace {
 using test_support::Read_File;
 using test_support::Write_File;
 
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << error;
-  win::Script_Load(lines);
-}
+using test_support::Script;
 
 std::string Host(const CString& path) { return win::To_Host_Path(path.Str()); }
 

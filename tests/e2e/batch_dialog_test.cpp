@@ -1,6 +1,5 @@
 // The batch dialog to files through gcadhost: the sheets it lists for a drawing with known frames, the
 // per-sheet edits, the markers' link to the rows, and the layout's own device after the batch.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
 
@@ -434,32 +434,13 @@ TEST_F(Batch_Dialog, SnapshotOfTheFilledDialog) {
 // caption around them), as 0xRRGGBB.
 class Client_Picture {
  public:
-  explicit Client_Picture(const std::string& png) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_flush(image);
-      width_ = cairo_image_surface_get_width(image);
-      height_ = cairo_image_surface_get_height(image);
-      const int stride = cairo_image_surface_get_stride(image);
-      const unsigned char* data = cairo_image_surface_get_data(image);
-      for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-          pixels_.push_back(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x] &
-                            0xFFFFFFu);
-    }
-    cairo_surface_destroy(image);
-  }
-  bool Loaded() const { return !pixels_.empty(); }
-  std::uint32_t At(int x, int y) const {
-    x += 3, y += 26;
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFFFFu;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
-  }
-  static bool Dark(std::uint32_t c) { return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 128; }
+  explicit Client_Picture(const std::string& png) : image_(e2e::Load_Png(png)) {}
+  bool Loaded() const { return image_.Loaded(); }
+  std::uint32_t At(int x, int y) const { return image_.At(x + 3, y + 26); }
+  static bool Dark(std::uint32_t c) { return e2e::Png_Image::Dark(c); }
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  e2e::Png_Image image_;
 };
 
 // A dialog-unit rectangle of the dialog's 9-point template in client pixels (6 x 12 pixels per 4 x 8 units).

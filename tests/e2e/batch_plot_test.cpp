@@ -1,7 +1,6 @@
 // The batch plot to files through gcadhost on the sample project, as a user runs it: the frame search, the
 // batch dialog, OK, one file per sheet in each output type and storage folder, the margins, the stop button,
 // DWG extracts, a public drawing's loose-line frames, and the plot command typed without a dialog.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
@@ -82,30 +82,19 @@ struct Picture {
 
 Picture Picture_Of(const std::string& png, int dpi) {
   Picture picture;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(image);
-    const int width = cairo_image_surface_get_width(image);
-    const int height = cairo_image_surface_get_height(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    int min_x = width, max_x = -1, min_y = height, max_y = -1;
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = row[x];
-        if (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128) {
-          min_x = std::min(min_x, x), max_x = std::max(max_x, x);
-          min_y = std::min(min_y, y), max_y = std::max(max_y, y);
-        }
+  const e2e::Png_Image image = e2e::Load_Png(png);
+  int min_x = image.width, max_x = -1, min_y = image.height, max_y = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (e2e::Png_Image::Dark(image.At(x, y))) {
+        min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+        min_y = std::min(min_y, y), max_y = std::max(max_y, y);
       }
-    }
-    picture.width = width;
-    picture.height = height;
-    const double mm = 25.4 / dpi;
-    if (max_x >= 0) picture.ink = {min_x * mm, (width - 1 - max_x) * mm, min_y * mm, (height - 1 - max_y) * mm};
-  }
-  cairo_surface_destroy(image);
+  picture.width = image.width;
+  picture.height = image.height;
+  const double mm = 25.4 / dpi;
+  if (max_x >= 0)
+    picture.ink = {min_x * mm, (image.width - 1 - max_x) * mm, min_y * mm, (image.height - 1 - max_y) * mm};
   return picture;
 }
 

@@ -1,7 +1,6 @@
 // "-plot" in gcadhost: a frame of a real drawing plotted through plotter configurations like the plug-in's.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
@@ -125,24 +125,8 @@ class Plot_E2e : public ::testing::Test {
 
 // How many pixels of a PNG are darker than mid grey.
 long Dark_Pixels(const std::string& png) {
-  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  long dark = 0;
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(image);
-    const int width = cairo_image_surface_get_width(image);
-    const int height = cairo_image_surface_get_height(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = row[x];
-        if (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128) ++dark;
-      }
-    }
-  }
-  cairo_surface_destroy(image);
-  return dark;
+  const e2e::Png_Image image = e2e::Load_Png(png);
+  return std::count_if(image.pixels.begin(), image.pixels.end(), e2e::Png_Image::Dark);
 }
 
 // The definition ("PCn,r,g,b;PWw,n;") of the pen that the HPGL/2 command at `at` draws with.
@@ -239,16 +223,10 @@ TEST_F(Plot_E2e, WrongAnswersAndUnknownDevicesGiveTheHostsMessageAndNoFile) {
   }
 }
 
-// The first pixel of an 8-bit RGB PNG as "r,g,b": the first row's filters all leave its first pixel as it is.
+// The first pixel of a PNG as "r,g,b".
 std::string First_Pixel(const std::string& png) {
-  return Run_Output("python3 -c \"import sys,zlib,struct\n"
-                    "d=open(sys.argv[1],'rb').read()\n"
-                    "i=8;z=b''\n"
-                    "while i<len(d):\n"
-                    " n=struct.unpack('>I',d[i:i+4])[0];t=d[i+4:i+8]\n"
-                    " z+=d[i+8:i+8+n] if t==b'IDAT' else b''\n"
-                    " i+=12+n\n"
-                    "r=zlib.decompress(z);print('%d,%d,%d'%(r[1],r[2],r[3]))\" '" + png + "'");
+  const std::uint32_t p = e2e::Load_Png(png).At(0, 0);
+  return std::to_string(p >> 16 & 0xFF) + "," + std::to_string(p >> 8 & 0xFF) + "," + std::to_string(p & 0xFF) + "\n";
 }
 
 TEST_F(Plot_E2e, StampLogAndPreviewFollowTheHostsSettings) {

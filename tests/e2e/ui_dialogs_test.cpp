@@ -1,5 +1,4 @@
 // The plug-in's dialogs through gcadhost, as a user opens and closes them.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
 
@@ -52,17 +52,9 @@ TEST(Gcadhost_Dialogs, UnansweredAboutBoxIsAScriptErrorNamingIt) {
 // 0xRRGGBB, row by row; empty when the file is no PNG.
 std::vector<std::uint32_t> Client_Pixels(const std::string& png, int left, int top, int right, int bottom) {
   std::vector<std::uint32_t> pixels;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    for (int y = top + 26; y < bottom + 26 && y < cairo_image_surface_get_height(image); ++y)
-      for (int x = left + 3; x < right + 3 && x < cairo_image_surface_get_width(image); ++x)
-        pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x] &
-                         0xFFFFFFu);
-  }
-  cairo_surface_destroy(image);
+  const e2e::Png_Image image = e2e::Load_Png(png);
+  for (int y = top + 26; y < bottom + 26 && y < image.height; ++y)
+    for (int x = left + 3; x < right + 3 && x < image.width; ++x) pixels.push_back(image.At(x, y));
   return pixels;
 }
 

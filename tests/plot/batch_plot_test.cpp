@@ -1,10 +1,6 @@
 #include "plot/batch_plot.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -41,62 +37,20 @@
 #include "plot/page_setup.h"
 #include "plot/pdf_merge.h"
 #include "plot/replot.h"
+#include "support/fake_batch_dialog.h"
 #include "support/host_session.h"
 #include "support/pdf_check.h"
+#include "support/script.h"
+#include "support/temp_folder.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
 
 namespace {
 
-// The batch dialog as the loop sees it; the stop button and the close box are pressed during a chosen pump.
-struct Fake_Dialog final : Batch_Dialog_Link {
-  bool owns = true;
-  bool abort = false;
-  int steps = 0;
-  int abort_at_step = 0;  // 0: never
-  int close_at_step = 0;
-  std::vector<std::string> calls;
-
-  bool Owns_Job() override { return owns; }
-  void Begin_Progress(int, int upper) override { calls.push_back("begin " + std::to_string(upper)); }
-  void Step_Progress() override {
-    ++steps;
-    calls.push_back("step");
-    if (steps == abort_at_step) abort = true;
-    if (steps == close_at_step) owns = false;
-  }
-  void End_Progress() override { calls.push_back("end"); }
-  bool Abort_Requested() override { return abort; }
-  void Clear_Abort() override { abort = false; }
-  void Close_After_Plot() override { calls.push_back("close"); }
-};
-
-std::string Calls(const Fake_Dialog& dialog) {
-  std::string text;
-  for (const auto& call : dialog.calls) text += (text.empty() ? "" : ", ") + call;
-  return text;
-}
-
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << error;
-  win::Script_Load(lines);
-}
-
-// Makes a file impossible to remove or replace, as a file open in a viewer is on Windows; false where the
-// file system cannot.
-bool Set_Locked(const std::string& path, bool locked) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return ok;
-}
+using Fake_Dialog = test_support::Fake_Batch_Dialog;
+using test_support::Script;
+using test_support::Set_Locked;
 
 // What a recording "-plot" received, one line of answers joined by "|" per sheet. It writes the file named,
 // except for the paths it refuses the first time it sees them.
@@ -263,7 +217,7 @@ TEST_F(Batch_Plot_Test, EachSheetGoesToItsOwnFileNamedFromTheFrame) {
   CString folder;
   EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
   EXPECT_EQ(folder, CString(L"C:\\proj\\PDF"));
-  EXPECT_EQ(Calls(dialog), "begin 2, step, step, end, close");
+  EXPECT_EQ(dialog.Calls(), "begin 2, step, step, end, close");
   EXPECT_TRUE(Pending().empty()) << "no re-plot queued";
   EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"FILEDIA"), 1);
   struct Sheet {
@@ -297,13 +251,13 @@ TEST_F(Batch_Plot_Test, AFailedSheetIsParkedPlottedOnceMoreAndFinishesTheRun) {
   EXPECT_EQ(G_Failed_Folder, CString(L"C:\\proj\\PNG"));
   EXPECT_EQ(Pending(), std::wstring(L"\x1b\x1bPlot_BaseFun1_Standby\n"));
   // The run is not over: the re-plot ends the progress and closes the dialog.
-  EXPECT_EQ(Calls(dialog), "begin 2, step, step");
+  EXPECT_EQ(dialog.Calls(), "begin 2, step, step");
 
   dialog.calls.clear();
   win::Transcript_Clear();
   Replot_Failed_Sheets(job, dialog);
   EXPECT_TRUE(Exists(L"C:\\proj\\PNG\\A-01.png"));
-  EXPECT_EQ(Calls(dialog), "begin 1, step, end, close");
+  EXPECT_EQ(dialog.Calls(), "begin 1, step, end, close");
   EXPECT_TRUE(G_Failed_Sheets.empty());
   EXPECT_EQ(win::Transcript_Text().find(L"[消息框"), std::wstring::npos) << win::Transcript_Text();
   EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"FILEDIA"), 1);
@@ -366,7 +320,7 @@ TEST_F(Batch_Plot_Test, TheStopButtonAsksBeforeTheNextSheet) {
     Script(c.answer);
     CString folder;
     EXPECT_EQ(Batch_Plot_Files(job, dialog, folder), c.finished) << c.answer;
-    EXPECT_EQ(Calls(dialog), c.calls) << c.answer;
+    EXPECT_EQ(dialog.Calls(), c.calls) << c.answer;
     EXPECT_FALSE(dialog.abort) << "the flag is cleared once read";
     int files = 0;
     for (const wchar_t* path : {L"C:\\proj\\DWF\\A-01.dwf", L"C:\\proj\\DWF\\A-02.dwf", L"C:\\proj\\DWF\\A-03.dwf"})
@@ -387,7 +341,7 @@ TEST_F(Batch_Plot_Test, ClosingTheDialogStopsTheRunAndNamesWhatFailed) {
   CString folder;
   EXPECT_FALSE(Batch_Plot_Files(job, dialog, folder));
   // Nothing of the job is touched once the dialog is gone: no question, no progress end, no close.
-  EXPECT_EQ(Calls(dialog), "begin 3, step, step");
+  EXPECT_EQ(dialog.Calls(), "begin 3, step, step");
   for (const wchar_t* path : {L"C:\\proj\\PDF\\A-01.pdf", L"C:\\proj\\PDF\\A-02.pdf", L"C:\\proj\\PDF\\A-03.pdf"})
     EXPECT_FALSE(Exists(path)) << path;
   const std::wstring said = win::Transcript_Text();

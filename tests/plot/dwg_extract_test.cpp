@@ -26,7 +26,9 @@
 #include "plot/dwg_boxes.h"
 #include "plot/dwg_styles.h"
 #include "dxf/drawing_files.h"
+#include "support/fake_batch_dialog.h"
 #include "support/host_session.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -82,37 +84,8 @@ TEST(Dwg_Boxes, OverlapAndInsideFollowTheFractionAndTheTolerance) {
   }
 }
 
-// The batch dialog as the extract loop sees it; the stop button is pressed during a chosen pump.
-struct Fake_Dialog final : Batch_Dialog_Link {
-  bool owns = true;
-  bool abort = false;
-  int steps = 0;
-  int abort_at_step = 0;
-  std::vector<std::string> calls;
-  bool Owns_Job() override { return owns; }
-  void Begin_Progress(int, int upper) override { calls.push_back("begin " + std::to_string(upper)); }
-  void Step_Progress() override {
-    ++steps;
-    calls.push_back("step");
-    if (steps == abort_at_step) abort = true;
-  }
-  void End_Progress() override { calls.push_back("end"); }
-  bool Abort_Requested() override { return abort; }
-  void Clear_Abort() override { abort = false; }
-  void Close_After_Plot() override { calls.push_back("close"); }
-  std::string Calls() const {
-    std::string text;
-    for (const auto& call : calls) text += (text.empty() ? "" : ", ") + call;
-    return text;
-  }
-};
-
-void Script(const std::wstring& text) {
-  std::vector<win::Script_Line> lines;
-  std::wstring error;
-  ASSERT_TRUE(win::Parse_Script(text, lines, error)) << error;
-  win::Script_Load(lines);
-}
+using Fake_Dialog = test_support::Fake_Batch_Dialog;
+using test_support::Script;
 
 struct Reactor final : GcApDocManagerReactor {
   std::vector<std::wstring> heard;

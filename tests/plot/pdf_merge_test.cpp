@@ -1,11 +1,7 @@
 #include "plot/pdf_merge.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -22,6 +18,7 @@
 #include "gcad/managed_module.h"
 #include "sample_pdf.h"
 #include "support/host_session.h"
+#include "support/temp_folder.h"
 #include "win/processes.h"
 #include "win/script_input.h"
 #include "win/shell.h"
@@ -53,16 +50,7 @@ std::vector<int> Page_Widths(const std::string& path) {
   return widths;
 }
 
-bool Set_Locked(const std::string& path, bool locked) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = locked ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return ok;
-}
+using test_support::Set_Locked;
 
 class Pdf_Merge_Test : public ::testing::Test {
  protected:

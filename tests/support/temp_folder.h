@@ -24,5 +24,8 @@ void Use_As_Prefix(const Temp_Folder& folder);
 std::string Read_File(const std::string& path);
 void Write_File(const std::string& path, const std::string& bytes);
 bool File_Exists(const std::string& path);
+// Makes a file impossible to remove or replace, as a file open in a viewer is on Windows; false where the
+// file system cannot.
+bool Set_Locked(const std::string& path, bool locked);
 
 }  // namespace test_support
