@@ -21,14 +21,6 @@
 
 namespace {
 
-GcDbObjectId Current_Space_Id() {
-  GcDbBlockTableRecord* space = G_Drawing_Helper.Current_Space(nullptr, false);
-  if (space == nullptr) return GcDbObjectId();
-  const GcDbObjectId id = space->objectId();
-  space->close();
-  return id;
-}
-
 bool Ask_Interrupt() {
   CWnd* main = gdsw_gcadMainWnd();
   return MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, L"是否中断打印 ？", L"Kovrin",
@@ -76,7 +68,7 @@ bool Batch_Plot_Paper(Plot_Job& job, Batch_Dialog_Link& dialog) {
   if (to_file) (void)CreateDirectoryW(setting.Plt_Folder, nullptr);
   (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 0);
   Restore_Filedia filedia;
-  const GcDbObjectId start_space = Current_Space_Id();
+  const GcDbObjectId start_space = G_Drawing_Helper.Current_Space_Id();
   const auto stop = [&] {
     G_Drawing_Helper.Activate_Layout_Of(start_space);
     return false;

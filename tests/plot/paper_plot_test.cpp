@@ -23,6 +23,7 @@
 #include "gcad/plot/host/plot_command.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_plot.h"
+#include "support/fake_batch_dialog.h"
 #include "support/host_session.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -55,27 +56,7 @@ TEST(Paper_Sheet_Order, PltNamesNumberTheSheetsOnlyWhenThereAreSeveral) {
   EXPECT_EQ(Plt_Sheet_Path(L"C:\\out", L"plan", 3, 2), CString(L"C:\\out\\plan_3.plt"));
 }
 
-// The dialog as the loop sees it; the stop button and the close box are pressed during a chosen pump.
-struct Fake_Dialog final : Batch_Dialog_Link {
-  bool owns = true;
-  bool abort = false;
-  int steps = 0;
-  int abort_at_step = 0;
-  int close_at_step = 0;
-  std::vector<std::string> calls;
-  bool Owns_Job() override { return owns; }
-  void Begin_Progress(int, int upper) override { calls.push_back("begin " + std::to_string(upper)); }
-  void Step_Progress() override {
-    ++steps;
-    calls.push_back("step");
-    if (steps == abort_at_step) abort = true;
-    if (steps == close_at_step) owns = false;
-  }
-  void End_Progress() override { calls.push_back("end"); }
-  bool Abort_Requested() override { return abort; }
-  void Clear_Abort() override { abort = false; }
-  void Close_After_Plot() override { calls.push_back("close"); }
-};
+using Fake_Dialog = test_support::Fake_Batch_Dialog;
 
 std::vector<std::wstring> g_plots;
 
