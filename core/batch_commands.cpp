@@ -1,4 +1,4 @@
-// The batch command to files: the host prepared for plotting, then the batch dialog.
+// The batch commands to files and to paper: the host prepared for plotting, then the batch dialog.
 #include "core/command_table.h"
 #include "core/menu_handlers.h"
 #include "core/neighbour_services.h"
@@ -12,5 +12,15 @@ void Run_Batch_To_File() {
   Prepare_Plotting({});
   // The layout's own device is remembered by the dialog, once a dialog it replaces gave it back.
   Show_Batch_To_File_Dialog();
+  End_Command(guard);
+}
+
+void Run_Batch_To_Paper() {
+  Command_Guard guard;
+  Begin_Command(guard);
+  Start_Step_Time();
+  // No time tag and PDFSHX left alone: nothing is written as PDF; the layout's device is not remembered.
+  Prepare_Plotting({.Time_Tag = false, .Shx_Off = false});
+  Show_Batch_To_Paper_Dialog();
   End_Command(guard);
 }

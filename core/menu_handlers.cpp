@@ -38,11 +38,6 @@ void Run_Batch_To_File_By_Frame() {
   Say_Not_Built(L"批打到文件(图框型)");
 }
 
-void Run_Batch_To_Paper() {
-  Command_Frame frame;
-  Say_Not_Built(L"批打到纸张(新版)");
-}
-
 void Run_Sign_Library() {
   Command_Frame frame;
   Say_Not_Built(L"签名库管理");

@@ -34,6 +34,9 @@ bool Has_Unauthorised_Signatures();
 void Destroy_Batch_Dialogs();
 // Steps 2 to 12 of the batch command to files: the dialog replaced, the frame search, the dialog filled and shown.
 void Show_Batch_To_File_Dialog();
+// The batch command to paper after its preparation: every batch dialog replaced, the frame search, the dialog
+// to paper filled and shown.
+void Show_Batch_To_Paper_Dialog();
 // The plot options dialog of command 14, run modally over the host's main window.
 void Show_Plot_Settings_Dialog();
 // A frame marker numbered row + 1 was erased by the user: the open batch dialog of the job drops that row.

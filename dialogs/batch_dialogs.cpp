@@ -4,6 +4,7 @@
 #include "core/monitor.h"
 #include "core/neighbour_services.h"
 #include "dialogs/dlg_bplot1.h"
+#include "dialogs/dlg_bplot3.h"
 #include "dialogs/modal_furniture.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
@@ -27,15 +28,38 @@ void Destroy_Batch_To_File_Dialog() {
   G_Dlg_BPlot1 = nullptr;
 }
 
+void Destroy_Batch_To_Paper_Dialog() {
+  if (G_Dlg_BPlot3 == nullptr) return;
+  Dlg_BPlot3* dialog = G_Dlg_BPlot3;
+  // Replaced or unloaded without its Cancel: its markers go with it; it made no device files.
+  dialog->Release_Markers();
+  if (G_Plot_Job == &dialog->Job) G_Plot_Job = nullptr;
+  if (G_Dwg_Plot_Setting == &dialog->Settings) G_Dwg_Plot_Setting = &G_Default_Plot_Setting;
+  dialog->DestroyWindow();
+  delete dialog;
+  G_Dlg_BPlot3 = nullptr;
+}
+
 bool Is_Open(const CWnd* dialog) { return dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible(); }
+
+void Show_Dialog_At_Cursor(CWnd& dialog) {
+  CRect place;
+  dialog.GetWindowRect(&place);
+  Clamp_To_Cursor_Monitor(place.left, place.top, place.right, place.bottom);
+  dialog.MoveWindow(&place);
+  dialog.ShowWindow(SW_SHOW);
+}
 
 }  // namespace
 
-void Destroy_Batch_Dialogs() { Destroy_Batch_To_File_Dialog(); }
+void Destroy_Batch_Dialogs() {
+  Destroy_Batch_To_File_Dialog();
+  Destroy_Batch_To_Paper_Dialog();
+}
 
 void Show_Batch_To_File_Dialog() {
   Plugin_Resource_Scope resources;
-  Destroy_Batch_To_File_Dialog();
+  Destroy_Batch_Dialogs();
   // Remembered once the replaced dialog gave the layout its own device back.
   G_Layout_Device.Save_Current();
 
@@ -73,21 +97,52 @@ void Show_Batch_To_File_Dialog() {
   dialog->Restore_Frame_Papers();
   Print_Step_Time(L"填充图框列表");
 
-  CRect place;
-  dialog->GetWindowRect(&place);
-  Clamp_To_Cursor_Monitor(place.left, place.top, place.right, place.bottom);
-  dialog->MoveWindow(&place);
-  dialog->ShowWindow(SW_SHOW);
+  Show_Dialog_At_Cursor(*dialog);
   Print_Step_Time(L"显示对话框");
 }
 
+void Show_Batch_To_Paper_Dialog() {
+  Plugin_Resource_Scope resources;
+  Destroy_Batch_Dialogs();
+  auto* dialog = new Dlg_BPlot3;
+  G_Dlg_BPlot3 = dialog;
+  dialog->Create(Dlg_BPlot3::kTemplate, gdsw_gcadMainWnd());
+  dialog->Settings.Load_From_Drawing();
+  G_Dwg_Plot_Setting = &dialog->Settings;
+  G_Plot_Job = &dialog->Job;
+  Focus_Drawing_View();
+
+  if (!Search_Frames(dialog->Job)) {
+    if (Is_Open(dialog)) dialog->SendMessage(WM_COMMAND, IDCANCEL);
+    return;
+  }
+  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+  (void)dialog->Job.Filter_Small_Frames();
+
+  dialog->Device_Name = dialog->Settings.Printer_Device;
+  dialog->Plot_Signatures = dialog->Settings.Plot_Signatures;
+  dialog->Output_Mode = dialog->Settings.Plot_To_File != 0 ? 1 : 0;
+  dialog->Auto_Rotate = dialog->Settings.Auto_Rotate;
+  dialog->UpdateData(FALSE);
+  dialog->Fill_Printer_Combo(true);
+  dialog->Init_Plot_Style();
+  dialog->Fill_List(true);
+  dialog->Init_Columns_For_Mode();
+  dialog->Restore_Frame_Copies();
+  Show_Dialog_At_Cursor(*dialog);
+}
+
 void Remove_Batch_Dialog_Row(int row) {
-  if (G_Plot_Job != nullptr && G_Dlg_BPlot1 != nullptr && G_Plot_Job == &G_Dlg_BPlot1->Job)
+  if (G_Plot_Job == nullptr) return;
+  if (G_Dlg_BPlot1 != nullptr && G_Plot_Job == &G_Dlg_BPlot1->Job)
     G_Dlg_BPlot1->Remove_Rows(row, false, {});
+  else if (G_Dlg_BPlot3 != nullptr && G_Plot_Job == &G_Dlg_BPlot3->Job)
+    G_Dlg_BPlot3->Remove_Rows(row, false, {});
 }
 
 int Batch_Dialog_Row_Count(int kind) {
   if (kind == 1 && G_Dlg_BPlot1 != nullptr) return G_Dlg_BPlot1->Row_Count();
+  if (kind == 3 && G_Dlg_BPlot3 != nullptr) return G_Dlg_BPlot3->Row_Count();
   return 0;
 }
 
@@ -138,5 +193,40 @@ class File_Dialog final : public Batch_Dialog_Link {
 
 Batch_Dialog_Link& File_Dialog_Link() {
   static File_Dialog link;
+  return link;
+}
+
+namespace {
+
+// The batch dialog to paper as its printer loop sees it.
+class Paper_Dialog final : public Batch_Dialog_Link {
+ public:
+  bool Owns_Job() override {
+    // Only a dialog whose OK handed the plot off: Plot_Temp3 typed by hand would skip OK's records.
+    return Is_Open(G_Dlg_BPlot3) && G_Dlg_BPlot3->Plot_Handed_Off() && G_Plot_Job == &G_Dlg_BPlot3->Job &&
+           G_Dwg_Plot_Setting == &G_Dlg_BPlot3->Settings;
+  }
+  void Begin_Progress(int lower, int upper) override {
+    if (Owns_Job()) G_Dlg_BPlot3->Begin_Progress(lower, upper);
+  }
+  void Step_Progress() override {
+    if (Owns_Job()) G_Dlg_BPlot3->Step_Progress();
+  }
+  void End_Progress() override {
+    if (Owns_Job()) G_Dlg_BPlot3->End_Progress();
+  }
+  bool Abort_Requested() override { return G_Dlg_BPlot3 != nullptr && G_Dlg_BPlot3->Abort_Requested(); }
+  void Clear_Abort() override {
+    if (G_Dlg_BPlot3 != nullptr) G_Dlg_BPlot3->Clear_Abort();
+  }
+  void Close_After_Plot() override {
+    if (G_Dlg_BPlot3 != nullptr && ::IsWindow(G_Dlg_BPlot3->m_hWnd)) G_Dlg_BPlot3->Close_After_Plot();
+  }
+};
+
+}  // namespace
+
+Batch_Dialog_Link& Paper_Dialog_Link() {
+  static Paper_Dialog link;
   return link;
 }

@@ -15,10 +15,6 @@ constexpr int kStartEdit = 217;
 constexpr int kSuffixEdit = 261;
 constexpr int kDigitsList = 886;
 constexpr int kExampleLabel = 887;
-constexpr int kStepOnCursor = 685;
-constexpr int kStepBackCursor = 686;
-constexpr int kSelectionOrderBitmap = 746;
-constexpr int kFirstOrderBitmap = 747;  // orders 1 to 8 follow on
 constexpr const wchar_t* kDrawingNameWord = L"???";
 
 // As Format_Zero_Padded, on a wide integer: the example adds up to 11 to any start number.
@@ -37,18 +33,6 @@ CString With_Paper_Words(const CString& text, const wchar_t* size_word, const wc
 }
 
 }  // namespace
-
-int Step_Order_Picture(int picture, int step) {
-  const int next = picture + step;
-  if (next < 1) return 9;
-  if (next > 9) return 1;
-  return next;
-}
-
-int Order_Picture_Bitmap(int picture) {
-  picture = std::clamp(picture, 1, 9);
-  return picture == 9 ? kSelectionOrderBitmap : kFirstOrderBitmap + picture - 1;
-}
 
 CString Name_Rule_Example(const CString& prefix, int start, const CString& suffix, int digits) {
   const long long first = start;
@@ -79,10 +63,7 @@ END_MESSAGE_MAP()
 
 Dlg_Name_Rule::Dlg_Name_Rule(CWnd* parent) : CDialog(kTemplate, parent) {}
 
-Dlg_Name_Rule::~Dlg_Name_Rule() {
-  if (Back_Cursor) DestroyCursor(Back_Cursor);
-  if (On_Cursor) DestroyCursor(On_Cursor);
-}
+Dlg_Name_Rule::~Dlg_Name_Rule() = default;
 
 void Dlg_Name_Rule::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -103,6 +84,7 @@ BOOL Dlg_Name_Rule::OnInitDialog() {
   if (Prefix.CompareNoCase(kDrawingNameWord) == 0) Prefix = G_Drawing_Helper.Drawing_Name();
   CDialog::OnInitDialog();
   Furniture.Apply(*this);
+  Mouse.Attach(this, kPicture);
   Ready = true;
   Show_Example();
   Show_Order_Picture();
@@ -162,65 +144,18 @@ void Dlg_Name_Rule::Show_Order_Picture() {
   Picture.Set_Bitmap(Order_Picture_Bitmap(Order_Picture));
 }
 
-CRect Dlg_Name_Rule::Picture_Rect() const {
-  CRect r(0, 0, 0, 0);
-  if (CWnd* picture = GetDlgItem(kPicture)) {
-    picture->GetWindowRect(&r);
-    ScreenToClient(&r);
-  }
-  return r;
-}
-
-HCURSOR Dlg_Name_Rule::Cursor(int id) {
-  HCURSOR& slot = id == kStepBackCursor ? Back_Cursor : On_Cursor;
-  if (slot == nullptr)
-    slot = static_cast<HCURSOR>(
-        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-  return slot;
-}
-
-int Dlg_Name_Rule::Band_Step(CPoint point) const {
-  const CRect r = Picture_Rect();
-  if (!(r.top + 12 < point.y && point.y < r.bottom - 4)) return 0;
-  const int middle = (r.left + r.right) / 2;
-  if (r.left + 4 < point.x && point.x <= middle) return -1;
-  if (middle < point.x && point.x < r.right - 4) return 1;
-  return 0;
-}
-
-bool Dlg_Name_Rule::Set_Band_Cursor(CPoint point) {
-  const int step = Band_Step(point);
-  if (step == 0) return false;
-  if (HCURSOR cursor = Cursor(step < 0 ? kStepBackCursor : kStepOnCursor)) ::SetCursor(cursor);
-  return true;
-}
-
 void Dlg_Name_Rule::OnLButtonDown(UINT flags, CPoint point) {
-  if (Set_Band_Cursor(point)) {
-    Order_Picture = Step_Order_Picture(Order_Picture, Band_Step(point));
-    Show_Order_Picture();
-  }
+  if (Mouse.Button_Down(point, Order_Picture)) Show_Order_Picture();
   CDialog::OnLButtonDown(flags, point);
 }
 
 void Dlg_Name_Rule::OnLButtonUp(UINT flags, CPoint point) {
-  (void)Set_Band_Cursor(point);
+  Mouse.Button_Up(point);
   CDialog::OnLButtonUp(flags, point);
 }
 
 void Dlg_Name_Rule::OnMouseMove(UINT flags, CPoint point) {
-  if (!Set_Band_Cursor(point)) {
-    // The top strip is nine equal cells, one per order.
-    const CRect r = Picture_Rect();
-    const int span = r.Width() - 8;
-    if (span > 0 && r.top <= point.y && point.y <= r.top + 10) {
-      const int picture = static_cast<int>((point.x - (r.left + 4)) * 9.0 / span + 0.99);
-      if (picture >= 1 && picture <= 9 && picture != Order_Picture) {
-        Order_Picture = picture;
-        Show_Order_Picture();
-      }
-    }
-  }
+  if (Mouse.Move(point, Order_Picture)) Show_Order_Picture();
   CDialog::OnMouseMove(flags, point);
 }
 

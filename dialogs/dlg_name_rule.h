@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialogs/modal_furniture.h"
+#include "dialogs/order_picture.h"
 #include "mfc/afx_controls.h"
 
 class Dlg_Name_Rule : public CDialog {
@@ -35,12 +36,6 @@ class Dlg_Name_Rule : public CDialog {
   HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
 
  private:
-  CRect Picture_Rect() const;
-  // -1 over the left half of the picture's band, +1 over the right half, 0 elsewhere.
-  int Band_Step(CPoint point) const;
-  // The arrow cursor of the half of the picture's band under the point; false outside the band.
-  bool Set_Band_Cursor(CPoint point);
-  HCURSOR Cursor(int id);
   void Exchange_To_Controls();
 
   bool Ready = false;
@@ -48,13 +43,8 @@ class Dlg_Name_Rule : public CDialog {
 
   Modal_Furniture Furniture;
   Pic_Ctrl Picture;
-  HCURSOR Back_Cursor = nullptr;  // 686
-  HCURSOR On_Cursor = nullptr;    // 685
+  Order_Picture_Mouse Mouse;
 };
 
-// The order picture one step on (+1) or back (-1), 9 and 1 wrapping round.
-int Step_Order_Picture(int picture, int step);
-// The bitmap that shows an order picture (clamped to 1..9).
-int Order_Picture_Bitmap(int picture);
 // The example of the rule as the dialog shows it.
 CString Name_Rule_Example(const CString& prefix, int start, const CString& suffix, int digits);

@@ -1,5 +1,6 @@
 #include "dialogs/dlg_scale.h"
 
+#include "dialogs/dlg_filter_order.h"
 #include "foundations/text_helper.h"
 
 namespace {
@@ -69,7 +70,6 @@ void Dlg_Sc_SetW::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (Auto_Detect == 0 && !(Default_Scale > 0))
     return Refuse_Input(*this, kScaleNotPositive, kScaleEdit, 0, 10);
-  if (!(Filter_Percent >= 0 && Filter_Percent <= 30))
-    return Refuse_Input(*this, L"过滤比例应在 0 ~ 30 % 之间 !", kFilterEdit, 0, 10);
+  if (!Check_Filter_Percent(*this, Filter_Percent, kFilterEdit)) return;
   EndDialog(IDOK);
 }

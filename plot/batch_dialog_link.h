@@ -22,5 +22,6 @@ class Batch_Dialog_Link {
   virtual bool Give_Device_Back() { return false; }
 };
 
-// The batch dialog to files; defined with the dialog.
+// The batch dialogs to files and to paper; defined with the dialogs.
 Batch_Dialog_Link& File_Dialog_Link();
+Batch_Dialog_Link& Paper_Dialog_Link();

@@ -250,6 +250,16 @@ void Page_Setup::Reset_Rotation() {
     (void)validator_->setPlotRotation(layout_, GcDbPlotSettings::k0degrees);
 }
 
+void Page_Setup::Set_Quarter_Turn(bool turned) {
+  if (validator_ != nullptr && layout_ != nullptr)
+    (void)validator_->setPlotRotation(layout_, turned ? GcDbPlotSettings::k90degrees : GcDbPlotSettings::k0degrees);
+}
+
+bool Page_Setup::Set_Canonical_Media(const CString& canonical) {
+  return validator_ != nullptr && layout_ != nullptr &&
+         validator_->setCanonicalMediaName(layout_, canonical.GetString()) == Gcad::eOk;
+}
+
 bool Page_Setup::Is_Landscape_Paper() const {
   if (layout_ == nullptr) return false;
   double w = 0, h = 0;
@@ -268,6 +278,9 @@ void Page_Setup::List_Paper_Printers(std::vector<CString>& list) const {
     bool drop = false;
     for (const wchar_t* part : {L"NONE", L"DWF", L"JPG", L"PNG", L"SVG", L"MICROSOFT XPS", L"KX_EPS"})
       drop = drop || upper.Find(part) >= 0;
+    // A device the plug-in generated for itself and a session left behind (Kx_PLT... among them) is no printer.
+    for (const wchar_t* generated : {L"KX_PDF", L"KX_DWF", L"KX_JPG", L"KX_PNG", L"KX_PLT", L"KX_EPS"})
+      drop = drop || upper.Left(6) == generated;
     if (upper.Find(L"PDF") >= 0 && upper.Find(L"FACT") < 0 && upper.Find(L"工厂") < 0) drop = true;
     if (!drop) list.emplace_back(device.c_str());
   }

@@ -36,6 +36,10 @@ class Page_Setup {
   CString Set_Style_Table(int index);
   void Set_Window(const GcGePoint2d& p1, const GcGePoint2d& p2, double scale, bool use_target);
   void Reset_Rotation();
+  // A printer's paper by its canonical name as it stands (no rotated variant); true when the device has it.
+  bool Set_Canonical_Media(const CString& canonical);
+  // The plot rotation: a quarter turn, or none.
+  void Set_Quarter_Turn(bool turned);
   // Refreshes the validator's lists for the layout (the portrait flag is the caller's sheet's, kept for it).
   void Refresh_Lists(bool portrait);
   bool Is_Landscape_Paper() const;

@@ -162,6 +162,8 @@ void Show_Plot_Setting() {
   setting.Load_From_Drawing();
   gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", setting.Output_Type, setting.File_Name_Prefix.GetString(),
              setting.Margin, setting.Chosen_Folder.GetString());
+  gcutPrintf(L"PRINTER_SETTING %s|%d|%d|%d|%d|%s\n", setting.Printer_Device.GetString(), setting.Plot_Signatures,
+             setting.Plot_To_File, setting.Auto_Rotate, setting.Collate, setting.Plt_Folder.GetString());
 }
 
 // "-plot" sent as the plug-in sends it: one gcedCommandS call, the answers of one line split at "|".
@@ -579,6 +581,21 @@ void Show_Layout_Device() {
   gcutPrintf(L"KVT_DEVICE %s %s\n", device.GetString(), media.GetString());
 }
 
+// The items of a combo box of the newest visible dialog, one line each after "KVT_COMBO <id> <count>".
+void List_Combo() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"组合框: ");
+  if (!answer) return;
+  const HWND dialog = ui::Action_Target();
+  const HWND combo = dialog ? GetDlgItem(dialog, std::wcstol(answer->c_str(), nullptr, 10)) : nullptr;
+  const int count = combo ? static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0)) : 0;
+  gcutPrintf(L"KVT_COMBO %s %d\n", answer->c_str(), count);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[512] = {};
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    gcutPrintf(L"item %d: %s\n", i, text);
+  }
+}
+
 // The sheet list (control 1164) of the newest visible dialog, one line per row: "row N: cell | cell ...",
 // with "*" after each cell the list draws red and "[sel]" on selected rows.
 void List_Rows() {
@@ -617,6 +634,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
+    (void)stack->addCommand(kGroup, L"KVT_COMBO", L"KVT_COMBO", 0, List_Combo);
     (void)stack->addCommand(kGroup, L"KVT_SHEET", L"KVT_SHEET", 0, Plot_Sheet);
     (void)stack->addCommand(kGroup, L"KVT_PREVIEW", L"KVT_PREVIEW", 0, Preview_Layout);
     (void)stack->addCommand(kGroup, L"KVT_RUN_WAIT", L"KVT_RUN_WAIT", 0, Run_And_Wait);

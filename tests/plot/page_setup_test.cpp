@@ -320,3 +320,27 @@ TEST_F(Page_Setup_Test, PreviewShowsOneRowWithTheButtonsItsPlaceAllowsAndStepsTh
 }
 
 }  // namespace
+
+// The printer list holds the paper printers only: the Windows printers by their own names and the host's printer
+// configurations, without the fax, the document writer, the file devices and any device the plug-in generated,
+// a Kx_PLT left behind by a session that ended without cleaning up among them.
+TEST_F(Page_Setup_Test, ThePrinterListHoldsOnlyThePaperPrinters) {
+  const std::wstring folder = gcad_plot::Plotter_Folders().front();
+  const std::string shipped = win::To_Host_Path(folder + L"\\Office Laser 400.pc3");
+  for (const char* name : {"Kx_PLT17122959.pc3", "Kx_EPS.pc3", "Kx_PDF.pc3", "Kx_JPG2.pc3", "FACT PDF Printer.pc3"})
+    std::filesystem::copy_file(shipped, win::To_Host_Path(folder) + "/" + name);
+  Page_Setup setup;
+  std::vector<CString> printers;
+  setup.List_Paper_Printers(printers);
+  EXPECT_EQ(printers, (std::vector<CString>{L"Plan Printer 600", L"FACT PDF Printer.pc3", L"Office Laser 400.pc3"}));
+  // Each listed printer offers its papers under both its names.
+  for (const CString& printer : {CString(L"Plan Printer 600"), CString(L"Office Laser 400.pc3")}) {
+    ASSERT_TRUE(setup.Set_Device(printer)) << printer.GetString();
+    EXPECT_FALSE(setup.Canonical_Media().empty());
+    EXPECT_EQ(setup.Canonical_Media().size(), setup.Locale_Media().size());
+  }
+  EXPECT_EQ(setup.Canonical_Media().front(), CString(L"ISO_full_bleed_A4_(210.00_x_297.00_MM)"));
+  ASSERT_TRUE(setup.Set_Device(L"Plan Printer 600"));
+  EXPECT_EQ(setup.Canonical_Media().front(), CString(L"A4"));
+  EXPECT_EQ(setup.Locale_Media().front(), CString(L"A4 (210 x 297 毫米)"));
+}

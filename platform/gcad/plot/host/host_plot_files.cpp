@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "gcad/plot/host/plot_settings_validator.h"
 #include "gcad/plot/pc3_file.h"
 #include "gcad/plot/shipped_style_tables.h"
 #include "gcad/plot/style_table_file.h"
@@ -51,12 +52,44 @@ std::vector<Media> Raster_Papers() {
   };
 }
 
+// Papers as a printer's own driver lists its forms: short canonical names, locale names with the size.
+std::vector<Media> Form_Papers(long long edge) {
+  return {
+      Paper(1, L"A4", L"A4 (210 x 297 毫米)", 2100, 2970, edge),
+      Paper(2, L"A3", L"A3 (297 x 420 毫米)", 2970, 4200, edge),
+      Paper(3, L"B4_JIS", L"B4 (JIS) (257 x 364 毫米)", 2570, 3640, edge),
+      Paper(4, L"Letter", L"Letter (8.5 x 11 英寸)", 2159, 2794, edge),
+      Paper(5, L"A2", L"A2 (420 x 594 毫米)", 4200, 5940, edge),
+  };
+}
+
 struct Shipped_Device {
   Host_Device_Spec spec;
   std::wstring pmp_name;
   std::wstring pmp_driver;
   std::vector<Media> papers;
 };
+
+// Writes what is missing of one device: its paper description first, then its configuration.
+bool Install_Device(const Shipped_Device& d, const std::wstring& config_folder, const std::wstring& paper_folder,
+                    std::wstring& failed_file) {
+  const std::wstring pmp = paper_folder + L"\\" + d.pmp_name;
+  if (!Exists(pmp)) {
+    Paper_Description description;
+    description.driver = d.pmp_driver;
+    description.media = d.papers;
+    if (!Write_Pmp_File(win::To_Host_Path(pmp), description).ok()) {
+      failed_file = pmp;
+      return false;
+    }
+  }
+  const std::wstring pc3 = config_folder + L"\\" + d.spec.file_name;
+  if (!Exists(pc3) && !Write_Pc3_File(win::To_Host_Path(pc3), Host_Pc3_Sections(d.spec)).ok()) {
+    failed_file = pc3;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -96,27 +129,27 @@ bool Install_Host_Plot_Files(const std::wstring& install, std::wstring& failed_f
        L"PublishToWeb PNG.pmp", L"Icad Raster PNG.1.0", Raster_Papers()},
       {{L"PublishToWeb JPG.pc3", L"Icad Raster JEPG.1.0", L"jpg", L"FILE:", papers + L"\\PublishToWeb JPG.pmp", 96},
        L"PublishToWeb JPG.pmp", L"Icad Raster JEPG.1.0", Raster_Papers()},
-      // A printer: any port other than "FILE:"; the host spools its pages to the print queue.
-      {{L"HP LaserJet 400.pc3", L"", L"", L"USB001", papers + L"\\HP LaserJet 400.pmp", 600, 1},
-       L"HP LaserJet 400.pmp", L"", Iso_Papers(42)},
+      // A paper printer: any port other than "FILE:"; the host spools its pages to the print queue.
+      {{L"Office Laser 400.pc3", L"", L"", L"USB001", papers + L"\\Office Laser 400.pmp", 600, 1},
+       L"Office Laser 400.pmp", L"", Iso_Papers(42)},
   };
-  for (const Shipped_Device& d : devices) {
-    const std::wstring pmp = papers + L"\\" + d.pmp_name;
-    if (!Exists(pmp)) {
-      Paper_Description description;
-      description.driver = d.pmp_driver;
-      description.media = d.papers;
-      if (!Write_Pmp_File(win::To_Host_Path(pmp), description).ok()) {
-        failed_file = pmp;
-        return false;
-      }
-    }
-    const std::wstring pc3 = plotters + L"\\" + d.spec.file_name;
-    if (!Exists(pc3) && !Write_Pc3_File(win::To_Host_Path(pc3), Host_Pc3_Sections(d.spec)).ok()) {
-      failed_file = pc3;
-      return false;
-    }
-  }
+  // The virtual Windows' own printers: a second paper printer, and the fax and document writer that a printer
+  // list leaves out.
+  const std::wstring windows = Windows_Printer_Folder();
+  const std::vector<Shipped_Device> printers = {
+      {{L"Plan Printer 600.pc3", L"", L"", L"LPT1:", windows + L"\\Plan Printer 600.pmp", 600, 1},
+       L"Plan Printer 600.pmp", L"", Form_Papers(50)},
+      {{L"Fax.pc3", L"", L"", L"SHRFAX:", windows + L"\\Fax.pmp", 200, 1}, L"Fax.pmp", L"", Form_Papers(40)},
+      {{L"Microsoft XPS Document Writer.pc3", L"", L"", L"PORTPROMPT:",
+        windows + L"\\Microsoft XPS Document Writer.pmp", 600, 1},
+       L"Microsoft XPS Document Writer.pmp", L"", Form_Papers(0)},
+  };
+  for (const Shipped_Device& d : devices)
+    if (!Install_Device(d, plotters, papers, failed_file)) return false;
+  (void)CreateDirectoryW(L"C:\\windows", nullptr);
+  (void)CreateDirectoryW(windows.c_str(), nullptr);
+  for (const Shipped_Device& d : printers)
+    if (!Install_Device(d, windows, windows, failed_file)) return false;
   for (const Named_Style_Table& t : Host_Style_Tables()) {
     const std::wstring path = styles + L"\\" + t.file_name;
     if (!Exists(path) && !Write_Style_Table_File(win::To_Host_Path(path), t.table).ok()) {

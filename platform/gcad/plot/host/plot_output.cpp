@@ -188,6 +188,9 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   int job = 0;
   if (request.preview) {
     driver = Find_Driver(L"png");
+  } else if (request.to_file && driver == nullptr && request.device.Printer()) {
+    // A printer's file is what it would be sent: HPGL/2, the stand-in printers' language.
+    driver = Find_Driver(L"plt");
   } else if (!request.to_file) {
     if (driver == nullptr) driver = Find_Driver(L"pdf");
     const std::wstring queue = Print_Queue_Folder();

@@ -89,6 +89,8 @@ double Device_Info::Dpi() const {
   return driver && driver->default_dpi > 0 ? driver->default_dpi : 300;
 }
 
+std::wstring Windows_Printer_Folder() { return L"C:\\windows\\printers"; }
+
 std::vector<std::wstring> Plotter_Folders() { return Folder_List(L"PrinterConfigDir", L"\\Plotters"); }
 std::vector<std::wstring> Paper_Folders() { return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files"); }
 std::vector<std::wstring> Style_Folders() { return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles"); }
@@ -110,10 +112,17 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
     }();
     return none;
   }
+  // A Windows printer answers to its own name; a name with ".pc3" is the host's configuration alone.
+  const bool pc3_named = win::To_Lower(name).ends_with(L".pc3");
+  const auto printers = Kept_Listing({Windows_Printer_Folder()}, {L".pc3"}, 4);
   const auto files = Kept_Listing(Plotter_Folders(), {L".pc3"}, 0);
-  for (const Listed_File& file : *files) {
-    if (win::To_Lower(Without_Pc3(file.name)) != wanted) continue;
-    const std::string& linux_path = file.linux_path;
+  std::vector<std::pair<const Listed_File*, bool>> candidates;
+  if (!pc3_named)
+    for (const Listed_File& file : *printers) candidates.emplace_back(&file, true);
+  for (const Listed_File& file : *files) candidates.emplace_back(&file, false);
+  for (const auto& [file, windows_printer] : candidates) {
+    if (win::To_Lower(Without_Pc3(file->name)) != wanted) continue;
+    const std::string& linux_path = file->linux_path;
     Status s;
     const auto configuration = Kept_Pc3(linux_path, s);
     if (!configuration) {
@@ -136,10 +145,11 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
       std::shared_ptr<const Device_Info> device;
     };
     static std::map<std::pair<std::wstring, std::string>, Made> made;
-    Made& m = made[{file.name, linux_path}];
+    const std::wstring device_name = windows_printer ? Without_Pc3(file->name) : file->name;
+    Made& m = made[{device_name, linux_path}];
     if (!m.device || m.configuration != configuration || m.papers != papers) {
       auto info = std::make_shared<Device_Info>();
-      info->name = file.name;
+      info->name = device_name;
       info->linux_path = linux_path;
       info->configuration = *configuration;
       if (papers) info->papers = *papers;
@@ -185,7 +195,11 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::plotDeviceList(std::vector<std::wst
     if (!seen) list.push_back(f.name);
   }
   Sort_No_Case(list);
-  list.insert(list.begin(), kNoDevice);
+  std::vector<std::wstring> printers;
+  for (const Listed_File& f : *Kept_Listing({Windows_Printer_Folder()}, {L".pc3"}, 4)) printers.push_back(Without_Pc3(f.name));
+  Sort_No_Case(printers);
+  printers.insert(printers.begin(), kNoDevice);
+  list.insert(list.begin(), printers.begin(), printers.end());
   return Gcad::eOk;
 }
 

@@ -13,7 +13,7 @@ namespace gcad_plot {
 
 // One device as the plotter-configuration folders offer it.
 struct Device_Info {
-  std::wstring name;          // file name with ".pc3"; "无" for no device
+  std::wstring name;          // file name with ".pc3", a Windows printer's own name; "无" for no device
   std::string linux_path;     // of the configuration
   Plotter_Configuration configuration;
   Paper_Description papers;   // from the paper description the configuration names
@@ -23,6 +23,10 @@ struct Device_Info {
 
 // The no-plotter device of the host, named as the Chinese host names it.
 inline constexpr const wchar_t* kNoDevice = L"无";
+
+// The virtual Windows' own printers: one configuration and paper description each, listed by the printer's
+// name without ".pc3", before the host's plotter configurations.
+std::wstring Windows_Printer_Folder();
 
 // Folder lists of the host (";"-separated Windows paths from its environment values).
 std::vector<std::wstring> Plotter_Folders();
@@ -44,7 +48,7 @@ void Media_Size_Mm(const Device_Info& device, const Media& media, double& width,
 
 class GcDbPlotSettingsValidator {
  public:
-  // Devices in the folders now: the no-plotter name first, then the configurations in name order.
+  // Devices now: the no-plotter name first, the Windows printers, then the configurations, each in name order.
   Gcad::ErrorStatus plotDeviceList(std::vector<std::wstring>& list);
   Gcad::ErrorStatus canonicalMediaNameList(GcDbPlotSettings* settings, std::vector<std::wstring>& list);
   Gcad::ErrorStatus getLocaleMediaName(GcDbPlotSettings* settings, const GCHAR* canonical, std::wstring& locale);

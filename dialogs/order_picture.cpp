@@ -1,0 +1,90 @@
+#include "dialogs/order_picture.h"
+
+#include <algorithm>
+
+#include "mfc/extension_module.h"
+
+namespace {
+
+constexpr int kStepOnCursor = 685;
+constexpr int kStepBackCursor = 686;
+constexpr int kSelectionOrderBitmap = 746;
+constexpr int kFirstOrderBitmap = 747;  // orders 1 to 8 follow on
+
+}  // namespace
+
+int Step_Order_Picture(int picture, int step) {
+  const int next = picture + step;
+  if (next < 1) return 9;
+  if (next > 9) return 1;
+  return next;
+}
+
+int Order_Picture_Bitmap(int picture) {
+  picture = std::clamp(picture, 1, 9);
+  return picture == 9 ? kSelectionOrderBitmap : kFirstOrderBitmap + picture - 1;
+}
+
+Order_Picture_Mouse::~Order_Picture_Mouse() {
+  if (Back_Cursor) DestroyCursor(Back_Cursor);
+  if (On_Cursor) DestroyCursor(On_Cursor);
+}
+
+void Order_Picture_Mouse::Attach(CWnd* dialog, int picture_control) {
+  Dialog = dialog;
+  Control = picture_control;
+}
+
+CRect Order_Picture_Mouse::Picture_Rect() const {
+  CRect r(0, 0, 0, 0);
+  if (Dialog == nullptr) return r;
+  if (CWnd* picture = Dialog->GetDlgItem(Control)) {
+    picture->GetWindowRect(&r);
+    Dialog->ScreenToClient(&r);
+  }
+  return r;
+}
+
+HCURSOR Order_Picture_Mouse::Cursor(int id) {
+  HCURSOR& slot = id == kStepBackCursor ? Back_Cursor : On_Cursor;
+  if (slot == nullptr)
+    slot = static_cast<HCURSOR>(
+        LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  return slot;
+}
+
+int Order_Picture_Mouse::Band_Step(CPoint point) const {
+  const CRect r = Picture_Rect();
+  if (!(r.top + 12 < point.y && point.y < r.bottom - 4)) return 0;
+  const int middle = (r.left + r.right) / 2;
+  if (r.left + 4 < point.x && point.x <= middle) return -1;
+  if (middle < point.x && point.x < r.right - 4) return 1;
+  return 0;
+}
+
+bool Order_Picture_Mouse::Set_Band_Cursor(CPoint point) {
+  const int step = Band_Step(point);
+  if (step == 0) return false;
+  if (HCURSOR cursor = Cursor(step < 0 ? kStepBackCursor : kStepOnCursor)) ::SetCursor(cursor);
+  return true;
+}
+
+bool Order_Picture_Mouse::Button_Down(CPoint point, int& picture) {
+  if (!Set_Band_Cursor(point)) return false;
+  picture = Step_Order_Picture(picture, Band_Step(point));
+  return true;
+}
+
+void Order_Picture_Mouse::Button_Up(CPoint point) { (void)Set_Band_Cursor(point); }
+
+bool Order_Picture_Mouse::Move(CPoint point, int& picture) {
+  if (Set_Band_Cursor(point)) return false;
+  // The top strip is nine equal cells, one per order.
+  const CRect r = Picture_Rect();
+  const int span = r.Width() - 8;
+  if (span <= 0 || point.y < r.top || point.y > r.top + 10) return false;
+  const int chosen = static_cast<int>((point.x - (r.left + 4)) * 9.0 / span + 0.99);
+  if (chosen < 1 || chosen > 9 || chosen == picture) return false;
+  picture = chosen;
+  return true;
+}
