@@ -18,11 +18,6 @@ class Command_Frame {
 // A command whose work is not in this build yet says so in one command-line line, and does nothing else.
 void Say_Not_Built(const wchar_t* label);
 
-// The plotting commands' preparation: the printer folders read again, the view-aligned coordinate system, the
-// plot variables and log, the hidden layers noted, the plot-style tables ensured; with time_tag a new time tag,
-// with pdf_shx PDFSHX and EPDFSHX set to 0.
-void Prepare_For_Plotting(bool time_tag, bool pdf_shx);
-
 void Run_Single_Sheet_To_File();
 void Run_Batch_To_File();
 void Run_Frame_Library();
