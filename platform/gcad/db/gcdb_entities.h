@@ -325,6 +325,9 @@ class GcDbPolyline : public GcDbCurve {
   Gcad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
   bool isClosed() const override { return (flags_ & 1) != 0; }
   void setClosed(bool closed);
+  // Linetype generation: the pattern runs on through the vertices rather than start again at each.
+  bool hasPlinegen() const { return (flags_ & 128) != 0; }
+  void setPlinegen(bool on) { assertWriteEnabled(); flags_ = on ? (flags_ | 128) : (flags_ & ~128); }
   double elevation() const { return elevation_; }
   void setElevation(double v) { assertWriteEnabled(); elevation_ = v; }
   GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)

@@ -359,6 +359,8 @@ void GcDbEntity::Set_Traits(GcGiWorldDraw* wd) const {
   if (True_Color() >= 0) t.setTrueColor(static_cast<std::uint32_t>(True_Color()));
   t.setLayer(layerId());
   t.setLineWeight(lineWeight());
+  t.setLineType(linetypeId());
+  t.setLineTypeScale(linetypeScale());
   t.setFillType(false);
 }
 
@@ -915,12 +917,18 @@ bool GcDbPolyline::worldDraw(GcGiWorldDraw* wd) const {
   const std::size_t n = vertices_.size();
   if (n == 0) return true;
   const GcGeMatrix3d w = Plane_To_World();
-  std::vector<GcGePoint3d> pts{w * GcGePoint3d(vertices_[0].point.x, vertices_[0].point.y, elevation_)};
+  auto at = [&](std::size_t i) { return w * GcGePoint3d(vertices_[i].point.x, vertices_[i].point.y, elevation_); };
+  std::vector<GcGePoint3d> pts{at(0)};
   const std::size_t segments = isClosed() ? n : n - 1;
-  for (std::size_t i = 0; i < segments; ++i)
+  // Without linetype generation each segment starts its linetype pattern afresh.
+  const bool generated = (flags_ & 128) != 0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    if (!generated && i > 0) pts = {at(i)};
     Bulge_Segment(w, vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, nullptr, &pts);
+    if (!generated) Draw_Points(wd, pts);
+  }
   if (n == 1) pts.push_back(pts.front());
-  Draw_Points(wd, pts);
+  if (generated || n == 1) Draw_Points(wd, pts);
   return true;
 }
 
@@ -1056,12 +1064,16 @@ bool GcDb2dPolyline::worldDraw(GcGiWorldDraw* wd) const {
   const GcGeMatrix3d w = To_World(normal_), back = w.inverse();
   out.push_back(pts[0]);
   const std::size_t segments = isClosed() ? pts.size() : pts.size() - 1;
+  // Without linetype generation each segment starts its linetype pattern afresh (3D polylines always do).
+  const bool generated = (flags_ & (8 | 128)) == 128;
   for (std::size_t i = 0; i < segments; ++i) {
+    if (!generated && i > 0) out = {pts[i]};
     const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
     if (bulges[i] == 0) out.push_back(pts[(i + 1) % pts.size()]);
     else Bulge_Segment(w, {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, nullptr, &out);
+    if (!generated) Draw_Points(wd, out);
   }
-  Draw_Points(wd, out);
+  if (generated) Draw_Points(wd, out);
   return true;
 }
 

@@ -23,6 +23,9 @@ class GcGiSubEntityTraits {
   // Hundredths of a millimetre; -1 by layer, -2 by block, -3 default.
   virtual void setLineWeight(int lineWeight) = 0;
   virtual void setFillType(bool filled) = 0;
+  // The linetype of what follows (its ByLayer and ByBlock records included) and the entity's linetype scale.
+  virtual void setLineType(const GcDbObjectId& linetypeId) {}
+  virtual void setLineTypeScale(double scale) {}
 };
 
 // Text as the context lays it out: position of the baseline start, direction along the baseline.

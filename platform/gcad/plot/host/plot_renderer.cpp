@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
 #include "win/transcript.h"
 
@@ -37,8 +39,23 @@ const Plot_Renderer::Layer_Look& Plot_Renderer::Look_Of(GcDbStub* layer) {
     look.colour = record->colorIndex();
     look.lineweight = static_cast<int>(record->lineWeight());
     look.is_zero = record->Name() == L"0";
+    look.linetype = record->linetypeObjectId().stub();
   }
   return layers_.emplace(layer, look).first->second;
+}
+
+const Plot_Renderer::Linetype_Look& Plot_Renderer::Linetype_Of(GcDbStub* linetype) {
+  auto it = linetypes_.find(linetype);
+  if (it != linetypes_.end()) return it->second;
+  Linetype_Look look;
+  if (auto* record = GcDbLinetypeTableRecord::cast(Object_Of(linetype))) {
+    std::wstring name = record->Name();
+    for (auto& c : name) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    if (name == L"BYLAYER") look.kind = Linetype_Look::Kind::By_Layer;
+    else if (name == L"BYBLOCK") look.kind = Linetype_Look::Kind::By_Block;
+    else look.dashes = record->Dashes();
+  }
+  return linetypes_.emplace(linetype, std::move(look)).first->second;
 }
 
 GcDbStub* Plot_Renderer::Effective_Layer() const {
@@ -73,6 +90,12 @@ bool Plot_Renderer::Ready() {
   if (lineweight_ == kLineweightByLayer) resolved_lineweight_ = look.lineweight;
   else if (lineweight_ == kLineweightByBlock) resolved_lineweight_ = block ? block->lineweight : -3;
   else resolved_lineweight_ = lineweight_;
+  // Linetype: by layer takes the layer's, by block the reference's (continuous at the top level).
+  const Linetype_Look* linetype = linetype_by_layer_ ? &Linetype_Of(look.linetype) : &Linetype_Of(linetype_);
+  if (linetype->kind == Linetype_Look::Kind::By_Layer) linetype = &Linetype_Of(look.linetype);
+  if (linetype->kind == Linetype_Look::Kind::By_Block) dashes_ = block ? block->dashes : nullptr;
+  else if (linetype->kind == Linetype_Look::Kind::Own && !linetype->dashes.empty()) dashes_ = &linetype->dashes;
+  else dashes_ = nullptr;
   Entity_Look entity;
   entity.colour_index = resolved_colour_;
   entity.true_colour = resolved_true_;
@@ -100,6 +123,21 @@ void Plot_Renderer::setLayer(const GcDbObjectId& layerId) {
 void Plot_Renderer::setLineWeight(int lineWeight) {
   lineweight_ = lineWeight;
   dirty_ = true;
+}
+void Plot_Renderer::setLineType(const GcDbObjectId& linetypeId) {
+  linetype_by_layer_ = false;
+  linetype_ = linetypeId.stub();
+  dirty_ = true;
+}
+void Plot_Renderer::setLineTypeScale(double scale) {
+  ltscale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+double Plot_Renderer::Linear_Scale() const {
+  const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0));
+  const Paper_Point x = To_Paper(GcGePoint3d(1, 0, 0));
+  const Paper_Point y = To_Paper(GcGePoint3d(0, 1, 0));
+  return std::sqrt(std::fabs((x.x - o.x) * (y.y - o.y) - (x.y - o.y) * (y.x - o.x)));
 }
 
 bool Plot_Renderer::Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const {
@@ -139,7 +177,16 @@ bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
 
 void Plot_Renderer::Emit_Stroke(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
-  const Path cut = Clip_Stroke(path, clip_, settings_.tolerance_mm);
+  Path dashed;
+  if (dashes_ != nullptr) {
+    // The pattern is measured on paper: its drawing-unit lengths under the entity's and the drawing's scales.
+    const double factor = ltscale_ * global_ltscale_ * dash_unit_ * Linear_Scale();
+    Dash_Pattern pattern;
+    pattern.elements.reserve(dashes_->size());
+    for (double e : *dashes_) pattern.elements.push_back(e * factor);
+    dashed = Dash_Path(path, pattern, clip_);
+  }
+  const Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
   if (cut.Empty() || Given_Up()) return;
   ++pieces_;
   device_.Stroke(cut);
@@ -258,6 +305,7 @@ bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {
   context.true_colour = resolved_true_;
   context.lineweight = resolved_lineweight_;
   context.layer = Effective_Layer();
+  context.dashes = dashes_;
   blocks_.push_back(context);
   dirty_ = true;
   return true;
@@ -274,6 +322,9 @@ void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
   colour_ = kByLayer;
   true_colour_.reset();
   lineweight_ = kLineweightByLayer;
+  linetype_by_layer_ = true;
+  linetype_ = nullptr;
+  ltscale_ = 1.0;
   filled_ = false;
   dirty_ = true;
   // A reference on a layer that does not plot takes its whole block with it.
@@ -313,6 +364,8 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   paper_.f = outer.b * tx + outer.d * ty + outer.f;
   paper_.mm_per_unit = outer.mm_per_unit * s;
   clip_ = inner;
+  // With PSLTSCALE on, dashes keep their paper-space size whatever the viewport's scale.
+  if (paper_ltscale_) dash_unit_ = 1 / s;
   viewport_frozen_.clear();
   for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
   const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
@@ -324,9 +377,15 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   viewport_frozen_.clear();
   paper_ = outer;
   clip_ = outer_clip;
+  dash_unit_ = 1.0;
 }
 
 void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
+  if (auto* record = GcDbBlockTableRecord::cast(Object_Of(block)); record && record->database()) {
+    const double ltscale = record->database()->ltscale();
+    global_ltscale_ = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;
+    paper_ltscale_ = record->database()->Header_Int(L"$PSLTSCALE", 1) != 0;
+  }
   for (const GcDbObjectId& id : gcad_host::Index_Of(block).Query(window)) {
     auto* entity = GcDbEntity::cast(Object_Of(id));
     if (entity == nullptr) continue;
