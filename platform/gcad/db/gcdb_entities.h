@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_hatch_pattern.h"
 #include "gcad/db/gcdb_text_metrics.h"
 
 #define GCDB_ACCESS(TYPE, GET, SET, MEMBER)            \
@@ -465,6 +466,17 @@ class GcDbHatch : public GcDbEntity {
   const GCHAR* patternName() const { return pattern_.c_str(); }
   bool isSolidFill() const { return solid_ != 0; }
   bool associative() const { return associative_ != 0; }
+  enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
+  // Pattern data as the record keeps it after the boundary: island style, angle (radians), scale or spacing,
+  // double flag, and the pattern's line families with angle and scale applied.
+  HatchStyle style() const;
+  double patternAngle() const;
+  double patternScale() const;
+  bool patternDouble() const;
+  int numPatternDefinitions() const { return static_cast<int>(Pattern_Lines().size()); }
+  std::vector<gcdb_hatch::Pattern_Line> Pattern_Lines() const;
+  // A gradient fill's first colour: an index (1-255) or, when true_colour >= 0, 0xRRGGBB; false for no gradient.
+  bool Gradient_First_Colour(int& index, std::int64_t& true_colour) const;
   // The boundary loops as point lists in world coordinates (arcs, ellipses and splines approximated).
   std::vector<std::vector<GcGePoint3d>> Loops() const;
   int numLoops() const;

@@ -1517,21 +1517,137 @@ Gcad::ErrorStatus GcDbHatch::explode(GcDbVoidPtrArray& pieces) const {
   return made.empty() ? Gcad::eNotApplicable : Gcad::eOk;
 }
 
+namespace {
+
+// The groups of the hatch's own subclass up to its extended data: where the pattern data lies.
+template <class F>
+void For_Hatch_Groups(const GcDbGroups& g, F&& f) {
+  bool inHatch = false;
+  for (const GcDbGroup& x : g) {
+    if (x.code == 1001) break;
+    if (x.code == 100) inHatch = x.text == L"AcDbHatch";
+    else if (inHatch) f(x);
+  }
+}
+
+// More pieces than a sheet could show apart: such a pattern draws its boundary instead.
+constexpr std::size_t kMostPatternPieces = 500'000;
+
+}  // namespace
+
+GcDbHatch::HatchStyle GcDbHatch::style() const {
+  std::int64_t style = 0;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 75) style = x.asInt();
+  });
+  return style == 1 ? kOuter : style == 2 ? kIgnore : kNormal;
+}
+double GcDbHatch::patternAngle() const {
+  double a = 0;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 52) a = x.asReal() * kDeg;
+  });
+  return a;
+}
+double GcDbHatch::patternScale() const {
+  double v = 1;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 41) v = x.asReal();
+  });
+  return v;
+}
+bool GcDbHatch::patternDouble() const {
+  bool v = false;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 77) v = x.asInt() != 0;
+  });
+  return v;
+}
+
+std::vector<gcdb_hatch::Pattern_Line> GcDbHatch::Pattern_Lines() const {
+  // 78 counts the families; each is 53 angle, 43/44 base, 45/46 offset, 79 dash count, then 49 per dash.
+  std::vector<gcdb_hatch::Pattern_Line> lines;
+  bool in_pattern = false;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 78) in_pattern = true;
+    if (!in_pattern) return;
+    switch (x.code) {
+      case 53: lines.emplace_back(); lines.back().angle = x.asReal() * kDeg; break;
+      case 43: if (!lines.empty()) lines.back().base.x = x.asReal(); break;
+      case 44: if (!lines.empty()) lines.back().base.y = x.asReal(); break;
+      case 45: if (!lines.empty()) lines.back().offset.x = x.asReal(); break;
+      case 46: if (!lines.empty()) lines.back().offset.y = x.asReal(); break;
+      case 49: if (!lines.empty()) lines.back().dashes.push_back(x.asReal()); break;
+      case 47: case 98: case 450: in_pattern = false; break;
+      default: break;
+    }
+  });
+  return lines;
+}
+
+bool GcDbHatch::Gradient_First_Colour(int& index, std::int64_t& true_colour) const {
+  bool gradient = false, first = false, done = false;
+  index = 0;
+  true_colour = -1;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (done) return;
+    if (x.code == 450) gradient = x.asInt() != 0;
+    else if (x.code == 463) {
+      done = first;
+      first = true;
+    } else if (first && x.code == 63) index = static_cast<int>(x.asInt());
+    else if (first && x.code == 421) true_colour = x.asInt() & 0xFFFFFF;
+  });
+  return gradient && (index > 0 || true_colour >= 0);
+}
+
 bool GcDbHatch::worldDraw(GcGiWorldDraw* wd) const {
   Set_Traits(wd);
   const auto loops = Loops();
-  // A solid fill is its boundary filled; a pattern is drawn as its boundary outline.
-  wd->subEntityTraits().setFillType(isSolidFill());
+  GcGiSubEntityTraits& traits = wd->subEntityTraits();
+  if (isSolidFill()) {
+    // A gradient plots in its first colour.
+    int index = 0;
+    std::int64_t rgb = -1;
+    if (Gradient_First_Colour(index, rgb)) {
+      if (index > 0) traits.setColor(static_cast<Gc::UInt16>(index));
+      if (rgb >= 0) traits.setTrueColor(static_cast<std::uint32_t>(rgb));
+    }
+    traits.setFillType(true);
+    for (const auto& loop : loops)
+      if (loop.size() >= 2) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
+    traits.setFillType(false);
+    return true;
+  }
+  // Pattern lines carry their own dashes; the entity's linetype does not apply to them.
+  traits.setLineType(GcDbObjectId());
+  const GcGeMatrix3d toPlane = To_Plane(normal_), toWorld = To_World(normal_);
+  std::vector<std::vector<GcGePoint2d>> plane;
   for (const auto& loop : loops) {
-    if (loop.size() < 2) continue;
-    if (isSolidFill()) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
-    else {
-      std::vector<GcGePoint3d> closed = loop;
-      closed.push_back(loop.front());
-      Draw_Points(wd, closed);
+    plane.emplace_back();
+    for (const auto& p : loop) {
+      const GcGePoint3d q = toPlane * p;
+      plane.back().emplace_back(q.x, q.y);
     }
   }
-  wd->subEntityTraits().setFillType(false);
+  std::vector<gcdb_hatch::Segment> pieces;
+  const auto lines = Pattern_Lines();
+  if (!lines.empty() && gcdb_hatch::Pattern_Segments(plane, static_cast<gcdb_hatch::Island_Style>(style()), lines,
+                                                     kMostPatternPieces, pieces)) {
+    for (const auto& piece : pieces) {
+      const GcGePoint3d ends[2] = {toWorld * GcGePoint3d(piece.first.x, piece.first.y, elevation_.z),
+                                   toWorld * GcGePoint3d(piece.second.x, piece.second.y, elevation_.z)};
+      wd->geometry().polyline(2, ends);
+    }
+    return true;
+  }
+  // Without pattern data (or with one too dense to draw) the boundary shows where the hatch lies.
+  for (const auto& loop : loops) {
+    if (loop.size() < 2) continue;
+    std::vector<GcGePoint3d> closed = loop;
+    closed.push_back(loop.front());
+    Draw_Points(wd, closed);
+  }
   return true;
 }
 

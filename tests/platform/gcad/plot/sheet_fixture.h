@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -130,6 +132,7 @@ class Sheet_Test : public ::testing::Test {
   }
 
   GcDbDatabase db_;
+  GcDbDatabase* plotted_ = &db_;  // the drawing Record and Plot draw
   test_support::Temp_Folder dir_;
 
  private:
@@ -141,7 +144,7 @@ class Sheet_Test : public ::testing::Test {
     EXPECT_TRUE(Window_To_Paper(request, transform).ok());
     device.Begin_Page(Page{w, h});
     Plot_Renderer renderer(device, transform, Clip_Rect{0, 0, w, h}, Render_Settings{});
-    renderer.Draw_Space(db_.modelSpaceId(), Box{x1, y1, x2, y2});
+    renderer.Draw_Space(plotted_->modelSpaceId(), Box{x1, y1, x2, y2});
     device.End_Page();
   }
 };
