@@ -357,6 +357,8 @@ class GcDbVertex : public GcDbEntity {
   GCRX_DECLARE_MEMBERS(GcDbVertex);
   GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
   GCDB_ACCESS(double, bulge, setBulge, bulge_)
+  GCDB_ACCESS(double, startWidth, setStartWidth, start_width_)
+  GCDB_ACCESS(double, endWidth, setEndWidth, end_width_)
   int Flags() const { return flags_; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
@@ -396,6 +398,9 @@ class GcDb2dPolyline : public GcDbCurve {
   }
   GcDbObjectIterator* vertexIterator() const { return new GcDbObjectIterator(Sub_Entities()); }
   double elevation() const { return elevation_.z; }
+  // The widths a vertex without its own takes.
+  GCDB_ACCESS(double, defaultStartWidth, setDefaultStartWidth, start_width_)
+  GCDB_ACCESS(double, defaultEndWidth, setDefaultEndWidth, end_width_)
   int Flags() const { return flags_; }
   void Set_Flags(int flags) { flags_ = flags; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
