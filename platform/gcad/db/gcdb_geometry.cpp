@@ -1929,7 +1929,16 @@ bool GcDbBlockReference::worldDraw(GcGiWorldDraw* wd) const {
   if (btr == nullptr) return true;
   Set_Traits(wd);
   wd->geometry().pushModelTransform(blockTransform());
+  // A spatial filter cuts the block's contents to its boundary (block coordinates, as the extents take it).
+  std::vector<GcGePoint2d> boundary;
+  bool enabled = false;
+  bool clipped = Spatial_Clip(boundary, enabled) && enabled && boundary.size() >= 2;
+  if (clipped) {
+    if (boundary.size() == 2) boundary = {boundary[0], {boundary[1].x, boundary[0].y}, boundary[1], {boundary[0].x, boundary[1].y}};
+    clipped = wd->geometry().pushClipBoundary(boundary, false);
+  }
   Draw_Block(btr, wd);
+  if (clipped) wd->geometry().popClipBoundary();
   wd->geometry().popModelTransform();
   for (const auto& id : Sub_Entities()) {
     auto* a = GcDbAttribute::cast(Object_Of(id));

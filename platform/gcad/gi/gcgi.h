@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gcad/gcadstd.h"
 #include "gcad/ge/gcge.h"
@@ -58,6 +59,11 @@ class GcGiWorldGeometry {
   // Draws another entity (a block's contents) through this context, transformed.
   virtual bool pushModelTransform(const GcGeMatrix3d& matrix) = 0;
   virtual bool popModelTransform() = 0;
+  // Cuts what is drawn until the matching pop to a polygon in the current model coordinates (a clipped block
+  // reference's boundary); inverted keeps what lies outside. Clips nest. False from a context that cannot clip:
+  // it then draws everything.
+  virtual bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) { return false; }
+  virtual void popClipBoundary() {}
 };
 
 class GcGiWorldDraw {

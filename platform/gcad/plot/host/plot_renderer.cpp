@@ -186,7 +186,8 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
     for (double e : *dashes_) pattern.elements.push_back(e * factor);
     dashed = Dash_Path(path, pattern, clip_);
   }
-  const Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
+  Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
+  for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
   if (cut.Empty() || Given_Up()) return;
   ++pieces_;
   device_.Stroke(cut);
@@ -194,10 +195,12 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
 
 void Plot_Renderer::Emit_Fill(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
-  const Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
+  Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
+  for (const Clip_Polygon& polygon : clips_) cut = Clip_Fill_To(cut, polygon, settings_.tolerance_mm);
   if (cut.Empty() || Given_Up()) return;
   ++pieces_;
-  device_.Fill(cut, Fill_Rule::Non_Zero);
+  // Pieces cut by a boundary never overlap; an inverted cut takes its hole out by the even-odd rule.
+  device_.Fill(cut, clips_.empty() ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd);
 }
 
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
@@ -261,8 +264,9 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
     left_out_ = true;
     return true;
   }
-  // Text that starts outside the window is left out whole rather than cut through its letters.
-  if (!clip_.Contains(p)) return true;
+  // Text that starts outside the window (or a clipped reference's boundary) is left out whole rather than cut
+  // through its letters.
+  if (!clip_.Contains(p) || !Clips_Keep(p)) return true;
   const GcGeVector3d along = GcGeVector3d(direction.x, direction.y, 0).normal();
   const GcGeVector3d up(-along.y, along.x, 0);
   const Paper_Point q = To_Paper(position + along);
@@ -311,6 +315,22 @@ bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {
   return true;
 }
 
+bool Plot_Renderer::pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) {
+  Clip_Polygon polygon;
+  polygon.inverted = inverted;
+  for (const GcGePoint2d& p : boundary) polygon.points.push_back(To_Paper(GcGePoint3d(p.x, p.y, 0)));
+  clips_.push_back(std::move(polygon));
+  return true;
+}
+
+void Plot_Renderer::popClipBoundary() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+bool Plot_Renderer::Clips_Keep(Paper_Point p) const {
+  return std::all_of(clips_.begin(), clips_.end(), [&](const Clip_Polygon& c) { return c.Keeps(p); });
+}
+
 bool Plot_Renderer::popModelTransform() {
   if (!blocks_.empty()) blocks_.pop_back();
   dirty_ = true;
@@ -335,6 +355,7 @@ void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
   left_out_ = false;
   Draw_Entity(entity, this);
   blocks_.clear();
+  clips_.clear();
   // One entity whose coordinates are not finite costs only its own pieces, not the sheet.
   if (left_out_)
     win::Transcript_Write(L"对象 " + entity->getDbHandle().text() + L" 的坐标不是有限数，未打印。\n");

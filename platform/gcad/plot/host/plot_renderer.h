@@ -8,6 +8,7 @@
 
 #include "gcad/gi/gcgi.h"
 #include "gcad/plot/host/paper_clip.h"
+#include "gcad/plot/host/polygon_clip.h"
 #include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/plot/paper_transform.h"
 #include "gcad/plot/style_table.h"
@@ -107,12 +108,17 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override;
   bool pushModelTransform(const GcGeMatrix3d& matrix) override;
   bool popModelTransform() override;
+  bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) override;
+  void popClipBoundary() override;
+  // False when a clip boundary in force leaves the point out.
+  bool Clips_Keep(Paper_Point p) const;
 
   Device& device_;
   Paper_Transform paper_;
   Clip_Rect clip_;
   Render_Settings settings_;
   std::vector<Block_Context> blocks_;
+  std::vector<Clip_Polygon> clips_;  // boundaries of clipped references being drawn, outermost first, on paper
   std::unordered_map<GcDbStub*, Layer_Look> layers_;
   std::unordered_map<GcDbStub*, Linetype_Look> linetypes_;
   double global_ltscale_ = 1.0;     // LTSCALE of the drawing being plotted
