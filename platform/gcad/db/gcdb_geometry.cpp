@@ -1786,7 +1786,14 @@ bool GcDbRasterImage::worldDraw(GcGiWorldDraw* wd) const {
   GcGePoint3d o;
   GcGeVector3d u, v;
   getOrientation(o, u, v);
-  return wd->geometry().image(def->sourceFileName(), o, u, v);
+  // A clip boundary cuts the picture; its frame is drawn by the context along the whole picture.
+  std::vector<GcGePoint2d> boundary;
+  if (clipping_ && clip_.size() >= 2)
+    for (const auto& p : World_Boundary()) boundary.emplace_back(p.x, p.y);
+  const bool clipped = boundary.size() >= 3 && wd->geometry().pushClipBoundary(boundary, false);
+  const bool ok = wd->geometry().image(def->sourceFileName(), o, u, v);
+  if (clipped) wd->geometry().popClipBoundary();
+  return ok;
 }
 
 bool GcDbWipeout::worldDraw(GcGiWorldDraw* wd) const {

@@ -186,6 +186,8 @@ void Cairo_Device::Do_Image(const Image_Item& image) {
   cairo_save(cr_);
   cairo_transform(cr_, &m);
   cairo_set_source_surface(cr_, pixels, 0, 0);
+  // A picture's pixels plot as sharp squares, as the drawing shows them, not blended into their neighbours.
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
   cairo_rectangle(cr_, 0, 0, image.width, image.height);
   cairo_fill(cr_);
   cairo_restore(cr_);

@@ -9,7 +9,9 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
+#include "gdi/wingdi.h"
 #include "win/transcript.h"
+#include "win/vfs.h"
 
 namespace gcad_plot {
 namespace {
@@ -290,14 +292,57 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   return true;
 }
 
-bool Plot_Renderer::image(const std::wstring&, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
-  // Pictures plot as their frame: the stand-in reads no picture files.
-  if (!settings_.image_frame || !Ready()) return true;
+const Plot_Renderer::Picture& Plot_Renderer::Picture_Of(const std::wstring& file) {
+  auto it = pictures_.find(file);
+  if (it != pictures_.end()) return it->second;
+  Picture picture;
+  // The picture is read by its content (PNG, JPEG or BMP), whatever its name says.
+  if (HBITMAP bitmap = file.empty() ? nullptr : gdi::Load_Bitmap_File(win::To_Host_Path(file))) {
+    picture.loaded = gdi::Bitmap_Argb(bitmap, picture.width, picture.height, picture.argb) && picture.width > 0 &&
+                     picture.height > 0;
+    DeleteObject(bitmap);
+  }
+  if (!picture.loaded) win::Transcript_Write(L"找不到图像文件 " + file + L"，只打印其边框。\n");
+  return pictures_.emplace(file, std::move(picture)).first->second;
+}
+
+bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
+  if (!Ready()) return true;
   const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
   const bool filled = filled_;
   filled_ = false;
-  polygon(4, corners);
+  const Picture& picture = Picture_Of(file);
+  // The frame follows IMAGEFRAME; a picture that cannot be read shows where it would be.
+  if (settings_.image_frame || !picture.loaded) polygon(4, corners);
   filled_ = filled;
+  if (!picture.loaded || Given_Up()) return true;
+  Image_Item item;
+  item.width = picture.width;
+  item.height = picture.height;
+  item.origin = To_Paper(origin);
+  const Paper_Point pu = To_Paper(origin + u), pv = To_Paper(origin + v);
+  item.across = {pu.x - item.origin.x, pu.y - item.origin.y};
+  item.up = {pv.x - item.origin.x, pv.y - item.origin.y};
+  for (double c : {item.origin.x, item.origin.y, item.across.x, item.across.y, item.up.x, item.up.y})
+    if (!std::isfinite(c)) {
+      left_out_ = true;
+      return true;
+    }
+  item.argb = picture.argb;
+  // Pixels whose centre lies outside the window or a clip boundary are left clear.
+  bool any = false;
+  for (int row = 0; row < item.height; ++row)
+    for (int col = 0; col < item.width; ++col) {
+      const double fx = (col + 0.5) / item.width, fy = 1 - (row + 0.5) / item.height;
+      const Paper_Point p{item.origin.x + item.across.x * fx + item.up.x * fy,
+                          item.origin.y + item.across.y * fx + item.up.y * fy};
+      std::uint32_t& pixel = item.argb[static_cast<std::size_t>(row) * item.width + col];
+      if (!clip_.Contains(p) || !Clips_Keep(p)) pixel = 0;
+      else any = any || (pixel >> 24) != 0;
+    }
+  if (!any) return true;
+  ++pieces_;
+  device_.Image(item);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +83,13 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   bool Ready();
   Paper_Point To_Paper(const GcGePoint3d& p) const;
   const Linetype_Look& Linetype_Of(GcDbStub* linetype);
+  // A picture file read once a sheet; not loaded when it is missing or not a picture.
+  struct Picture {
+    bool loaded = false;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+  };
+  const Picture& Picture_Of(const std::wstring& file);
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
@@ -121,6 +129,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   std::vector<Clip_Polygon> clips_;  // boundaries of clipped references being drawn, outermost first, on paper
   std::unordered_map<GcDbStub*, Layer_Look> layers_;
   std::unordered_map<GcDbStub*, Linetype_Look> linetypes_;
+  std::unordered_map<std::wstring, Picture> pictures_;
   double global_ltscale_ = 1.0;     // LTSCALE of the drawing being plotted
   bool paper_ltscale_ = true;       // PSLTSCALE: viewports draw dashes at paper-space size
   double dash_unit_ = 1.0;          // drawing units of a dash per unit of the current model space
