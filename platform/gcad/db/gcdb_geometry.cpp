@@ -691,7 +691,7 @@ bool GcDbSolid::worldDraw(GcGiWorldDraw* wd) const {
 gcdb_text::Placed_Text GcDbText::Placement() const {
   const GcDbDatabase* db = gcdbResolveDatabase(this);
   const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
-  const double unit = gcdb_text::Advance(font, text_);
+  const double unit = gcdb_text::Advance(font, gcdb_text::Decode_Control_Codes(text_).text);
   gcdb_text::Placed_Text p;
   p.height = height_;
   p.width = unit * height_ * width_;
@@ -761,10 +761,25 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   s.font_file = font.file;
   s.big_font_file = font.big_font;
   s.height = p.height;
-  const double unit = gcdb_text::Advance(font, text_);
+  const gcdb_text::Coded_Text coded = gcdb_text::Decode_Control_Codes(text_);
+  const double unit = gcdb_text::Advance(font, coded.text);
   s.width_factor = unit > 0 && p.height > 0 ? p.width / (unit * p.height) : width_;
   s.oblique = p.oblique;
-  return wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, text_.c_str(), s);
+  s.advance = p.width;
+  const bool ok = wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, coded.text.c_str(), s);
+  // Underlines run 0.2 of the height below the baseline, overlines as far above the top; in the text's pen.
+  if (unit > 0 && (!coded.underlines.empty() || !coded.overlines.empty())) {
+    wd->subEntityTraits().setLineType(GcDbObjectId());
+    auto x_at = [&](std::size_t i) { return gcdb_text::Advance(font, std::wstring_view(coded.text).substr(0, i)) / unit * p.width; };
+    auto rule = [&](const std::pair<std::size_t, std::size_t>& r, double y) {
+      const GcGePoint3d ends[2] = {p.start + p.x_axis * x_at(r.first) + p.y_axis * y,
+                                   p.start + p.x_axis * x_at(r.second) + p.y_axis * y};
+      wd->geometry().polyline(2, ends);
+    };
+    for (const auto& r : coded.underlines) rule(r, -0.2 * p.height);
+    for (const auto& r : coded.overlines) rule(r, 1.2 * p.height);
+  }
+  return ok;
 }
 
 // ---- mtext (world coordinates)
@@ -878,6 +893,7 @@ bool GcDbMText::worldDraw(GcGiWorldDraw* wd) const {
       s.height = run.height;
       s.width_factor = run.width_factor;
       s.oblique = run.oblique;
+      s.advance = run.width;
       wd->geometry().text(tl + x * (shift + run.x) - y * line.baseline, n, x, run.text.c_str(), s);
     }
   }

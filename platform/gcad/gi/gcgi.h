@@ -36,6 +36,9 @@ struct GcGiTextStyle {
   double height = 1.0;
   double width_factor = 1.0;
   double oblique = 0.0;        // radians
+  // The text's width along its baseline as the text metrics lay it out (drawing units; 0 when not known): a
+  // device draws the text to this width, so it stands where its extents say.
+  double advance = 0.0;
 };
 
 class GcGiWorldGeometry {

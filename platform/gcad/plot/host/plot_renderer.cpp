@@ -280,6 +280,7 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   const double along_scale = std::hypot(q.x - p.x, q.y - p.y);
   const double up_scale = style.height > 0 ? item.height_mm / style.height : along_scale;
   item.width_factor = style.width_factor * (up_scale > 0 ? along_scale / up_scale : 1);
+  item.advance_mm = std::isfinite(style.advance) && style.advance > 0 ? style.advance * along_scale : 0;
   item.face = style.font_file;
   item.text = text;
   if (!std::isfinite(item.rotation) || !std::isfinite(item.height_mm) || !std::isfinite(item.width_factor)) {
