@@ -480,6 +480,9 @@ class GcDbHatch : public GcDbEntity {
   bool patternDouble() const;
   int numPatternDefinitions() const { return static_cast<int>(Pattern_Lines().size()); }
   std::vector<gcdb_hatch::Pattern_Line> Pattern_Lines() const;
+  // The record's own pattern lines; without them a user-defined pattern's lines at the angle and spacing, or the
+  // named pattern of the installation's pattern file at the hatch's angle and scale.
+  std::vector<gcdb_hatch::Pattern_Line> Own_Or_Named_Pattern() const;
   // A gradient fill's first colour: an index (1-255) or, when true_colour >= 0, 0xRRGGBB; false for no gradient.
   bool Gradient_First_Colour(int& index, std::int64_t& true_colour) const;
   // The boundary loops as point lists in world coordinates (arcs, ellipses and splines approximated).

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gcad/hatch_pattern_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -1711,6 +1712,30 @@ std::vector<gcdb_hatch::Pattern_Line> GcDbHatch::Pattern_Lines() const {
   return lines;
 }
 
+std::vector<gcdb_hatch::Pattern_Line> GcDbHatch::Own_Or_Named_Pattern() const {
+  std::vector<gcdb_hatch::Pattern_Line> lines = Pattern_Lines();
+  if (!lines.empty()) return lines;
+  std::int64_t type = 1;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 76) type = x.asInt();
+  });
+  const double angle = patternAngle(), scale = patternScale();
+  if (type == 0) {
+    // User-defined: lines at the angle, the scale their spacing, crossed at a right angle when double.
+    if (!(scale > 0) || !std::isfinite(scale)) return lines;
+    for (int k = 0; k < (patternDouble() ? 2 : 1); ++k) {
+      gcdb_hatch::Pattern_Line family;
+      family.angle = angle + k * kPi / 2;
+      family.offset = {-std::sin(family.angle) * scale, std::cos(family.angle) * scale};
+      lines.push_back(family);
+    }
+    return lines;
+  }
+  const GcDbDatabase* db = gcdbResolveDatabase(this);
+  const bool metric = db == nullptr || db->Header_Int(L"$MEASUREMENT", 1) != 0;
+  return gcad_host::Pattern_From_File(pattern_, angle, scale, metric);
+}
+
 bool GcDbHatch::Gradient_First_Colour(int& index, std::int64_t& true_colour) const {
   bool gradient = false, first = false, done = false;
   index = 0;
@@ -1757,7 +1782,7 @@ bool GcDbHatch::worldDraw(GcGiWorldDraw* wd) const {
     }
   }
   std::vector<gcdb_hatch::Segment> pieces;
-  const auto lines = Pattern_Lines();
+  const auto lines = Own_Or_Named_Pattern();
   if (!lines.empty() && gcdb_hatch::Pattern_Segments(plane, static_cast<gcdb_hatch::Island_Style>(style()), lines,
                                                      kMostPatternPieces, pieces)) {
     for (const auto& piece : pieces) {

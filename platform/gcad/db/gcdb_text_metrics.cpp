@@ -294,6 +294,16 @@ void Parse(std::wstring_view s, const Format& base, std::vector<Format>& formats
       ++i;
       continue;
     }
+    // The diameter, degree and plus-minus codes of single-line text work here too.
+    if (c == L'%' && i + 2 < s.size() && s[i + 1] == L'%') {
+      const wchar_t code = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(s[i + 2])));
+      const wchar_t symbol = code == L'c' ? L'\u2300' : code == L'd' ? L'\u00B0' : code == L'p' ? L'\u00B1' : 0;
+      if (symbol != 0) {
+        put(symbol);
+        i += 3;
+        continue;
+      }
+    }
     if (c != L'\\' || i + 1 >= s.size()) {
       put(c == L'\n' ? L' ' : c);
       ++i;

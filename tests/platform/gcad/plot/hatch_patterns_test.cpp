@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "gcad/db/gcdb_fields.h"
+#include "gcad/hatch_pattern_files.h"
+#include "gcad/host_services.h"
+#include "win/unicode.h"
+#include "win/vfs.h"
 #include "sheet_fixture.h"
 
 namespace gcad_plot::test {
@@ -17,7 +22,7 @@ struct Family {
 
 // A HATCH record as a drawing file holds it: rectangles as polyline loops, then the pattern data.
 GcDbHatch* Hatch(const wchar_t* name, const std::vector<std::array<double, 4>>& rectangles, int style,
-                 const std::vector<Family>& families) {
+                 const std::vector<Family>& families, int type = 1, double scale = 1, bool twice = false) {
   GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"), GcDbGroup::Text(8, L"0"), GcDbGroup::Text(100, L"AcDbHatch"),
                   GcDbGroup::Real(10, 0), GcDbGroup::Real(20, 0), GcDbGroup::Real(30, 0),
                   GcDbGroup::Real(210, 0), GcDbGroup::Real(220, 0), GcDbGroup::Real(230, 1),
@@ -35,10 +40,11 @@ GcDbHatch* Hatch(const wchar_t* name, const std::vector<std::array<double, 4>>& 
     }
     g.push_back(GcDbGroup::Int(97, 0));
   }
-  for (const GcDbGroup& x : {GcDbGroup::Int(75, style), GcDbGroup::Int(76, 1), GcDbGroup::Real(52, 0),
-                             GcDbGroup::Real(41, 1), GcDbGroup::Int(77, 0),
-                             GcDbGroup::Int(78, static_cast<std::int64_t>(families.size()))})
+  for (const GcDbGroup& x : {GcDbGroup::Int(75, style), GcDbGroup::Int(76, type), GcDbGroup::Real(52, 0),
+                             GcDbGroup::Real(41, scale), GcDbGroup::Int(77, twice ? 1 : 0)})
     g.push_back(x);
+  // A hatch made in code may carry no pattern lines at all.
+  if (!families.empty()) g.push_back(GcDbGroup::Int(78, static_cast<std::int64_t>(families.size())));
   for (const Family& f : families) {
     for (const GcDbGroup& x : {GcDbGroup::Real(53, f.angle_deg), GcDbGroup::Real(43, f.base_x),
                                GcDbGroup::Real(44, f.base_y), GcDbGroup::Real(45, f.offset_x),
@@ -124,6 +130,47 @@ TEST_F(Hatch_Test, DashedPatternLinesStartTheirDashesAtTheFamilysOrigin) {
   }
   std::sort(joints.begin(), joints.end());
   EXPECT_EQ(joints, (std::vector<std::string>{"M16,0 L16,8", "M24,8 L24,16", "M8,8 L8,16"}));
+}
+
+// Length of the recorded straight pieces at one angle (degrees, within half a degree).
+double Length_At(const std::vector<std::string>& lines, double degrees) {
+  double total = 0;
+  for (const std::string& l : lines) {
+    double x1, y1, x2, y2;
+    if (std::sscanf(l.c_str(), "stroke M%lf,%lf L%lf,%lf", &x1, &y1, &x2, &y2) != 4) continue;
+    double a = std::atan2(y2 - y1, x2 - x1) * 180 / M_PI;
+    if (a < 0) a += 180;
+    if (std::fabs(a - degrees) < 0.5) total += std::hypot(x2 - x1, y2 - y1);
+  }
+  return total;
+}
+
+TEST_F(Hatch_Test, AHatchWithoutPatternLinesTakesItsPatternFromTheShippedFileOrItsOwnSpacing) {
+  test_support::Use_As_Prefix(dir_);
+  const std::wstring support = gcad_host::Install_Folder() + L"\\Support";
+  std::filesystem::create_directories(win::To_Host_Path(support));
+  std::wstring failed;
+  ASSERT_TRUE(gcad_host::Install_Hatch_Pattern_Files(support, failed)) << win::Wide_To_Utf8(failed);
+  // 60 x 40 of area. ANSI31 of acadiso.pat at scale 2: lines at 45 degrees 6.35 apart; a user-defined double
+  // hatch of spacing 5: lines at 0 and 90 degrees, 5 apart.
+  struct Case {
+    const wchar_t* name;
+    int type;
+    double scale;
+    bool twice;
+    std::vector<std::pair<double, double>> angle_spacing;
+  } cases[] = {{L"ANSI31", 1, 2, false, {{45, 0.125 * 25.4 * 2}}}, {L"_USER", 0, 5, true, {{0, 5}, {90, 5}}}};
+  for (const Case& c : cases) {
+    const GcDbObjectId id = Add(Hatch(c.name, {{10, 10, 70, 50}}, 0, {}, c.type, c.scale, c.twice));
+    const auto lines = Record(0, 0, 100, 100, 100, 100);
+    for (const auto& [angle, spacing] : c.angle_spacing)
+      EXPECT_NEAR(Length_At(lines, angle), 60 * 40 / spacing, 0.05 * 60 * 40 / spacing)
+          << win::Wide_To_Utf8(c.name) << " at " << angle;
+    GcDbEntity* e = nullptr;
+    ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForWrite), Gcad::eOk);
+    ASSERT_EQ(e->erase(), Gcad::eOk);
+    e->close();
+  }
 }
 
 }  // namespace

@@ -136,5 +136,37 @@ TEST_F(Linetype_Test, LinetypesFollowLayerAndBlockAndScaleWithTheEntityAndTheDra
   }
 }
 
+TEST_F(Linetype_Test, InALayoutsViewportDashesKeepTheirPaperLengthWithPsltscale) {
+  Load_Linetype(L"DASHED");
+  // A viewport at 1:10 showing a model line of 600 units as 60 mm of paper.
+  auto* viewport = new GcDbViewport();
+  (void)viewport->setCenterPoint(GcGePoint3d(50, 50, 0));
+  (void)viewport->setWidth(80);
+  (void)viewport->setHeight(80);
+  (void)viewport->setViewCenter(GcGePoint2d(500, 500));
+  (void)viewport->setViewHeight(800);
+  Add(viewport, db_.paperSpaceId());
+  Add(Line(200, 500, 800, 500, L"DASHED", 10));  // dash 5, gap 2.5 drawing units
+  struct Case {
+    int psltscale;
+    long figures;
+  } cases[] = {{1, 8}, {0, 80}};  // 60 mm of 7.5 mm patterns; 600 units of 7.5 at a tenth
+  for (const Case& c : cases) {
+    db_.Set_Header_Var(L"$PSLTSCALE", {GcDbGroup::Int(70, c.psltscale)});
+    Recording_Device device;
+    Paper_Request request;
+    request.x1 = 0, request.y1 = 0, request.x2 = 100, request.y2 = 100;
+    request.paper_width_mm = 100, request.paper_height_mm = 100;
+    Paper_Transform transform;
+    ASSERT_TRUE(Window_To_Paper(request, transform).ok());
+    device.Begin_Page(Page{100, 100});
+    Plot_Renderer renderer(device, transform, Clip_Rect{0, 0, 100, 100}, Render_Settings{});
+    renderer.Draw_Space(db_.paperSpaceId(), Box{0, 0, 100, 100});
+    device.End_Page();
+    ASSERT_TRUE(device.Finish().ok());
+    EXPECT_EQ(Figures(device.Lines()), c.figures) << "PSLTSCALE " << c.psltscale;
+  }
+}
+
 }  // namespace
 }  // namespace gcad_plot::test

@@ -69,6 +69,17 @@ TEST_F(Plotted_Text_Test, ControlCodesPlotAsTheirSymbolsAndLines) {
   }
 }
 
+TEST_F(Plotted_Text_Test, MultilineTextTakesTheSymbolCodesToo) {
+  auto* m = new GcDbMText();
+  (void)m->setContents(L"%%c8@150\\P45%%d");
+  (void)m->setTextHeight(5);
+  (void)m->setLocation(GcGePoint3d(10, 80, 0));
+  Add(m);
+  std::vector<std::string> plotted;
+  for (const std::string& l : With(Record(0, 0, 100, 100, 100, 100), "text")) plotted.push_back(l.substr(l.find('|') + 1));
+  EXPECT_EQ(plotted, (std::vector<std::string>{"\u23008@150", "45\u00B0"}));
+}
+
 TEST_F(Plotted_Text_Test, ARebarMarkPlotsADiameterSignNoPercentSignsAndAnUnderlineUnderIt) {
   // "%%c8@150" measures as "⌀8@150": six characters of the SHX model, 0.75 x 5 each.
   auto* mark = new GcDbText(GcGePoint3d(10, 50, 0), L"%%u%%c8@150", GcDbObjectId(), 5);
