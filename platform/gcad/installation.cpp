@@ -4,6 +4,7 @@
 
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/hatch_pattern_files.h"
 #include "gcad/linetype_files.h"
 #include "win/environment.h"
 #include "win/win_files.h"
@@ -54,7 +55,8 @@ bool Prepare_Installation(std::wstring& failed_folder) {
       return false;
     }
   }
-  if (!Make_Folders(install + L"\\Support") || !Install_Linetype_Files(install + L"\\Support", failed_folder)) {
+  if (!Make_Folders(install + L"\\Support") || !Install_Linetype_Files(install + L"\\Support", failed_folder) ||
+      !Install_Hatch_Pattern_Files(install + L"\\Support", failed_folder)) {
     if (failed_folder.empty()) failed_folder = install + L"\\Support";
     return false;
   }

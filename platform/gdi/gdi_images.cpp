@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -217,6 +219,28 @@ bool Save_Png(HBITMAP bitmap, const std::string& hostPath) {
   if (!ok || !closed || std::rename(temp.c_str(), hostPath.c_str()) != 0) {
     std::remove(temp.c_str());
     return false;
+  }
+  return true;
+}
+
+bool Bitmap_Argb(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& argb) {
+  Object* o = Obj(bitmap);
+  if (o == nullptr || o->surface == nullptr) return false;
+  cairo_surface_flush(o->surface);
+  width = cairo_image_surface_get_width(o->surface);
+  height = cairo_image_surface_get_height(o->surface);
+  const bool alpha = cairo_image_surface_get_format(o->surface) == CAIRO_FORMAT_ARGB32;
+  argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(o->surface) +
+                                                             y * cairo_image_surface_get_stride(o->surface));
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];
+      const std::uint32_t a = alpha ? p >> 24 : 0xFF;
+      // Cairo keeps colours multiplied by their alpha.
+      auto un = [a](std::uint32_t c) { return a == 0 ? 0u : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+      argb[static_cast<std::size_t>(y) * width + x] = a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
+    }
   }
   return true;
 }

@@ -1,7 +1,9 @@
 // GDI of the virtual Windows: device contexts, pens, brushes, fonts and bitmaps, drawn with cairo.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "win/win_types.h"
 
@@ -284,6 +286,8 @@ HBITMAP Load_Bitmap_File(const std::string& hostPath);
 // The bitmap the context draws on (a window's surface, a memory context's selected bitmap).
 HBITMAP Target_Bitmap(HDC dc);
 [[nodiscard]] bool Save_Png(HBITMAP bitmap, const std::string& hostPath);
+// Every pixel of a bitmap as 0xAARRGGBB (alpha not premultiplied), rows top first; false for no bitmap.
+bool Bitmap_Argb(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& argb);
 // Pixel of a bitmap as RGB, CLR_INVALID outside.
 COLORREF Bitmap_Pixel(HBITMAP bitmap, int x, int y);
 // Width of the icon in pixels; 0 for none.

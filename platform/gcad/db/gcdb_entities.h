@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_hatch_pattern.h"
 #include "gcad/db/gcdb_text_metrics.h"
 
 #define GCDB_ACCESS(TYPE, GET, SET, MEMBER)            \
@@ -325,6 +326,9 @@ class GcDbPolyline : public GcDbCurve {
   Gcad::ErrorStatus setWidthsAt(unsigned int index, double startWidth, double endWidth);
   bool isClosed() const override { return (flags_ & 1) != 0; }
   void setClosed(bool closed);
+  // Linetype generation: the pattern runs on through the vertices rather than start again at each.
+  bool hasPlinegen() const { return (flags_ & 128) != 0; }
+  void setPlinegen(bool on) { assertWriteEnabled(); flags_ = on ? (flags_ | 128) : (flags_ & ~128); }
   double elevation() const { return elevation_; }
   void setElevation(double v) { assertWriteEnabled(); elevation_ = v; }
   GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
@@ -353,6 +357,8 @@ class GcDbVertex : public GcDbEntity {
   GCRX_DECLARE_MEMBERS(GcDbVertex);
   GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
   GCDB_ACCESS(double, bulge, setBulge, bulge_)
+  GCDB_ACCESS(double, startWidth, setStartWidth, start_width_)
+  GCDB_ACCESS(double, endWidth, setEndWidth, end_width_)
   int Flags() const { return flags_; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
@@ -392,6 +398,9 @@ class GcDb2dPolyline : public GcDbCurve {
   }
   GcDbObjectIterator* vertexIterator() const { return new GcDbObjectIterator(Sub_Entities()); }
   double elevation() const { return elevation_.z; }
+  // The widths a vertex without its own takes.
+  GCDB_ACCESS(double, defaultStartWidth, setDefaultStartWidth, start_width_)
+  GCDB_ACCESS(double, defaultEndWidth, setDefaultEndWidth, end_width_)
   int Flags() const { return flags_; }
   void Set_Flags(int flags) { flags_ = flags; }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
@@ -462,6 +471,20 @@ class GcDbHatch : public GcDbEntity {
   const GCHAR* patternName() const { return pattern_.c_str(); }
   bool isSolidFill() const { return solid_ != 0; }
   bool associative() const { return associative_ != 0; }
+  enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
+  // Pattern data as the record keeps it after the boundary: island style, angle (radians), scale or spacing,
+  // double flag, and the pattern's line families with angle and scale applied.
+  HatchStyle style() const;
+  double patternAngle() const;
+  double patternScale() const;
+  bool patternDouble() const;
+  int numPatternDefinitions() const { return static_cast<int>(Pattern_Lines().size()); }
+  std::vector<gcdb_hatch::Pattern_Line> Pattern_Lines() const;
+  // The record's own pattern lines; without them a user-defined pattern's lines at the angle and spacing, or the
+  // named pattern of the installation's pattern file at the hatch's angle and scale.
+  std::vector<gcdb_hatch::Pattern_Line> Own_Or_Named_Pattern() const;
+  // A gradient fill's first colour: an index (1-255) or, when true_colour >= 0, 0xRRGGBB; false for no gradient.
+  bool Gradient_First_Colour(int& index, std::int64_t& true_colour) const;
   // The boundary loops as point lists in world coordinates (arcs, ellipses and splines approximated).
   std::vector<std::vector<GcGePoint3d>> Loops() const;
   int numLoops() const;

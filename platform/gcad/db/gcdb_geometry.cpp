@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gcad/hatch_pattern_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -82,6 +83,90 @@ void Bulge_Segment(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcGe
     if (bulge < 0) std::reverse(s.begin(), s.end());
     pts->insert(pts->end(), s.begin() + 1, s.end());
   }
+}
+
+// A polyline vertex in its plane with the widths of the segment that starts at it.
+struct Wide_Vertex {
+  GcGePoint2d point;
+  double bulge = 0, start = 0, end = 0;
+};
+
+bool Any_Width(const std::vector<Wide_Vertex>& v) {
+  return std::any_of(v.begin(), v.end(), [](const Wide_Vertex& x) { return x.start > 0 || x.end > 0; });
+}
+
+// A polyline with widths: each segment with a width is a filled band (tapered from its start to its end width,
+// arcs bent with it), neighbouring bands joined by a bevel; a segment without width is a line.
+void Draw_Wide(GcGiWorldDraw* wd, const GcGeMatrix3d& toWorld, double z, const std::vector<Wide_Vertex>& v,
+               bool closed) {
+  const std::size_t n = v.size();
+  const std::size_t segments = closed ? n : n - 1;
+  auto world = [&](const GcGePoint2d& p) { return toWorld * GcGePoint3d(p.x, p.y, z); };
+  GcGiSubEntityTraits& traits = wd->subEntityTraits();
+  struct Ends {
+    bool wide = false;
+    GcGePoint2d first_left, first_right, last_left, last_right;
+  };
+  std::vector<Ends> ends(segments);
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Wide_Vertex& a = v[i];
+    const GcGePoint2d b = v[(i + 1) % n].point;
+    // Centre points of the segment with the unit vector across it (to its left) at each.
+    std::vector<GcGePoint2d> centre;
+    std::vector<GcGeVector2d> across;
+    gcge::Bulge_Arc arc;
+    if (gcge::Arc_Of_Bulge(a.point, b, a.bulge, arc)) {
+      const double sweep = gcge::Sweep(arc.start, arc.end);
+      const int count = std::max(Segments_For(arc.radius, sweep), 2);
+      for (int k = 0; k <= count; ++k) {
+        const double f = static_cast<double>(k) / count;
+        const double t = a.bulge > 0 ? arc.start + sweep * f : arc.end - sweep * f;
+        const GcGeVector2d out(std::cos(t), std::sin(t));
+        centre.push_back(arc.centre + out * arc.radius);
+        // Left of the direction of travel: inwards on a counter-clockwise arc.
+        across.push_back(a.bulge > 0 ? -out : out);
+      }
+    } else {
+      const GcGeVector2d d = b - a.point;
+      const double length = std::hypot(d.x, d.y);
+      if (!(length > 0)) continue;
+      const GcGeVector2d left(-d.y / length, d.x / length);
+      centre = {a.point, b};
+      across = {left, left};
+    }
+    if (!(a.start > 0) && !(a.end > 0)) {
+      std::vector<GcGePoint3d> line;
+      for (const auto& p : centre) line.push_back(world(p));
+      Draw_Points(wd, line);
+      continue;
+    }
+    std::vector<GcGePoint3d> band;
+    std::vector<GcGePoint2d> right;
+    for (std::size_t k = 0; k < centre.size(); ++k) {
+      const double half = (a.start + (a.end - a.start) * static_cast<double>(k) / static_cast<double>(centre.size() - 1)) / 2;
+      band.push_back(world(centre[k] + across[k] * half));
+      right.push_back(centre[k] - across[k] * half);
+    }
+    for (auto it = right.rbegin(); it != right.rend(); ++it) band.push_back(world(*it));
+    traits.setFillType(true);
+    wd->geometry().polygon(static_cast<std::uint32_t>(band.size()), band.data());
+    traits.setFillType(false);
+    ends[i] = {true, centre.front() + across.front() * (a.start / 2), centre.front() - across.front() * (a.start / 2),
+               centre.back() + across.back() * (a.end / 2), centre.back() - across.back() * (a.end / 2)};
+  }
+  // Bevels fill the wedges between neighbouring bands at their shared vertex.
+  traits.setFillType(true);
+  for (std::size_t i = 0; i + 1 < segments || (closed && i < segments); ++i) {
+    const Ends& p = ends[i];
+    const Ends& q = ends[(i + 1) % segments];
+    if (!p.wide || !q.wide || segments < 2) continue;
+    const GcGePoint2d at = v[(i + 1) % n].point;
+    const GcGePoint3d left[3] = {world(at), world(p.last_left), world(q.first_left)};
+    const GcGePoint3d right[3] = {world(at), world(p.last_right), world(q.first_right)};
+    wd->geometry().polygon(3, left);
+    wd->geometry().polygon(3, right);
+  }
+  traits.setFillType(false);
 }
 
 // Parameter of a polyline: segment index and the fraction along it.
@@ -455,6 +540,8 @@ void GcDbEntity::Set_Traits(GcGiWorldDraw* wd) const {
   if (True_Color() >= 0) t.setTrueColor(static_cast<std::uint32_t>(True_Color()));
   t.setLayer(layerId());
   t.setLineWeight(lineWeight());
+  t.setLineType(linetypeId());
+  t.setLineTypeScale(linetypeScale());
   t.setFillType(false);
 }
 
@@ -701,7 +788,7 @@ bool GcDbSolid::worldDraw(GcGiWorldDraw* wd) const {
 gcdb_text::Placed_Text GcDbText::Placement() const {
   const GcDbDatabase* db = gcdbResolveDatabase(this);
   const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
-  const double unit = gcdb_text::Advance(font, text_);
+  const double unit = gcdb_text::Advance(font, gcdb_text::Decode_Control_Codes(text_).text);
   gcdb_text::Placed_Text p;
   p.height = height_;
   p.width = unit * height_ * width_;
@@ -771,10 +858,25 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   s.font_file = font.file;
   s.big_font_file = font.big_font;
   s.height = p.height;
-  const double unit = gcdb_text::Advance(font, text_);
+  const gcdb_text::Coded_Text coded = gcdb_text::Decode_Control_Codes(text_);
+  const double unit = gcdb_text::Advance(font, coded.text);
   s.width_factor = unit > 0 && p.height > 0 ? p.width / (unit * p.height) : width_;
   s.oblique = p.oblique;
-  return wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, text_.c_str(), s);
+  s.advance = p.width;
+  const bool ok = wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, coded.text.c_str(), s);
+  // Underlines run 0.2 of the height below the baseline, overlines as far above the top; in the text's pen.
+  if (unit > 0 && (!coded.underlines.empty() || !coded.overlines.empty())) {
+    wd->subEntityTraits().setLineType(GcDbObjectId());
+    auto x_at = [&](std::size_t i) { return gcdb_text::Advance(font, std::wstring_view(coded.text).substr(0, i)) / unit * p.width; };
+    auto rule = [&](const std::pair<std::size_t, std::size_t>& r, double y) {
+      const GcGePoint3d ends[2] = {p.start + p.x_axis * x_at(r.first) + p.y_axis * y,
+                                   p.start + p.x_axis * x_at(r.second) + p.y_axis * y};
+      wd->geometry().polyline(2, ends);
+    };
+    for (const auto& r : coded.underlines) rule(r, -0.2 * p.height);
+    for (const auto& r : coded.overlines) rule(r, 1.2 * p.height);
+  }
+  return ok;
 }
 
 // ---- mtext (world coordinates)
@@ -888,6 +990,7 @@ bool GcDbMText::worldDraw(GcGiWorldDraw* wd) const {
       s.height = run.height;
       s.width_factor = run.width_factor;
       s.oblique = run.oblique;
+      s.advance = run.width;
       wd->geometry().text(tl + x * (shift + run.x) - y * line.baseline, n, x, run.text.c_str(), s);
     }
   }
@@ -1011,12 +1114,29 @@ bool GcDbPolyline::worldDraw(GcGiWorldDraw* wd) const {
   const std::size_t n = vertices_.size();
   if (n == 0) return true;
   const GcGeMatrix3d w = Plane_To_World();
-  std::vector<GcGePoint3d> pts{w * GcGePoint3d(vertices_[0].point.x, vertices_[0].point.y, elevation_)};
+  if (n > 1) {
+    // A constant width stands for every segment's own widths.
+    std::vector<Wide_Vertex> wide;
+    for (const Vertex& v : vertices_)
+      wide.push_back({v.point, v.bulge, const_width_ > 0 ? const_width_ : v.start_width,
+                      const_width_ > 0 ? const_width_ : v.end_width});
+    if (Any_Width(wide)) {
+      Draw_Wide(wd, w, elevation_, wide, isClosed());
+      return true;
+    }
+  }
+  auto at = [&](std::size_t i) { return w * GcGePoint3d(vertices_[i].point.x, vertices_[i].point.y, elevation_); };
+  std::vector<GcGePoint3d> pts{at(0)};
   const std::size_t segments = isClosed() ? n : n - 1;
-  for (std::size_t i = 0; i < segments; ++i)
+  // Without linetype generation each segment starts its linetype pattern afresh.
+  const bool generated = (flags_ & 128) != 0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    if (!generated && i > 0) pts = {at(i)};
     Bulge_Segment(w, vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, nullptr, &pts);
+    if (!generated) Draw_Points(wd, pts);
+  }
   if (n == 1) pts.push_back(pts.front());
-  Draw_Points(wd, pts);
+  if (generated || n == 1) Draw_Points(wd, pts);
   return true;
 }
 
@@ -1150,14 +1270,33 @@ bool GcDb2dPolyline::worldDraw(GcGiWorldDraw* wd) const {
   Vertices(pts, bulges);
   if (pts.empty()) return true;
   const GcGeMatrix3d w = To_World(normal_), back = w.inverse();
+  if ((flags_ & 8) == 0 && pts.size() > 1) {
+    // Vertices without widths of their own take the polyline's default widths.
+    std::vector<Wide_Vertex> wide;
+    for (const auto& id : Sub_Entities()) {
+      auto* v = GcDbVertex::cast(Object_Of(id));
+      if (v == nullptr || id.isErased() || (v->Flags() & 16) != 0) continue;
+      const GcGePoint3d p = back * (w * GcGePoint3d(v->position().x, v->position().y, elevation_.z));
+      const bool own = v->startWidth() > 0 || v->endWidth() > 0;
+      wide.push_back({{p.x, p.y}, v->bulge(), own ? v->startWidth() : start_width_, own ? v->endWidth() : end_width_});
+    }
+    if (wide.size() == pts.size() && Any_Width(wide)) {
+      Draw_Wide(wd, w, elevation_.z, wide, isClosed());
+      return true;
+    }
+  }
   out.push_back(pts[0]);
   const std::size_t segments = isClosed() ? pts.size() : pts.size() - 1;
+  // Without linetype generation each segment starts its linetype pattern afresh (3D polylines always do).
+  const bool generated = (flags_ & (8 | 128)) == 128;
   for (std::size_t i = 0; i < segments; ++i) {
+    if (!generated && i > 0) out = {pts[i]};
     const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
     if (bulges[i] == 0) out.push_back(pts[(i + 1) % pts.size()]);
     else Bulge_Segment(w, {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, nullptr, &out);
+    if (!generated) Draw_Points(wd, out);
   }
-  Draw_Points(wd, out);
+  if (generated) Draw_Points(wd, out);
   return true;
 }
 
@@ -1601,21 +1740,161 @@ Gcad::ErrorStatus GcDbHatch::explode(GcDbVoidPtrArray& pieces) const {
   return made.empty() ? Gcad::eNotApplicable : Gcad::eOk;
 }
 
+namespace {
+
+// The groups of the hatch's own subclass up to its extended data: where the pattern data lies.
+template <class F>
+void For_Hatch_Groups(const GcDbGroups& g, F&& f) {
+  bool inHatch = false;
+  for (const GcDbGroup& x : g) {
+    if (x.code == 1001) break;
+    if (x.code == 100) inHatch = x.text == L"AcDbHatch";
+    else if (inHatch) f(x);
+  }
+}
+
+// More pieces than a sheet could show apart: such a pattern draws its boundary instead.
+constexpr std::size_t kMostPatternPieces = 500'000;
+
+}  // namespace
+
+GcDbHatch::HatchStyle GcDbHatch::style() const {
+  std::int64_t style = 0;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 75) style = x.asInt();
+  });
+  return style == 1 ? kOuter : style == 2 ? kIgnore : kNormal;
+}
+double GcDbHatch::patternAngle() const {
+  double a = 0;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 52) a = x.asReal() * kDeg;
+  });
+  return a;
+}
+double GcDbHatch::patternScale() const {
+  double v = 1;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 41) v = x.asReal();
+  });
+  return v;
+}
+bool GcDbHatch::patternDouble() const {
+  bool v = false;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 77) v = x.asInt() != 0;
+  });
+  return v;
+}
+
+std::vector<gcdb_hatch::Pattern_Line> GcDbHatch::Pattern_Lines() const {
+  // 78 counts the families; each is 53 angle, 43/44 base, 45/46 offset, 79 dash count, then 49 per dash.
+  std::vector<gcdb_hatch::Pattern_Line> lines;
+  bool in_pattern = false;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 78) in_pattern = true;
+    if (!in_pattern) return;
+    switch (x.code) {
+      case 53: lines.emplace_back(); lines.back().angle = x.asReal() * kDeg; break;
+      case 43: if (!lines.empty()) lines.back().base.x = x.asReal(); break;
+      case 44: if (!lines.empty()) lines.back().base.y = x.asReal(); break;
+      case 45: if (!lines.empty()) lines.back().offset.x = x.asReal(); break;
+      case 46: if (!lines.empty()) lines.back().offset.y = x.asReal(); break;
+      case 49: if (!lines.empty()) lines.back().dashes.push_back(x.asReal()); break;
+      case 47: case 98: case 450: in_pattern = false; break;
+      default: break;
+    }
+  });
+  return lines;
+}
+
+std::vector<gcdb_hatch::Pattern_Line> GcDbHatch::Own_Or_Named_Pattern() const {
+  std::vector<gcdb_hatch::Pattern_Line> lines = Pattern_Lines();
+  if (!lines.empty()) return lines;
+  std::int64_t type = 1;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (x.code == 76) type = x.asInt();
+  });
+  const double angle = patternAngle(), scale = patternScale();
+  if (type == 0) {
+    // User-defined: lines at the angle, the scale their spacing, crossed at a right angle when double.
+    if (!(scale > 0) || !std::isfinite(scale)) return lines;
+    for (int k = 0; k < (patternDouble() ? 2 : 1); ++k) {
+      gcdb_hatch::Pattern_Line family;
+      family.angle = angle + k * kPi / 2;
+      family.offset = {-std::sin(family.angle) * scale, std::cos(family.angle) * scale};
+      lines.push_back(family);
+    }
+    return lines;
+  }
+  const GcDbDatabase* db = gcdbResolveDatabase(this);
+  const bool metric = db == nullptr || db->Header_Int(L"$MEASUREMENT", 1) != 0;
+  return gcad_host::Pattern_From_File(pattern_, angle, scale, metric);
+}
+
+bool GcDbHatch::Gradient_First_Colour(int& index, std::int64_t& true_colour) const {
+  bool gradient = false, first = false, done = false;
+  index = 0;
+  true_colour = -1;
+  For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
+    if (done) return;
+    if (x.code == 450) gradient = x.asInt() != 0;
+    else if (x.code == 463) {
+      done = first;
+      first = true;
+    } else if (first && x.code == 63) index = static_cast<int>(x.asInt());
+    else if (first && x.code == 421) true_colour = x.asInt() & 0xFFFFFF;
+  });
+  return gradient && (index > 0 || true_colour >= 0);
+}
+
 bool GcDbHatch::worldDraw(GcGiWorldDraw* wd) const {
   Set_Traits(wd);
   const auto loops = Loops();
-  // A solid fill is its boundary filled; a pattern is drawn as its boundary outline.
-  wd->subEntityTraits().setFillType(isSolidFill());
+  GcGiSubEntityTraits& traits = wd->subEntityTraits();
+  if (isSolidFill()) {
+    // A gradient plots in its first colour.
+    int index = 0;
+    std::int64_t rgb = -1;
+    if (Gradient_First_Colour(index, rgb)) {
+      if (index > 0) traits.setColor(static_cast<Gc::UInt16>(index));
+      if (rgb >= 0) traits.setTrueColor(static_cast<std::uint32_t>(rgb));
+    }
+    traits.setFillType(true);
+    for (const auto& loop : loops)
+      if (loop.size() >= 2) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
+    traits.setFillType(false);
+    return true;
+  }
+  // Pattern lines carry their own dashes; the entity's linetype does not apply to them.
+  traits.setLineType(GcDbObjectId());
+  const GcGeMatrix3d toPlane = To_Plane(normal_), toWorld = To_World(normal_);
+  std::vector<std::vector<GcGePoint2d>> plane;
   for (const auto& loop : loops) {
-    if (loop.size() < 2) continue;
-    if (isSolidFill()) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
-    else {
-      std::vector<GcGePoint3d> closed = loop;
-      closed.push_back(loop.front());
-      Draw_Points(wd, closed);
+    plane.emplace_back();
+    for (const auto& p : loop) {
+      const GcGePoint3d q = toPlane * p;
+      plane.back().emplace_back(q.x, q.y);
     }
   }
-  wd->subEntityTraits().setFillType(false);
+  std::vector<gcdb_hatch::Segment> pieces;
+  const auto lines = Own_Or_Named_Pattern();
+  if (!lines.empty() && gcdb_hatch::Pattern_Segments(plane, static_cast<gcdb_hatch::Island_Style>(style()), lines,
+                                                     kMostPatternPieces, pieces)) {
+    for (const auto& piece : pieces) {
+      const GcGePoint3d ends[2] = {toWorld * GcGePoint3d(piece.first.x, piece.first.y, elevation_.z),
+                                   toWorld * GcGePoint3d(piece.second.x, piece.second.y, elevation_.z)};
+      wd->geometry().polyline(2, ends);
+    }
+    return true;
+  }
+  // Without pattern data (or with one too dense to draw) the boundary shows where the hatch lies.
+  for (const auto& loop : loops) {
+    if (loop.size() < 2) continue;
+    std::vector<GcGePoint3d> closed = loop;
+    closed.push_back(loop.front());
+    Draw_Points(wd, closed);
+  }
   return true;
 }
 
@@ -1644,7 +1923,14 @@ bool GcDbRasterImage::worldDraw(GcGiWorldDraw* wd) const {
   GcGePoint3d o;
   GcGeVector3d u, v;
   getOrientation(o, u, v);
-  return wd->geometry().image(def->sourceFileName(), o, u, v);
+  // A clip boundary cuts the picture; its frame is drawn by the context along the whole picture.
+  std::vector<GcGePoint2d> boundary;
+  if (clipping_ && clip_.size() >= 2)
+    for (const auto& p : World_Boundary()) boundary.emplace_back(p.x, p.y);
+  const bool clipped = boundary.size() >= 3 && wd->geometry().pushClipBoundary(boundary, false);
+  const bool ok = wd->geometry().image(def->sourceFileName(), o, u, v);
+  if (clipped) wd->geometry().popClipBoundary();
+  return ok;
 }
 
 bool GcDbWipeout::worldDraw(GcGiWorldDraw* wd) const {
@@ -1787,7 +2073,16 @@ bool GcDbBlockReference::worldDraw(GcGiWorldDraw* wd) const {
   if (btr == nullptr) return true;
   Set_Traits(wd);
   wd->geometry().pushModelTransform(blockTransform());
+  // A spatial filter cuts the block's contents to its boundary (block coordinates, as the extents take it).
+  std::vector<GcGePoint2d> boundary;
+  bool enabled = false;
+  bool clipped = Spatial_Clip(boundary, enabled) && enabled && boundary.size() >= 2;
+  if (clipped) {
+    if (boundary.size() == 2) boundary = {boundary[0], {boundary[1].x, boundary[0].y}, boundary[1], {boundary[0].x, boundary[1].y}};
+    clipped = wd->geometry().pushClipBoundary(boundary, false);
+  }
   Draw_Block(btr, wd);
+  if (clipped) wd->geometry().popClipBoundary();
   wd->geometry().popModelTransform();
   for (const auto& id : Sub_Entities()) {
     auto* a = GcDbAttribute::cast(Object_Of(id));

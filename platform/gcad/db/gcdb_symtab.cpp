@@ -245,6 +245,17 @@ const GcDbFieldTable& GcDbLinetypeTableRecord::fieldTable() const {
   return t;
 }
 
+std::vector<double> GcDbLinetypeTableRecord::Dashes() const {
+  std::vector<double> dashes;
+  for (const GcDbGroup& g : keptGroups())
+    if (g.code == 49) dashes.push_back(g.asReal());
+  return dashes;
+}
+double GcDbLinetypeTableRecord::dashLengthAt(int index) const {
+  const std::vector<double> dashes = Dashes();
+  return index >= 0 && index < static_cast<int>(dashes.size()) ? dashes[static_cast<std::size_t>(index)] : 0.0;
+}
+
 const GcDbFieldTable& GcDbTextStyleTableRecord::fieldTable() const {
   static const GcDbFieldTable t = Record_Table(
       L"AcDbTextStyleTableRecord",

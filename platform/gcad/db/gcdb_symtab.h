@@ -119,6 +119,11 @@ class GcDbLinetypeTableRecord : public GcDbSymbolTableRecord {
   const std::wstring& comments() const { return description_; }
   void setComments(const GCHAR* text) { description_ = text ? text : L""; }
   double patternLength() const { return pattern_length_; }
+  // The pattern's elements as the record's dash groups hold them: a dash (> 0), a gap (< 0), a dot (0), in
+  // drawing units. Shapes and texts embedded in an element are not drawn; the element's own length is.
+  int numDashes() const { return static_cast<int>(Dashes().size()); }
+  double dashLengthAt(int index) const;
+  std::vector<double> Dashes() const;
   std::wstring dxfRecordName() const override { return L"LTYPE"; }
   const GcDbFieldTable& fieldTable() const override;
 

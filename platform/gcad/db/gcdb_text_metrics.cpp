@@ -188,6 +188,43 @@ double Advance(const Font& font, std::wstring_view text) {
   return w;
 }
 
+Coded_Text Decode_Control_Codes(std::wstring_view text) {
+  Coded_Text out;
+  std::size_t under = std::wstring::npos, over = std::wstring::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'%' || i + 2 >= text.size() || text[i + 1] != L'%') {
+      out.text.push_back(text[i]);
+      continue;
+    }
+    const wchar_t code = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(text[i + 2])));
+    if (code == L'c' || code == L'd' || code == L'p' || code == L'%') {
+      out.text.push_back(code == L'c' ? L'\u2300' : code == L'd' ? L'\u00B0' : code == L'p' ? L'\u00B1' : L'%');
+      i += 2;
+    } else if (code == L'u' || code == L'o') {
+      std::size_t& open = code == L'u' ? under : over;
+      auto& ranges = code == L'u' ? out.underlines : out.overlines;
+      if (open == std::wstring::npos) {
+        open = out.text.size();
+      } else {
+        if (out.text.size() > open) ranges.emplace_back(open, out.text.size());
+        open = std::wstring::npos;
+      }
+      i += 2;
+    } else if (i + 4 < text.size() && std::iswdigit(static_cast<wint_t>(text[i + 2])) &&
+               std::iswdigit(static_cast<wint_t>(text[i + 3])) && std::iswdigit(static_cast<wint_t>(text[i + 4]))) {
+      const int n = (text[i + 2] - L'0') * 100 + (text[i + 3] - L'0') * 10 + (text[i + 4] - L'0');
+      if (n > 0) out.text.push_back(static_cast<wchar_t>(n));
+      i += 4;
+    } else {
+      out.text.push_back(text[i]);
+    }
+  }
+  // A switch left on runs to the end of the text.
+  if (under != std::wstring::npos && out.text.size() > under) out.underlines.emplace_back(under, out.text.size());
+  if (over != std::wstring::npos && out.text.size() > over) out.overlines.emplace_back(over, out.text.size());
+  return out;
+}
+
 void Placed_Text::Corners(GcGePoint3d out[4]) const {
   const double shear = std::tan(oblique) * height;
   out[0] = start;
@@ -256,6 +293,16 @@ void Parse(std::wstring_view s, const Format& base, std::vector<Format>& formats
       }
       ++i;
       continue;
+    }
+    // The diameter, degree and plus-minus codes of single-line text work here too.
+    if (c == L'%' && i + 2 < s.size() && s[i + 1] == L'%') {
+      const wchar_t code = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(s[i + 2])));
+      const wchar_t symbol = code == L'c' ? L'\u2300' : code == L'd' ? L'\u00B0' : code == L'p' ? L'\u00B1' : 0;
+      if (symbol != 0) {
+        put(symbol);
+        i += 3;
+        continue;
+      }
     }
     if (c != L'\\' || i + 1 >= s.size()) {
       put(c == L'\n' ? L' ' : c);

@@ -29,6 +29,15 @@ double Advance(const Font& font, std::wstring_view text);
 // The TrueType file measuring this font on this machine ("" for SHX or when no font is installed).
 std::string Resolved_Font_Path(const Font& font);
 
+// A single-line text's characters as drawn: "%%c", "%%d" and "%%p" become the diameter, degree and plus-minus
+// signs, "%%%" a percent sign, "%%nnn" the character numbered nnn; "%%u" and "%%o" switch underline and
+// overline on and off and take no room. Any other "%%" stays as written.
+struct Coded_Text {
+  std::wstring text;
+  std::vector<std::pair<std::size_t, std::size_t>> underlines, overlines;  // [first, end) of text's characters
+};
+Coded_Text Decode_Control_Codes(std::wstring_view text);
+
 // The box of a single-line text in its own axes (x along the baseline from the start, y up), before alignment.
 struct Line_Box {
   double width = 0, height = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gcad/gcadstd.h"
 #include "gcad/ge/gcge.h"
@@ -23,6 +24,9 @@ class GcGiSubEntityTraits {
   // Hundredths of a millimetre; -1 by layer, -2 by block, -3 default.
   virtual void setLineWeight(int lineWeight) = 0;
   virtual void setFillType(bool filled) = 0;
+  // The linetype of what follows (its ByLayer and ByBlock records included) and the entity's linetype scale.
+  virtual void setLineType(const GcDbObjectId& linetypeId) {}
+  virtual void setLineTypeScale(double scale) {}
 };
 
 // Text as the context lays it out: position of the baseline start, direction along the baseline.
@@ -32,6 +36,9 @@ struct GcGiTextStyle {
   double height = 1.0;
   double width_factor = 1.0;
   double oblique = 0.0;        // radians
+  // The text's width along its baseline as the text metrics lay it out (drawing units; 0 when not known): a
+  // device draws the text to this width, so it stands where its extents say.
+  double advance = 0.0;
 };
 
 class GcGiWorldGeometry {
@@ -55,6 +62,11 @@ class GcGiWorldGeometry {
   // Draws another entity (a block's contents) through this context, transformed.
   virtual bool pushModelTransform(const GcGeMatrix3d& matrix) = 0;
   virtual bool popModelTransform() = 0;
+  // Cuts what is drawn until the matching pop to a polygon in the current model coordinates (a clipped block
+  // reference's boundary); inverted keeps what lies outside. Clips nest. False from a context that cannot clip:
+  // it then draws everything.
+  virtual bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) { return false; }
+  virtual void popClipBoundary() {}
 };
 
 class GcGiWorldDraw {

@@ -150,10 +150,18 @@ void Cairo_Device::Do_Text(const Text_Item& text) {
   cairo_save(cr_);
   cairo_translate(cr_, text.position.x, text.position.y);
   cairo_rotate(cr_, text.rotation);
-  // Paper runs y upwards, glyphs y downwards.
-  cairo_scale(cr_, text.width_factor, -1);
   cairo_select_font_face(cr_, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr_, text.height_mm / Cap_Height_Per_Em(family));
+  // The text runs exactly as wide as the drawing laid it out, whatever the face's own advances: its
+  // alignment and its extents stay where the drawing put them.
+  double across = text.width_factor;
+  if (text.advance_mm > 0) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, utf8.c_str(), &extents);
+    if (extents.x_advance > 0) across = text.advance_mm / extents.x_advance;
+  }
+  // Paper runs y upwards, glyphs y downwards.
+  cairo_scale(cr_, across, -1);
   cairo_move_to(cr_, 0, 0);
   cairo_show_text(cr_, utf8.c_str());
   cairo_restore(cr_);
@@ -186,6 +194,8 @@ void Cairo_Device::Do_Image(const Image_Item& image) {
   cairo_save(cr_);
   cairo_transform(cr_, &m);
   cairo_set_source_surface(cr_, pixels, 0, 0);
+  // A picture's pixels plot as sharp squares, as the drawing shows them, not blended into their neighbours.
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
   cairo_rectangle(cr_, 0, 0, image.width, image.height);
   cairo_fill(cr_);
   cairo_restore(cr_);

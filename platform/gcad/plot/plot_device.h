@@ -82,6 +82,7 @@ struct Text_Item {
   double width_factor = 1;  // 1 keeps the font's proportions
   std::wstring face;        // TrueType family or SHX file name of the text style
   std::wstring text;
+  double advance_mm = 0;    // width along the baseline as the drawing lays the text out; 0: the font's own
 };
 
 struct Image_Item {

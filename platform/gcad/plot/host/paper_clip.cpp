@@ -39,7 +39,24 @@ bool Inside(const Path& path, const Clip_Rect& r) {
   return true;
 }
 
-// Liang-Barsky: the part of segment a-b inside the rectangle, as parameters t0 <= t1.
+Paper_Point Lerp(Paper_Point a, Paper_Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// One edge of Sutherland-Hodgman: keeps the side where inside() holds.
+template <class In, class Cross>
+std::vector<Paper_Point> Cut(const std::vector<Paper_Point>& poly, In inside, Cross cross) {
+  std::vector<Paper_Point> out;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const Paper_Point& a = poly[i];
+    const Paper_Point& b = poly[(i + 1) % poly.size()];
+    const bool ia = inside(a), ib = inside(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) out.push_back(cross(a, b));
+  }
+  return out;
+}
+
+}  // namespace
+
 bool Clip_Segment(Paper_Point a, Paper_Point b, const Clip_Rect& r, double& t0, double& t1) {
   t0 = 0;
   t1 = 1;
@@ -58,24 +75,6 @@ bool Clip_Segment(Paper_Point a, Paper_Point b, const Clip_Rect& r, double& t0, 
   }
   return true;
 }
-
-Paper_Point Lerp(Paper_Point a, Paper_Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-
-// One edge of Sutherland-Hodgman: keeps the side where inside() holds.
-template <class In, class Cross>
-std::vector<Paper_Point> Cut(const std::vector<Paper_Point>& poly, In inside, Cross cross) {
-  std::vector<Paper_Point> out;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const Paper_Point& a = poly[i];
-    const Paper_Point& b = poly[(i + 1) % poly.size()];
-    const bool ia = inside(a), ib = inside(b);
-    if (ia) out.push_back(a);
-    if (ia != ib) out.push_back(cross(a, b));
-  }
-  return out;
-}
-
-}  // namespace
 
 Clip_Rect Clip_Rect::Intersect(const Clip_Rect& o) const {
   return {std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2)};

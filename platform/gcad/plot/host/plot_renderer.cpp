@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
+#include "gdi/wingdi.h"
 #include "win/transcript.h"
+#include "win/vfs.h"
 
 namespace gcad_plot {
 namespace {
@@ -37,8 +41,23 @@ const Plot_Renderer::Layer_Look& Plot_Renderer::Look_Of(GcDbStub* layer) {
     look.colour = record->colorIndex();
     look.lineweight = static_cast<int>(record->lineWeight());
     look.is_zero = record->Name() == L"0";
+    look.linetype = record->linetypeObjectId().stub();
   }
   return layers_.emplace(layer, look).first->second;
+}
+
+const Plot_Renderer::Linetype_Look& Plot_Renderer::Linetype_Of(GcDbStub* linetype) {
+  auto it = linetypes_.find(linetype);
+  if (it != linetypes_.end()) return it->second;
+  Linetype_Look look;
+  if (auto* record = GcDbLinetypeTableRecord::cast(Object_Of(linetype))) {
+    std::wstring name = record->Name();
+    for (auto& c : name) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    if (name == L"BYLAYER") look.kind = Linetype_Look::Kind::By_Layer;
+    else if (name == L"BYBLOCK") look.kind = Linetype_Look::Kind::By_Block;
+    else look.dashes = record->Dashes();
+  }
+  return linetypes_.emplace(linetype, std::move(look)).first->second;
 }
 
 GcDbStub* Plot_Renderer::Effective_Layer() const {
@@ -73,6 +92,12 @@ bool Plot_Renderer::Ready() {
   if (lineweight_ == kLineweightByLayer) resolved_lineweight_ = look.lineweight;
   else if (lineweight_ == kLineweightByBlock) resolved_lineweight_ = block ? block->lineweight : -3;
   else resolved_lineweight_ = lineweight_;
+  // Linetype: by layer takes the layer's, by block the reference's (continuous at the top level).
+  const Linetype_Look* linetype = linetype_by_layer_ ? &Linetype_Of(look.linetype) : &Linetype_Of(linetype_);
+  if (linetype->kind == Linetype_Look::Kind::By_Layer) linetype = &Linetype_Of(look.linetype);
+  if (linetype->kind == Linetype_Look::Kind::By_Block) dashes_ = block ? block->dashes : nullptr;
+  else if (linetype->kind == Linetype_Look::Kind::Own && !linetype->dashes.empty()) dashes_ = &linetype->dashes;
+  else dashes_ = nullptr;
   Entity_Look entity;
   entity.colour_index = resolved_colour_;
   entity.true_colour = resolved_true_;
@@ -100,6 +125,21 @@ void Plot_Renderer::setLayer(const GcDbObjectId& layerId) {
 void Plot_Renderer::setLineWeight(int lineWeight) {
   lineweight_ = lineWeight;
   dirty_ = true;
+}
+void Plot_Renderer::setLineType(const GcDbObjectId& linetypeId) {
+  linetype_by_layer_ = false;
+  linetype_ = linetypeId.stub();
+  dirty_ = true;
+}
+void Plot_Renderer::setLineTypeScale(double scale) {
+  ltscale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+double Plot_Renderer::Linear_Scale() const {
+  const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0));
+  const Paper_Point x = To_Paper(GcGePoint3d(1, 0, 0));
+  const Paper_Point y = To_Paper(GcGePoint3d(0, 1, 0));
+  return std::sqrt(std::fabs((x.x - o.x) * (y.y - o.y) - (x.y - o.y) * (y.x - o.x)));
 }
 
 bool Plot_Renderer::Visible_Window(GcGeMatrix3d& toDevice, GcGePoint2d& low, GcGePoint2d& high) const {
@@ -139,7 +179,17 @@ bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
 
 void Plot_Renderer::Emit_Stroke(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
-  const Path cut = Clip_Stroke(path, clip_, settings_.tolerance_mm);
+  Path dashed;
+  if (dashes_ != nullptr) {
+    // The pattern is measured on paper: its drawing-unit lengths under the entity's and the drawing's scales.
+    const double factor = ltscale_ * global_ltscale_ * dash_unit_ * Linear_Scale();
+    Dash_Pattern pattern;
+    pattern.elements.reserve(dashes_->size());
+    for (double e : *dashes_) pattern.elements.push_back(e * factor);
+    dashed = Dash_Path(path, pattern, clip_);
+  }
+  Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
+  for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
   if (cut.Empty() || Given_Up()) return;
   ++pieces_;
   device_.Stroke(cut);
@@ -147,10 +197,12 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
 
 void Plot_Renderer::Emit_Fill(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
-  const Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
+  Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
+  for (const Clip_Polygon& polygon : clips_) cut = Clip_Fill_To(cut, polygon, settings_.tolerance_mm);
   if (cut.Empty() || Given_Up()) return;
   ++pieces_;
-  device_.Fill(cut, Fill_Rule::Non_Zero);
+  // Pieces cut by a boundary never overlap; an inverted cut takes its hole out by the even-odd rule.
+  device_.Fill(cut, clips_.empty() ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd);
 }
 
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
@@ -214,8 +266,9 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
     left_out_ = true;
     return true;
   }
-  // Text that starts outside the window is left out whole rather than cut through its letters.
-  if (!clip_.Contains(p)) return true;
+  // Text that starts outside the window (or a clipped reference's boundary) is left out whole rather than cut
+  // through its letters.
+  if (!clip_.Contains(p) || !Clips_Keep(p)) return true;
   const GcGeVector3d along = GcGeVector3d(direction.x, direction.y, 0).normal();
   const GcGeVector3d up(-along.y, along.x, 0);
   const Paper_Point q = To_Paper(position + along);
@@ -227,6 +280,7 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   const double along_scale = std::hypot(q.x - p.x, q.y - p.y);
   const double up_scale = style.height > 0 ? item.height_mm / style.height : along_scale;
   item.width_factor = style.width_factor * (up_scale > 0 ? along_scale / up_scale : 1);
+  item.advance_mm = std::isfinite(style.advance) && style.advance > 0 ? style.advance * along_scale : 0;
   item.face = style.font_file;
   item.text = text;
   if (!std::isfinite(item.rotation) || !std::isfinite(item.height_mm) || !std::isfinite(item.width_factor)) {
@@ -239,14 +293,57 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   return true;
 }
 
-bool Plot_Renderer::image(const std::wstring&, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
-  // Pictures plot as their frame: the stand-in reads no picture files.
-  if (!settings_.image_frame || !Ready()) return true;
+const Plot_Renderer::Picture& Plot_Renderer::Picture_Of(const std::wstring& file) {
+  auto it = pictures_.find(file);
+  if (it != pictures_.end()) return it->second;
+  Picture picture;
+  // The picture is read by its content (PNG, JPEG or BMP), whatever its name says.
+  if (HBITMAP bitmap = file.empty() ? nullptr : gdi::Load_Bitmap_File(win::To_Host_Path(file))) {
+    picture.loaded = gdi::Bitmap_Argb(bitmap, picture.width, picture.height, picture.argb) && picture.width > 0 &&
+                     picture.height > 0;
+    DeleteObject(bitmap);
+  }
+  if (!picture.loaded) win::Transcript_Write(L"找不到图像文件 " + file + L"，只打印其边框。\n");
+  return pictures_.emplace(file, std::move(picture)).first->second;
+}
+
+bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
+  if (!Ready()) return true;
   const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
   const bool filled = filled_;
   filled_ = false;
-  polygon(4, corners);
+  const Picture& picture = Picture_Of(file);
+  // The frame follows IMAGEFRAME; a picture that cannot be read shows where it would be.
+  if (settings_.image_frame || !picture.loaded) polygon(4, corners);
   filled_ = filled;
+  if (!picture.loaded || Given_Up()) return true;
+  Image_Item item;
+  item.width = picture.width;
+  item.height = picture.height;
+  item.origin = To_Paper(origin);
+  const Paper_Point pu = To_Paper(origin + u), pv = To_Paper(origin + v);
+  item.across = {pu.x - item.origin.x, pu.y - item.origin.y};
+  item.up = {pv.x - item.origin.x, pv.y - item.origin.y};
+  for (double c : {item.origin.x, item.origin.y, item.across.x, item.across.y, item.up.x, item.up.y})
+    if (!std::isfinite(c)) {
+      left_out_ = true;
+      return true;
+    }
+  item.argb = picture.argb;
+  // Pixels whose centre lies outside the window or a clip boundary are left clear.
+  bool any = false;
+  for (int row = 0; row < item.height; ++row)
+    for (int col = 0; col < item.width; ++col) {
+      const double fx = (col + 0.5) / item.width, fy = 1 - (row + 0.5) / item.height;
+      const Paper_Point p{item.origin.x + item.across.x * fx + item.up.x * fy,
+                          item.origin.y + item.across.y * fx + item.up.y * fy};
+      std::uint32_t& pixel = item.argb[static_cast<std::size_t>(row) * item.width + col];
+      if (!clip_.Contains(p) || !Clips_Keep(p)) pixel = 0;
+      else any = any || (pixel >> 24) != 0;
+    }
+  if (!any) return true;
+  ++pieces_;
+  device_.Image(item);
   return true;
 }
 
@@ -258,9 +355,26 @@ bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {
   context.true_colour = resolved_true_;
   context.lineweight = resolved_lineweight_;
   context.layer = Effective_Layer();
+  context.dashes = dashes_;
   blocks_.push_back(context);
   dirty_ = true;
   return true;
+}
+
+bool Plot_Renderer::pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) {
+  Clip_Polygon polygon;
+  polygon.inverted = inverted;
+  for (const GcGePoint2d& p : boundary) polygon.points.push_back(To_Paper(GcGePoint3d(p.x, p.y, 0)));
+  clips_.push_back(std::move(polygon));
+  return true;
+}
+
+void Plot_Renderer::popClipBoundary() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+bool Plot_Renderer::Clips_Keep(Paper_Point p) const {
+  return std::all_of(clips_.begin(), clips_.end(), [&](const Clip_Polygon& c) { return c.Keeps(p); });
 }
 
 bool Plot_Renderer::popModelTransform() {
@@ -274,6 +388,9 @@ void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
   colour_ = kByLayer;
   true_colour_.reset();
   lineweight_ = kLineweightByLayer;
+  linetype_by_layer_ = true;
+  linetype_ = nullptr;
+  ltscale_ = 1.0;
   filled_ = false;
   dirty_ = true;
   // A reference on a layer that does not plot takes its whole block with it.
@@ -284,6 +401,7 @@ void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
   left_out_ = false;
   Draw_Entity(entity, this);
   blocks_.clear();
+  clips_.clear();
   // One entity whose coordinates are not finite costs only its own pieces, not the sheet.
   if (left_out_)
     win::Transcript_Write(L"对象 " + entity->getDbHandle().text() + L" 的坐标不是有限数，未打印。\n");
@@ -313,6 +431,8 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   paper_.f = outer.b * tx + outer.d * ty + outer.f;
   paper_.mm_per_unit = outer.mm_per_unit * s;
   clip_ = inner;
+  // With PSLTSCALE on, dashes keep their paper-space size whatever the viewport's scale.
+  if (paper_ltscale_) dash_unit_ = 1 / s;
   viewport_frozen_.clear();
   for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
   const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
@@ -324,9 +444,15 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   viewport_frozen_.clear();
   paper_ = outer;
   clip_ = outer_clip;
+  dash_unit_ = 1.0;
 }
 
 void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
+  if (auto* record = GcDbBlockTableRecord::cast(Object_Of(block)); record && record->database()) {
+    const double ltscale = record->database()->ltscale();
+    global_ltscale_ = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;
+    paper_ltscale_ = record->database()->Header_Int(L"$PSLTSCALE", 1) != 0;
+  }
   for (const GcDbObjectId& id : gcad_host::Index_Of(block).Query(window)) {
     auto* entity = GcDbEntity::cast(Object_Of(id));
     if (entity == nullptr) continue;

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "gcad/gi/gcgi.h"
 #include "gcad/plot/host/paper_clip.h"
+#include "gcad/plot/host/polygon_clip.h"
 #include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/plot/paper_transform.h"
 #include "gcad/plot/style_table.h"
@@ -63,6 +65,12 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     int colour = 7;
     int lineweight = -3;
     bool is_zero = false;
+    GcDbStub* linetype = nullptr;
+  };
+  // A linetype record as strokes use it: its elements in drawing units, or what it stands for.
+  struct Linetype_Look {
+    enum class Kind { Own, By_Layer, By_Block } kind = Kind::Own;
+    std::vector<double> dashes;
   };
   struct Block_Context {
     GcGeMatrix3d matrix;          // block coordinates to world
@@ -70,6 +78,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     std::optional<std::uint32_t> true_colour;
     int lineweight = -3;
     GcDbStub* layer = nullptr;    // what layer "0" stands for inside the block
+    const std::vector<double>* dashes = nullptr;  // what "by block" linetype resolves to (null: continuous)
   };
 
   void Draw_Top(const GcDbEntity* entity);
@@ -79,6 +88,16 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // Resolves the pen when the traits changed; false when the current layer does not plot.
   bool Ready();
   Paper_Point To_Paper(const GcGePoint3d& p) const;
+  const Linetype_Look& Linetype_Of(GcDbStub* linetype);
+  // A picture file read once a sheet; not loaded when it is missing or not a picture.
+  struct Picture {
+    bool loaded = false;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+  };
+  const Picture& Picture_Of(const std::wstring& file);
+  // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
+  double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
   void Emit_Fill(const Path& path);
   // False for a path with a coordinate that is not finite: the entity being drawn is noted as left out.
@@ -90,6 +109,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   void setLayer(const GcDbObjectId& layerId) override;
   void setLineWeight(int lineWeight) override;
   void setFillType(bool filled) override { filled_ = filled; }
+  void setLineType(const GcDbObjectId& linetypeId) override;
+  void setLineTypeScale(double scale) override;
   // GcGiWorldGeometry
   bool polyline(std::uint32_t count, const GcGePoint3d* points) override;
   bool polygon(std::uint32_t count, const GcGePoint3d* points) override;
@@ -101,18 +122,32 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override;
   bool pushModelTransform(const GcGeMatrix3d& matrix) override;
   bool popModelTransform() override;
+  bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) override;
+  void popClipBoundary() override;
+  // False when a clip boundary in force leaves the point out.
+  bool Clips_Keep(Paper_Point p) const;
 
   Device& device_;
   Paper_Transform paper_;
   Clip_Rect clip_;
   Render_Settings settings_;
   std::vector<Block_Context> blocks_;
+  std::vector<Clip_Polygon> clips_;  // boundaries of clipped references being drawn, outermost first, on paper
   std::unordered_map<GcDbStub*, Layer_Look> layers_;
+  std::unordered_map<GcDbStub*, Linetype_Look> linetypes_;
+  std::unordered_map<std::wstring, Picture> pictures_;
+  double global_ltscale_ = 1.0;     // LTSCALE of the drawing being plotted
+  bool paper_ltscale_ = true;       // PSLTSCALE: viewports draw dashes at paper-space size
+  double dash_unit_ = 1.0;          // drawing units of a dash per unit of the current model space
   // Current traits.
   GcDbStub* layer_ = nullptr;
   int colour_ = 256;
   std::optional<std::uint32_t> true_colour_;
   int lineweight_ = -1;
+  bool linetype_by_layer_ = true;   // no linetype set yet: the entity's layer's
+  GcDbStub* linetype_ = nullptr;    // null: continuous
+  double ltscale_ = 1.0;
+  const std::vector<double>* dashes_ = nullptr;  // resolved pattern in drawing units (null: continuous)
   bool filled_ = false;
   bool dirty_ = true;
   bool plotted_ = true;
