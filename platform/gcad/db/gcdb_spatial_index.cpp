@@ -318,7 +318,7 @@ namespace {
 std::uint64_t g_built = 0;
 
 // Drops the indexes a change makes stale: the changed entity's record, or all of them when a block
-// definition changed (references elsewhere draw it).
+// definition changed (references elsewhere draw it) or a text style did (its texts are measured by it).
 class Index_Keeper : public GcDbDatabaseReactor {
  public:
   std::map<GcDbStub*, std::unique_ptr<Spatial_Index>> indexes;
@@ -328,6 +328,7 @@ class Index_Keeper : public GcDbDatabaseReactor {
   void Changed(const GcDbObject* object, bool erased = true) {
     const auto* entity = GcDbEntity::cast(object);
     if (entity == nullptr) {
+      if (GcDbTextStyleTableRecord::cast(object) != nullptr) return Drop(object->database());
       if (auto* record = GcDbBlockTableRecord::cast(object)) {
         auto it = indexes.find(object->objectId().stub());
         if (it == indexes.end()) return;

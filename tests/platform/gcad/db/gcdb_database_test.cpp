@@ -402,4 +402,24 @@ TEST(Database, An_Appended_Entity_Joins_The_Spaces_Index) {
   EXPECT_EQ(gcad_host::Indexes_Built(), before);
 }
 
+// A text style's change changes the boxes of every text of the style: the index does not keep the old ones.
+TEST(Database, A_Text_Styles_Change_Refiles_Its_Texts) {
+  GcDbDatabase db;
+  GcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(gcdbOpenObject(ms, db.modelSpaceId(), GcDb::kForWrite), Gcad::eOk);
+  GcDbObjectId text;
+  auto* entity = new GcDbText({0, 0, 0}, L"iiii", db.textstyle(), 10);
+  ASSERT_EQ(ms->appendGcDbEntity(text, entity), Gcad::eOk);
+  entity->close();
+  ms->close();
+  const gcad_host::Box tail{25, 1, 29, 2};  // within the SHX cells of the four letters, past TrueType ones
+  ASSERT_EQ(gcad_host::Index_Of(db.modelSpaceId()).Query(tail).size(), 1u);
+
+  GcDbTextStyleTableRecord* style = nullptr;
+  ASSERT_EQ(gcdbOpenObject(style, db.textstyle(), GcDb::kForWrite), Gcad::eOk);
+  (void)style->setFileName(L"simhei.ttf");
+  style->close();
+  EXPECT_TRUE(gcad_host::Index_Of(db.modelSpaceId()).Query(tail).empty());
+}
+
 }  // namespace
