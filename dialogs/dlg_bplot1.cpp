@@ -8,7 +8,7 @@
 #include "core/plugin_lifecycle.h"
 #include "core/reactors.h"
 #include "dialogs/dlg_file_name.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"

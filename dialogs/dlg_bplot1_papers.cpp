@@ -5,7 +5,7 @@
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_new_paper.h"
 #include "dialogs/dlg_scale.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/paper_picker.h"

@@ -1,32 +1,4 @@
-// What every small modal dialog of the batch dialogs shows on opening: the plug-in's icon, a place centred on
-// the mouse cursor inside its monitor, and owner-drawn OK and Cancel buttons.
+// The furniture of small modal dialogs lives in foundations/, where the one-line text editor uses it too.
 #pragma once
 
-#include "core/plugin_lifecycle.h"
-#include "foundations/pic_button.h"
-#include "mfc/afx_window.h"
-#include "foundations/plugin_icon.h"
-
-class Modal_Furniture {
- public:
-  Modal_Furniture() = default;
-  ~Modal_Furniture() = default;
-  Modal_Furniture(const Modal_Furniture&) = delete;
-  Modal_Furniture& operator=(const Modal_Furniture&) = delete;
-
-  // Called from the dialog's OnInitDialog, after the base initialisation.
-  void Apply(CDialog& dialog);
-
-  Pic_Button Ok_Button;      // control 1
-  Pic_Button Cancel_Button;  // control 2
-
- private:
-  Plugin_Icon Icon;
-};
-
-// Centres the window on the mouse cursor, kept on the monitor under it.
-void Centre_On_Cursor(CWnd& window);
-
-// The information box of a refused input (caption "Kovrin"): the edit then takes the focus with its
-// characters first to last selected.
-void Refuse_Input(CDialog& dialog, const wchar_t* message, int edit, int first, int last);
+#include "foundations/modal_furniture.h"

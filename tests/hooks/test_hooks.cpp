@@ -17,6 +17,8 @@
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/batch_list.h"
+#include "foundations/dlg_str.h"
+#include "core/plugin_lifecycle.h"
 #include "mfc/ui_host.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
@@ -581,6 +583,23 @@ void Show_Layout_Device() {
   gcutPrintf(L"KVT_DEVICE %s %s\n", device.GetString(), media.GetString());
 }
 
+// The one-line text editor: "MODE", "UNIFIED", "TEXT"; prints its result and the text in brackets.
+void Edit_One_Line() {
+  auto mode = gcad_host::Read_Prompt_Answer(L"模式: ");
+  if (!mode) return;
+  auto unified = gcad_host::Read_Prompt_Answer(L"统一: ");
+  if (!unified) return;
+  auto text = gcad_host::Read_Prompt_Answer(L"文字: ");
+  if (!text) return;
+  Plugin_Resource_Scope resources;
+  Dlg_Str dialog(gdsw_gcadMainWnd());
+  dialog.Mode = static_cast<int>(std::wcstol(mode->c_str(), nullptr, 10));
+  dialog.Unified = static_cast<int>(std::wcstol(unified->c_str(), nullptr, 10));
+  dialog.Text = text->c_str();
+  const auto result = dialog.DoModal();
+  gcutPrintf(L"KVT_STR %d [%s]\n", result == IDOK ? 1 : 0, dialog.Text.GetString());
+}
+
 // The items of a combo box of the newest visible dialog, one line each after "KVT_COMBO <id> <count>".
 void List_Combo() {
   auto answer = gcad_host::Read_Prompt_Answer(L"组合框: ");
@@ -635,6 +654,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
     (void)stack->addCommand(kGroup, L"KVT_COMBO", L"KVT_COMBO", 0, List_Combo);
+    (void)stack->addCommand(kGroup, L"KVT_STR", L"KVT_STR", 0, Edit_One_Line);
     (void)stack->addCommand(kGroup, L"KVT_SHEET", L"KVT_SHEET", 0, Plot_Sheet);
     (void)stack->addCommand(kGroup, L"KVT_PREVIEW", L"KVT_PREVIEW", 0, Preview_Layout);
     (void)stack->addCommand(kGroup, L"KVT_RUN_WAIT", L"KVT_RUN_WAIT", 0, Run_And_Wait);
