@@ -275,6 +275,48 @@ TEST(Hatch_Loops, TheLoopsSourceObjectsAreTheObjectsTheFileNames) {
   EXPECT_EQ(hatches[0]->getAssocObjIdsAt(1, ids), Gcad::eInvalidIndex);
 }
 
+// Older files give a spline edge no fit-data count: a last spline edge is followed by its loop's source count.
+// Taken for a fit count, it left the sources unread and the loops after them lost.
+TEST(Hatch_Loops, ALastSplineEdgeWithoutFitDataLeavesTheSourceCountToItsLoop) {
+  const std::string line = "0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n";
+  auto boundary = [](const std::string& after_spline) {
+    return "91\n2\n92\n1\n93\n3\n72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n72\n1\n10\n10\n20\n0\n11\n10\n21\n10\n"
+           "72\n4\n94\n1\n73\n0\n74\n0\n95\n4\n96\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n10\n20\n10\n10\n0\n20\n0\n" +
+           after_spline +
+           "92\n3\n72\n0\n73\n1\n93\n4\n10\n50\n20\n50\n10\n60\n20\n50\n10\n60\n20\n60\n10\n50\n20\n60\n97\n0\n";
+  };
+  struct Case {
+    const char* name;
+    std::string after_spline;
+    bool fit_data;
+    std::size_t sources;
+  } cases[] = {
+      {"no fit data, one source", "97\n1\n330\n2A\n", false, 1},
+      {"no fit data, no source", "97\n0\n", false, 0},
+      {"empty fit data, one source", "97\n0\n97\n1\n330\n2A\n", true, 1},
+  };
+  Temp_Folder folder;
+  for (const Case& c : cases) {
+    const std::string path = folder / "spline.dxf";
+    test_support::Write_File(path, Drawing(line + Hatch(boundary(c.after_spline))));
+    std::wstring error;
+    auto db = gcad_host::Open_Drawing(win::Utf8_To_Wide(path), error);
+    ASSERT_TRUE(db) << c.name << ": " << win::Wide_To_Utf8(error);
+    const auto hatches = Hatches_Of(*db);
+    ASSERT_EQ(hatches.size(), 1u) << c.name;
+    const GcDbHatch* h = hatches[0];
+    // Both loops are there: the square at 50..60 too.
+    GcDbExtents box;
+    ASSERT_EQ(h->getGeomExtents(box), Gcad::eOk) << c.name;
+    EXPECT_EQ(box.minPoint(), GcGePoint3d(0, 0, 0)) << c.name;
+    EXPECT_EQ(box.maxPoint(), GcGePoint3d(60, 60, 0)) << c.name;
+    ASSERT_EQ(h->numLoops(), 2) << c.name;
+    EXPECT_EQ(h->Boundary_Loops()[0].edges.back().hasFitData, c.fit_data) << c.name;
+    EXPECT_EQ(h->Boundary_Loops()[0].sources.size(), c.sources) << c.name;
+    Round_Trip(path, c.name);
+  }
+}
+
 // A hatch built from loops in code saves the groups a file holds for those loops, and reads back as built.
 TEST(Hatch_Loops, AHatchBuiltFromLoopsIsSavedAndReadBackAsBuilt) {
   GcDbDatabase db;
