@@ -553,9 +553,6 @@ class GcDbHatch : public GcDbEntity {
                                const std::vector<double>& bulges);
   const std::vector<GcDbHatchLoop>& Boundary_Loops() const { return loops_; }
   const std::vector<GcGePoint2d>& Seed_Points() const { return seeds_; }
-  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
-  double elevation() const { return elevation_.z; }
-  void setElevation(double z) { assertWriteEnabled(); elevation_.z = z; }
 
   // The boundary loops as point lists in world coordinates (arcs, ellipses and splines approximated).
   std::vector<std::vector<GcGePoint3d>> Loops() const;
