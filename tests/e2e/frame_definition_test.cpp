@@ -45,7 +45,7 @@ std::string All_Picks() {
 }
 
 const std::string kOpen =
-    "KVT_DEFINE\n@point 0 10000\n@expect 889 图框对应的图块：TK3\n"
+    "KVT_DEFINE\n@point 0 10000\n@expect 889 图框对应的图块：TK3\n@expect 861 \"A3 (420x297)\"\n"
     "@click 891\n@expect 887 \"输出示例： 建施03_A_A1_一层建筑平面图\"\n@click 1\n@expect 890 A_B_T_C\n";
 
 struct Definition_Run {

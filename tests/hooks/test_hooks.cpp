@@ -365,6 +365,8 @@ void Enter_Frame_Definition() {
       G_TK_Library.Remove(i);
       break;
     }
+  // Made in this module: it must leave the library before this module goes, as KVT_TK's do.
+  g_definitions.push_back(definition.get());
   G_TK_Library.Add(std::move(definition));
   const bool saved = Save_TK_File(G_TK_Library, true, false);
   gcutPrintf(L"\nKVT_DEFINE %d %s\n", static_cast<int>(G_TK_Library.Definitions.size()), saved ? L"saved" : L"unsaved");
