@@ -316,3 +316,40 @@ TEST(Naming_Rule_Dialog, TheExampleAndBlankRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paper picker of a definition: two columns of five under the title (rows 21 pixels from y 22), the
+// definition's own custom paper under the first column, the custom-size entry last.
+TEST_F(Definition_Dialog, ThePaperPickerGivesClassPapersKeepsTheOwnOneAndAsksForACustomSize) {
+  struct Case {
+    const wchar_t* script;
+    int long_before, short_before;
+    Paper_Choice choice;
+    int long_after, short_after;
+  };
+  const Case cases[] = {
+      {L"@lclick 50 53\n", 841, 594, Paper_Choice::Changed, 420, 297},                  // A3
+      {L"@lclick 200 53\n", 999, 123, Paper_Choice::Changed, 420, 297},                 // A3 or lengthened
+      {L"@lclick 50 137\n", 999, 123, Paper_Choice::Kept_Custom, 999, 123},             // its own paper
+      {L"@lclick 50 158\n@set 880 500\n@set 879 700\n@click 1\n", 999, 123, Paper_Choice::Changed, 700, 500},
+      {L"@lclick 50 158\n@click 2\n", 999, 123, Paper_Choice::Custom_Cancelled, 999, 123},
+      {L"@key Esc\n", 841, 594, Paper_Choice::Unchanged, 841, 594},
+  };
+  for (const Case& c : cases) {
+    definition.Paper = MyPaper(c.long_before, c.short_before, false);
+    Script(c.script);
+    EXPECT_EQ(Choose_Definition_Paper(nullptr, definition), c.choice) << win::Wide_To_Utf8(c.script) << Failure();
+    EXPECT_EQ(definition.Paper.Long_Side, c.long_after) << win::Wide_To_Utf8(c.script);
+    EXPECT_EQ(definition.Paper.Short_Side, c.short_after) << win::Wide_To_Utf8(c.script);
+    EXPECT_FALSE(win::Script_Failed()) << Failure();
+  }
+  // A lengthened entry follows the set plot range's shape rather than the block's.
+  definition.Plot_Range = Box(-42000, -14850, 42000, 14850);
+  Script(L"@lclick 200 53\n");
+  EXPECT_EQ(Choose_Definition_Paper(nullptr, definition), Paper_Choice::Changed);
+  EXPECT_NEAR(definition.Paper.Long_Side, 840, 1);
+  EXPECT_EQ(definition.Paper.Short_Side, 297);
+}
+
+}  // namespace
