@@ -75,14 +75,24 @@ TEST(RubberBandJig, TheRectangleStartsAtTheOriginAndFollowsThePointer) {
 
 TEST(CatalogueJig, TheWidthsAreConsumedWhateverTheOutcome) {
   test_support::Host_Session host;
-  for (const wchar_t* script : {L"@point 100 200\n", L"@key Esc\n"}) {
-    Script(script);
+  struct Case {
+    const wchar_t* script;
+    bool picked;
+    GcGePoint3d point;  // the caller's point afterwards; it starts at (5, 6)
+  };
+  const Case cases[] = {
+      {L"@point 100 200\n", true, {100, 200, 0}},
+      {L"@move 7 7\n@key Esc\n", false, {5, 6, 0}},
+      {L"@point 5 6\n", true, {5, 6, 0}},  // the start point clicked again: no change, still a pick
+  };
+  for (const Case& c : cases) {
+    Script(c.script);
     GcGePoint3d point(5, 6, 0);
     std::vector<double> widths{900, 2300};
-    const bool picked = Rec_TEMP2::Run(point, 3, 500, widths);
-    EXPECT_EQ(picked, script[1] == L'p');
-    EXPECT_EQ(point, picked ? GcGePoint3d(100, 200, 0) : GcGePoint3d(5, 6, 0));
+    EXPECT_EQ(Rec_TEMP2::Run(point, 3, 500, widths), c.picked) << win::Wide_To_Utf8(c.script);
+    EXPECT_EQ(point, c.point) << win::Wide_To_Utf8(c.script);
     EXPECT_TRUE(widths.empty());
+    EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
   }
   EXPECT_NE(win::Transcript_Text().find(L"\n选择插入点："), std::wstring::npos);
 }
