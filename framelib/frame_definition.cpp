@@ -234,6 +234,7 @@ END_MESSAGE_MAP()
 
 Dlg_TK_Set::Dlg_TK_Set(TK_Customization& definition, CWnd* parent)
     : CGcUiDialog(kTemplate, parent), Definition(definition) {
+  Document_Lock lock;
   Layer = G_Drawing_Helper.Layer_Id(L"Temp_PlotLayer");
   for (Layer_State state : {Layer_State::Off, Layer_State::Frozen, Layer_State::Locked, Layer_State::Plottable})
     G_Drawing_Helper.Set_Layer_Flag(Layer, state, false);

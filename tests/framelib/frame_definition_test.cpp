@@ -253,23 +253,34 @@ TEST_F(Definition_Dialog, CopyingMovesTheRangesWithTheLowerRightCorner) {
   EXPECT_EQ(definition.Naming_Rule, CString(L"A"));
 }
 
-TEST_F(Definition_Dialog, TheCopyButtonWaitsForAStoredFrame) {
+TEST_F(Definition_Dialog, TheCopyButtonWaitsForAStoredFrameAndTheNoteForADynamicOne) {
   class Probe : public Dlg_TK_Set {
    public:
     using Dlg_TK_Set::Dlg_TK_Set;
     bool copy_enabled = true;
+    bool note_shown = false;
 
    protected:
     BOOL OnInitDialog() override {
       const BOOL r = Dlg_TK_Set::OnInitDialog();
       copy_enabled = GetDlgItem(959)->IsWindowEnabled() != FALSE;
+      note_shown = (GetDlgItem(870)->GetStyle() & WS_VISIBLE) != 0;
       return r;
     }
   };
+  {
+    Probe d(definition, nullptr);
+    Script(L"@click 2\n");
+    d.DoModal();
+    EXPECT_FALSE(d.copy_enabled);
+    EXPECT_FALSE(d.note_shown);
+  }
+  definition.Dynamic = 1;
   Probe d(definition, nullptr);
-  Script(L"@click 2\n");
+  Script(L"@expect 870 （注：为动态图框）\n@click 2\n");
   d.DoModal();
-  EXPECT_FALSE(d.copy_enabled);
+  EXPECT_TRUE(d.note_shown);
+  EXPECT_FALSE(win::Script_Failed()) << Failure();
 }
 
 TEST_F(Definition_Dialog, OkNeedsARuleWhoseFieldsArePicked) {
