@@ -12,6 +12,7 @@
 #include "frames/frame_drawing.h"
 #include "frames/frame_markers.h"
 #include "foundations/ucs_context.h"
+#include "mfc/extension_module.h"
 #include "mfc/ui_host.h"
 #include "support/host_session.h"
 #include "support/script.h"
@@ -281,6 +282,12 @@ TEST_F(Definition_Dialog, TheCopyButtonWaitsForAStoredFrameAndTheNoteForADynamic
   d.DoModal();
   EXPECT_TRUE(d.note_shown);
   EXPECT_FALSE(win::Script_Failed()) << Failure();
+  // The copy button's icons are the plug-in's own.
+  for (int icon : {740, 741}) {
+    HICON loaded = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(icon));
+    EXPECT_NE(loaded, nullptr) << icon;
+    if (loaded != nullptr) DestroyIcon(loaded);
+  }
 }
 
 TEST_F(Definition_Dialog, OkNeedsARuleWhoseFieldsArePicked) {
