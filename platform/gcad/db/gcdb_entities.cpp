@@ -499,6 +499,12 @@ Gcad::ErrorStatus GcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
   b = vertices_[i].bulge;
   return Gcad::eOk;
 }
+Gcad::ErrorStatus GcDbPolyline::setPointAt(unsigned int i, const GcGePoint2d& p) {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  vertices_[i].point = p;
+  return Gcad::eOk;
+}
 Gcad::ErrorStatus GcDbPolyline::setBulgeAt(unsigned int i, double b) {
   if (i >= vertices_.size()) return Gcad::eInvalidIndex;
   assertWriteEnabled();

@@ -320,6 +320,7 @@ class GcDbPolyline : public GcDbCurve {
   Gcad::ErrorStatus removeVertexAt(unsigned int index);
   Gcad::ErrorStatus getPointAt(unsigned int index, GcGePoint2d& p) const;
   Gcad::ErrorStatus getPointAt(unsigned int index, GcGePoint3d& p) const;
+  Gcad::ErrorStatus setPointAt(unsigned int index, const GcGePoint2d& p);
   Gcad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
   Gcad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
   Gcad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
