@@ -29,6 +29,8 @@
 #include "frames/library_search.h"
 #include "frames/sheet_names.h"
 #include "frames/tk_definitions.h"
+#include "framelib/frame_definition.h"
+#include "core/neighbour_services.h"
 #include "frames/paper_model.h"
 #include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
@@ -345,6 +347,31 @@ void Find_Frames_Command() {
     gcutPrintf(L"frame %d %s %s %s %.10gx%.10g %s %d\n", f->Kind, space.GetString(), Point_Text(f->Min_Corner).c_str(),
                Point_Text(f->Max_Corner).c_str(), f->Width, f->Height, paper.Get_Name().GetString(), number);
   }
+}
+
+// Enters a frame definition as the frame list will: the block pick, then the definition dialog; on OK the
+// definition replaces a stored one of its block and the library file is written.
+void Enter_Frame_Definition() {
+  G_Ucs_Context.Leave_View_Ucs();
+  auto definition = std::make_unique<TK_Customization>();
+  if (!Pick_Frame_Block(*definition) || definition->Block_Name.IsEmpty()) {
+    gcutPrintf(L"\nKVT_DEFINE none\n");
+    return;
+  }
+  if (!Edit_Frame_Definition(*definition)) {
+    gcutPrintf(L"\nKVT_DEFINE cancel\n");
+    return;
+  }
+  for (std::size_t i = 0; i < G_TK_Library.Definitions.size(); ++i)
+    if (G_TK_Library.Definitions[i]->Block_Name.CompareNoCase(definition->Block_Name) == 0) {
+      G_TK_Library.Remove(i);
+      break;
+    }
+  // Made in this module: it must leave the library before this module goes, as KVT_TK's do.
+  g_definitions.push_back(definition.get());
+  G_TK_Library.Add(std::move(definition));
+  const bool saved = Save_TK_File(G_TK_Library, true, false);
+  gcutPrintf(L"\nKVT_DEFINE %d %s\n", static_cast<int>(G_TK_Library.Definitions.size()), saved ? L"saved" : L"unsaved");
 }
 
 // "NAME DYNAMIC RULE [KIND:X0,Y0,X1,Y1]... [centre=FLAGS]": adds a frame definition to the frame library in memory,
@@ -664,6 +691,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SELECT", L"KVT_SELECT", 0, Select_Entities);
     (void)stack->addCommand(kGroup, L"KVT_FRAMES", L"KVT_FRAMES", 0, Find_Frames_Command);
     (void)stack->addCommand(kGroup, L"KVT_TK", L"KVT_TK", 0, Define_Library_Frame);
+    (void)stack->addCommand(kGroup, L"KVT_DEFINE", L"KVT_DEFINE", 0, Enter_Frame_Definition);
     (void)stack->addCommand(kGroup, L"KVT_FRAMES2", L"KVT_FRAMES2", 0, Find_Library_Frames_Command);
     (void)stack->addCommand(kGroup, L"KVT_FRAME_TEXT", L"KVT_FRAME_TEXT", 0, Write_Frame_Text_Command);
     (void)stack->addCommand(kGroup, L"KVT_VENDOR_TEXT", L"KVT_VENDOR_TEXT", 0, Add_Vendor_Text);
