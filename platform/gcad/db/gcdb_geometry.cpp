@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -472,6 +473,34 @@ std::uint64_t Block_Visits(const GcDbBlockTableRecord* btr, std::uint64_t bound,
   if (n > bound) n = Add_Capped(bound, 1);
   known[btr] = n;
   return n;
+}
+
+// Set while a reference drawn for a bounded context draws its block: its whole cost was claimed before, so the
+// references inside need not count their part again (a chain of nested blocks would count square).
+bool& Cost_Claimed_Flag() {
+  static thread_local bool claimed = false;
+  return claimed;
+}
+
+class Cost_Claimed {
+ public:
+  Cost_Claimed() : outer_(Cost_Claimed_Flag()) { Cost_Claimed_Flag() = true; }
+  ~Cost_Claimed() { Cost_Claimed_Flag() = outer_; }
+  Cost_Claimed(const Cost_Claimed&) = delete;
+  Cost_Claimed& operator=(const Cost_Claimed&) = delete;
+
+ private:
+  bool outer_;
+};
+
+// A reference tells a bounded context what its block will cost before drawing it, as an array does: a fan-out
+// of a billion leaves is given up at its count, not after drawing the bound's worth of lines first.
+bool Costs_Past_Bound(const GcDbBlockTableRecord* btr, GcGiWorldDraw* wd) {
+  if (Cost_Claimed_Flag()) return false;
+  const std::uint64_t left = wd->Visits_Left();
+  if (left == UINT64_MAX) return false;
+  std::unordered_map<const GcDbBlockTableRecord*, std::uint64_t> known;
+  return wd->Expect_Visits(Block_Visits(btr, left, known, 0));
 }
 
 // Passes a drawing on and counts the points of what it draws: what one cell of an array costs a device.
@@ -2356,7 +2385,15 @@ bool GcDbBlockReference::worldDraw(GcGiWorldDraw* wd) const {
     if (boundary.size() == 2) boundary = {boundary[0], {boundary[1].x, boundary[0].y}, boundary[1], {boundary[0].x, boundary[1].y}};
     clipped = wd->geometry().pushClipBoundary(boundary, false);
   }
-  Draw_Block(btr, wd);
+  if (Costs_Past_Bound(btr, wd)) {
+    if (clipped) wd->geometry().popClipBoundary();
+    wd->geometry().popModelTransform();
+    return true;
+  }
+  {
+    const Cost_Claimed claimed;
+    Draw_Block(btr, wd);
+  }
   if (clipped) wd->geometry().popClipBoundary();
   wd->geometry().popModelTransform();
   for (const auto& id : Sub_Entities()) {
@@ -2480,6 +2517,8 @@ bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
     if (wd->Expect_Visits(coming)) return true;
     bounded = true;
   }
+  std::optional<Cost_Claimed> claimed;
+  if (bounded) claimed.emplace();
   bool first = true;
   for (double r = firstRow; r <= lastRow; ++r) {
     double c0, c1;

@@ -331,6 +331,39 @@ TEST(Hostile_Geometry, AnArrayPastTheBoundIsGivenUpBeforeItsCellsAreDrawn) {
   }
 }
 
+// A fan-out of `width`^`levels` unit diagonals under one reference.
+std::string Small_Fan_Out(int width, int levels) {
+  std::string blocks = Block("G0", Line(0, 0, 1, 1));
+  for (int level = 1; level <= levels; ++level) {
+    std::string body;
+    for (int i = 0; i < width; ++i) body += Insert("G" + std::to_string(level - 1), i, level);
+    blocks += Block("G" + std::to_string(level), body);
+  }
+  return Drawing(blocks, Insert("G" + std::to_string(levels), 0, 0));
+}
+
+// A reference whose blocks fan out past a plot's bound is given up at its count, before a line is drawn, as an
+// array is; below the bound, nested references are drawn whole.
+TEST(Hostile_Geometry, AReferencePastTheBoundIsGivenUpBeforeItsBlockIsDrawn) {
+  struct Case {
+    const char* name;
+    std::string dxf;
+    std::uint64_t bound;
+    std::string expect;
+  };
+  const Case cases[] = {
+      // 10,000 lines and 1,110 references: 21,110 visits.
+      {"fan-out past the bound", Small_Fan_Out(10, 4), 5000, "drawn 0; given up"},
+      {"fan-out within the bound", Small_Fan_Out(10, 4), 25000, "drawn 10000"},
+      {"chain within the bound", Chain(300), 5000, "drawn 300"},
+      {"chain past the bound", Chain(300), 200, "drawn 0; given up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Within(120, [&] { return Draw_Bounded(c.dxf, c.bound); }), c.expect);
+  }
+}
+
 // What a selection sees of each entity of model space: "N pieces box ..." of its outline on the plane.
 std::string Outlines(const std::string& dxf) {
   Temp_Folder folder;
