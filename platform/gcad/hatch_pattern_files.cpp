@@ -1,6 +1,5 @@
 #include "gcad/hatch_pattern_files.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
@@ -8,6 +7,7 @@
 #include <sstream>
 
 #include "gcad/host_services.h"
+#include "gcad/support_file_text.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 
@@ -56,26 +56,6 @@ std::string File_Text(bool iso) {
   return out.str();
 }
 
-bool Write_Whole(const std::wstring& path, const std::string& text) {
-  const std::string target = win::To_Host_Path(path);
-  const std::string temporary = target + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.flush()) return false;
-  }
-  return std::rename(temporary.c_str(), target.c_str()) == 0;
-}
-
-bool Parse_Number(std::string_view text, double& value) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
 std::wstring Upper(std::wstring text) {
   for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
   return text;
@@ -88,7 +68,7 @@ bool Install_Hatch_Pattern_Files(const std::wstring& support_folder, std::wstrin
     const std::wstring path = support_folder + (iso ? L"\\acadiso.pat" : L"\\acad.pat");
     std::ifstream existing(win::To_Host_Path(path));
     if (existing) continue;
-    if (!Write_Whole(path, File_Text(iso))) {
+    if (!Write_Whole_Text(path, File_Text(iso))) {
       failed_file = path;
       return false;
     }
@@ -121,7 +101,7 @@ std::vector<gcdb_hatch::Pattern_Line> Pattern_From_File(const std::wstring& name
     while (ok && !rest.empty()) {
       const std::size_t comma = rest.find(',');
       double value = 0;
-      ok = Parse_Number(rest.substr(0, comma), value);
+      ok = Parse_Support_Number(rest.substr(0, comma), value);
       v.push_back(value);
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }

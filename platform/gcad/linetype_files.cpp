@@ -1,6 +1,5 @@
 #include "gcad/linetype_files.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cwctype>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/host_services.h"
+#include "gcad/support_file_text.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 
@@ -66,30 +66,10 @@ std::string File_Text(bool iso) {
   return out.str();
 }
 
-bool Write_Whole(const std::wstring& path, const std::string& text) {
-  const std::string target = win::To_Host_Path(path);
-  const std::string temporary = target + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.flush()) return false;
-  }
-  return std::rename(temporary.c_str(), target.c_str()) == 0;
-}
-
 struct Read_Linetype {
   std::wstring name, description;
   std::vector<double> dashes;
 };
-
-bool Parse_Number(std::string_view text, double& value) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 // The linetypes of a file in order; complex elements ("[...]") are not read, their linetype keeps its dashes.
 std::vector<Read_Linetype> Read_File(const std::string& path, bool& found) {
@@ -116,7 +96,8 @@ std::vector<Read_Linetype> Read_File(const std::string& path, bool& found) {
       const std::size_t next = rest.find(',');
       const std::string_view item = rest.substr(0, next);
       double value = 0;
-      if (item.find('[') == std::string_view::npos && Parse_Number(item, value)) types.back().dashes.push_back(value);
+      if (item.find('[') == std::string_view::npos && Parse_Support_Number(item, value))
+        types.back().dashes.push_back(value);
       if (next == std::string_view::npos) break;
       rest.remove_prefix(next);
     }
@@ -158,7 +139,7 @@ bool Install_Linetype_Files(const std::wstring& support_folder, std::wstring& fa
     const std::wstring path = support_folder + (iso ? L"\\acadiso.lin" : L"\\acad.lin");
     std::ifstream existing(win::To_Host_Path(path));
     if (existing) continue;
-    if (!Write_Whole(path, File_Text(iso))) {
+    if (!Write_Whole_Text(path, File_Text(iso))) {
       failed_file = path;
       return false;
     }
