@@ -109,8 +109,8 @@ TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines
   ASSERT_GT(file.size(), last.size());
   EXPECT_EQ(file.substr(file.size() - last.size()), last);
 
-  // The next session starts with them.
-  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "@menubar\nTC\n");
+  // The next session starts with them (TC's command asks for a selection: Enter takes the empty drawing).
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "@menubar\nTC\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("未知命令"), std::string::npos) << run.out;
