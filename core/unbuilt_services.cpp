@@ -5,9 +5,6 @@
 #include "core/neighbour_services.h"
 #include "foundations/ucs_context.h"
 
-// No settings dialog yet: S does nothing while the outer-frame tool picks.
-void Show_Outer_Frame_Setting() {}
-
 void Points_To_Wcs_2d(std::vector<GcGePoint2d>& points) {
   for (GcGePoint2d& point : points) G_Ucs_Context.To_Wcs_2d(point);
 }

@@ -11,6 +11,8 @@ namespace win {
 namespace {
 
 std::set<int> g_held;
+// Keys pressed with "@keydown" and not yet released: held across prompts, apart from a modifier of one "@key".
+std::set<int> g_down;
 
 }  // namespace
 
@@ -40,7 +42,17 @@ void Set_Key_Held(int virtualKey, bool held) {
   else g_held.erase(virtualKey);
 }
 
-bool Is_Key_Held(int virtualKey) { return g_held.count(virtualKey) != 0; }
+bool Is_Key_Held(int virtualKey) { return g_held.count(virtualKey) != 0 || g_down.count(virtualKey) != 0; }
+
+void Set_Key_Down(int virtualKey, bool down) {
+  if (down) g_down.insert(virtualKey);
+  else g_down.erase(virtualKey);
+}
+
+void Release_All_Keys() {
+  g_held.clear();
+  g_down.clear();
+}
 
 }  // namespace win
 

@@ -36,5 +36,8 @@ int Key_Code(const std::wstring& name);
 void Set_Key_Held(int virtualKey, bool held);
 // Whether the scripted user holds the key now; GetKeyState (the window system's) adds the mouse buttons.
 bool Is_Key_Held(int virtualKey);
+// A key the scripted user presses ("@keydown") and keeps down across prompts until "@keyup" releases it.
+void Set_Key_Down(int virtualKey, bool down);
+void Release_All_Keys();
 
 }  // namespace win

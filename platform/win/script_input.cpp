@@ -5,6 +5,7 @@
 #include <map>
 
 #include "win/clock.h"
+#include "win/keys.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 
@@ -19,6 +20,9 @@ const std::vector<Action_Verb> kVerbs = {
     {L"answer", L"@answer ok|cancel|yes|no|abort|retry|ignore — the button pressed in the next message box"},
     {L"key", L"@key NAME [shift] [ctrl] — a key pressed at the command line (PageUp, PageDown, Left, Right, Up, "
              L"Down, Tab, S, Esc, ...)"},
+    {L"keydown", L"@keydown NAME — the key goes down and stays held (GetKeyState) until @keyup NAME; no key "
+                 L"message is sent"},
+    {L"keyup", L"@keyup NAME — releases a key held by @keydown"},
     {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
     {L"random", L"@random SEED — fix the random source"},
     {L"fail", L"@fail open|write|rename [COUNT] — the next COUNT (1) file operations of that kind fail from here on"},
@@ -65,6 +69,7 @@ std::map<std::wstring, Setting_Handler>& Setting_Handlers() {
 
 bool Is_Setting(const Script_Line& line) {
   return line.action && (line.verb == L"clock" || line.verb == L"random" || line.verb == L"fail" ||
+                         line.verb == L"keydown" || line.verb == L"keyup" ||
                          line.verb == L"hold" || line.verb == L"release" ||
                          Setting_Handlers().count(line.verb));
 }
@@ -128,6 +133,13 @@ void Apply_Setting(const Script_Line& line) {
     const std::string host = !path.empty() && path[0] == L'/' ? Wide_To_Utf8(path) : To_Host_Path(path);
     if (line.verb == L"hold") Hold_File(host);
     else Release_File(host);
+  } else if (line.verb == L"keydown" || line.verb == L"keyup") {
+    const int code = line.args.size() == 1 ? Key_Code(line.args[0]) : 0;
+    if (code == 0) {
+      Script_Fail(L"script line " + std::to_wstring(line.number) + L": @" + line.verb + L" wants one known key NAME");
+      return;
+    }
+    Set_Key_Down(code, line.verb == L"keydown");
   } else if (line.verb == L"random") {
     Fix_Random(line.args.empty() ? 0u : static_cast<unsigned>(std::wcstoul(line.args[0].c_str(), nullptr, 10)));
   } else if (auto it = Setting_Handlers().find(line.verb); it != Setting_Handlers().end()) {
@@ -256,6 +268,7 @@ void Script_Reset() {
   g_failure.clear();
   g_hidden_dialogs.clear();
   Release_All_Files();
+  Release_All_Keys();
 }
 
 }  // namespace win

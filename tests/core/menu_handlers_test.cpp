@@ -60,10 +60,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
       {Run_Stamp_Library, L"印章库管理", true},
       {Run_Old_Batch_To_Paper, L"批打到纸张(旧版)", true},
       // The drawing tools of the 辅助功能 sub-menu.
-      {Run_Copy_Text, L"刷字符内容", true},
-      {Run_Outer_Frame, L"生成外框", true},
-      {Run_True_Colour_To_Index, L"真彩色-->索引色", true},
-      {Run_Attribute_Brush, L"刷图块属性", true},
       {Run_Insert_Frame, L"插入图框", true},
   };
   for (const Case& c : cases) {

@@ -109,8 +109,8 @@ TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines
   ASSERT_GT(file.size(), last.size());
   EXPECT_EQ(file.substr(file.size() - last.size()), last);
 
-  // The next session starts with them.
-  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "@menubar\nTC\n");
+  // The next session starts with them (TC's command asks for a selection: Enter takes the empty drawing).
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "@menubar\nTC\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("未知命令"), std::string::npos) << run.out;
@@ -218,8 +218,7 @@ TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   const std::pair<int, const char*> commands[] = {
       {3, "图框信息库管理"},    {4, "批打到文件(图框型)"},
       {6, "签名库管理"},     {7, "签名插入"},          {8, "签名授权"},           {13, "印章库管理"},
-      {16, "批打到纸张(旧版)"},  {15, "刷字符内容"},         {17, "生成外框"},
-      {18, "真彩色-->索引色"}, {19, "刷图块属性"},      {22, "插入图框"},
+      {16, "批打到纸张(旧版)"},  {22, "插入图框"},
   };
   std::string script;
   for (const auto& [number, label] : commands) script += "KV_BatchPlot_" + std::to_string(number) + "\n";

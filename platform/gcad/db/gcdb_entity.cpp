@@ -98,6 +98,31 @@ void GcDbEntity::Set_True_Color(std::int64_t rgb) {
   true_color_set_ = rgb >= 0;
 }
 
+GcCmColor GcDbEntity::color() const {
+  GcCmColor colour;
+  if (true_color_set_)
+    (void)colour.setRGB(static_cast<std::uint8_t>(true_color_ >> 16 & 0xFF),
+                        static_cast<std::uint8_t>(true_color_ >> 8 & 0xFF), static_cast<std::uint8_t>(true_color_ & 0xFF));
+  else
+    (void)colour.setColorIndex(colorIndex());
+  return colour;
+}
+
+Gcad::ErrorStatus GcDbEntity::setColor(const GcCmColor& colour, bool doSubents) {
+  if (!colour.isByColor()) return setColorIndex(colour.colorIndex(), doSubents);
+  assertWriteEnabled();
+  const auto apply = [&](GcDbEntity* e) {
+    e->color_ = colour.colorIndex();
+    e->true_color_ = colour.Rgb();
+    e->true_color_set_ = true;
+  };
+  apply(this);
+  if (doSubents)
+    for (const auto& s : subs_)
+      if (auto* e = GcDbEntity::cast(Object_Of(s))) apply(e);
+  return Gcad::eOk;
+}
+
 GcDbObjectId GcDbEntity::linetypeId() const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
   return db ? Record_Named(db, db->linetypeTableId(), linetype_.empty() ? By_Layer() : linetype_) : GcDbObjectId();

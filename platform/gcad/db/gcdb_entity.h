@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gcad/db/gccm_color.h"
 #include "gcad/db/gcdb_object.h"
 
 class GcDbEntity;
@@ -34,6 +35,10 @@ class GcDbEntity : public GcDbObject {
   // 24-bit true colour (group 420) or -1 when the entity has an index colour only.
   std::int64_t True_Color() const { return true_color_set_ ? true_color_ : -1; }
   void Set_True_Color(std::int64_t rgb);
+  // The colour as the host's colour object: a true colour when one is set, else the index's kind.
+  GcCmColor color() const;
+  // A true colour keeps its nearest index beside it (what older readers see); an index clears the true colour.
+  Gcad::ErrorStatus setColor(const GcCmColor& colour, bool doSubents = true);
   void setPropertiesFrom(const GcDbEntity* other, bool doSubents = true);
   void setDatabaseDefaults(GcDbDatabase* db = nullptr) {}
 

@@ -4,23 +4,8 @@
 #include <array>
 #include <string>
 
+#include "gcad/db/gccm_color.h"
 #include "gcad/db/gcdb_object.h"
-
-// A colour as the host's colour class gives it; only index colours are kept here (0 by block, 256 by layer).
-class GcCmColor {
- public:
-  GcCmColor() = default;
-  Gc::UInt16 colorIndex() const { return index_; }
-  Gcad::ErrorStatus setColorIndex(Gc::UInt16 index) {
-    index_ = index;
-    return Gcad::eOk;
-  }
-  bool operator==(const GcCmColor& other) const { return index_ == other.index_; }
-  bool operator!=(const GcCmColor& other) const { return index_ != other.index_; }
-
- private:
-  Gc::UInt16 index_ = 0;
-};
 
 namespace GcDb {
 // Rows of a table style, as masks: several may be given at once to a setter.

@@ -186,7 +186,17 @@ const GcDbFieldTable& GcDbLayerTableRecord::fieldTable() const {
       L"AcDbLayerTableRecord",
       {Make(62, &GcDbLayerTableRecord::color_, 7.0), Make(6, &GcDbLayerTableRecord::linetype_),
        Make(290, &GcDbLayerTableRecord::plottable_, 1.0, 1015), Make(370, &GcDbLayerTableRecord::lineweight_, -3.0, 1015),
-       Make(420, &GcDbLayerTableRecord::true_color_, 0.0, 1018)});
+       // Written only when set: 420 with 0 is black, not "no true colour".
+       List({420},
+            [](GcDbObject* o, const GcDbGroupList& g) {
+              auto* layer = static_cast<GcDbLayerTableRecord*>(o);
+              layer->true_color_ = g.front().asInt() & 0xFFFFFF;
+              layer->true_color_set_ = true;
+            },
+            [](const GcDbObject* o, GcDbGroups& out) {
+              auto* layer = static_cast<const GcDbLayerTableRecord*>(o);
+              if (layer->true_color_set_) out.push_back(GcDbGroup::Int(420, layer->true_color_));
+            })});
   return t;
 }
 
@@ -213,6 +223,27 @@ void GcDbLayerTableRecord::setColorIndex(Gc::UInt16 index) {
   assertWriteEnabled();
   color_ = isOff() ? -static_cast<int>(index) : static_cast<int>(index);
   true_color_ = 0;
+  true_color_set_ = false;
+}
+GcCmColor GcDbLayerTableRecord::color() const {
+  GcCmColor colour;
+  if (true_color_set_)
+    (void)colour.setRGB(static_cast<std::uint8_t>(true_color_ >> 16 & 0xFF),
+                        static_cast<std::uint8_t>(true_color_ >> 8 & 0xFF), static_cast<std::uint8_t>(true_color_ & 0xFF));
+  else
+    (void)colour.setColorIndex(colorIndex());
+  return colour;
+}
+void GcDbLayerTableRecord::setColor(const GcCmColor& colour) {
+  if (!colour.isByColor()) {
+    setColorIndex(colour.colorIndex());
+    return;
+  }
+  assertWriteEnabled();
+  const int index = colour.colorIndex();
+  color_ = isOff() ? -index : index;
+  true_color_ = colour.Rgb();
+  true_color_set_ = true;
 }
 GcDbObjectId GcDbLayerTableRecord::linetypeObjectId() const {
   GcDbDatabase* db = database();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gcad/db/gccm_color.h"
 #include "gcad/db/gcdb_object.h"
 
 class GcDbSymbolTableRecord;
@@ -96,6 +97,9 @@ class GcDbLayerTableRecord : public GcDbSymbolTableRecord {
   bool isHidden() const { return false; }
   Gc::UInt16 colorIndex() const { return static_cast<Gc::UInt16>(color_ < 0 ? -color_ : color_); }
   void setColorIndex(Gc::UInt16 index);
+  // A true colour (group 420) when one is set, else the index colour.
+  GcCmColor color() const;
+  void setColor(const GcCmColor& colour);
   GcDbObjectId linetypeObjectId() const;
   Gcad::ErrorStatus setLinetypeObjectId(GcDbObjectId id);
   const std::wstring& Linetype_Name() const { return linetype_; }
@@ -111,6 +115,7 @@ class GcDbLayerTableRecord : public GcDbSymbolTableRecord {
   bool plottable_ = true;
   int lineweight_ = -3;
   std::int64_t true_color_ = 0;
+  bool true_color_set_ = false;
 };
 
 class GcDbLinetypeTableRecord : public GcDbSymbolTableRecord {

@@ -5,7 +5,10 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/views.h"
+#include "gcad/ed/prompts.h"
 #include "gcad/gccolor.h"
+#include "win/script_input.h"
+#include "win/transcript.h"
 
 namespace gcad_host {
 namespace {
@@ -142,6 +145,7 @@ int GcEdInputPointManager::Monitor_Count(const GcEdInputPointMonitor* monitor) c
 }
 
 void GcEdInputPointManager::Move_Cursor(const GcGePoint3d& raw) {
+  cursor_ = raw;
   drawn_.clear();
   gcad_host::Recording_Viewport_Draw context(drawn_);
   const GcEdInputPoint input(document_, &context, raw);
@@ -152,4 +156,31 @@ void GcEdInputPointManager::Move_Cursor(const GcGePoint3d& raw) {
     GcEdInputPointMonitorResult result;
     (void)monitors[i]->monitorInputPoint(input, result);
   }
+}
+
+int gcedGrRead(int, int* type, resbuf* result) {
+  GcApDocument* document = gcDocManagerPtr()->curDocument();
+  if (document == nullptr || type == nullptr || result == nullptr) return RTERROR;
+  double point[3] = {0, 0, 0};
+  const win::Script_Line* next = win::Script_Peek();
+  if (next != nullptr && next->action && next->verb == L"move") {
+    const win::Script_Line move = *next;
+    win::Script_Skip();
+    std::vector<double> n;
+    if (!gcad_host::Action_Numbers(move, 2, 3, n, L"@move X Y [Z]")) return RTCAN;
+    for (std::size_t i = 0; i < n.size(); ++i) point[i] = n[i];
+    win::Transcript_Write(L"@" + move.text + L"\n");
+    gcad_host::Move_Cursor_To_Ucs_Point(point);
+  } else {
+    GcGeMatrix3d ucs;
+    if (gcedGetCurrentUCS(ucs) != Gcad::eOk) ucs = GcGeMatrix3d();
+    const GcGePoint3d local = ucs.inverse() * document->inputPointManager()->Cursor();
+    point[0] = local.x;
+    point[1] = local.y;
+    point[2] = local.z;
+  }
+  *type = 5;
+  result->restype = RT3DPOINT;
+  for (int i = 0; i < 3; ++i) result->resval.rpoint[i] = point[i];
+  return RTNORM;
 }

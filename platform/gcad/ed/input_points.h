@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gcad/ads/gcads.h"
 #include "gcad/gcadstd.h"
 #include "gcad/ge/gcge.h"
 #include "gcad/gi/gcgi.h"
@@ -91,13 +92,21 @@ class GcEdInputPointManager {
   // they drew replaces what they drew before.
   void Move_Cursor(const GcGePoint3d& raw);
   const std::vector<gcad_host::Monitor_Piece>& Drawn() const { return drawn_; }
+  // Where the cursor was moved last (world); the origin before any move.
+  const GcGePoint3d& Cursor() const { return cursor_; }
   int Monitor_Count(const GcEdInputPointMonitor* monitor) const;
 
  private:
   GcApDocument* document_;
   std::vector<GcEdInputPointMonitor*> monitors_;
   std::vector<gcad_host::Monitor_Piece> drawn_;
+  GcGePoint3d cursor_;
 };
+
+// Tracked input of the pointer (track set): a "@move X Y [Z]" next in the script moves the pointer there
+// and is taken; otherwise the pointer is where the last pick or move left it. Type 5 (pointer drag) with
+// the point in the current UCS as RT3DPOINT; RTERROR without a current document or result.
+int gcedGrRead(int track, int* type, resbuf* result);
 
 namespace gcad_host {
 
