@@ -64,7 +64,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
       {Run_Outer_Frame, L"生成外框", true},
       {Run_True_Colour_To_Index, L"真彩色-->索引色", true},
       {Run_Attribute_Brush, L"刷图块属性", true},
-      {Run_Insert_Frame, L"插入图框", true},
   };
   for (const Case& c : cases) {
     gcad_host::Force_Int_Var(L"CMDECHO", 1);

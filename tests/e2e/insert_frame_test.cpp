@@ -144,6 +144,7 @@ TEST(Gcadhost_Insert_Frame, WithoutScalingEachPickInsertsTheTemplateAndItsScaleT
   // Esc ended placing: nothing more, and the queued self-call did nothing.
   EXPECT_EQ(Count(r.run.out, "命令: KV_BatchPlot_22"), 2u) << r.run.out;
   EXPECT_EQ(Count(r.run.out, "[对话框 选 择 图 框]"), 1u);
+  EXPECT_EQ(r.run.out.find("未知命令"), std::string::npos) << r.run.out;  // the two Ctrl+C cancel, run nothing
 }
 
 TEST(Gcadhost_Insert_Frame, TheCornerWayPutsTheAreaCornerOnTheFirstPointInWholeSteps) {
