@@ -8,11 +8,13 @@
 
 #include "core/bplot_cfg.h"
 #include "core/folders.h"
+#include "core/input_monitor.h"
 #include "core/plugin_lifecycle.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
+#include "gcad/ed/input_points.h"
 #include "mfc/ui_host.h"
 #include "support/host_session.h"
 #include "support/script.h"
@@ -156,6 +158,34 @@ TEST_F(Put_TK_Setting, TheFrameTextStyleIsMadeOnceEvenWhileTheExistingOneIsOpen)
   EXPECT_EQ(named, 1);
   auto* style = GcDbTextStyleTableRecord::cast(made.stub()->object);
   EXPECT_EQ(style->xScale(), 0.8);
+}
+
+TEST_F(Put_TK_Setting, SyncsOfNamesWithControlCharactersAreSkippedWithALine) {
+  gcDocManagerPtr()->curDocument()->Pending_Input().clear();
+  Sync_Frame_Attributes({L"A\tB", L"TB"});
+  EXPECT_NE(Transcript().find("A?B"), std::string::npos) << Transcript();
+  EXPECT_EQ(gcDocManagerPtr()->curDocument()->Pending_Input(), L"_ATTSYNC Name TB\n");
+  gcDocManagerPtr()->curDocument()->Pending_Input().clear();
+}
+
+// While the fit way selects objects, the cursor carries the frame's outline.
+TEST_F(Put_TK_Setting, TheFitWayShowsTheOutlineWhileObjectsArePicked) {
+  Attach_Point_Monitor();
+  G_Insert_Frame.Clear();
+  G_Insert_Frame.Drawing_Area = {{-100, 50}, {100, 50}, {100, -50}, {-100, -50}, {-100, 50}};
+  G_Insert_Frame.Outline = {{-110, -60}, {110, -60}, {-110, 60}, {110, 60}, {-110, -60}, {-110, 60},
+                            {110, -60}, {110, 60}};
+  Script(L"@point 500 500\n\n");
+  Insert_Frame_Around_Objects();
+  const auto drawn = gcDocManagerPtr()->curDocument()->inputPointManager()->Drawn();
+  std::size_t lines = 0;
+  for (const gcad_host::Monitor_Piece& piece : drawn)
+    if (piece.kind == gcad_host::Monitor_Piece::Kind::Polyline && piece.points.size() == 2) ++lines;
+  EXPECT_EQ(lines, 4u);
+  EXPECT_FALSE(G_Outline_Preview_On);
+  Detach_Point_Monitor();
+  G_Frame_Outline.clear();
+  G_Insert_Frame.Clear();
 }
 
 }  // namespace
