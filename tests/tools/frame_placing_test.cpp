@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/bplot_cfg.h"
+#include "core/command_table.h"
+#include "core/neighbour_services.h"
+#include "gcad/gi/gcgi.h"
 #include "tools/frame_fitting.h"
 
 namespace {
@@ -108,6 +111,33 @@ TEST(Frame_Fitting, AShiftedFrameFitsAnLShapedGroupSmallerThanTheCentredOne) {
   Fit_Frame_Around_Points(kept, Strip_Rectangles{}, points, centre, same);
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(same, target);
+}
+
+TEST(Outline_Entity, RegisteredOnceAsTheFrameMarkersAre) {
+  Register_Outline_Class();
+  GcRxClass* first = My_PLine::desc();
+  ASSERT_NE(first, nullptr);
+  Register_Outline_Class();
+  EXPECT_EQ(My_PLine::desc(), first);
+  EXPECT_EQ(std::wstring(first->dxfName()), L"My_PLine");
+  EXPECT_EQ(std::wstring(first->appName()), std::wstring(kClassAppName));
+  EXPECT_EQ(first->proxyFlags(), 3071);
+  auto* made = static_cast<My_PLine*>(first->create());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Mode, 0);
+  delete made;
+  Delete_Outline_Class();
+}
+
+// The turned corner sets keep the order bottom-left, bottom-right, top-right, top-left.
+TEST(Outline_Entity, TurnedCornersStartAtTheTurnedBottomLeft) {
+  const GcGePoint2d corners[4] = {{-200, -100}, {200, -100}, {200, 100}, {-200, 100}};
+  const My_PLine preview(0, {{-200, -100}, {200, -100}}, corners);
+  EXPECT_EQ(preview.Corner_Sets[1][0], GcGePoint2d(-100, -200));
+  EXPECT_EQ(preview.Corner_Sets[1][2], GcGePoint2d(100, 200));
+  EXPECT_EQ(preview.Corner_Sets[2][0], GcGePoint2d(-100, -200));
+  EXPECT_EQ(preview.Corner_Sets[2][2], GcGePoint2d(100, 200));
+  EXPECT_EQ(preview.Outlines[1][1], GcGePoint2d(100, 200));
 }
 
 }  // namespace
