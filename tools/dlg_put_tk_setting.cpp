@@ -86,6 +86,8 @@ ON_NOTIFY(NM_DBLCLK, kList, &Dlg_Put_TK_Setting::On_List_Double_Click)
 ON_NOTIFY(LVN_ITEMCHANGED, kList, &Dlg_Put_TK_Setting::On_List_Item_Changed)
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 Dlg_Put_TK_Setting::Dlg_Put_TK_Setting(CWnd* parent) : CGcUiDialog(kTemplate, parent) {}
@@ -129,6 +131,11 @@ BOOL Dlg_Put_TK_Setting::OnInitDialog() {
   List.InsertColumn(1, L" 图    框 ", LVCFMT_CENTER, static_cast<int>(6 * unit));
   List.InsertColumn(2, L"删 除", LVCFMT_CENTER, static_cast<int>(2 * unit));
   List.InsertColumn(3, L"重定义", LVCFMT_CENTER, static_cast<int>(2 * unit));
+  Tips.Create(this);
+  Tips.SetDelayTime(1000);
+  Tips.SetTipTextColor(RGB(0, 64, 64));
+  Tips.Activate(TRUE);
+  Tips.AddTool(&List, L"双击空白处录入新图框");
   Fill_Modulus_Combo(Modulus_Combo, Modulus_Index, Typed_Percentage);
   UpdateData(FALSE);
   Fill_List();
@@ -171,6 +178,44 @@ void Dlg_Put_TK_Setting::OnCancel() { Store_And_Close(); }
 
 void Dlg_Put_TK_Setting::On_Mode() { (void)UpdateData(TRUE); }
 
+BOOL Dlg_Put_TK_Setting::PreTranslateMessage(MSG* msg) {
+  Tips.RelayEvent(msg);
+  return CGcUiDialog::PreTranslateMessage(msg);
+}
+
+void Dlg_Put_TK_Setting::OnMouseMove(UINT flags, CPoint point) {
+  bool over = false;
+  if (CWnd* label = GetDlgItem(kFolder_Label)) {
+    CRect r;
+    label->GetWindowRect(&r);
+    ScreenToClient(&r);
+    over = r.PtInRect(point) != FALSE;
+    if (over != Over_Folder) {
+      Over_Folder = over;
+      label->Invalidate();
+    }
+  }
+  CGcUiDialog::OnMouseMove(flags, point);
+}
+
+HBRUSH Dlg_Put_TK_Setting::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
+  HBRUSH brush = CGcUiDialog::OnCtlColor(dc, window, kind);
+  if (window == nullptr || window->GetDlgCtrlID() != kFolder_Label) return brush;
+  if (Over_Folder) {
+    if (Bold_Label_Font.GetSafeHandle() == nullptr) {
+      LOGFONTW f{};
+      if (CFont* font = window->GetFont()) font->GetLogFont(&f);
+      f.lfWeight = FW_BOLD;
+      Bold_Label_Font.CreateFontIndirect(&f);
+    }
+    dc->SelectObject(&Bold_Label_Font);
+    dc->SetTextColor(RGB(0, 0, 255));
+  } else {
+    dc->SetTextColor(RGB(0, 0, 200));
+  }
+  return brush;
+}
+
 void Dlg_Put_TK_Setting::On_Modulus_Change() {
   Kill_Focus_Guard = false;
   const int before = Modulus_Index;
@@ -190,6 +235,11 @@ void Dlg_Put_TK_Setting::On_Modulus_Kill_Focus() {
   CString text;
   Modulus_Combo.GetWindowText(text);
   (void)Parse_Modulus_Text(text, Modulus_Index, Typed_Percentage);
+  Tips.Create(this);
+  Tips.SetDelayTime(1000);
+  Tips.SetTipTextColor(RGB(0, 64, 64));
+  Tips.Activate(TRUE);
+  Tips.AddTool(&List, L"双击空白处录入新图框");
   Fill_Modulus_Combo(Modulus_Combo, Modulus_Index, Typed_Percentage);
   UpdateData(FALSE);
 }

@@ -23,6 +23,7 @@ class Dlg_Put_TK_Setting : public CGcUiDialog {
   int Modulus_Index = 1;
   int Typed_Percentage = 0;
   int Text_Position = 2;
+  CToolTipCtrl Tips;
 
   void Fill_List();
 
@@ -32,7 +33,10 @@ class Dlg_Put_TK_Setting : public CGcUiDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnPaint();
+  void OnMouseMove(UINT flags, CPoint point);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
   void OnLButtonDown(UINT flags, CPoint point);
   void On_Add_Frame();
   void On_Text_Position();
@@ -53,6 +57,8 @@ class Dlg_Put_TK_Setting : public CGcUiDialog {
   bool Pick_Objects(const wchar_t* prompt, GcDbObjectIdArray& ids);
   Plugin_Icon Icon;
   bool Kill_Focus_Guard = true;
+  bool Over_Folder = false;  // the cursor is over label 877
+  CFont Bold_Label_Font;
 };
 
 // Refills the combo with the eight fixed steps and, for a typed percentage that is none of them, a ninth

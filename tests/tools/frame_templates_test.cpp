@@ -6,7 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "support/host_session.h"
+#include "tools/frame_fitting.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -180,6 +184,16 @@ TEST(Frame_Analysis, TemplatesListAttributedReferencesAndSurviveABlockHoldingIts
   G_Insert_Frame.Template_Path = Z_Path(folder / "t.dwg");
   ASSERT_TRUE(Analyse_Frame_Template());
   EXPECT_EQ(G_Insert_Frame.Attribute_Blocks, (std::vector<CString>{L"TB", L"TB"}));
+  // The fitting's outline sampling walks the same block and ends too.
+  GcDbDatabase db(false, true);
+  ASSERT_EQ(db.readDwgFile(Z_Path(folder / "t.dwg").GetString()), Gcad::eOk);
+  const GcDbObjectId base = Find_Frame_Base_Block(&db);
+  ASSERT_FALSE(base.isNull());
+  std::vector<GcGePoint2d> points;
+  for (const GcDbObjectId& id : GcDbBlockTableRecord::cast(base.stub()->object)->Entities())
+    if (const auto* reference = GcDbBlockReference::cast(id.stub()->object))
+      if (reference->Block_Name() == L"LOOP") Sample_Block_Outline(reference, points);
+  EXPECT_FALSE(points.empty());
   G_Insert_Frame.Clear();
   G_Insert_Frame.Template_Path = Z_Path(folder / "missing.dwg");
   EXPECT_FALSE(Analyse_Frame_Template());
