@@ -187,10 +187,10 @@ TEST(Frame_Analysis, TemplatesListAttributedReferencesAndSurviveABlockHoldingIts
   // The fitting's outline sampling walks the same block and ends too.
   GcDbDatabase db(false, true);
   ASSERT_EQ(db.readDwgFile(Z_Path(folder / "t.dwg").GetString()), Gcad::eOk);
-  const GcDbObjectId base = Find_Frame_Base_Block(&db);
-  ASSERT_FALSE(base.isNull());
+  const GcDbObjectId base_block = Find_Frame_Base_Block(&db);
+  ASSERT_FALSE(base_block.isNull());
   std::vector<GcGePoint2d> points;
-  for (const GcDbObjectId& id : GcDbBlockTableRecord::cast(base.stub()->object)->Entities())
+  for (const GcDbObjectId& id : GcDbBlockTableRecord::cast(base_block.stub()->object)->Entities())
     if (const auto* reference = GcDbBlockReference::cast(id.stub()->object))
       if (reference->Block_Name() == L"LOOP") Sample_Block_Outline(reference, points);
   EXPECT_FALSE(points.empty());
