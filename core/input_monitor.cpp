@@ -86,14 +86,13 @@ double Screen_Height_Var() {
   return rb.resval.rpoint[1];
 }
 
-// The point turned by +90 degrees (turn 1) or -90 degrees (turn 2) about the origin.
-GcGePoint2d Turned(const GcGePoint2d& p, int turn) {
+}  // namespace
+
+GcGePoint2d Turn_Point(const GcGePoint2d& p, int turn) {
   if (turn == 1) return GcGePoint2d(-p.y, p.x);
   if (turn == 2) return GcGePoint2d(p.y, -p.x);
   return p;
 }
-
-}  // namespace
 
 Gcad::ErrorStatus MyInputPointMonitor::monitorInputPoint(const GcEdInputPoint& input, GcEdInputPointMonitorResult&) {
   GcGiViewportDraw* context = input.drawContext();
@@ -176,7 +175,7 @@ void Draw_Outline_Preview(GcGiViewportDraw* context, const GcGePoint3d& cursor) 
   if (!G_Outline_Preview_On || context == nullptr) return;
   std::vector<GcGePoint2d> points;
   points.reserve(G_Frame_Outline.size());
-  for (const GcGePoint2d& p : G_Frame_Outline) points.push_back(Turned(p, G_Frame_Turn));
+  for (const GcGePoint2d& p : G_Frame_Outline) points.push_back(Turn_Point(p, G_Frame_Turn));
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   G_Drawing_Helper.Bounds_Of_Points2d(points, min_x, max_x, min_y, max_y);
   const double width = max_x - min_x, height = max_y - min_y;

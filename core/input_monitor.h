@@ -41,6 +41,9 @@ extern CString G_Cursor_Text;                     // the scale in percent
 extern bool G_Outline_Preview_On;                 // a frame is being fitted around objects
 extern std::vector<GcGePoint2d> G_Frame_Outline;  // segments: points 2i and 2i + 1, view-aligned system
 
+// The point turned about the origin by +90 degrees (turn 1) or -90 degrees (turn 2); any other turn keeps it.
+GcGePoint2d Turn_Point(const GcGePoint2d& point, int turn);
+
 // Puts the monitor on the current document, once, unless it went there last.
 void Attach_Point_Monitor();
 // Takes the monitor off every open document that carries it.

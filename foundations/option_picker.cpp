@@ -41,8 +41,7 @@ void Dlg_Options::Empty_Records() {
   Cell_Records_.clear();
 }
 
-void Dlg_Options::Layout_Items() {
-  Empty_Records();
+int Dlg_Options::Make_Fonts() {
   CString face = L"宋体";
   int h = 12;
   if (CWnd* label = GetDlgItem(kFontItem)) {
@@ -53,14 +52,29 @@ void Dlg_Options::Layout_Items() {
       h = std::max(12, std::abs(static_cast<int>(f.lfHeight)));
     }
   }
-  Width = Width * h / 12;
-  const int rowHeight = static_cast<int>(h / 12.0 * 20), step = rowHeight + kGap;
   Normal_Font.DeleteObject();
   Bold_Font.DeleteObject();
   Normal_Font.CreateFont(h, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
   Bold_Font.CreateFont(h, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+  return h;
+}
+
+void Dlg_Options::Paint_Title(CDC& dc) {
+  if (Cell_Records_.empty()) return;
+  const Picker_Cell& c = Cell_Records_.front();
+  CRect r(c.left, c.top, c.left + c.width, c.top + c.height);
+  dc.FillSolidRect(&r, GetSysColor(COLOR_ACTIVECAPTION));
+  dc.SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
+  dc.DrawText(Title, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void Dlg_Options::Layout_Items() {
+  Empty_Records();
+  const int h = Make_Fonts();
+  Width = Width * h / 12;
+  const int rowHeight = static_cast<int>(h / 12.0 * 20), step = rowHeight + kGap;
   const int n = Extra_Columns, count = Items.GetSize();
   const bool footer = !Footer.IsEmpty();
   if (n >= 1) {
@@ -154,13 +168,8 @@ void Dlg_Options::OnPaint() {
   for (std::size_t i = 0; i < Cell_Records_.size(); ++i) {
     const Picker_Cell& c = Cell_Records_[i];
     CRect r(c.left, c.top, c.left + c.width, c.top + c.height);
-    if (i == 0) {
-      dc.FillSolidRect(&r, GetSysColor(COLOR_ACTIVECAPTION));
-      dc.SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
-      dc.DrawText(Title, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    } else {
-      dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
-    }
+    if (i == 0) Paint_Title(dc);
+    else dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
   }
   for (const Picker_Item& item : Item_Records_) {
     CRect r(item.left, item.top, item.left + item.width, item.top + item.height);

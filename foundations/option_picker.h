@@ -36,8 +36,8 @@ class Dlg_Options : public CDialog {
   int Current = -1;  // in: the item shown as current; out (OK): the chosen index, the item count for the footer
   int Height = 100;
 
-  void Layout_Items();
-  void Place_At_Cursor();
+  virtual void Layout_Items();
+  virtual void Place_At_Cursor();
   void Select_Item(int index);
   bool Select_At_Point(int x, int y);
 
@@ -61,6 +61,13 @@ class Dlg_Options : public CDialog {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnRButtonUp(UINT flags, CPoint point);
 
+  // The face and height of control 229's font (12 at least) made into the normal and bold fonts; the height.
+  int Make_Fonts();
+  // The title bar: the first cell record, filled with the caption colour, the title centred.
+  void Paint_Title(CDC& dc);
+  void Invalidate_Item(const Picker_Item& item);
+  void Empty_Records();
+
   bool Left_Pressed = false;
   bool Right_Pressed = false;
   bool Space_Pressed = false;
@@ -71,7 +78,4 @@ class Dlg_Options : public CDialog {
   CBrush Back_Brush;
   CFont Normal_Font, Bold_Font;
 
- private:
-  void Invalidate_Item(const Picker_Item& item);
-  void Empty_Records();
 };

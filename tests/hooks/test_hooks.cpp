@@ -644,6 +644,21 @@ void List_Combo() {
 
 // The sheet list (control 1164) of the newest visible dialog, one line per row: "row N: cell | cell ...",
 // with "*" after each cell the list draws red and "[sel]" on selected rows.
+// The frame insertion settings as the settings dialog would store them: folder, way, modulus index, typed
+// percentage, scale-text position.
+void Set_Frame_Insertion() {
+  wchar_t folder[512] = {};
+  if (gcedGetString(1, L"\n文件夹: ", folder, 512) != RTNORM) return;
+  int values[4] = {};
+  for (int& value : values)
+    if (gcedGetInt(L"\n数值: ", &value) != RTNORM) return;
+  G_BPlot_Cfg.Template_Folder = folder;
+  G_BPlot_Cfg.Insert_Mode = values[0];
+  G_BPlot_Cfg.Modulus_Choice = values[1];
+  G_BPlot_Cfg.Custom_Modulus = values[2];
+  G_BPlot_Cfg.Scale_Text_Position = values[3];
+}
+
 void List_Rows() {
   const HWND dialog = ui::Action_Target();
   const HWND list = dialog ? GetDlgItem(dialog, 1164) : nullptr;
@@ -704,6 +719,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_APPS", L"KVT_APPS", 0, Show_Applications);
     (void)stack->addCommand(kGroup, L"KVT_REFUSE_CALL", L"KVT_REFUSE_CALL", 0, Refuse_Spreadsheet_Call);
     (void)stack->addCommand(kGroup, L"KVT_REG_DELETE", L"KVT_REG_DELETE", 0, Delete_Class_Key);
+    (void)stack->addCommand(kGroup, L"KVT_FRAME_SETTINGS", L"KVT_FRAME_SETTINGS", 0, Set_Frame_Insertion);
   } else if (message == GcRx::kUnloadAppMsg) {
     if (g_job || g_job2) {
       // Ending the jobs erases their markers, which needs the drawing locked.

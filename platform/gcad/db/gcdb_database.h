@@ -170,6 +170,10 @@ class GcDbDatabase : public GcRxObject {
 
   // Copies: the entities into a new database's model space about a base point; a database as a block.
   Gcad::ErrorStatus wblock(GcDbDatabase*& output, const GcDbObjectIdArray& ids, const GcGePoint3d& base);
+  // One block record of this database as a new drawing: its entities in model space, its base point the
+  // drawing's insertion base.
+  Gcad::ErrorStatus wblock(GcDbDatabase*& output, GcDbObjectId blockId);
+  // Under a name the database already holds, that block is redefined (its id stays, its entities are replaced).
   Gcad::ErrorStatus insert(GcDbObjectId& blockId, const GCHAR* blockName, GcDbDatabase* source,
                            bool preserveSourceDatabase = true);
 

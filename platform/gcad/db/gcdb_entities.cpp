@@ -765,6 +765,8 @@ const GcDbFieldTable& GcDbMInsertBlock::fieldTable() const { return GcDbBlockRef
 
 GcDbBlockReference::GcDbBlockReference(const GcGePoint3d& position, GcDbObjectId btr) : position_(position) {
   if (auto* r = GcDbBlockTableRecord::cast(Object_Of(btr))) block_ = r->Name();
+  // Before it is added anywhere, the reference finds its block in the database of the record it was made for.
+  if (!btr.isNull()) Set_Source_Database(btr.database());
 }
 GcDbObjectId GcDbBlockReference::blockTableRecord() const {
   GcDbDatabase* db = gcdbResolveDatabase(this);

@@ -344,24 +344,62 @@ Gcad::ErrorStatus GcDbDatabase::wblock(GcDbDatabase*& output, const GcDbObjectId
   return Gcad::eOk;
 }
 
+Gcad::ErrorStatus GcDbDatabase::wblock(GcDbDatabase*& output, GcDbObjectId blockId) {
+  output = nullptr;
+  auto* src = blockId.database() == this ? GcDbBlockTableRecord::cast(Object_Of(blockId)) : nullptr;
+  if (src == nullptr || blockId.isErased()) return Gcad::eInvalidInput;
+  auto out = std::make_unique<GcDbDatabase>(true, true);
+  out->Set_Code_Page(code_page_);
+  Copier copier{out.get(), {}, {}, {}};
+  GcDbBlockTableRecord* ms = nullptr;
+  if (gcdbOpenObject(ms, out->modelSpaceId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+  // The block's entities keep their coordinates; its base point becomes the new drawing's insertion base.
+  for (const auto& eid : src->Entities())
+    if (auto* e = GcDbEntity::cast(Object_Of(eid))) copier.Copy_Entity(this, e, ms, GcGeMatrix3d());
+  ms->close();
+  copier.Bind_Clips();
+  const GcGePoint3d base = src->origin();
+  out->Set_Header_Var(L"$INSBASE", {GcDbGroup::Real(10, base.x), GcDbGroup::Real(20, base.y), GcDbGroup::Real(30, base.z)});
+  output = out.release();
+  return Gcad::eOk;
+}
+
 Gcad::ErrorStatus GcDbDatabase::insert(GcDbObjectId& blockId, const GCHAR* blockName, GcDbDatabase* source, bool) {
   if (source == nullptr || blockName == nullptr || blockName[0] == 0) return Gcad::eInvalidInput;
   const Gcad::ErrorStatus es = Check_Write();
   if (es != Gcad::eOk) return es;
   auto* tt = GcDbSymbolTable::cast(Object_Of(blockTableId()));
   if (tt == nullptr) return Gcad::eMissingSymbolTable;
-  if (tt->has(blockName)) return Gcad::eDuplicateRecordName;
   Copier copier{this, {}, {}, {}};
-  GcDbBlockTable* open = nullptr;
-  if (gcdbOpenObject(open, blockTableId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
-  auto* btr = new GcDbBlockTableRecord();
-  (void)btr->setName(blockName);
-  if (open->add(blockId, btr) != Gcad::eOk) {
-    delete btr;
+  GcDbBlockTableRecord* btr = nullptr;
+  GcDbObjectId existing;
+  if (tt->getAt(blockName, existing) == Gcad::eOk) {
+    // A name the drawing holds is redefined, as the host's insert does: the record keeps its id (its
+    // references show the new contents) and its old entities are erased.
+    if (gcdbOpenObject(btr, existing, GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+    if (btr->isLayout() || btr->isFromExternalReference()) {
+      btr->close();
+      return Gcad::eDuplicateRecordName;
+    }
+    for (const auto& eid : btr->Entities()) {
+      GcDbEntity* old = nullptr;
+      if (gcdbOpenObject(old, eid, GcDb::kForWrite) != Gcad::eOk) continue;
+      (void)old->erase();
+      old->close();
+    }
+    blockId = existing;
+  } else {
+    GcDbBlockTable* open = nullptr;
+    if (gcdbOpenObject(open, blockTableId(), GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+    btr = new GcDbBlockTableRecord();
+    (void)btr->setName(blockName);
+    if (open->add(blockId, btr) != Gcad::eOk) {
+      delete btr;
+      open->close();
+      return Gcad::eInvalidBlockName;
+    }
     open->close();
-    return Gcad::eInvalidBlockName;
   }
-  open->close();
   btr->Set_Origin_Raw(source->insbase());
   auto* sms = GcDbBlockTableRecord::cast(Object_Of(source->modelSpaceId()));
   if (sms != nullptr)

@@ -23,6 +23,8 @@ namespace gcad_host {
 namespace {
 
 constexpr wchar_t kEsc = 0x1B;
+// Ctrl+C in queued input cancels as ESC does.
+constexpr wchar_t kCtrlC = 0x03;
 // Starts a name token: a private-use character nobody types.
 constexpr wchar_t kNameMark = 0xE000;
 
@@ -74,18 +76,24 @@ bool Run_Command(const std::wstring& typed) {
   return true;
 }
 
-// Takes one line of queued input: text up to a line end; leading ESC characters come back as one ESC.
-std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc) {
+bool Is_Cancel_Char(wchar_t c) { return c == kEsc || c == kCtrlC; }
+
+// Takes one line of queued input: text up to a line end (with blank_ends, up to a blank too, as the host's
+// command line ends a command name or a word answer there); leading ESC or Ctrl+C characters come back as one
+// ESC.
+std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc, bool blank_ends = false) {
   if (doc == nullptr || doc->Pending_Input().empty()) return std::nullopt;
   std::wstring& pending = doc->Pending_Input();
-  if (pending[0] == kEsc) {
-    const std::size_t end = pending.find_first_not_of(kEsc);
-    pending.erase(0, end == std::wstring::npos ? pending.size() : end);
+  if (Is_Cancel_Char(pending[0])) {
+    std::size_t end = 0;
+    while (end < pending.size() && Is_Cancel_Char(pending[end])) ++end;
+    pending.erase(0, end);
     return std::wstring(1, kEsc);
   }
-  std::size_t end = pending.find_first_of(std::wstring(L"\n\r") + kEsc);
+  const std::wstring stops = std::wstring(blank_ends ? L"\n\r \t" : L"\n\r") + kEsc + kCtrlC;
+  std::size_t end = pending.find_first_of(stops);
   std::wstring line = pending.substr(0, end);
-  if (end != std::wstring::npos && pending[end] != kEsc) ++end;
+  if (end != std::wstring::npos && !Is_Cancel_Char(pending[end])) ++end;
   pending.erase(0, end == std::wstring::npos ? pending.size() : end);
   return line;
 }
@@ -143,7 +151,7 @@ void Run_Pending_Input() {
   for (;;) {
     if (win::Script_Failed()) return;
     GcApDocument* doc = gcDocManagerPtr()->curDocument();
-    auto line = Take_Pending_Line(doc);
+    auto line = Take_Pending_Line(doc, true);
     if (!line) return;
     if (*line == std::wstring(1, kEsc)) continue;  // nothing to cancel at the command prompt
     Execute_Command_Line(*line);
@@ -156,7 +164,7 @@ std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt) {
   return std::move(input.text);
 }
 
-Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs) {
+Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs, bool blank_ends) {
   win::Transcript_Write(prompt);
   Prompt_Input input;
   std::optional<std::wstring> typed;
@@ -165,7 +173,7 @@ Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std
     g_argument_frames.back().pop_front();
   } else {
     for (;;) {
-      if (auto pending = Take_Pending_Line(gcDocManagerPtr()->curDocument())) {
+      if (auto pending = Take_Pending_Line(gcDocManagerPtr()->curDocument(), blank_ends)) {
         typed = *pending;
         break;
       }

@@ -41,8 +41,11 @@ struct Prompt_Input {
   win::Script_Line action;   // the action taken (Action)
 };
 // Reads an answer as Read_Prompt_Answer does, also taking the script's next action when its verb is one of
-// verbs. "@key NAME" reaches the window-message watchers while the prompt waits; Esc then cancels it.
-Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs);
+// verbs. "@key NAME" reaches the window-message watchers while the prompt waits; Esc then cancels it. With
+// blank_ends, queued input answers up to its first blank (the rest stays queued), as the host's command line
+// takes a word; a gcedCommandS argument is one answer, blanks and all.
+Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs,
+                               bool blank_ends = false);
 // gcedCommandS arguments naming an entity (RTENAME) or a selection set (RTPICKS) reach the prompt as a
 // token no one can type; a selection prompt takes it as that entity or set.
 std::wstring Name_Token(int type, const std::int64_t name[2]);

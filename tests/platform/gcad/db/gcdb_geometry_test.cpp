@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
@@ -368,6 +369,44 @@ TEST(Write_Block, A_Frame_Written_Out_Reopens_Moved_And_Inserts_Back) {
   const GcDbObjectId ref = Insert(db, db.modelSpaceId(), blockId, base, 0, {1, 1, 1});
   const GcDbExtents again = Extents_Of(ref);
   Expect_Box(again, original.minPoint().x, original.minPoint().y, original.maxPoint().x, original.maxPoint().y);
+}
+
+// Write-block of one block record, and an insert under a name the drawing holds: the block is redefined in
+// place, so its references show the new contents.
+TEST(Write_Block, A_Block_Written_Out_Redefines_The_Block_Of_That_Name) {
+  GcDbDatabase source;
+  GcDbObjectId sourceBlock;
+  {
+    GcDbBlockTable* table = nullptr;
+    ASSERT_EQ(gcdbOpenObject(table, source.blockTableId(), GcDb::kForWrite), Gcad::eOk);
+    auto* record = new GcDbBlockTableRecord();
+    (void)record->setName(L"F");
+    ASSERT_EQ(table->add(sourceBlock, record), Gcad::eOk);
+    (void)record->setOrigin({5, 5, 0});
+    record->close();
+    table->close();
+  }
+  Append(source, sourceBlock, new GcDbLine({0, 0, 0}, {40, 0, 0}));
+  GcDbDatabase* out = nullptr;
+  ASSERT_EQ(source.wblock(out, sourceBlock), Gcad::eOk);
+  std::unique_ptr<GcDbDatabase> written(out);
+  EXPECT_TRUE(written->insbase().isEqualTo({5, 5, 0}));
+  ASSERT_EQ(GcDbBlockTableRecord::cast(written->modelSpaceId().stub()->object)->Entities().size(), 1u);
+
+  GcDbDatabase db;
+  GcDbDatabase first;
+  Append(first, first.modelSpaceId(), new GcDbLine({0, 0, 0}, {10, 0, 0}));
+  Append(first, first.modelSpaceId(), new GcDbLine({0, 0, 0}, {0, 10, 0}));
+  GcDbObjectId blockId;
+  ASSERT_EQ(db.insert(blockId, L"F", &first), Gcad::eOk);
+  const GcDbObjectId ref = Insert(db, db.modelSpaceId(), blockId, {0, 0, 0}, 0, {1, 1, 1});
+  GcDbObjectId again;
+  ASSERT_EQ(db.insert(again, L"F", written.get()), Gcad::eOk);
+  EXPECT_EQ(again, blockId);
+  auto* block = GcDbBlockTableRecord::cast(blockId.stub()->object);
+  EXPECT_EQ(block->Entities().size(), 1u);
+  EXPECT_TRUE(block->origin().isEqualTo({5, 5, 0}));
+  Expect_Box(Extents_Of(ref), -5, -5, 35, -5);
 }
 
 }  // namespace
