@@ -9,8 +9,10 @@
 #include "plot/style_tables.h"
 
 void Prepare_Plotting(const Plot_Preparation& steps) {
-  Init_Printer_Folders();
-  Print_Step_Time(L"读取打印机文件夹");
+  if (steps.Printer_Folders) {
+    Init_Printer_Folders();
+    Print_Step_Time(L"读取打印机文件夹");
+  }
   if (steps.Time_Tag) Make_Time_Tag();
   G_Ucs_Context.Enter_View_Ucs(true);
   Print_Step_Time(L"对齐视图坐标系");
@@ -22,6 +24,8 @@ void Prepare_Plotting(const Plot_Preparation& steps) {
   (void)gcedSetEnv(L"AutomaticPlotLog", L"0");
   G_Drawing_Helper.Snapshot_Hidden_Layers();
   Print_Step_Time(L"记录隐藏图层");
-  Ensure_Style_Tables();
-  Print_Step_Time(L"检查打印样式表");
+  if (steps.Style_Tables) {
+    Ensure_Style_Tables();
+    Print_Step_Time(L"检查打印样式表");
+  }
 }
