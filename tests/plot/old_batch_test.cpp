@@ -223,8 +223,9 @@ TEST_F(Old_Batch, AChainShorterThanItsCountsIsReadAsFarAsItGoes) {
   EXPECT_TRUE(r.Chosen_Layers.empty());
 }
 
-// An entry of the record's name that is an Xrecord, not a dictionary: the write fails and the entry stays.
-TEST_F(Old_Batch, AnEntryThatIsNoDictionaryMakesTheWriteFailAndStaysAsItWas) {
+// An entry of the record's name that is an Xrecord, not a dictionary: the run plots, the write fails and the
+// entry stays.
+TEST_F(Old_Batch, AnEntryThatIsNoDictionaryLetsTheRunPlotButMakesTheWriteFailAndStaysAsItWas) {
   GcDbDictionary* nod = nullptr;
   ASSERT_EQ(gcdbCurDwg()->getNamedObjectsDictionary(nod, GcDb::kForWrite), Gcad::eOk);
   auto* stray = new GcDbXrecord;
@@ -241,6 +242,11 @@ TEST_F(Old_Batch, AnEntryThatIsNoDictionaryMakesTheWriteFailAndStaysAsItWas) {
   int mode = 3;
   r.Read(mode);
   EXPECT_EQ(mode, 3);
+  // The run itself plots; only the record stays unwritten.
+  Add_Area(r, 0, 0, 420, 297);
+  test_support::Script(L"@answer yes\n");
+  EXPECT_TRUE(Run_Old_Batch_Plot(r));
+  EXPECT_EQ(g_plots.size(), 1u);
   EXPECT_FALSE(r.Write(0));
   ASSERT_EQ(gcdbCurDwg()->getNamedObjectsDictionary(nod, GcDb::kForRead), Gcad::eOk);
   GcDbObjectId id;
