@@ -98,7 +98,7 @@ void Run_Old_Batch_To_Paper() {
   KPLOT_SETTING2 record;
   int mode = 0;
   if (Show_Old_Batch_Dialog(record, mode)) {
-    gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+    Set_Host_Plot_Stamp();
     record.Find_Areas(mode);
     if (Run_Old_Batch_Plot(record)) (void)record.Write(mode);
   }

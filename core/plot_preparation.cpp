@@ -1,9 +1,11 @@
 #include "core/plot_preparation.h"
 
+#include "core/bplot_cfg.h"
 #include "core/command_table.h"
 #include "core/folders.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
+#include "gcad/ed/command_line.h"
 #include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "plot/style_tables.h"
@@ -28,4 +30,8 @@ void Prepare_Plotting(const Plot_Preparation& steps) {
     Ensure_Style_Tables();
     Print_Step_Time(L"检查打印样式表");
   }
+}
+
+void Set_Host_Plot_Stamp() {
+  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
 }

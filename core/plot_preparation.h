@@ -12,3 +12,5 @@ struct Plot_Preparation {
 
 // The steps in their order; with the timing flag each prints its time.
 void Prepare_Plotting(const Plot_Preparation& steps);
+// Turns the host's plot stamp on or off as the settings say ("-plotstamp").
+void Set_Host_Plot_Stamp();
