@@ -8,10 +8,14 @@
 #include "core/folders.h"
 #include "core/neighbour_services.h"
 #include "core/plot_preparation.h"
+#include "core/plot_setting.h"
 #include "core/plugin_lifecycle.h"
 #include "gcad/ads/gcads.h"
+#include "gcad/ed/command_line.h"
 #include "mfc/extension_module.h"
 #include "plot/batch_dialog_link.h"
+#include "plot/old_batch_plot.h"
+#include "plot/old_batch_record.h"
 #include "win/message_box.h"
 #include "win/shell.h"
 
@@ -86,5 +90,17 @@ void Run_Plot_Settings() { Show_Plot_Settings_Dialog(); }
 
 void Run_Old_Batch_To_Paper() {
   Command_Frame frame;
-  Say_Not_Built(L"批打到纸张(旧版)");
+  // A batch dialog left open keeps its own settings: its OK must still find them in place after this command.
+  DWG_PLOT_SETTING* const previous = G_Dwg_Plot_Setting;
+  G_Default_Plot_Setting.Load_From_Drawing();
+  G_Dwg_Plot_Setting = &G_Default_Plot_Setting;
+  Prepare_Plotting({.Time_Tag = false, .Shx_Off = false, .Printer_Folders = false, .Style_Tables = false});
+  KPLOT_SETTING2 record;
+  int mode = 0;
+  if (Show_Old_Batch_Dialog(record, mode)) {
+    Set_Host_Plot_Stamp();
+    record.Find_Areas(mode);
+    if (Run_Old_Batch_Plot(record)) (void)record.Write(mode);
+  }
+  G_Dwg_Plot_Setting = previous;
 }

@@ -37,6 +37,10 @@ void Show_Batch_To_File_Dialog();
 // The batch command to paper after its preparation: every batch dialog replaced, the frame search, the dialog
 // to paper filled and shown.
 void Show_Batch_To_Paper_Dialog();
+// The older batch dialog to paper of command 16, run modally over the host's main window: true after OK, with
+// its record (the drawing's, as the dialog left it) and the frame mode.
+class KPLOT_SETTING2;
+bool Show_Old_Batch_Dialog(KPLOT_SETTING2& record, int& mode);
 // The plot options dialog of command 14, run modally over the host's main window.
 void Show_Plot_Settings_Dialog();
 // A frame marker numbered row + 1 was erased by the user: the open batch dialog of the job drops that row.

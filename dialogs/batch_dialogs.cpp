@@ -3,6 +3,7 @@
 #include "core/command_table.h"
 #include "core/monitor.h"
 #include "core/neighbour_services.h"
+#include "core/plot_preparation.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_bplot3.h"
 #include "foundations/modal_furniture.h"
@@ -79,7 +80,7 @@ void Show_Batch_To_File_Dialog() {
     if (Is_Open(dialog)) dialog->SendMessage(WM_COMMAND, IDCANCEL);
     return;
   }
-  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+  Set_Host_Plot_Stamp();
   (void)dialog->Job.Filter_Small_Frames();
   (void)Propose_Majority_Scale(dialog->Job, true);
   Print_Step_Time(L"过滤图框及比例");
@@ -116,7 +117,7 @@ void Show_Batch_To_Paper_Dialog() {
     if (Is_Open(dialog)) dialog->SendMessage(WM_COMMAND, IDCANCEL);
     return;
   }
-  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+  Set_Host_Plot_Stamp();
   (void)dialog->Job.Filter_Small_Frames();
 
   dialog->Device_Name = dialog->Settings.Printer_Device;

@@ -30,9 +30,10 @@ Order_Picture_Mouse::~Order_Picture_Mouse() {
   if (On_Cursor) DestroyCursor(On_Cursor);
 }
 
-void Order_Picture_Mouse::Attach(CWnd* dialog, int picture_control) {
+void Order_Picture_Mouse::Attach(CWnd* dialog, int picture_control, Strip strip) {
   Dialog = dialog;
   Control = picture_control;
+  Strip_Edge = strip;
 }
 
 CRect Order_Picture_Mouse::Picture_Rect() const {
@@ -55,7 +56,9 @@ HCURSOR Order_Picture_Mouse::Cursor(int id) {
 
 int Order_Picture_Mouse::Band_Step(CPoint point) const {
   const CRect r = Picture_Rect();
-  if (!(r.top + 12 < point.y && point.y < r.bottom - 4)) return 0;
+  const bool top_strip = Strip_Edge == Strip::Top;
+  const int upper = r.top + (top_strip ? 12 : 4), lower = r.bottom - (top_strip ? 4 : 12);
+  if (!(upper < point.y && point.y < lower)) return 0;
   const int middle = (r.left + r.right) / 2;
   if (r.left + 4 < point.x && point.x <= middle) return -1;
   if (middle < point.x && point.x < r.right - 4) return 1;
@@ -79,10 +82,12 @@ void Order_Picture_Mouse::Button_Up(CPoint point) { (void)Set_Band_Cursor(point)
 
 bool Order_Picture_Mouse::Move(CPoint point, int& picture) {
   if (Set_Band_Cursor(point)) return false;
-  // The top strip is nine equal cells, one per order.
+  // The strip is nine equal cells, one per order.
   const CRect r = Picture_Rect();
   const int span = r.Width() - 8;
-  if (span <= 0 || point.y < r.top || point.y > r.top + 10) return false;
+  const bool in_strip = Strip_Edge == Strip::Top ? point.y >= r.top && point.y <= r.top + 10
+                                                 : point.y >= r.bottom - 10 && point.y <= r.bottom;
+  if (span <= 0 || !in_strip) return false;
   const int chosen = static_cast<int>((point.x - (r.left + 4)) * 9.0 / span + 0.99);
   if (chosen < 1 || chosen > 9 || chosen == picture) return false;
   picture = chosen;

@@ -1,5 +1,6 @@
 // The order picture as the mouse works it: the band steps back over its left half and on over its right half,
-// the strip along its top edge chooses one of the nine pictures directly.
+// the strip along its top (or, in the older batch dialog, its bottom) edge chooses one of the nine pictures
+// directly.
 #pragma once
 
 #include "mfc/afx_window.h"
@@ -16,8 +17,10 @@ class Order_Picture_Mouse {
   Order_Picture_Mouse(const Order_Picture_Mouse&) = delete;
   Order_Picture_Mouse& operator=(const Order_Picture_Mouse&) = delete;
 
+  // Where the strip of nine cells runs; the band takes the rest of the picture but for a small edge.
+  enum class Strip { Top, Bottom };
   // The dialog whose picture control is measured, in the dialog's client coordinates.
-  void Attach(CWnd* dialog, int picture_control);
+  void Attach(CWnd* dialog, int picture_control, Strip strip = Strip::Top);
   // Each takes the mouse in client coordinates; true when the picture changed.
   bool Button_Down(CPoint point, int& picture);
   void Button_Up(CPoint point);
@@ -33,6 +36,7 @@ class Order_Picture_Mouse {
 
   CWnd* Dialog = nullptr;
   int Control = 0;
+  Strip Strip_Edge = Strip::Top;
   HCURSOR Back_Cursor = nullptr;  // 686
   HCURSOR On_Cursor = nullptr;    // 685
 };

@@ -9,6 +9,7 @@
 #include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
+#include "core/plot_preparation.h"
 #include "core/window_watcher.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
@@ -155,7 +156,7 @@ bool Ask_Output_File(CString& path) {
 }
 
 void Plot_Single_Window(const GcGePoint3d& p1, const GcGePoint3d& p2) {
-  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+  Set_Host_Plot_Stamp();
   auto made = std::make_unique<Plot_Drawing1>();
   made->Min_Corner = GcGePoint2d(std::min(p1.x, p2.x), std::min(p1.y, p2.y));
   made->Max_Corner = GcGePoint2d(std::max(p1.x, p2.x), std::max(p1.y, p2.y));

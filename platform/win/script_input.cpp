@@ -48,6 +48,8 @@ const std::vector<Action_Verb> kVerbs = {
     {L"menuitem", L"@menuitem PATH — at the command prompt, clicks the menu bar item at PATH (labels joined by "
                   L"\"/\", such as K-批打印/其余设置/快捷命令设置)"},
     {L"expect", L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT"},
+    {L"pagesetup", L"@pagesetup DEVICE PAPER|cancel — the device and paper chosen in the host's page-setup dialog "
+                   L"(names with blanks in double quotes; the paper by its canonical or its shown name)"},
     {L"colour", L"@colour R G B|cancel — the colour chosen in the next standard colour chooser"},
     {L"cursor", L"@cursor X Y — puts the mouse cursor at screen point (X, Y) from here on"},
     {L"screen", L"@screen W H — makes the monitor W x H pixels (the cursor goes to its centre)"},

@@ -58,7 +58,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
       {Run_Insert_Sign, L"签名插入", true},
       {Run_Sign_Authorisation, L"签名授权", true},
       {Run_Stamp_Library, L"印章库管理", true},
-      {Run_Old_Batch_To_Paper, L"批打到纸张(旧版)", true},
   };
   for (const Case& c : cases) {
     gcad_host::Force_Int_Var(L"CMDECHO", 1);

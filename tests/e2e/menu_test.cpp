@@ -218,7 +218,6 @@ TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   const std::pair<int, const char*> commands[] = {
       {3, "图框信息库管理"},    {4, "批打到文件(图框型)"},
       {6, "签名库管理"},     {7, "签名插入"},          {8, "签名授权"},           {13, "印章库管理"},
-      {16, "批打到纸张(旧版)"},
   };
   std::string script;
   for (const auto& [number, label] : commands) script += "KV_BatchPlot_" + std::to_string(number) + "\n";

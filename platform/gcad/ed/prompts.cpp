@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gcad/ed/command_line.h"
+#include "win/message_box.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -295,4 +296,9 @@ int gcedGetReal(const GCHAR* prompt, gds_real* result) {
     }
     win::Transcript_Write(L"需要数值或选项关键字。\n");
   }
+}
+
+int gcedAlert(const GCHAR* text) {
+  (void)MessageBoxW(nullptr, text != nullptr ? text : L"", L"GstarCAD", MB_OK | MB_ICONWARNING);
+  return RTNORM;
 }

@@ -36,6 +36,9 @@ int gcedGetCorner(const gds_point base, const GCHAR* prompt, gds_point result);
 // A typed distance, or the distance from base (without base, from a first point to a second point).
 int gcedGetDist(const gds_point base, const GCHAR* prompt, gds_real* result);
 int gcedGetReal(const GCHAR* prompt, gds_real* result);
+// The host's alert box: the text with an OK button and the host's name as caption; answered as a message box
+// ("@answer ok"). RTNORM.
+int gcedAlert(const GCHAR* text);
 
 namespace gcad_host {
 

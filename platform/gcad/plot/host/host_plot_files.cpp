@@ -43,6 +43,12 @@ std::vector<Media> Iso_Papers(long long edge) {
   };
 }
 
+}  // namespace
+
+std::vector<Media> No_Device_Papers() { return Iso_Papers(0); }
+
+namespace {
+
 std::vector<Media> Raster_Papers() {
   return {
       Paper(1, L"VGA_(640.00_x_480.00_Pixels)", L"VGA (640.00 x 480.00 像素)", 640, 480, 0, Paper_Units::Pixels),

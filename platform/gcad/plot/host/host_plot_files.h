@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gcad/plot/ini_text.h"
 #include "gcad/plot/pmp_file.h"
@@ -19,6 +20,10 @@ struct Host_Device_Spec {
   int copies = 1;
 };
 Ini_Text Host_Pc3_Sections(const Host_Device_Spec& spec);
+
+// The papers of the no-plotter device "无": the ISO sheets as the host's vector devices name them, so a layout
+// without a plotter still keeps a paper.
+std::vector<Media> No_Device_Papers();
 
 // Writes into the installation's plotter, paper and style folders what is missing there; an existing file
 // is left as it is (a user may have changed it). False with the failing file when a write fails.

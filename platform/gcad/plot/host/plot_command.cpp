@@ -14,6 +14,7 @@
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/plot/device_registry.h"
+#include "gcad/plot/host/page_setup_command.h"
 #include "gcad/plot/host/plot_output.h"
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/plot/host/plot_settings_validator.h"
@@ -548,6 +549,7 @@ void Register_Plot_Commands() {
   (void)stack->addCommand(kGroup, L"-PLOT", L"-PLOT", GCRX_CMD_MODAL, Plot_Command);
   (void)stack->addCommand(kGroup, L"-PLOTSTAMP", L"-PLOTSTAMP", GCRX_CMD_MODAL, Plot_Stamp_Command);
   (void)stack->addCommand(kGroup, L"PREVIEW", L"PREVIEW", GCRX_CMD_MODAL, Preview_Command);
+  (void)stack->addCommand(kGroup, L"PAGESETUP", L"PAGESETUP", GCRX_CMD_MODAL, Page_Setup_Command);
   // The plot variables a session starts with; those the host already defined keep their values.
   const std::pair<const wchar_t*, int> vars[] = {
       {L"IMAGEFRAME", 1}, {L"BACKGROUNDPLOT", 2}, {L"PDFSHX", 1}, {L"EPDFSHX", 1}, {L"PSTYLEMODE", 1}};

@@ -6,6 +6,7 @@
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/device_registry.h"
+#include "gcad/plot/host/host_plot_files.h"
 #include "gcad/plot/host/kept_plot_files.h"
 #include "win/folder_cache.h"
 #include "win/unicode.h"
@@ -108,6 +109,7 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
     static const auto none = [] {
       auto info = std::make_shared<Device_Info>();
       info->name = kNoDevice;
+      info->papers.media = No_Device_Papers();
       return info;
     }();
     return none;

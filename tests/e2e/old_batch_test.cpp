@@ -1,0 +1,183 @@
+// The older batch to paper through gcadhost: its dialog, the areas of each mode, the question, the "-plot"
+// commands to the layout's printer or to PLT files, and what it keeps in the drawing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Count;
+using e2e::Run_Host;
+using test_support::Temp_Folder;
+
+std::string Rect(double x, double y, double w, double h) {
+  std::ostringstream d;
+  d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
+  for (const auto& [px, py] : {std::pair{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}})
+    d << "10\n" << px << "\n20\n" << py << "\n";
+  return d.str();
+}
+
+std::string Line(double x1, double y1, double x2, double y2) {
+  std::ostringstream d;
+  d << "0\nLINE\n8\n0\n10\n" << x1 << "\n20\n" << y1 << "\n30\n0\n11\n" << x2 << "\n21\n" << y2 << "\n31\n0\n";
+  return d.str();
+}
+
+std::string Insert(double x, double y, double scale) {
+  std::ostringstream d;
+  d << "0\nINSERT\n8\n0\n2\nTK\n10\n"
+    << x << "\n20\n"
+    << y << "\n30\n0\n41\n"
+    << scale << "\n42\n"
+    << scale << "\n43\n1\n";
+  return d.str();
+}
+
+// Three references of the frame block TK (420 x 297), the third inside the first; two equal rectangles; loose
+// lines making a set from (3000, 3000) to (3100, 3050).
+// Of a release that keeps named objects, so a saved drawing holds the record.
+const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
+
+std::string Plan() {
+  return kHeader + "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n" +
+         Rect(0, 0, 420, 297) + Line(100, 150, 300, 150) + "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         Insert(0, 0, 1) + Insert(1000, 0, 1) + Insert(100, 100, 0.2) + Rect(5000, 0, 420, 297) +
+         Rect(5000, 0, 420, 297) + Line(3000, 3000, 3100, 3050) + Line(3000, 3050, 3100, 3000) + "0\nENDSEC\n0\nEOF\n";
+}
+
+class Old_Batch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drawing_ = work_.path() + "/plan.dxf";
+    std::ofstream(drawing_) << Plan();
+  }
+  e2e::Host_Run Run(const std::string& script, const std::string& drawing, const std::string& saved) {
+    return Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--save", saved, drawing}, script);
+  }
+  std::string Queue() const { return prefix_.path() + "/drive_c/windows/spool/PRINTERS"; }
+  // The command with the layout set to the printer and its A3 paper.
+  static std::string Open(const std::string& mode_radio) {
+    return "KV_BatchPlot_16\n@click 649\n@pagesetup \"Plan Printer 600\" A3\n@click " + mode_radio + "\n";
+  }
+  Temp_Folder work_;
+  Temp_Folder prefix_;
+  std::string drawing_;
+};
+
+// Mode 0 with TK chosen: the nested reference is no area of its own, two sheets go to the layout's printer, the
+// markers are gone and the record is kept; the next run reads it back and No plots nothing.
+TEST_F(Old_Batch, BlockModePrintsTwoAreasAndTheNextRunReadsTheRecord) {
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto run = Run(Open("641") + "@set 1164 0\n@click 1\n\n@answer yes\n", drawing_, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[对话框 批打印到纸张（旧版）]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[消息框 Kovrin批打印] 共有 2 张图纸打印，打印 1 份，现在开始打印 ？"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Count(run.out, "已发送到打印机 Plan Printer 600"), 2u) << run.out;
+  EXPECT_EQ(Count(run.out, "是否需要详细打印配置? [是(Y)/否(N)] <否>: y"), 2u) << run.out;
+  EXPECT_EQ(Count(run.out, "<纵向>: L"), 2u) << run.out;
+  EXPECT_EQ(Count(test_support::Read_File(Queue() + "/jobs.log"), "\tPlan Printer 600\tA3\t"), 2u);
+  const std::string kept = test_support::Read_File(saved);
+  EXPECT_NE(kept.find("KPLOT_SETTING2"), std::string::npos);
+  EXPECT_EQ(kept.find("Temp_PlotRec"), std::string::npos);
+  EXPECT_EQ(kept.find("TEMP_PLOTREC"), std::string::npos);
+
+  const std::string again = work_.path() + "/again.dxf";
+  const auto next = Run("KV_BatchPlot_16\n@click 1\n\n@answer no\n", saved, again);
+  ASSERT_EQ(next.exit_code, 0) << next.err << next.out;
+  EXPECT_NE(next.out.find("共有 2 张图纸打印，打印 1 份"), std::string::npos) << next.out;
+  EXPECT_EQ(Count(next.out, "已发送到打印机"), 0u) << next.out;
+}
+
+TEST_F(Old_Batch, NoPlotsNothingAndWritesNoRecord) {
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto run = Run(Open("641") + "@set 1164 0\n@click 1\n\n@answer no\n", drawing_, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Count(run.out, "-plot"), 0u) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(Queue() + "/jobs.log"));
+  EXPECT_EQ(test_support::Read_File(saved).find("KPLOT_SETTING2"), std::string::npos);
+}
+
+// Mode 2: the two equal rectangles are one area. Mode 3: U takes the last window back with its guide lines,
+// Enter at the next first point ends the picking. Mode 4: the set widened by the margin on every side.
+TEST_F(Old_Batch, PickedRectanglesWindowsAndSetsGiveTheirAreas) {
+  struct Case {
+    std::string script;
+    std::string asked;
+    std::string window;
+  };
+  const Case cases[] = {
+      {Open("643") + "@click 1\n@window 4990 -10 5430 300\n\n@answer yes\n", "共有 1 张图纸打印", ""},
+      {Open("644") + "@click 1\n0,0\n420,297\n1000,0\n1420,297\nU\n\n@answer yes\n", "共有 1 张图纸打印", ""},
+      {Open("651") + "@set 265 5\n@click 1\n@window 2990 2990 3110 3060\n\n\n@answer yes\n", "共有 1 张图纸打印",
+       "2995,2995"},
+  };
+  for (const Case& c : cases) {
+    const std::string saved = work_.path() + "/saved.dxf";
+    const auto run = Run(c.script, drawing_, saved);
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find(c.asked), std::string::npos) << run.out;
+    EXPECT_EQ(Count(run.out, "已发送到打印机 Plan Printer 600"), 1u) << run.out;
+    if (!c.window.empty()) {
+      EXPECT_NE(run.out.find("<" + c.window + ">"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("<3105,3055>"), std::string::npos) << run.out;
+    }
+    // The guide lines are gone: the saved drawing holds the drawing's own four lines (two in the block).
+    EXPECT_EQ(Count(test_support::Read_File(saved), "\nLINE\r\n"), 3u) << run.out;
+  }
+}
+
+// Twelve areas to PLT files named after the drawing A; a cancelled folder chooser plots nothing, keeps nothing.
+TEST_F(Old_Batch, PltFilesAreNumberedWithThreeDigitsAndACancelledFolderPlotsNothing) {
+  std::string entities;
+  for (int i = 0; i < 12; ++i) entities += Rect(i * 1000.0, 0, 420, 297);
+  const std::string drawing = work_.path() + "/A.dxf";
+  std::ofstream(drawing) << kHeader + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  const std::string folder = work_.path() + "/plt";
+  std::filesystem::create_directories(folder);
+  const std::string pick = Open("643") + "@click 650\n@click 1\n@window -10 -10 12000 300\n\n@answer yes\n";
+
+  const std::string cancelled = work_.path() + "/cancelled.dxf";
+  const auto none = Run(pick + "@folder cancel\n", drawing, cancelled);
+  ASSERT_EQ(none.exit_code, 0) << none.err << none.out;
+  EXPECT_NE(none.out.find("共有 12 张图纸打印，现在开始打印 ？"), std::string::npos) << none.out;
+  EXPECT_EQ(Count(none.out, "-plot"), 0u) << none.out;
+  EXPECT_EQ(test_support::Read_File(cancelled).find("KPLOT_SETTING2"), std::string::npos);
+
+  const auto run = Run(pick + "@folder " + folder + "\n", drawing, work_.path() + "/saved.dxf");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  for (int n = 1; n <= 12; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "A-%03d.plt", n);
+    const std::string plt = test_support::Read_File(folder + "/" + name);
+    EXPECT_EQ(plt.rfind("\x1B%-12345X", 0), 0u) << name << run.out;
+    EXPECT_NE(plt.find("IN;"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/A-013.plt"));
+  EXPECT_FALSE(std::filesystem::exists(Queue() + "/jobs.log"));
+}
+
+// The batch dialog to files left open keeps its settings through the command: its OK still plots.
+TEST_F(Old_Batch, ABatchDialogToFilesOpenBeforeTheCommandStillPlotsAfterIt) {
+  std::string frames;
+  for (int i = 0; i < 2; ++i)
+    frames += Rect(i * 50000.0, 0, 42000, 29700) + "0\nTEXT\n8\n0\n10\n" + std::to_string(i * 50000 + 5000) +
+              "\n20\n5000\n30\n0\n40\n3000\n1\nA\n";
+  const std::string drawing = work_.path() + "/frames.dxf";
+  std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n" + frames + "0\nENDSEC\n0\nEOF\n";
+  const auto run =
+      Run("KV_BatchPlot_2\n\n@key Enter\nKV_BatchPlot_16\n@click 2\n@click 1\n", drawing, work_.path() + "/saved.dxf");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Count(run.out, "已打印到文件"), 2u) << run.out;
+}
+
+}  // namespace
