@@ -101,7 +101,8 @@ TEST_F(Frame_Library_Host, AReadOnlyLibraryFileKeepsTheDialogOpenOnOk) {
   const std::string before = test_support::Read_File(library_);
   std::filesystem::permissions(library_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
-  const auto run = Run("KV_BatchPlot_3\n@set 902 2\n@set 912 ~\n@click 1\n@answer ok\n@click 2\n");
+  // The first start-up writes the library with its centring cleared: that write fails already.
+  const auto run = Run("@answer ok\nKV_BatchPlot_3\n@set 902 2\n@set 912 ~\n@click 1\n@answer ok\n@click 2\n");
   std::filesystem::permissions(library_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("BPlot_TK.tk > 写入操作有误!"), std::string::npos) << run.out;

@@ -2,7 +2,9 @@
 // pickers, the naming rule, and entering a frame whose block already has a definition.
 #include "framelib/frame_list_page.h"
 
+#include "core/menu_handlers.h"
 #include "framelib/library_dialog.h"
+#include "gcad/ed/views.h"
 
 namespace {
 
@@ -183,6 +185,19 @@ TEST_F(Replacing, TheNewFrameButtonEntersANewRow) {
   EXPECT_EQ(m.closing.Cell(0, 1), L"FRAME");
   EXPECT_EQ(m.closing.Cell(0, 2), L"A3 (420x297)");
   EXPECT_NE(win::Transcript_Text().find(L"\n选择图框对应的图块："), std::wstring::npos);
+}
+
+TEST_F(Replacing, CommandThreePicksTheFrameInTheWorldSystem) {
+  // A user system 5000 units to the right: the command leaves it, so the point is the world's (0, 100).
+  ASSERT_EQ(gcedSetCurrentUCS(GcGeMatrix3d::translation(GcGeVector3d(5000, 0, 0))), Gcad::eOk);
+  G_TK_Library.Definitions.clear();
+  Script(L"@click 897\n@point 0 100\n@click 891\n@set 216 T\n@click 1\n@click 1\n@click 1\n");
+  Run_Frame_Library();
+  EXPECT_FALSE(win::Script_Failed()) << Failure();
+  EXPECT_EQ(Blocks(), (std::vector<std::wstring>{L"FRAME"}));
+  GcGeMatrix3d ucs;
+  ASSERT_EQ(gcedGetCurrentUCS(ucs), Gcad::eOk);
+  EXPECT_EQ(ucs.entry[0][3], 0.0);
 }
 
 }  // namespace
