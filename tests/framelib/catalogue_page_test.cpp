@@ -123,6 +123,13 @@ TEST_F(Library_Dialog, APickedTextGivesStyleHeightLayerAndColour) {
   text->setColorIndex(2);
   (void)text->setWidthFactor(0.7);
   frames_test::Append(frames_test::Model(), text);
+  // A multi-line text gives its first line.
+  auto* mtext = new GcDbMText();
+  (void)mtext->setContents(L"第一行\\P第二行");
+  (void)mtext->setLocation(GcGePoint3d(1000, 5000, 0));
+  (void)mtext->setTextHeight(250);
+  mtext->setColorIndex(5);
+  frames_test::Append(frames_test::Model(), mtext);
   Manager_Probe m;
   Script(L"@set 902 1\n@click 200\n@point 1100 1100\n@expect 230 \"字型：Standard     字高：350     图层：目录\"\n@click 1\n");
   EXPECT_EQ(m.DoModal(), IDOK) << Failure();
@@ -133,6 +140,11 @@ TEST_F(Library_Dialog, APickedTextGivesStyleHeightLayerAndColour) {
   EXPECT_EQ(style.Text_Height, 350.0);
   EXPECT_DOUBLE_EQ(style.Text_Width_Factor, 0.7);
   EXPECT_NE(win::Transcript_Text().find(L"\n选择字符："), std::wstring::npos);
+
+  Manager_Probe again;
+  Script(L"@set 902 1\n@click 200\n@point 1050 4950\n@expect 230 \"字型：Standard     字高：250     图层：0\"\n@click 1\n");
+  EXPECT_EQ(again.DoModal(), IDOK) << Failure();
+  EXPECT_EQ(G_TK_Library.Catalogue_Style.Text_Colour, 5);
 }
 
 TEST_F(Library_Dialog, ThePreviewDrawsTheCellsWhiteWithBordersAndGreyWithout) {
