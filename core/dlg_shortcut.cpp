@@ -130,14 +130,7 @@ void Dlg_ShortCut::Show_Aliases() {
 }
 
 bool Dlg_ShortCut::Hit_Sub_Item(CRect& cell, int row, int column, CPoint point) {
-  CRect label;
-  List.GetSubItemRect(row, column, LVIR_LABEL, label);
-  cell = label;
-  List.ClientToScreen(&cell);
-  ScreenToClient(&cell);
-  CPoint at = point;
-  List.ScreenToClient(&at);
-  return at.y >= label.top && at.y <= label.bottom;
+  return List_Cell_Under(List, *this, row, column, point, cell);
 }
 
 void Dlg_ShortCut::On_List_Click(NMHDR* header, LRESULT* result) {

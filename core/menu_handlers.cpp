@@ -10,6 +10,9 @@
 #include "core/plot_preparation.h"
 #include "core/plot_setting.h"
 #include "core/plugin_lifecycle.h"
+#include "foundations/drawing_helper.h"
+#include "foundations/ucs_context.h"
+#include "frames/tk_definitions.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/command_line.h"
 #include "mfc/extension_module.h"
@@ -35,7 +38,16 @@ void Run_Single_Sheet_To_File() {
     Run_SinglePlot_SelectW();
 }
 
-void Run_Frame_Library() { Say_Not_Built(L"图框信息库管理"); }
+void Run_Frame_Library() {
+  G_Ucs_Context.Reset();
+  G_Ucs_Context.Leave_View_Ucs();
+  G_Drawing_Helper.Snapshot_Hidden_Layers();
+  // The numbering belongs to the frame-type batch dialog: whatever this dialog did, memory keeps its own.
+  const TK_Numbering_Setting kept = G_TK_Library.Numbering_Setting;
+  (void)Load_TK_File(G_TK_Library, false);
+  Show_Frame_Library_Dialog();
+  G_TK_Library.Numbering_Setting = kept;
+}
 
 void Run_Batch_To_File_By_Frame() {
   Command_Frame frame;

@@ -21,6 +21,8 @@ void TK_Library_Clear_Centre_Texts(TK_Library& library);
 // How lengthened papers are shown (0 to 7) and the user's 47 names of mode 7.
 int TK_Library_Long_Paper_Naming(const TK_Library& library);
 const std::vector<CString>& TK_Library_Long_Paper_Names(const TK_Library& library);
+// The frame-library manager of command 3, run modally over the host's main window.
+void Show_Frame_Library_Dialog();
 
 // Signatures and stamps.
 extern Sign_Library& G_Sign_Library;

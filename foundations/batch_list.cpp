@@ -302,3 +302,14 @@ void Auto_Size_Columns(CListCtrl& list, CWnd* parent) {
   list.MoveWindow(&full);
   list.SetRedraw(TRUE);
 }
+
+bool List_Cell_Under(CListCtrl& list, CWnd& dialog, int row, int column, CPoint point, CRect& cell) {
+  CRect label;
+  list.GetSubItemRect(row, column, LVIR_LABEL, label);
+  cell = label;
+  list.ClientToScreen(&cell);
+  dialog.ScreenToClient(&cell);
+  CPoint at = point;
+  list.ScreenToClient(&at);
+  return at.y >= label.top && at.y <= label.bottom;
+}

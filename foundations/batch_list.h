@@ -81,3 +81,7 @@ class ListCtrl_BatchPlot : public CListCtrl {
 // coordinates the list lives in (the last column is measured while the list is narrowed to half).
 void Auto_Size_Column(CListCtrl& list, int column, CWnd* parent);
 void Auto_Size_Columns(CListCtrl& list, CWnd* parent);
+
+// For an editor placed over a cell: the label rectangle of (row, column) in the dialog's client coordinates,
+// and whether the screen point lies within the cell's height (its horizontal place is not tested).
+bool List_Cell_Under(CListCtrl& list, CWnd& dialog, int row, int column, CPoint point, CRect& cell);

@@ -88,10 +88,6 @@ GcDbExtents Box(double x1, double y1, double x2, double y2) {
 double Width(const GcDbExtents& e) { return e.maxPoint().x - e.minPoint().x; }
 double Height(const GcDbExtents& e) { return e.maxPoint().y - e.minPoint().y; }
 
-bool Paper_Shows_Well(const MyPaper& paper) {
-  return paper.Long_Side >= 50 && paper.Long_Side <= 5080 && paper.Short_Side >= 50 && paper.Short_Side <= 5080;
-}
-
 // Erased with the marker link off: the rectangle is no batch list's frame.
 void Erase_Unlinked(GcDbObjectId id) {
   const bool link = G_Marker_List_Link;
@@ -101,6 +97,10 @@ void Erase_Unlinked(GcDbObjectId id) {
 }
 
 }  // namespace
+
+bool Paper_Shows_Well(const MyPaper& paper) {
+  return paper.Long_Side >= 50 && paper.Long_Side <= 5080 && paper.Short_Side >= 50 && paper.Short_Side <= 5080;
+}
 
 double Definition_Plot_Scale() {
   const double s = G_BPlot_Cfg.Plot_Setting.Default_Scale;

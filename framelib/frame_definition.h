@@ -29,6 +29,9 @@ Paper_Choice Choose_Definition_Paper(CWnd* parent, TK_Customization& definition)
 // the long side is at most 5080, then rounded. Not normalised.
 MyPaper Paper_Of_Size(double w, double h);
 
+// A paper shows normally when both sides lie in 50 to 5080 millimetres, in red otherwise.
+bool Paper_Shows_Well(const MyPaper& paper);
+
 // Definition scale: the settings' default plot scale, 100 when that is not above 0.
 double Definition_Plot_Scale();
 

@@ -6,9 +6,15 @@
 #include "core/folders.h"
 #include "core/neighbour_services.h"
 #include "foundations/text_tokens.h"
+#include "frames/job_services.h"
+#include "frames/library_search.h"
 #include "win/message_box.h"
 
 CString TK_File_Path() { return G_Data_Folder + L"\\BPlot_TK.tk"; }
+
+void Rebind_Open_Job() {
+  if (G_Plot_Job2 != nullptr) Rebind_Library_Frames(Job_Frames(*G_Plot_Job2));
+}
 
 bool Load_TK_File(TK_Library& library, bool choose_file) {
   CString path = TK_File_Path();
@@ -29,6 +35,7 @@ bool Load_TK_File(TK_Library& library, bool choose_file) {
   if (choose_file && !library.Definitions.empty())
     merge = MessageBoxW(Main_Window_Handle(), L"原图框信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
   const bool read = library.Read_From(in, merge);
+  if (&library == &G_TK_Library) Rebind_Open_Job();
   if (!choose_file && (in.fail() || in.Bad_Reals() != 0)) Keep_Damaged_File(path);
   return read;
 }

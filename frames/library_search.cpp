@@ -23,7 +23,7 @@ namespace {
 constexpr double kNested_Tolerance = 1e-5;
 
 // The block name a frame definition would name: a dynamic block's own name for its anonymous copies.
-CString Frame_Block_Name(const GcDbBlockReference* reference) {
+CString Block_Name_Of(const GcDbBlockReference* reference) {
   GcDbBlockTableRecord* record = nullptr;
   if (gcdbOpenObject(record, reference->blockTableRecord(), GcDb::kForRead) != Gcad::eOk) return CString();
   const bool anonymous = record->isAnonymous();
@@ -57,6 +57,22 @@ void Show_Empty_Library() {
 
 }  // namespace
 
+CString Frame_Block_Name(GcDbObjectId reference) {
+  GcDbEntity* entity = nullptr;
+  if (gcdbOpenObject(entity, reference, GcDb::kForRead) != Gcad::eOk) return CString();
+  const auto* block_reference = GcDbBlockReference::cast(entity);
+  const CString name = block_reference != nullptr ? Block_Name_Of(block_reference) : CString();
+  entity->close();
+  return name;
+}
+
+void Rebind_Library_Frames(Frame_List2& frames) {
+  for (const auto& frame : frames) {
+    const CString name = Frame_Block_Name(frame->Reference);
+    frame->Definition = name.IsEmpty() ? nullptr : G_TK_Library.Find(name);
+  }
+}
+
 int Select_Frame_Blocks(const CString& prompt, const wchar_t* types, GcDbObjectIdArray& ids) {
   CString text = prompt.Left(255);
   ids.clear();
@@ -84,7 +100,7 @@ void Collect_Library_Frames(Plot_Job2& job, GcDbObjectIdArray& ids, GcDbObjectId
     GcDbEntity* entity = nullptr;
     if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
     if (const auto* reference = GcDbBlockReference::cast(entity)) {
-      const CString name = Frame_Block_Name(reference);
+      const CString name = Block_Name_Of(reference);
       TK_Customization* definition = name.IsEmpty() ? nullptr : G_TK_Library.Find(name);
       if (definition != nullptr) {
         auto frame = std::make_unique<Plot_Drawing2>();

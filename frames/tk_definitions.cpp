@@ -1,6 +1,7 @@
 #include "frames/tk_definitions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "foundations/record_fields.h"
 
@@ -108,6 +109,24 @@ void TK_Library::Add(std::unique_ptr<TK_Customization> definition) { Definitions
 
 void TK_Library::Remove(std::size_t position) {
   if (position < Definitions.size()) Definitions.erase(Definitions.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void TK_Library::Copy_From(const TK_Library& other) {
+  if (&other == this) return;
+  Definitions.clear();
+  for (const auto& d : other.Definitions) Definitions.push_back(std::make_unique<TK_Customization>(*d));
+  Catalogue_Style = other.Catalogue_Style;
+  Border_Lines = other.Border_Lines;
+  Row_Height = other.Row_Height;
+  Column_Widths = other.Column_Widths;
+  Column_Kinds = other.Column_Kinds;
+  Numbering_Setting = other.Numbering_Setting;
+  std::copy(std::begin(other.Centre_Texts), std::end(other.Centre_Texts), std::begin(Centre_Texts));
+  Default_Naming_Rule = other.Default_Naming_Rule;
+  Title_Separator = other.Title_Separator;
+  Long_Paper_Naming = other.Long_Paper_Naming;
+  Reserved_Value = other.Reserved_Value;
+  Long_Paper_Names = other.Long_Paper_Names;
 }
 
 bool TK_Library::Read_From(Token_Reader& in, bool merge) {

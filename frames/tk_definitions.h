@@ -94,6 +94,8 @@ class TK_Library {
   TK_Customization* Find(const CString& block_name) const;
   void Add(std::unique_ptr<TK_Customization> definition);
   void Remove(std::size_t position);
+  // Every field of other, its definitions copied; what this library held is deleted.
+  void Copy_From(const TK_Library& other);
 
   // The whole library as the file holds it; false when no version was there to read.
   [[nodiscard]] bool Read_From(Token_Reader& in, bool merge);

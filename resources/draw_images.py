@@ -129,6 +129,11 @@ def pages(c):
     c.rect(26, 24, 48, 50, WHITE)
 
 
+def plus(c):
+    c.rect(28, 16, 36, 48, WHITE)
+    c.rect(16, 28, 48, 36, WHITE)
+
+
 def plugin_icon():
     c = Canvas(64, 64)
     c.rect(14, 6, 50, 26, WHITE)
@@ -290,6 +295,8 @@ def main(folder):
         "clear_hover.png": badge(red, eraser),
         "copy_normal.png": badge(blue, pages),
         "copy_hover.png": badge(green, pages),
+        "add_normal.png": badge(blue, plus),
+        "add_hover.png": badge(green, plus),
         "step_on.png": step_cursor(1),
         "step_back.png": step_cursor(-1),
         "lines_overlap.png": line_mode_picture(False),

@@ -68,15 +68,17 @@ UINT Key_Code(const std::wstring& name) {
   return 0;
 }
 
-// A control of the dialog, or of a page shown inside it (tab pages are child dialogs).
+// A control of the dialog, or of a page shown inside it (tab pages are child dialogs). A hidden control of the
+// dialog gives way to a shown one of the page of the same number, as the user sees only that one.
 HWND Find_Control(HWND dialog, int id) {
-  if (HWND c = GetDlgItem(dialog, id)) return c;
+  HWND own = GetDlgItem(dialog, id);
+  if (own != nullptr && (GetWindowLongPtrW(own, GWL_STYLE) & WS_VISIBLE)) return own;
   Window* w = Get(dialog);
-  if (w == nullptr) return nullptr;
+  if (w == nullptr) return own;
   for (HWND child : w->children)
     if (Is_Dialog(child) && (Get(child)->style & WS_VISIBLE))
       if (HWND c = Find_Control(child, id)) return c;
-  return nullptr;
+  return own;
 }
 
 void Mouse(HWND dialog, UINT message, POINT client) {
@@ -157,19 +159,33 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
   if (control) GetClassNameW(control, cls, 64);
   const std::wstring kind = win::To_Lower(cls);
   if (v == L"expect") {
-    // The script checks what the user reads: the control's text.
-    const std::wstring want = a.args.size() > 1 ? a.args[1] : L"";
-    const int n = GetWindowTextLengthW(control);
-    std::wstring have(static_cast<std::size_t>(n) + 1, L'\0');
-    GetWindowTextW(control, have.data(), n + 1);
-    have.resize(static_cast<std::size_t>(n));
+    // The script checks what the user reads: the control's text, or a list's cell (ROW COL TEXT).
+    int row = -1, column = -1;
+    const bool cell = kind == L"syslistview32" && a.args.size() > 2 && Int_Arg(a, 1, row) && Int_Arg(a, 2, column);
+    const std::wstring want = cell ? (a.args.size() > 3 ? a.args[3] : L"") : (a.args.size() > 1 ? a.args[1] : L"");
+    std::wstring have;
+    if (cell) {
+      wchar_t text[1024] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 1024;
+      SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      have = text;
+    } else {
+      const int n = GetWindowTextLengthW(control);
+      have.assign(static_cast<std::size_t>(n) + 1, L'\0');
+      GetWindowTextW(control, have.data(), n + 1);
+      have.resize(static_cast<std::size_t>(n));
+    }
     // Blanks at either end are not seen.
     const auto trimmed = [](const std::wstring& text) {
       const std::size_t first = text.find_first_not_of(L' ');
       return first == std::wstring::npos ? std::wstring() : text.substr(first, text.find_last_not_of(L' ') - first + 1);
     };
     if (trimmed(have) != trimmed(want))
-      return Fail(a, L"control " + std::to_wstring(id) + L" of " + Describe(dialog) + L" shows \"" + have + L"\"");
+      return Fail(a, L"control " + std::to_wstring(id) + (cell ? L" cell " + std::to_wstring(row) + L" " + std::to_wstring(column) : L"") +
+                         L" of " + Describe(dialog) + L" shows \"" + have + L"\"");
     return true;
   }
   if (v == L"click") {

@@ -104,14 +104,14 @@ TEST(Gcadhost_Library_Frames, NothingFoundAndAnEmptyLibrary) {
     EXPECT_NE(r.run.out.find("\n未选择到图框！！！"), std::string::npos) << r.run.out;
     EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n"), std::string::npos) << r.run.out;
   }
-  // The message, then the frame-library manager's command runs as queued; no selection is asked for.
-  const Library_Run r("KVT_TK\n-\nKVT_FRAMES2\n9 0\n@answer ok\n");
+  // The message, then the frame-library manager's command runs as queued and opens it; no selection is asked for.
+  const Library_Run r("KVT_TK\n-\nKVT_FRAMES2\n9 0\n@answer ok\n@click 2\n");
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err << r.run.out;
   EXPECT_NE(r.run.out.find("[消息框 Kovrin] 图框信息库为空 !\n\n请先在 < 图框信息库管理 > 中进行图框信息录入 !"),
             std::string::npos)
       << r.run.out;
   EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n"), std::string::npos) << r.run.out;
-  EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n命令: KV_BatchPlot_3\n"), std::string::npos) << r.run.out;
+  EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n命令: KV_BatchPlot_3\n[对话框 图框信息库管理]"), std::string::npos) << r.run.out;
   EXPECT_EQ(r.run.out.find("选择打印范围"), std::string::npos) << r.run.out;
 }
 

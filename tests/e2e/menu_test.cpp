@@ -216,7 +216,7 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
 TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   Temp_Folder prefix;
   const std::pair<int, const char*> commands[] = {
-      {3, "图框信息库管理"},    {4, "批打到文件(图框型)"},
+      {4, "批打到文件(图框型)"},
       {6, "签名库管理"},     {7, "签名插入"},          {8, "签名授权"},           {13, "印章库管理"},
   };
   std::string script;

@@ -105,6 +105,22 @@ TEST_F(Frame_Library, EveryFieldComesBack) {
       << bytes.substr(0, 80);
 }
 
+TEST(TK_Library, ACopyHoldsEveryFieldWithDefinitionsOfItsOwn) {
+  TK_Library original;
+  Change_Everything(original);
+  original.Definitions[0]->Base_Point = GcGePoint3d(5, 6, 0);
+  TK_Library copy;
+  copy.Add(Frame(L"GOES"));
+  copy.Copy_From(original);
+  EXPECT_EQ(Bytes_Of(copy), Bytes_Of(original));
+  ASSERT_EQ(copy.Definitions.size(), 2u);
+  EXPECT_NE(copy.Definitions[0].get(), original.Definitions[0].get());
+  EXPECT_EQ(copy.Definitions[0]->Base_Point, GcGePoint3d(5, 6, 0));
+  EXPECT_TRUE(copy.Definitions[0]->Paper.Standard);
+  copy.Definitions[0]->Block_Name = L"CHANGED";
+  EXPECT_EQ(original.Definitions[0]->Block_Name, CString(L"TK A1"));
+}
+
 TEST_F(Frame_Library, OlderFilesLeaveLaterFieldsAsTheyWere) {
   // A file of 20200628: its definitions end at the priority, without plot range, dynamic flag and
   // completion stamp.
