@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "core/command_table.h"
 #include "core/neighbour_services.h"
@@ -12,10 +10,6 @@
 #include "gcad/gi/gcgi.h"
 
 namespace {
-
-constexpr int kDrawing_Version = 33;
-constexpr int kMaintenance_Version = 155;
-constexpr int kProxy_Flags = 3071;
 
 struct Segment_Shape {
   double x, y, width, height;
@@ -33,21 +27,6 @@ const std::vector<int>& Digit_Segments(int digit) {
   return kDigits[digit >= 1 && digit <= 9 ? digit : 0];
 }
 
-// A module that registered the class keeps its descriptor; another descriptor of that name is fatal.
-GcRxClass* Register_Class(GcRxClass*& held, const wchar_t* name, GcRxConstructor make) {
-  if (held != nullptr) {
-    GcRxClass* known = gcrxFindClass(name);
-    if (known == held) return held;
-    if (known != nullptr) {
-      std::fputs("Class mismatch\n", stderr);
-      std::abort();
-    }
-  }
-  held = newGcRxClass(name, L"AcDbEntity", kDrawing_Version, kMaintenance_Version, kProxy_Flags, make, name,
-                      kClassAppName);
-  return held;
-}
-
 void Filled_Polygon(GcGiWorldDraw* wd, const Temp_PlotRec& marker, std::vector<GcGePoint3d> points) {
   marker.To_World_Points(points);
   wd->geometry().polygon(static_cast<std::uint32_t>(points.size()), points.data());
@@ -62,7 +41,7 @@ GcRxClass* Temp_PlotRec::desc() {
 }
 GcRxClass* Temp_PlotRec::isA() const { return desc(); }
 GcRxObject* Temp_PlotRec::gcrxCreate() { return new Temp_PlotRec(); }
-void Temp_PlotRec::rxInit() { Register_Class(gpDesc, L"Temp_PlotRec", &Temp_PlotRec::gcrxCreate); }
+void Temp_PlotRec::rxInit() { Register_Entity_Class(gpDesc, L"Temp_PlotRec", &Temp_PlotRec::gcrxCreate); }
 
 GcRxClass* Temp_PlotRec2::gpDesc = nullptr;
 GcRxClass* Temp_PlotRec2::desc() {
@@ -71,7 +50,7 @@ GcRxClass* Temp_PlotRec2::desc() {
 }
 GcRxClass* Temp_PlotRec2::isA() const { return desc(); }
 GcRxObject* Temp_PlotRec2::gcrxCreate() { return new Temp_PlotRec2(); }
-void Temp_PlotRec2::rxInit() { Register_Class(gpDesc, L"Temp_PlotRec2", &Temp_PlotRec2::gcrxCreate); }
+void Temp_PlotRec2::rxInit() { Register_Entity_Class(gpDesc, L"Temp_PlotRec2", &Temp_PlotRec2::gcrxCreate); }
 
 void Register_Frame_Marker_Classes() {
   Temp_PlotRec::rxInit();
