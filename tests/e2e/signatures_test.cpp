@@ -78,7 +78,8 @@ TEST_F(Signatures, APlottedSheetShowsTheAuthorisedFillOnly) {
 TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
   std::ostringstream d;
   d << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
-    << "10\n0\n20\n0\n10\n42000\n20\n0\n10\n42000\n20\n29700\n10\n0\n20\n29700\n0\nENDSEC\n0\nEOF\n";
+    << "10\n0\n20\n0\n10\n42000\n20\n0\n10\n42000\n20\n29700\n10\n0\n20\n29700\n"
+    << "0\nLINE\n8\n0\n10\n1000\n20\n1000\n30\n0\n11\n41000\n21\n28700\n31\n0\n0\nENDSEC\n0\nEOF\n";
   const std::string framed = work_ / "framed.dxf";
   std::ofstream(framed) << d.str();
   const auto run = Run(
