@@ -19,6 +19,12 @@ function(kv_subsystem name)
   set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEMS kv_${name})
 endfunction()
 
+# A library one subsystem's objects need: compiled against there, linked wherever the objects are linked.
+function(kv_subsystem_link name library)
+  target_link_libraries(kv_${name} PRIVATE ${library})
+  set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEM_LINKS ${library})
+endfunction()
+
 # One module build: the entry file is compiled against the given SDK generation, the rest is shared.
 function(kv_plugin_module name sdk)
   get_property(subsystems GLOBAL PROPERTY KV_SUBSYSTEMS)
@@ -30,7 +36,8 @@ function(kv_plugin_module name sdk)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".grx")
   target_compile_definitions(${name} PRIVATE GCAD_SDK_VERSION=${sdk})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
-  target_link_libraries(${name} PRIVATE gcad gcmfc gcwin gcplothost)
+  get_property(links GLOBAL PROPERTY KV_SUBSYSTEM_LINKS)
+  target_link_libraries(${name} PRIVATE gcad gcmfc gcwin gcplothost ${links})
   # Bind the module's own symbols inside it; its file name is its soname, so a module that needs it (the test
   # module) finds the copy already loaded.
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,-z,defs -Wl,-soname,${name}.grx)

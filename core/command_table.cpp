@@ -1,6 +1,8 @@
 #include "core/command_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "core/bplot_cfg.h"
@@ -118,6 +120,19 @@ void Make_Time_Tag() {
   ++G_Time_Tag_Counter;
   G_Time_Tag.Format(L"%s%d", text, G_Time_Tag_Counter);
   if (G_Time_Tag_Counter > 1000) G_Time_Tag_Counter = 0;
+}
+
+GcRxClass* Register_Entity_Class(GcRxClass*& held, const wchar_t* name, GcRxConstructor make) {
+  if (held != nullptr) {
+    GcRxClass* known = gcrxFindClass(name);
+    if (known == held) return held;
+    if (known != nullptr) {
+      std::fputs("Class mismatch\n", stderr);
+      std::abort();
+    }
+  }
+  held = newGcRxClass(name, L"AcDbEntity", 33, 155, 3071, make, name, kClassAppName);
+  return held;
 }
 
 void Run_Menu_Hint() {}

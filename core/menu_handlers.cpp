@@ -66,7 +66,7 @@ void Run_Insert_Sign() {
 
 void Run_Sign_Authorisation() {
   Command_Frame frame;
-  Say_Not_Built(L"签名授权");
+  Authorise_Signatures();
 }
 
 void Run_Shortcut_Settings() {

@@ -31,6 +31,8 @@ extern Stamp_Library& G_Stamp_Library;
 [[nodiscard]] bool Stamp_Library_Load(Stamp_Library& library, const CString& path, bool merge);
 // True when a signature of the working drawing lacks its authorisation.
 bool Has_Unauthorised_Signatures();
+// The body of the signature authorisation command: the drawing's signatures per person, granted by code.
+void Authorise_Signatures();
 
 // Batch dialogs and the progress window: destroyed at unload, each only if it exists.
 void Destroy_Batch_Dialogs();

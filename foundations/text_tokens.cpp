@@ -55,7 +55,8 @@ bool Token_Reader::Next_Token(std::string& token) {
     return false;
   }
   const std::string_view whole(bytes_.data() + start, pos_ - start);
-  if (whole.size() <= kMax_Token_Bytes) {
+  cut_ = whole.size() > kMax_Token_Bytes;
+  if (!cut_) {
     token.assign(whole);
     return true;
   }

@@ -25,6 +25,8 @@ class Token_Reader {
   // The next token's bytes, cut to kMax_Token_Bytes at a character boundary and never inside an escape;
   // false at the end.
   [[nodiscard]] bool Next_Token(std::string& token);
+  // Whether the last token read was longer than kMax_Token_Bytes and was cut.
+  bool Last_Token_Cut() const { return cut_; }
   bool fail() const { return failed_; }
   explicit operator bool() const { return !failed_; }
   // An upper bound of the tokens still in the file: each takes a byte and a separator.
@@ -41,6 +43,7 @@ class Token_Reader {
   std::string bytes_;
   std::size_t pos_ = 0;
   bool failed_ = false;
+  bool cut_ = false;
   std::size_t bad_reals_ = 0;
 };
 

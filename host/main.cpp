@@ -13,6 +13,7 @@
 #include "gcad/ed/draw_order.h"
 #include "gcad/ed/erase_command.h"
 #include "gcad/ed/attsync_command.h"
+#include "gcad/ed/list_command.h"
 #include "gcad/ed/regen_command.h"
 #include "gcad/ed/setvar_command.h"
 #include "gcad/ed/documents.h"
@@ -134,6 +135,7 @@ int Run_Host(int argc, char** argv) {
   gcad_host::Register_Draw_Order_Command();
   gcad_host::Register_Menu_Commands();
   gcad_host::Register_Erase_Command();
+  gcad_host::Register_List_Command();
   gcad_host::Register_Regen_Command();
   gcad_host::Register_Attsync_Command();
   gcad_host::Register_Setvar_Command();

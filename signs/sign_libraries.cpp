@@ -1,32 +1,248 @@
 #include "signs/sign_libraries.h"
 
-#include "core/command_table.h"
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "core/file_utils.h"
 #include "core/neighbour_services.h"
-#include "gcad/rx/gcrx_object.h"
-#include "mfc/cstring.h"
+#include "foundations/text_tokens.h"
+#include "signs/sign_crypto.h"
+#include "win/message_box.h"
+#include "win/win_registry.h"
 
 namespace {
+
+constexpr int kMost_Records = 2000;
+constexpr int kLargest_Code = 999999;
+// An outline block takes at least its version, kind and count; a point two reals.
+constexpr std::size_t kOutline_Tokens = 3;
+constexpr std::size_t kPoint_Tokens = 2;
+
+bool Usable(const Sign_Code_Key& key) {
+  return key.Factor >= 2 && key.Offset > 0 &&
+         static_cast<std::int64_t>(kLargest_Code) * key.Factor + key.Offset <= INT32_MAX;
+}
+
+bool Read_Dword(HKEY key, const wchar_t* name, int& value) {
+  DWORD type = 0, data = 0, size = sizeof data;
+  if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD)
+    return false;
+  value = static_cast<int>(data);
+  return true;
+}
+
+Sign_Code_Key Read_Key_Setting() {
+  Sign_Code_Key key = Built_In_Sign_Code_Key();
+  HKEY folder = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kovrin\\BatchPlot", 0, KEY_READ, &folder) != ERROR_SUCCESS)
+    return key;
+  Sign_Code_Key read = key;
+  (void)Read_Dword(folder, L"Sign_Code_Factor", read.Factor);
+  (void)Read_Dword(folder, L"Sign_Code_Offset", read.Offset);
+  RegCloseKey(folder);
+  return Usable(read) ? read : key;
+}
+
+Sign_Code_Key& Key_In_Force() {
+  static Sign_Code_Key key = Read_Key_Setting();
+  return key;
+}
+
+// A name token the reader had to cut was 512 bytes or more: refused, the name stays empty.
+void Read_Name(Token_Reader& in, CString& name) {
+  std::string token;
+  if (!in.Next_Token(token)) return;
+  if (in.Last_Token_Cut()) return;
+  Token_Reader one(token);
+  Read_Escaped(one, name);
+}
+
 Sign_Library g_sign_library;
 Stamp_Library g_stamp_library;
-GcRxClass* g_classes[3] = {};
+
 }  // namespace
 
 Sign_Library& G_Sign_Library = g_sign_library;
 Stamp_Library& G_Stamp_Library = g_stamp_library;
 
-// The library files come with the signatures and stamps; until then both stay empty.
-bool Sign_Library_Load(Sign_Library&, const CString&, bool) { return false; }
+bool Sign_Library_Load(Sign_Library& library, const CString& path, bool merge) { return library.Load(path, merge); }
+// The stamp library file comes with the stamps; until then the library stays empty.
 bool Stamp_Library_Load(Stamp_Library&, const CString&, bool) { return false; }
 
-void Register_Sign_Classes() {
-  g_classes[0] = newGcRxClass(L"Sign_Base", L"AcDbEntity", 0, nullptr, L"SIGN_BASE", kClassAppName);
-  g_classes[1] = newGcRxClass(L"KV_Sign_Class", L"AcDbEntity", 0, nullptr, L"KV_SIGN_CLASS", kClassAppName);
-  g_classes[2] = newGcRxClass(L"Temp_Sign", L"AcDbEntity", 0, nullptr, L"TEMP_SIGN", kClassAppName);
+Sign_Code_Key Built_In_Sign_Code_Key() { return {1937, 271828}; }
+const Sign_Code_Key& Sign_Code_Key_Setting() { return Key_In_Force(); }
+void Reload_Sign_Code_Key() { Key_In_Force() = Read_Key_Setting(); }
+
+int Encode_Code(int code, const Sign_Code_Key& key) {
+  if (code == 0) return 0;
+  return static_cast<int>(static_cast<std::int64_t>(code) * key.Factor + key.Offset);
 }
 
-void Delete_Sign_Classes() {
-  for (auto*& cls : g_classes) {
-    deleteGcRxClass(cls);
-    cls = nullptr;
+int Decode_Code(int value, const Sign_Code_Key& key) {
+  if (value == 0) return 0;
+  return static_cast<int>((static_cast<std::int64_t>(value) - key.Offset) / key.Factor);
+}
+
+MyShape* MyShape::From_Points(int kind, const std::vector<GcGePoint3d>& points) {
+  auto* shape = new MyShape();
+  shape->Kind = kind;
+  for (const GcGePoint3d& p : points) {
+    shape->Xs.push_back(p.x);
+    shape->Ys.push_back(p.y);
   }
+  return shape;
+}
+
+bool MyShape::Read(Token_Reader& in) {
+  Xs.clear();
+  Ys.clear();
+  int version = 0, count = 0;
+  in >> version >> Kind >> count;
+  // A count the rest of the file cannot hold is damage: nothing is allocated for it.
+  if (!in || count < 0 || static_cast<std::size_t>(count) > in.Tokens_Left() / kPoint_Tokens) return false;
+  Xs.reserve(static_cast<std::size_t>(count));
+  Ys.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    double x = 0, y = 0;
+    in >> x >> y;
+    if (!in) return false;
+    Xs.push_back(x);
+    Ys.push_back(y);
+  }
+  return true;
+}
+
+void MyShape::Write(Token_Writer& out) const {
+  Write_Value(out, G_Program_Version);
+  Write_Value(out, Kind);
+  Write_Value(out, static_cast<int>(Xs.size()));
+  for (std::size_t i = 0; i < Xs.size(); ++i) {
+    out << Xs[i];
+    out.Put_Bytes("   ");
+    out << (i < Ys.size() ? Ys[i] : 0.0);
+    out.Put_Bytes("\n");
+  }
+}
+
+bool KV_Sign::Read(Token_Reader& in) {
+  Clear_Shapes();
+  int version = 0, count = 0;
+  in >> version >> count;
+  if (!in || count < 0 || static_cast<std::size_t>(count) > in.Tokens_Left() / kOutline_Tokens) return false;
+  for (int i = 0; i < count; ++i) {
+    auto* shape = new MyShape();
+    Outlines.Add(shape);
+    if (!shape->Read(in)) return false;
+  }
+  in >> Width >> Height >> Staff_Number;
+  Read_Name(in, Name);
+  int code = 0;
+  in >> code >> Reserved[0] >> Reserved[1] >> Reserved[2] >> Enabled;
+  Code = Decode_Code(code);
+  return static_cast<bool>(in);
+}
+
+void KV_Sign::Write(Token_Writer& out) const {
+  Write_Value(out, G_Program_Version);
+  Write_Value(out, Outlines.GetSize());
+  for (const MyShape* shape : Outlines) shape->Write(out);
+  Write_Value(out, Width);
+  Write_Value(out, Height);
+  Write_Value(out, Staff_Number);
+  Write_Escaped(out, Name);
+  Write_Value(out, Encode_Code(Code));
+  for (int value : Reserved) Write_Value(out, value);
+  Write_Value(out, Enabled);
+}
+
+void KV_Sign::Clear_Shapes() { Outlines.RemoveAll(); }
+
+void KV_Sign::To_Loops(std::vector<int>& sizes, std::vector<GcGePoint3d>& points) const {
+  sizes.clear();
+  points.clear();
+  for (const MyShape* shape : Outlines) {
+    const std::size_t n = std::min(shape->Xs.size(), shape->Ys.size());
+    if (n == 0) continue;
+    sizes.push_back(shape->Kind != 0 ? static_cast<int>(n) : -static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) points.emplace_back(shape->Xs[i], shape->Ys[i], 0.0);
+  }
+}
+
+bool KV_Sign::Change_Code(int code) {
+  if (code != 0 && code != Code) {
+    std::uint32_t salt = 0;
+    if (!Random_Salt(salt)) return false;
+    Reserved[0] = static_cast<int>(salt);
+  }
+  Code = code;
+  return true;
+}
+
+void Sign_Library::Read_From(Token_Reader& in) {
+  int version = 0, code = 0, count = 0;
+  in >> version >> code;
+  if (!in) return;
+  Library_Code = Decode_Code(code);
+  in >> count;
+  if (!in || count < 1 || count > kMost_Records) return;
+  for (int i = 0; i < count; ++i) {
+    auto* record = new KV_Sign();
+    const bool whole = record->Read(in);
+    // A record cut short by the end of the file is incomplete: it and whatever would follow are dropped.
+    if (!whole || Find_By_Number(record->Staff_Number) != nullptr) {
+      delete record;
+      if (!whole) return;
+      continue;
+    }
+    Records.Add(record);
+  }
+}
+
+void Sign_Library::Write_To(Token_Writer& out) const {
+  Write_Value(out, G_Program_Version);
+  Write_Value(out, Encode_Code(Library_Code));
+  Write_Value(out, Records.GetSize());
+  for (const KV_Sign* record : Records) record->Write(out);
+}
+
+bool Sign_Library::Load(const CString& path, bool merge) {
+  if (!merge) Clear();
+  else if (!Records.IsEmpty() &&
+           MessageBoxW(Main_Window_Handle(), L"原签名库信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    Clear();
+  std::string bytes;
+  if (!Read_Text_File(path, bytes)) return false;
+  Token_Reader in(std::move(bytes));
+  Read_From(in);
+  return true;
+}
+
+bool Sign_Library::Save(const CString& path) {
+  Sort_By_Name();
+  Text_Writer writer;
+  writer.Open(path);
+  Write_To(writer.Stream());
+  return writer.Close_And_Check(true);
+}
+
+void Sign_Library::Sort_By_Name() {
+  const int n = Records.GetSize();
+  std::vector<KV_Sign*> order;
+  for (int i = 0; i < n; ++i) order.push_back(Records.Detach_At(0));
+  // The exchange sort of the lists: ordinal comparison, the last slot settled first.
+  for (int j = n - 1; j >= 0; --j)
+    for (int k = 0; k < j; ++k)
+      if (order[static_cast<std::size_t>(k)]->Name.Str() > order[static_cast<std::size_t>(j)]->Name.Str())
+        std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(j)]);
+  for (KV_Sign* record : order) Records.Add(record);
+}
+
+KV_Sign* Sign_Library::Find_By_Number(int staff_number) const {
+  for (KV_Sign* record : Records)
+    if (record->Staff_Number == staff_number) return record;
+  return nullptr;
 }

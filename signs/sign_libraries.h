@@ -1,5 +1,88 @@
-// The signature library and the stamp library.
+// The signature library: records with their outlines, the library file, and the transform of filed codes.
 #pragma once
 
-class Sign_Library {};
+#include <cstdint>
+#include <vector>
+
+#include "gcad/ge/gcge.h"
+#include "mfc/afx_arrays.h"
+#include "mfc/cstring.h"
+
+class Token_Reader;
+class Token_Writer;
+
+// One closed outline of a signature, relative to the centre of the signature's box.
+class MyShape : public CObject {
+ public:
+  int Kind = 1;  // 1 outer (filled), 0 inner (a hole)
+  std::vector<double> Xs;
+  std::vector<double> Ys;
+
+  static MyShape* From_Points(int kind, const std::vector<GcGePoint3d>& points);
+  // One outline block; false when the input ended or held something else.
+  [[nodiscard]] bool Read(Token_Reader& in);
+  void Write(Token_Writer& out) const;
+};
+
+// One person's signature.
+class KV_Sign : public CObject {
+ public:
+  CTypedOwningArray<MyShape> Outlines;
+  double Width = 1.0;
+  double Height = 1.0;
+  int Staff_Number = 0;
+  CString Name;
+  int Code = 0;  // 0..999999; 0: no authorisation needed
+  // Filed and carried unchanged; the first holds the salt of the signatures' check values.
+  int Reserved[3] = {0, 0, 0};
+  int Enabled = 1;
+  int Grant_Days = 0;  // while the authorisation dialog is open; never filed
+
+  [[nodiscard]] bool Read(Token_Reader& in);
+  void Write(Token_Writer& out) const;
+  void Clear_Shapes();
+  // Loop sizes (negative for holes) and their points, as signature entities hold them.
+  void To_Loops(std::vector<int>& sizes, std::vector<GcGePoint3d>& points) const;
+  std::uint32_t Salt() const { return static_cast<std::uint32_t>(Reserved[0]); }
+  // Sets the code; a code that becomes another non-zero value gets a fresh salt. False when no salt could be
+  // drawn (the code is then unchanged).
+  [[nodiscard]] bool Change_Code(int code);
+};
+
+class Sign_Library {
+ public:
+  int Library_Code = 0;
+  CTypedOwningArray<KV_Sign> Records;
+
+  // Reads a library file: replace mode clears first; merge mode asks whether to keep what is held. False when
+  // the file could not be opened.
+  [[nodiscard]] bool Load(const CString& path, bool merge);
+  // Sorts by name and writes the file whole; a failed write is reported and leaves the old file.
+  [[nodiscard]] bool Save(const CString& path);
+  void Read_From(Token_Reader& in);
+  void Write_To(Token_Writer& out) const;
+  void Sort_By_Name();
+  KV_Sign* Find_By_Number(int staff_number) const;
+  void Clear() { Records.RemoveAll(); }
+};
+
+// The stamp library; its records come with the stamps.
 class Stamp_Library {};
+
+// The key of the code transform: a factor of at least 2 and a positive offset that keep the transformed 999999
+// within 32 bits. Kept in the registry beside the plug-in's other per-user values, never in a shared file.
+struct Sign_Code_Key {
+  int Factor = 0;
+  int Offset = 0;
+};
+// The built-in key, used while the registry holds none or an unusable one.
+Sign_Code_Key Built_In_Sign_Code_Key();
+// The key in force: read from HKEY_CURRENT_USER\Software\Kovrin\BatchPlot, values Sign_Code_Factor and
+// Sign_Code_Offset, on first use.
+const Sign_Code_Key& Sign_Code_Key_Setting();
+// Reads the key setting again (after it was changed).
+void Reload_Sign_Code_Key();
+
+// The reversible transform of filed codes: 0 stays 0, any other code c becomes c * factor + offset.
+int Encode_Code(int code, const Sign_Code_Key& key = Sign_Code_Key_Setting());
+int Decode_Code(int value, const Sign_Code_Key& key = Sign_Code_Key_Setting());

@@ -210,6 +210,18 @@ void DDX_Text(CDataExchange* dx, int id, int& value) { Exchange_Integer(dx, id, 
 void DDX_Text(CDataExchange* dx, int id, UINT& value) { Exchange_Integer(dx, id, value); }
 void DDX_Text(CDataExchange* dx, int id, long& value) { Exchange_Integer(dx, id, value); }
 
+void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max) {
+  if (!dx->m_bSaveAndValidate || (value >= min && value <= max)) return;
+  AfxMessageBox(win::Format(L"请输入一个介于 %d 和 %d 之间的整数。", min, max).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min, UINT max) {
+  if (!dx->m_bSaveAndValidate || (value >= min && value <= max)) return;
+  AfxMessageBox(win::Format(L"请输入一个介于 %u 和 %u 之间的整数。", min, max).c_str(), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
 void DDX_Text(CDataExchange* dx, int id, double& value) {
   HWND c = dx->PrepareEditCtrl(id);
   if (c == nullptr) return;

@@ -345,6 +345,10 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value);
 void DDX_LBIndex(CDataExchange* dx, int id, int& index);
 void DDX_Slider(CDataExchange* dx, int id, int& value);
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+// After the DDX of the control last prepared: a value outside min..max is refused with the framework's message
+// ("请输入一个介于 min 和 max 之间的整数。"), the control focused.
+void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max);
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min, UINT max);
 
 // A dialog from a template of the current resource module (then the extension modules' chain).
 class CDialog : public CWnd {

@@ -38,7 +38,7 @@ int Count(const std::string& text, const std::string& part) {
 TEST(Gcadhost_Menu, AfterLoadTheMenuBarEndsWithThePopupWhoseItemsRunTheirCommands) {
   Temp_Folder prefix;
   const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2026", "--load", MODULE_2026},
-                            "@menubar\n@menuitem K-批打印/帮助...\n@menuitem K-批打印/辅助功能/签名授权\n");
+                            "@menubar\n@menuitem K-批打印/帮助...\n@menuitem K-批打印/辅助功能/签名授权\n@answer ok\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const auto bars = Menu_Bars(run.out);
   ASSERT_EQ(bars.size(), 1u) << run.out;
@@ -49,7 +49,7 @@ TEST(Gcadhost_Menu, AfterLoadTheMenuBarEndsWithThePopupWhoseItemsRunTheirCommand
   EXPECT_NE(bars[0].find("    其余设置 ->\n        快捷命令设置  \"KV_BatchPlot_9 \"\n"), std::string::npos);
   EXPECT_NE(run.out.find("命令: KV_BatchPlot_10\n[shell open] "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\\BPHelp.pdf\n"), std::string::npos);
-  EXPECT_NE(run.out.find("命令: KV_BatchPlot_8\n\n签名授权: 此功能尚未提供。"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[消息框 Kovrin签名授权] 无签名需要授权 !"), std::string::npos) << run.out;
 }
 
 TEST(Gcadhost_Menu, EndingMenuLoadRebuildsThePopupOnlyWhenItIsMissing) {
@@ -217,7 +217,7 @@ TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   Temp_Folder prefix;
   const std::pair<int, const char*> commands[] = {
       {4, "批打到文件(图框型)"},
-      {6, "签名库管理"},     {7, "签名插入"},          {8, "签名授权"},           {13, "印章库管理"},
+      {6, "签名库管理"},     {7, "签名插入"},          {13, "印章库管理"},
   };
   std::string script;
   for (const auto& [number, label] : commands) script += "KV_BatchPlot_" + std::to_string(number) + "\n";

@@ -519,6 +519,16 @@ class GcDbHatch : public GcDbEntity {
     kNotClosed = 0x20, kSelfIntersecting = 0x40, kTextIsland = 0x80, kDuplicate = 0x100
   };
   enum HatchEdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
+  enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
+  // A hatch built in code: its pattern ("SOLID" fills), plane, associativity and loops; evaluateHatch makes
+  // it ready to draw.
+  Gcad::ErrorStatus setPattern(HatchPatternType type, const GCHAR* name);
+  Gcad::ErrorStatus setNormal(const GcGeVector3d& normal);
+  Gcad::ErrorStatus setElevation(double elevation);
+  Gcad::ErrorStatus setAssociative(bool associative);
+  Gcad::ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
+  GcGeVector3d normal() const { return normal_; }
+  double elevation() const { return elevation_.z; }
   const GCHAR* patternName() const { return pattern_.c_str(); }
   bool isSolidFill() const { return solid_ != 0; }
   bool associative() const { return associative_ != 0; }

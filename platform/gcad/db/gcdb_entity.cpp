@@ -3,6 +3,7 @@
 
 #include <unordered_map>
 
+#include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -174,6 +175,17 @@ void GcDbEntity::setPropertiesFrom(const GcDbEntity* other, bool) {
 }
 
 Gcad::ErrorStatus GcDbEntity::getGeomExtents(GcDbExtents& extents) const { return Gcad::eInvalidExtents; }
+
+Gcad::ErrorStatus GcDbEntity::getPlane(GcGePlane&, GcDb::Planarity& planarity) const {
+  planarity = GcDb::kNonPlanar;
+  return Gcad::eNotApplicable;
+}
+
+void GcDbEntity::subList() const {
+  gcutPrintf(L"\n                  %s  图层: \"%s\"", dxfRecordName().c_str(), layer());
+  gcutPrintf(L"\n                            空间: %s", paper_space_ != 0 ? L"图纸空间" : L"模型空间");
+  gcutPrintf(L"\n                   句柄 = %s\n", getDbHandle().text().c_str());
+}
 Gcad::ErrorStatus GcDbEntity::transformBy(const GcGeMatrix3d&) { return Gcad::eNotApplicable; }
 
 Gcad::ErrorStatus GcDbEntity::getTransformedCopy(const GcGeMatrix3d& matrix, GcDbEntity*& copy) const {

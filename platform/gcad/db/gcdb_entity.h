@@ -8,6 +8,7 @@
 #include "gcad/db/gcdb_object.h"
 
 class GcDbEntity;
+class GcGePlane;
 class GcGiWorldDraw;
 using GcDbVoidPtrArray = std::vector<void*>;
 
@@ -48,6 +49,13 @@ class GcDbEntity : public GcDbObject {
   virtual Gcad::ErrorStatus getTransformedCopy(const GcGeMatrix3d& matrix, GcDbEntity*& copy) const;
   // Pieces not in any database, owned by the caller.
   virtual Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const;
+  // Whether the entity lies in one plane, and that plane; the host's own answer is "no plane" (eNotApplicable).
+  virtual bool isPlanar() const { return false; }
+  virtual Gcad::ErrorStatus getPlane(GcGePlane& plane, GcDb::Planarity& planarity) const;
+  // The LIST command's lines: list() prints subList(); the host's lines are the class, layer, space and handle,
+  // and a class that does not call its base's subList prints only its own.
+  void list() const { subList(); }
+  virtual void subList() const;
   // Draws the entity through the context: traits first, then its geometry in world coordinates.
   virtual bool worldDraw(GcGiWorldDraw* wd) const;
   // Sets colour, layer and lineweight of what follows from this entity's properties.

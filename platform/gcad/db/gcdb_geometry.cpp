@@ -568,7 +568,8 @@ void GcDbEntity::Set_Traits(GcGiWorldDraw* wd) const {
   GcGiSubEntityTraits& t = wd->subEntityTraits();
   t.setColor(colorIndex());
   if (True_Color() >= 0) t.setTrueColor(static_cast<std::uint32_t>(True_Color()));
-  t.setLayer(layerId());
+  // An entity outside any database (one built to be drawn by another) draws on the caller's layer.
+  if (database() != nullptr) t.setLayer(layerId());
   t.setLineWeight(lineWeight());
   t.setLineType(linetypeId());
   t.setLineTypeScale(linetypeScale());
@@ -2004,6 +2005,36 @@ Gcad::ErrorStatus GcDbHatch::appendLoop(std::int32_t loopType, const std::vector
   return Gcad::eOk;
 }
 
+Gcad::ErrorStatus GcDbHatch::setPattern(HatchPatternType, const GCHAR* name) {
+  if (name == nullptr) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  pattern_ = name;
+  solid_ = gcdbCompareNoCase(pattern_, L"SOLID") == 0 ? 1 : 0;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::setNormal(const GcGeVector3d& normal) {
+  if (normal.length() <= 0) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  normal_ = normal.normal();
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::setElevation(double elevation) {
+  assertWriteEnabled();
+  elevation_.z = elevation;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::setAssociative(bool associative) {
+  assertWriteEnabled();
+  associative_ = associative ? 1 : 0;
+  return Gcad::eOk;
+}
+
+// The fill and pattern are worked out from the loops each time the hatch is drawn; nothing is kept.
+Gcad::ErrorStatus GcDbHatch::evaluateHatch(bool) { return loops_.empty() ? Gcad::eInvalidInput : Gcad::eOk; }
+
 std::vector<std::vector<GcGePoint3d>> GcDbHatch::Loops() const {
   Hatch_Shape shape(normal_, elevation_.z);
   shape.Build(loops_);
@@ -2165,8 +2196,13 @@ bool GcDbHatch::worldDraw(GcGiWorldDraw* wd) const {
       if (rgb >= 0) traits.setTrueColor(static_cast<std::uint32_t>(rgb));
     }
     traits.setFillType(true);
-    for (const auto& loop : loops)
-      if (loop.size() >= 2) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
+    // The normal style fills by odd parity, so a loop inside another is a hole whatever type it carries.
+    if (style() == kIgnore) {
+      for (const auto& loop : loops)
+        if (loop.size() >= 2) wd->geometry().polygon(static_cast<std::uint32_t>(loop.size()), loop.data());
+    } else {
+      wd->geometry().polyPolygon(loops);
+    }
     traits.setFillType(false);
     return true;
   }

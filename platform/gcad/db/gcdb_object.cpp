@@ -6,6 +6,8 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "win/script_input.h"
 
@@ -314,6 +316,12 @@ Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::Ope
     if (es != Gcad::eOk) return es;
     if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
     if (o->Readers() > 0) return Gcad::eWasOpenedForRead;
+    // As a host refuses: an entity on a locked layer cannot be changed.
+    if (const auto* entity = GcDbEntity::cast(o)) {
+      const GcDbObjectId layer = entity->layerId();
+      const auto* record = layer.isNull() ? nullptr : GcDbLayerTableRecord::cast(layer.stub()->object);
+      if (record != nullptr && record->isLocked()) return Gcad::eOnLockedLayer;
+    }
     o->Set_Open(0, true);
   } else {
     if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;

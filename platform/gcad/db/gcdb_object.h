@@ -138,7 +138,8 @@ class GcDbObject : public GcRxObject {
 };
 
 // Opens an object by id. Write opens are refused with eLockViolation while the database's document is not
-// locked, eWasOpenedForRead/Write while another open conflicts, eWasErased unless openErased is set.
+// locked, eWasOpenedForRead/Write while another open conflicts, eOnLockedLayer for an entity on a locked layer,
+// eWasErased unless openErased is set.
 Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased = false);
 
 template <class T>

@@ -16,6 +16,7 @@ namespace GcDb {
 enum OpenMode : int { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum DuplicateRecordCloning : int { kDrcNotApplicable = 0, kDrcIgnore = 1, kDrcReplace = 2 };
 enum Visibility : int { kVisible = 0, kInvisible = 1 };
+enum Planarity : int { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
 enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
 enum TextVertMode : int { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
 enum LineWeight : int { kLnWt000 = 0, kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3 };

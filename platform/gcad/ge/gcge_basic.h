@@ -155,3 +155,16 @@ class GcGePoint3d {
   static const GcGePoint3d kOrigin;
 };
 inline const GcGePoint3d GcGePoint3d::kOrigin{};
+
+// A plane by a point on it and its normal.
+class GcGePlane {
+ public:
+  GcGePlane() = default;
+  GcGePlane(const GcGePoint3d& origin, const GcGeVector3d& normal) : origin_(origin), normal_(normal) {}
+  GcGePoint3d pointOnPlane() const { return origin_; }
+  GcGeVector3d normal() const { return normal_; }
+
+ private:
+  GcGePoint3d origin_;
+  GcGeVector3d normal_{0, 0, 1};
+};

@@ -6,6 +6,12 @@
 
 #include "gcad/db/gcdb_entities.h"
 
+bool GcGiWorldGeometry::polyPolygon(const std::vector<std::vector<GcGePoint3d>>& loops) {
+  for (const auto& loop : loops)
+    if (loop.size() >= 2 && !polygon(static_cast<std::uint32_t>(loop.size()), loop.data())) return false;
+  return true;
+}
+
 bool GcGiWorldGeometry::pline(const GcDbPolyline& source, Gc::UInt32 fromIndex, Gc::UInt32 numSegs) {
   const unsigned int n = source.numVerts();
   const unsigned int segments = source.isClosed() ? n : (n == 0 ? 0 : n - 1);

@@ -55,6 +55,9 @@ class GcGiWorldGeometry {
   // A raster picture given by its file, placed by its lower-left corner and the two edge vectors.
   virtual bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
                      const GcGeVector3d& v) = 0;
+  // Filled loops by the odd-parity rule: a loop inside another is a hole. A context that has nothing better
+  // fills each loop of two points or more by itself.
+  virtual bool polyPolygon(const std::vector<std::vector<GcGePoint3d>>& loops);
   // The segments of a lightweight polyline, from a vertex (all of them when numSegs is 0), with their widths.
   // A context that has nothing better draws each segment straight: a line when both widths are 0, else the
   // filled band between them.

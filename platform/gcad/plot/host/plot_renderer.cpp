@@ -195,14 +195,14 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
   device_.Stroke(cut);
 }
 
-void Plot_Renderer::Emit_Fill(const Path& path) {
+void Plot_Renderer::Emit_Fill(const Path& path, Fill_Rule rule) {
   if (!Finite_Or_Left_Out(path)) return;
   Path cut = Clip_Fill(path, clip_, settings_.tolerance_mm);
   for (const Clip_Polygon& polygon : clips_) cut = Clip_Fill_To(cut, polygon, settings_.tolerance_mm);
   if (cut.Empty() || Given_Up()) return;
   ++pieces_;
   // Pieces cut by a boundary never overlap; an inverted cut takes its hole out by the even-odd rule.
-  device_.Fill(cut, clips_.empty() ? Fill_Rule::Non_Zero : Fill_Rule::Even_Odd);
+  device_.Fill(cut, clips_.empty() ? rule : Fill_Rule::Even_Odd);
 }
 
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
@@ -222,6 +222,21 @@ bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
   path.Close();
   if (filled_ && count >= 3) Emit_Fill(path);
   else Emit_Stroke(path);
+  return true;
+}
+
+bool Plot_Renderer::polyPolygon(const std::vector<std::vector<GcGePoint3d>>& loops) {
+  if (!Ready()) return true;
+  if (!filled_) return GcGiWorldGeometry::polyPolygon(loops);
+  // One path of all the loops, so the device's odd-parity fill leaves the holes open.
+  Path path;
+  for (const auto& loop : loops) {
+    if (loop.size() < 3) continue;
+    path.Move_To(To_Paper(loop[0]));
+    for (std::size_t i = 1; i < loop.size(); ++i) path.Line_To(To_Paper(loop[i]));
+    path.Close();
+  }
+  if (!path.Empty()) Emit_Fill(path, Fill_Rule::Even_Odd);
   return true;
 }
 

@@ -99,7 +99,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
-  void Emit_Fill(const Path& path);
+  void Emit_Fill(const Path& path, Fill_Rule rule = Fill_Rule::Non_Zero);
   // False for a path with a coordinate that is not finite: the entity being drawn is noted as left out.
   bool Finite_Or_Left_Out(const Path& path);
 
@@ -114,6 +114,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // GcGiWorldGeometry
   bool polyline(std::uint32_t count, const GcGePoint3d* points) override;
   bool polygon(std::uint32_t count, const GcGePoint3d* points) override;
+  bool polyPolygon(const std::vector<std::vector<GcGePoint3d>>& loops) override;
   bool circle(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal) override;
   bool circularArc(const GcGePoint3d& centre, double radius, const GcGeVector3d& normal, const GcGeVector3d& refVector,
                    double sweepAngle) override;

@@ -1,0 +1,94 @@
+// Signatures through gcadhost: the library loaded at start-up, authorisation by command, the listing, the saved
+// drawing, plotted sheets and the batch dialog's question about unauthorised signatures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/png_image.h"
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Run_Host;
+using test_support::Temp_Folder;
+
+// Staff 42, "Zhang San", code 123456 as the built-in key files it, a unit square as outline.
+const char* kLibrary =
+    "20260808\n0\n1\n"
+    "20260808\n1\n20260808\n1\n5\n-0.5   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n"
+    "1\n1\n42\nZhang*?*San\n239406100\n0\n0\n0\n1\n";
+
+class Signatures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drawing_ = work_ / "plan.dxf";
+    std::ofstream(drawing_) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    // A first run makes the prefix and its data folder; the library is read at the next start-up.
+    ASSERT_EQ(Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023}, "").exit_code, 0);
+    std::ofstream(e2e::Data_File(prefix_.path(), "Sign.kvlib1")) << kLibrary;
+  }
+  e2e::Host_Run Run(const std::string& script, const std::string& drawing = "") {
+    return Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save",
+                     work_ / "saved.dxf", drawing.empty() ? drawing_ : drawing},
+                    "@clock 2026-03-01 10:00:00\n" + script);
+  }
+  Temp_Folder work_;
+  Temp_Folder prefix_;
+  std::string drawing_;
+};
+
+TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
+  const auto run = Run(
+      "KVT_SIGN\n42\n@point 0 0\n@point 10 10\nKVT_SIGN\n43\n@point 20 0\n@point 30 10\n"
+      "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
+      "LIST\n@window -1 -1 11 11\n\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("签名：\n人员编号 42\n人员姓名 Zhang San\n授权开始期限 20260301\n授权终止期限 20260330\n"
+                         "是否通过授权码认证 1\n是否通过有效期限认证 1\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("123456"), std::string::npos);
+  const std::string saved = test_support::Read_File(work_ / "saved.dxf");
+  EXPECT_NE(saved.find("KV_Sign_Class"), std::string::npos);
+  EXPECT_EQ(saved.find("123456"), std::string::npos);
+  EXPECT_EQ(saved.find("239406100"), std::string::npos);
+}
+
+TEST_F(Signatures, APlottedSheetShowsTheAuthorisedFillOnly) {
+  const std::string png = work_ / "sheet.png";
+  const auto run = Run(
+      "KVT_SIGN\n42\n@point 20 20\n@point 120 120\nKVT_SIGN\n43\n@point 220 20\n@point 320 120\n"
+      "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
+      "KVT_SHEET\n3 0 0 420 297 " + e2e::Windows_Path(png) + "\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const e2e::Png_Image page = e2e::Load_Png(png);
+  ASSERT_TRUE(page.Loaded()) << run.out;
+  const auto at = [&](double x_mm, double y_mm) {
+    return page.At(static_cast<int>(x_mm / 420 * page.width), static_cast<int>((1 - y_mm / 297) * page.height));
+  };
+  EXPECT_TRUE(e2e::Png_Image::Dark(at(70, 70)));
+  EXPECT_FALSE(e2e::Png_Image::Dark(at(270, 70)));
+  EXPECT_FALSE(e2e::Png_Image::Dark(at(221, 70)));  // not even its broken outline
+}
+
+TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
+  std::ostringstream d;
+  d << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+    << "10\n0\n20\n0\n10\n42000\n20\n0\n10\n42000\n20\n29700\n10\n0\n20\n29700\n"
+    << "0\nLINE\n8\n0\n10\n1000\n20\n1000\n30\n0\n11\n41000\n21\n28700\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  const std::string framed = work_ / "framed.dxf";
+  std::ofstream(framed) << d.str();
+  const auto run = Run(
+      "KVT_SIGN\n77\n@point 1000 1000\n@point 3000 3000\nKV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
+      "@answer no\nKVT_LIST\n@click 2\n",
+      framed);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[消息框 Kovrin打印] 文件中存在未授权的签名 !"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST 1"), std::string::npos) << run.out;
+}
+
+}  // namespace
