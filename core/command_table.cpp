@@ -122,19 +122,6 @@ void Make_Time_Tag() {
   if (G_Time_Tag_Counter > 1000) G_Time_Tag_Counter = 0;
 }
 
-GcRxClass* Register_Entity_Class(GcRxClass*& held, const wchar_t* name, GcRxConstructor make) {
-  if (held != nullptr) {
-    GcRxClass* known = gcrxFindClass(name);
-    if (known == held) return held;
-    if (known != nullptr) {
-      std::fputs("Class mismatch\n", stderr);
-      std::abort();
-    }
-  }
-  held = newGcRxClass(name, L"AcDbEntity", 33, 155, 3071, make, name, kClassAppName);
-  return held;
-}
-
 void Run_Menu_Hint() {}
 
 void Run_Menu_Reload() {

@@ -7,10 +7,6 @@
 inline constexpr const wchar_t* kCommandGroup = L"KV_Soft_BatchPlot";
 // The application name under which the plug-in's entity classes are registered.
 inline constexpr const wchar_t* kClassAppName = L"\"KV_Soft_BatchPlot\"";
-// Registers one of the plug-in's entity classes under the parent "AcDbEntity" (drawing version 33, maintenance
-// version 155, proxy flags 3071, the class name as DXF name) and keeps it in held. Registering again is nothing;
-// a class of that name that another module registered is fatal ("Class mismatch").
-GcRxClass* Register_Entity_Class(GcRxClass*& held, const wchar_t* name, GcRxConstructor make);
 inline constexpr int kFirstMenuCommand = 1;
 inline constexpr int kLastMenuCommand = 22;
 

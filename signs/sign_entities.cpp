@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/command_table.h"
+#include "foundations/entity_classes.h"
 #include "core/neighbour_services.h"
 #include "foundations/text_tokens.h"
 #include "gcad/ads/gcads.h"
