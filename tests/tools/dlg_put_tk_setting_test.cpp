@@ -10,6 +10,7 @@
 #include "core/folders.h"
 #include "core/input_monitor.h"
 #include "core/plugin_lifecycle.h"
+#include "dxf/drawing_files.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
@@ -47,6 +48,7 @@ class Put_TK_Setting : public ::testing::Test {
   Temp_Folder folder;
   BPlot_Cfg kept = G_BPlot_Cfg;
   void SetUp() override {
+    gcad_host::Register_Dxf_Codec();
     ui::Reset();
     win::Script_Reset();
     win::Transcript_Clear();

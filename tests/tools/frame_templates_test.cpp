@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
@@ -83,6 +84,7 @@ TEST(Frame_Templates, DwgNamesAndBaseBlockNames) {
 
 TEST(Frame_Templates, TheFolderListsDrawingsHoldingABaseBlockBakNamesToo) {
   test_support::Host_Session host;
+  gcad_host::Register_Dxf_Codec();
   Temp_Folder folder;
   const std::string frame = Line(0, 0, 10, 0);
   Write_File(folder / "old.dwg.bak", Drawing(Block("Kx_TK_BK000000000001", frame)));
@@ -173,6 +175,7 @@ std::string Insert(const std::string& block, const std::string& tag) {
 // LOOP holds two references of itself: a walk that follows them never ends.
 TEST(Frame_Analysis, TemplatesListAttributedReferencesAndSurviveABlockHoldingItself) {
   test_support::Host_Session host;
+  gcad_host::Register_Dxf_Codec();
   Temp_Folder folder;
   const std::string attdef = "0\nATTDEF\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nv\n3\nP\n2\nNO\n70\n0\n";
   const std::string base = Line(-210, -148.5, 210, -148.5) + Line(210, -148.5, 210, 148.5) +
