@@ -34,6 +34,9 @@ class Host_List {
   void Register_Selected(const int flags[kHost_Version_Count], std::vector<std::string>& failed);
   void Register_Version(int version, std::vector<std::string>& failed);
 
+  // Copies fonts and loader modules once into each host folder of the ticked versions.
+  void Copy_Host_Files(const int flags[kHost_Version_Count], std::vector<std::string>& failed);
+
   // Tests fill the list by hand.
   void Add_Entry(int version, const Host_Entry& entry) { hosts_[version - kFirst_Host_Version].push_back(entry); }
 

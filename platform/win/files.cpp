@@ -217,6 +217,17 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     return FALSE;
   }
   ::chmod(dst.c_str(), st.st_mode & 07777);
+  // The copy carries the source's zone mark, and no mark the old target had.
+  const std::string zone = ":Zone.Identifier";
+  struct stat zt {};
+  if (::stat((src + zone).c_str(), &zt) == 0) {
+    if (!Copy_Bytes(src + zone, dst + zone)) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return FALSE;
+    }
+  } else {
+    ::unlink((dst + zone).c_str());
+  }
   return TRUE;
 }
 
