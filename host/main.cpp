@@ -31,6 +31,7 @@
 #include "win/code_page.h"
 #include "win/keys.h"
 #include "win/modules.h"
+#include "win/process_snapshot.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -124,6 +125,8 @@ int Run_Host(int argc, char** argv) {
   // The spreadsheet program runs beside the host, ready for automation.
   office::Start_Servers();
   win::Register_Main_Program(gcad_host::Install_Folder() + L"\\gcad.exe");
+  // Seen by the process snapshot of other programs on this prefix (an installer waits for the host to end).
+  win::Enter_Process_List("gcad.exe");
 
   // The host's services exist before any module asks for them.
   gcrxSysRegistry();
@@ -150,15 +153,34 @@ int Run_Host(int argc, char** argv) {
     gcDocManagerPtr()->Add_Document(path, db);
   }
 
-  std::vector<std::string> paths = options.modules_given ? options.modules : gcadhost::Autoload_Modules();
   std::vector<gcadhost::Loaded_Module> mapped;
-  for (const auto& path : paths) {
-    gcadhost::Loaded_Module module;
-    if (!gcadhost::Map_Module(path, module, error)) {
-      for (auto& m : mapped) gcadhost::Stop_Module(m);
-      return Fail(error);
+  std::vector<std::wstring> managed;
+  if (options.modules_given) {
+    for (const auto& path : options.modules) {
+      gcadhost::Loaded_Module module;
+      if (!gcadhost::Map_Module(path, module, error)) {
+        for (auto& m : mapped) gcadhost::Stop_Module(m);
+        return Fail(error);
+      }
+      mapped.push_back(module);
     }
-    mapped.push_back(module);
+  } else {
+    // A module the registry names that cannot be loaded gets one line, and the host starts without it.
+    for (const auto& entry : gcadhost::Autoload_Modules()) {
+      if (entry.managed) {
+        managed.push_back(entry.loader);
+        continue;
+      }
+      const std::wstring refusal = gcadhost::Autoload_Refusal(entry);
+      gcadhost::Loaded_Module module;
+      std::string why;
+      if (!refusal.empty())
+        win::Transcript_Write(refusal + L"\n");
+      else if (!gcadhost::Map_Module(entry.path, module, why))
+        win::Transcript_Write(L"无法加载 \"" + entry.loader + L"\"：" + win::Utf8_To_Wide(why) + L"\n");
+      else
+        mapped.push_back(module);
+    }
   }
 
   win::Script_Load(std::move(script));
@@ -166,6 +188,7 @@ int Run_Host(int argc, char** argv) {
     gcadhost::Modules().push_back(module);
     gcadhost::Start_Module(gcadhost::Modules().back());
   }
+  for (const auto& loader : managed) gcadhost::Net_Load(loader);
   if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
   if (!win::Script_Failed()) Run_Script();
 

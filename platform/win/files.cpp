@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win/folder_cache.h"
+#include "win/process_snapshot.h"
 #include "win/processes.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -412,6 +413,7 @@ BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME*
 
 BOOL CloseHandle(HANDLE handle) {
   if (win::Close_Process_Handle(handle)) return TRUE;
+  if (win::Close_Snapshot_Handle(handle)) return TRUE;
   File_Handle* file = As_File(handle);
   if (file == nullptr) return FALSE;
   const int r = ::close(file->fd);

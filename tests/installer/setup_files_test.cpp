@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "installer/host_list.h"
+#include "installer/running_host.h"
 #include "installer/setup_files.h"
 #include "support/script.h"
 #include "support/temp_folder.h"
@@ -13,6 +15,7 @@
 #include "win/environment.h"
 #include "win/message_box.h"
 #include "win/modules.h"
+#include "win/process_snapshot.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
@@ -141,6 +144,26 @@ TEST_F(Setup_Files, HostFilesGoOncePerFolderAndFailuresAreNamed) {
   // The held loader is named once: the second entry shares the folder.
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0], "C:\\Program Files\\G25\\GLDR2023P.dll");
+}
+
+}  // namespace
+
+namespace {
+
+// The snapshot sees a host program of this prefix while it runs, and not once it has ended.
+TEST(Running_Host, SeenWhileItRunsAndNotAfter) {
+  test_support::Temp_Folder prefix;
+  test_support::Use_As_Prefix(prefix);
+  EXPECT_FALSE(Is_Host_Running());
+  win::Enter_Process_List("gcad.exe");
+  EXPECT_TRUE(Is_Host_Running());
+  win::Leave_Process_List();
+  EXPECT_FALSE(Is_Host_Running());
+  // An entry left by a process that is gone (its id no longer started then) is ignored.
+  ::mkdir((prefix / "processes").c_str(), 0755);
+  Write_File(prefix / "processes/4194305", "0\ngcad.exe\n");
+  Write_File(prefix / ("processes/" + std::to_string(::getpid())), "1\ngcad.exe\n");
+  EXPECT_FALSE(Is_Host_Running());
 }
 
 }  // namespace
