@@ -106,6 +106,10 @@ int Run_Host(int argc, char** argv) {
     return Fail(error) + 1;
   }
 
+  // Seen by the process snapshot of other programs on this prefix from the start, also while the script is still
+  // being typed in (an installer asks to close the host first). Only the list's own folder is made here.
+  win::Enter_Process_List(gcadhost::Prefix_Folder(options.prefix), "gcad.exe");
+
   // Everything that can be refused is checked before the prefix is touched or a module runs.
   std::vector<win::Script_Line> script;
   if (!options.script.empty()) {
@@ -125,8 +129,6 @@ int Run_Host(int argc, char** argv) {
   // The spreadsheet program runs beside the host, ready for automation.
   office::Start_Servers();
   win::Register_Main_Program(gcad_host::Install_Folder() + L"\\gcad.exe");
-  // Seen by the process snapshot of other programs on this prefix (an installer waits for the host to end).
-  win::Enter_Process_List("gcad.exe");
 
   // The host's services exist before any module asks for them.
   gcrxSysRegistry();

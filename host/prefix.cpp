@@ -40,7 +40,7 @@ bool Make_Windows_Folder(const std::wstring& path) { return Make_Linux_Folders(w
 
 }  // namespace
 
-bool Open_Prefix(const std::string& requested, int hostYear, std::string& error) {
+std::string Prefix_Folder(const std::string& requested) {
   std::string folder = requested;
   if (folder.empty()) {
     if (const char* env = std::getenv("GCADHOST_PREFIX"); env && *env) folder = env;
@@ -50,6 +50,11 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
     folder = std::string(home && *home ? home : "/tmp") + "/.gcadhost";
   }
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+bool Open_Prefix(const std::string& requested, int hostYear, std::string& error) {
+  std::string folder = Prefix_Folder(requested);
   if (!Make_Linux_Folders(folder + "/drive_c")) {
     error = "cannot make the prefix folder " + folder + ": " + std::strerror(errno);
     return false;

@@ -27,7 +27,8 @@ std::vector<std::unique_ptr<Snapshot>> g_snapshots;
 
 std::string g_entry_path;
 
-std::string List_Folder() { return win::Prefix() + "/processes"; }
+std::string List_Folder(const std::string& prefix) { return prefix + "/processes"; }
+std::string List_Folder() { return List_Folder(win::Prefix()); }
 
 // A process's start time since boot, which tells a living process from a later one that got its id.
 std::string Start_Time_Of(long pid) {
@@ -109,10 +110,12 @@ BOOL Process32Next(HANDLE handle, PROCESSENTRY32* entry) { return Fill(As_Snapsh
 
 namespace win {
 
-void Enter_Process_List(const std::string& exeName) {
-  ::mkdir(List_Folder().c_str(), 0755);
+void Enter_Process_List(const std::string& prefixFolder, const std::string& exeName) {
+  Leave_Process_List();
+  ::mkdir(prefixFolder.c_str(), 0755);
+  ::mkdir(List_Folder(prefixFolder).c_str(), 0755);
   const long pid = static_cast<long>(::getpid());
-  const std::string path = List_Folder() + "/" + std::to_string(pid);
+  const std::string path = List_Folder(prefixFolder) + "/" + std::to_string(pid);
   const std::string temp = path + ".part";
   {
     std::ofstream out(temp, std::ios::trunc);

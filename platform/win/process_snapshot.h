@@ -29,8 +29,9 @@ BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry);
 
 namespace win {
 
-// The running program enters itself under the executable name, and leaves when it ends (or at Leave).
-void Enter_Process_List(const std::string& exeName);
+// The running program enters itself in the list of the prefix folder under the executable name, and leaves when
+// it ends (or at Leave). A program enters as it starts, before it reads its input.
+void Enter_Process_List(const std::string& prefixFolder, const std::string& exeName);
 void Leave_Process_List();
 // CloseHandle of a snapshot: true when the handle was one.
 bool Close_Snapshot_Handle(HANDLE handle);

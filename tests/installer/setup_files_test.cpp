@@ -155,7 +155,7 @@ TEST(Running_Host, SeenWhileItRunsAndNotAfter) {
   test_support::Temp_Folder prefix;
   test_support::Use_As_Prefix(prefix);
   EXPECT_FALSE(Is_Host_Running());
-  win::Enter_Process_List("gcad.exe");
+  win::Enter_Process_List(prefix.path(), "gcad.exe");
   EXPECT_TRUE(Is_Host_Running());
   win::Leave_Process_List();
   EXPECT_FALSE(Is_Host_Running());
