@@ -5,7 +5,7 @@
 #include "core/neighbour_services.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_bplot3.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
 #include "frames/frame_search.h"

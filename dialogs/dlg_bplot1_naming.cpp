@@ -3,7 +3,7 @@
 
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_name_rule.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/text_helper.h"
@@ -82,7 +82,7 @@ void Dlg_BPlot1::Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefi
   CString number;
   if (numbered) {
     // Counted wide: a start number near the largest int must not overflow.
-    number.Format(L"%0*lld", std::max(Settings.Number_Digits, 1), static_cast<long long>(row) + Settings.Start_Number);
+    number = Format_Zero_Padded(static_cast<long long>(row) + Settings.Start_Number, std::max(Settings.Number_Digits, 1));
   }
   CString name = prefix + number + suffix;
   Clean_File_Name(name, true);

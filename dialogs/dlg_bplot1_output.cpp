@@ -7,7 +7,7 @@
 #include "core/neighbour_services.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_unequal_edge.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"

@@ -5,7 +5,7 @@
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_new_paper.h"
 #include "dialogs/dlg_scale.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/paper_picker.h"
@@ -13,23 +13,13 @@
 #include "frames/frame_papers.h"
 #include "frames/plot_order.h"
 #include "plot/device_files.h"
+#include "dialogs/paper_at_scale.h"
 
 namespace {
 
 constexpr int kStandard_Paper_Items = 10;
 const wchar_t* const kPaper_Items[kStandard_Paper_Items] = {
     L"A4", L"A3", L"A2", L"A1", L"A0", L"A4或A4加长", L"A3或A3加长", L"A2或A2加长", L"A1或A1加长", L"A0或A0加长"};
-
-// The paper whose sides are the frame's sides at the scale; none when a side would be under one millimetre,
-// since a paper side of 0 would make the fitted scale infinite.
-MyPaper* Paper_At_Scale(Plot_Job& job, const Plot_Drawing1& frame, double scale) {
-  if (!(scale > 0)) return nullptr;
-  const double side1 = frame.Width / scale;
-  const double side2 = frame.Height / scale;
-  if (!(side1 >= 1) || !(side2 >= 1) || side1 > 1e7 || side2 > 1e7) return nullptr;
-  bool is_new = false;
-  return Add_Paper_Size(job, static_cast<int>(side1), static_cast<int>(side2), is_new);
-}
 
 // The sides of a paper the user sized ("KV_1000x700", "KV_A3_Plus_1000"), read back from its name; false for
 // other names and for sides the name would not be given again.

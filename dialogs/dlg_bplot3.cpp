@@ -2,11 +2,13 @@
 #include "dialogs/dlg_bplot3.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/bplot_cfg.h"
 #include "core/plugin_lifecycle.h"
 #include "core/reactors.h"
 #include "dialogs/dlg_bplot1.h"
+#include "dialogs/batch_rows.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
@@ -302,28 +304,8 @@ void Dlg_BPlot3::Remove_Rows(int row, bool erase_marker, std::vector<int> rows) 
   // The loop walks the rows: none goes while it runs.
   if (Plotting) return;
   UpdateData(TRUE);
-  if (rows.size() < 2) rows.assign(1, row);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int r) { return r < 0 || r >= Row_Count(); }),
-             rows.end());
-  if (rows.empty()) return;
-  const int first = rows.front();
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    const int r = *it;
-    Plot_Drawing1* frame = Job.Selected[r];
-    List.DeleteItem(r);
-    List.Remove_Row_Marks(r);
-    Job.Selected.erase(Job.Selected.begin() + r);
-    if (erase_marker && !frame->Marker.isNull()) {
-      Document_Lock lock;
-      G_Marker_List_Link = false;
-      (void)G_Drawing_Helper.Erase_Entity(frame->Marker);
-      G_Marker_List_Link = true;
-      frame->Marker = GcDbObjectId();
-    }
-    Job.Delete_Frame(frame);
-  }
+  const int first = Remove_Job_Rows(Job, List, row, std::move(rows), erase_marker);
+  if (first < 0) return;
 
   Document_Lock lock;
   const Frame_Refs before = Job.Selected;

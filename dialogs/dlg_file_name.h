@@ -1,7 +1,7 @@
 // The file-name dialog of one sheet.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 
 class Dlg_FileName : public CDialog {
  public:

@@ -2,7 +2,7 @@
 // picture. The caller sets the value before the modal run and reads it after OK.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "dialogs/order_picture.h"
 #include "mfc/afx_controls.h"
 

@@ -17,14 +17,6 @@ constexpr int kDigitsList = 886;
 constexpr int kExampleLabel = 887;
 constexpr const wchar_t* kDrawingNameWord = L"???";
 
-// As Format_Zero_Padded, on a wide integer: the example adds up to 11 to any start number.
-CString Zero_Padded(long long value, int width) {
-  CString text;
-  text.Format(L"%lld", value);
-  while (text.GetLength() < width) text.Insert(0, L'0');
-  return text;
-}
-
 CString With_Paper_Words(const CString& text, const wchar_t* size_word, const wchar_t* paper_word) {
   CString result = text;
   result.Replace(L"纸张尺寸", size_word);
@@ -38,14 +30,14 @@ CString Name_Rule_Example(const CString& prefix, int start, const CString& suffi
   const long long first = start;
   CString p = With_Paper_Words(prefix, L"A1(841x594)", L"A1");
   CString s = With_Paper_Words(suffix, L"A1(841x594)", L"A1");
-  CString text = L"示   例\n\n" + p + Zero_Padded(first, digits) + s;
-  text += L"\n\n" + p + Zero_Padded(first + 1, digits) + s;
+  CString text = L"示   例\n\n" + p + Format_Zero_Padded(first, digits) + s;
+  text += L"\n\n" + p + Format_Zero_Padded(first + 1, digits) + s;
   p = With_Paper_Words(prefix, L"A2(594x420)", L"A2");
   s = With_Paper_Words(suffix, L"A2(594x420)", L"A2");
-  text += L"\n\n" + p + Zero_Padded(first + 2, digits) + s;
+  text += L"\n\n" + p + Format_Zero_Padded(first + 2, digits) + s;
   text += L"\n\n..........";
-  text += L"\n\n" + p + Zero_Padded(first + 10, digits) + s;
-  text += L"\n\n" + p + Zero_Padded(first + 11, digits) + s;
+  text += L"\n\n" + p + Format_Zero_Padded(first + 10, digits) + s;
+  text += L"\n\n" + p + Format_Zero_Padded(first + 11, digits) + s;
   Clean_File_Name(text, false);
   return text;
 }

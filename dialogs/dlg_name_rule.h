@@ -1,7 +1,7 @@
 // The naming rule and plot order dialog, with its live example.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "dialogs/order_picture.h"
 #include "mfc/afx_controls.h"
 

@@ -1,7 +1,7 @@
 // The custom paper size dialog.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 
 class Dlg_New_Paper : public CDialog {
  public:

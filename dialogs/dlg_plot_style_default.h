@@ -1,7 +1,7 @@
 // The default plot style dialog: which style a drawing plots with the first time.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "mfc/afx_controls.h"
 
 class Dlg_PlotSheet_Default : public CDialog {

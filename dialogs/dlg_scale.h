@@ -1,7 +1,7 @@
 // The plot scale dialog, and the default scale and small-frame filter dialog.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 
 class Dlg_Sc_Set : public CDialog {
  public:

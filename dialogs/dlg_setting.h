@@ -3,7 +3,7 @@
 // between its controls and the global settings only on OK.
 #pragma once
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "foundations/pic_button.h"
 #include "mfc/afx_controls.h"
 

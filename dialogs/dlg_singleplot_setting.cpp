@@ -7,7 +7,7 @@
 #include "core/plugin_lifecycle.h"
 #include "core/window_watcher.h"
 #include "dialogs/dlg_unequal_edge.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/text_helper.h"

@@ -5,7 +5,7 @@
 
 #include "mfc/afx_controls.h"
 
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 
 class Dlg_Unequal_Edge : public CDialog {
  public:

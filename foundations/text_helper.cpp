@@ -82,11 +82,14 @@ void Remove_Duplicate_Strings(std::vector<CString>& list) {
   list.swap(kept);
 }
 
-CString Format_Zero_Padded(int value, int width) {
-  CString text;
-  text.Format(L"%d", value);
-  while (text.GetLength() < width) text.Insert(0, L'0');
-  return text;
+CString Format_Zero_Padded(long long value, int width) {
+  // The magnitude unsigned, so that the smallest value has one too.
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  CString digits;
+  digits.Format(L"%llu", magnitude);
+  while (digits.GetLength() < width) digits.Insert(0, L'0');
+  return value < 0 ? L"-" + digits : digits;
 }
 
 void Round_For_Display(double& value) {

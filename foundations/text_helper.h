@@ -30,8 +30,9 @@ int Find_In_Strings(const std::vector<CString>& list, const CString& text);
 // Keeps the last of each group of equal strings (without case), in their order: A b a C B gives a C B.
 void Remove_Duplicate_Strings(std::vector<CString>& list);
 
-// The value with "0" in front up to width characters: 7, 3 gives 007.
-CString Format_Zero_Padded(int value, int width);
+// The value's digits with "0" in front up to width digits, after any minus sign: 7, 3 gives 007 and -1, 3
+// gives -001. Wide, since callers add row numbers to a start that may be near the largest int.
+CString Format_Zero_Padded(long long value, int width);
 
 // Scale values for display: at most two decimals, and decimals worth less than a hundredth of the value
 // dropped (2.999 gives 3, 3.3333333 gives 3.33).

@@ -122,6 +122,13 @@ def eraser(c):
     c.line(22, 30, 38, 46, 3, (200, 200, 200, 255))
 
 
+def pages(c):
+    # Two sheets, the front one offset: copying.
+    c.rect(16, 14, 38, 40, WHITE)
+    c.rect(19, 17, 35, 37, (120, 120, 120, 255))
+    c.rect(26, 24, 48, 50, WHITE)
+
+
 def plugin_icon():
     c = Canvas(64, 64)
     c.rect(14, 6, 50, 26, WHITE)
@@ -281,6 +288,8 @@ def main(folder):
         "style_hover.png": badge(green, pencil),
         "clear_normal.png": badge(blue, eraser),
         "clear_hover.png": badge(red, eraser),
+        "copy_normal.png": badge(blue, pages),
+        "copy_hover.png": badge(green, pages),
         "step_on.png": step_cursor(1),
         "step_back.png": step_cursor(-1),
         "lines_overlap.png": line_mode_picture(False),

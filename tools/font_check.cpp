@@ -6,7 +6,7 @@
 #include "core/file_utils.h"
 #include "core/menu_handlers.h"
 #include "core/plugin_lifecycle.h"
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/option_picker.h"
 #include "gcad/db/gcdb_database.h"

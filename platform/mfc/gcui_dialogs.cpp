@@ -1,6 +1,31 @@
 // The host's tab dialog: pages are child dialogs laid over the tab control's display area.
 #include "mfc/gcui_dialogs.h"
 
+#include "win/script_input.h"
+
+CGcUiDialog::~CGcUiDialog() {
+  if (editing_) win::Script_Pop_Hidden_Dialog();
+}
+
+void CGcUiDialog::BeginEditorCommand() {
+  if (editing_) return;
+  editing_ = true;
+  CString caption;
+  if (m_hWnd != nullptr) GetWindowText(caption);
+  win::Script_Push_Hidden_Dialog(L"dialog \"" + std::wstring(caption.GetString()) + L"\" (template " +
+                                 std::to_wstring(m_nIDTemplate) + L")");
+  if (m_hWnd != nullptr) ShowWindow(SW_HIDE);
+}
+
+void CGcUiDialog::CompleteEditorCommand(BOOL restoreDialogs) {
+  if (!editing_) return;
+  editing_ = false;
+  win::Script_Pop_Hidden_Dialog();
+  if (restoreDialogs && m_hWnd != nullptr) ShowWindow(SW_SHOW);
+}
+
+void CGcUiDialog::CancelEditorCommand() { CompleteEditorCommand(TRUE); }
+
 BEGIN_MESSAGE_MAP(CGcUiTabMainDialog, CGcUiDialog)
 END_MESSAGE_MAP()
 

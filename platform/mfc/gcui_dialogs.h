@@ -9,6 +9,17 @@
 class CGcUiDialog : public CDialog {
  public:
   using CDialog::CDialog;
+  ~CGcUiDialog() override;
+
+  // A pick in the drawing from a modal dialog: begin hides the dialog and the command line takes the input;
+  // complete shows it again and its loop goes on. Dialog actions meanwhile are script errors naming it.
+  void BeginEditorCommand();
+  void CompleteEditorCommand(BOOL restoreDialogs = TRUE);
+  void CancelEditorCommand();
+  bool Editor_Command_Active() const { return editing_; }
+
+ private:
+  bool editing_ = false;
 };
 
 class CGcUiTabChildDialog;

@@ -49,6 +49,8 @@ const std::vector<Action_Verb> kVerbs = {
     {L"screen", L"@screen W H — makes the monitor W x H pixels (the cursor goes to its centre)"},
     {L"point", L"@point X Y [Z] — a click at point (X, Y, Z) of the current UCS at a point or selection prompt "
                L"(a selection takes the entity on top under the pick box)"},
+    {L"move", L"@move X Y [Z] — while a drag waits, moves the pointer to point (X, Y, Z) of the current UCS "
+              L"without clicking: the drag samples it and goes on"},
     {L"handle", L"@handle H — at a selection prompt, a click on the entity whose handle is H (hexadecimal)"},
     {L"window", L"@window X1 Y1 X2 Y2 — at a selection prompt, a window: the entities entirely inside it"},
     {L"crossing", L"@crossing X1 Y1 X2 Y2 — at a selection prompt, a crossing window: the entities inside it or "
@@ -200,6 +202,21 @@ void Script_Skip() {
   if (Script_Peek()) ++g_next;
 }
 
+namespace {
+std::vector<std::wstring> g_hidden_dialogs;
+
+// Why the line does not answer: the dialog it was meant for is hidden for a pick.
+std::wstring Hidden_Note(const Script_Line& line) {
+  if (!line.action || g_hidden_dialogs.empty()) return L"";
+  return L"; " + g_hidden_dialogs.back() + L" is hidden for a pick in the drawing and takes no dialog action";
+}
+}  // namespace
+
+void Script_Push_Hidden_Dialog(const std::wstring& description) { g_hidden_dialogs.push_back(description); }
+void Script_Pop_Hidden_Dialog() {
+  if (!g_hidden_dialogs.empty()) g_hidden_dialogs.pop_back();
+}
+
 std::optional<Script_Line> Script_Take_Action(const std::vector<std::wstring>& verbs, const std::wstring& waiting) {
   const Script_Line* line = Script_Peek();
   if (line == nullptr) {
@@ -209,7 +226,7 @@ std::optional<Script_Line> Script_Take_Action(const std::vector<std::wstring>& v
   if (line->action)
     for (const auto& v : verbs)
       if (line->verb == v) return g_lines[g_next++];
-  Script_Fail(waiting + L": no answer in the script (" + Describe(*line) + L" comes next)");
+  Script_Fail(waiting + L": no answer in the script (" + Describe(*line) + L" comes next)" + Hidden_Note(*line));
   return std::nullopt;
 }
 
@@ -220,7 +237,7 @@ std::optional<std::wstring> Script_Take_Typed(const std::wstring& waiting) {
     return std::nullopt;
   }
   if (line->action) {
-    Script_Fail(waiting + L": no input in the script (" + Describe(*line) + L" comes next)");
+    Script_Fail(waiting + L": no input in the script (" + Describe(*line) + L" comes next)" + Hidden_Note(*line));
     return std::nullopt;
   }
   return g_lines[g_next++].text;
@@ -237,6 +254,7 @@ void Script_Reset() {
   g_lines.clear();
   g_next = 0;
   g_failure.clear();
+  g_hidden_dialogs.clear();
   Release_All_Files();
 }
 

@@ -43,6 +43,11 @@ std::optional<Script_Line> Script_Take_Action(const std::vector<std::wstring>& v
 // Takes the next line when it is typed input; otherwise records the failure.
 std::optional<std::wstring> Script_Take_Typed(const std::wstring& waiting);
 
+// A modal dialog hidden for a pick in the drawing (its description); a dialog action meanwhile is a failure
+// that names it. Pops undo pushes; nesting is allowed.
+void Script_Push_Hidden_Dialog(const std::wstring& description);
+void Script_Pop_Hidden_Dialog();
+
 // The first script failure is kept; the host stops the script after the command that met it.
 void Script_Fail(const std::wstring& message);
 bool Script_Failed();

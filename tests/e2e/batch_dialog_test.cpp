@@ -156,6 +156,12 @@ TEST_F(Batch_Dialog, EditsGiveTheirRows) {
        "row 0:    1 | EYE | plan2147483647 | DEL | A3 (420x297) | 1:100 | 42000x29700 | \n"
        "row 1:    2 | EYE | plan2147483648 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
        "row 2:    3 | EYE | plan2147483649 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
+      // A negative start keeps its sign in front of the zeros (886 lists digit counts from one).
+      {"negative start number", "@click 876\n@set 217 -1\n@set 886 2\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE | plan-001 | DEL | A3 (420x297) | 1:100 | 42000x29700 | \n"
+       "row 1:    2 | EYE | plan000 | DEL | A2 (594x420) | 1:100 | 59400x42000 | \n"
+       "row 2:    3 | EYE | plan001 | DEL | A1 (841x594) | 1:100 | 84100x59400 | \n"},
       // Names equal but for letter case are both drawn red.
       {"duplicate names", "@pick 1164 0 2\n@set 202 PLAN02\n@click 1\n",
        "KVT_LIST 3\n"

@@ -41,8 +41,25 @@ TEST(Text_Helper, NumbersForDisplay) {
   }
   EXPECT_EQ(Decimal_Count(0.125), 3);
   EXPECT_EQ(Decimal_Count(0.1234567), 6);
-  EXPECT_EQ(Format_Zero_Padded(7, 3), L"007");
-  EXPECT_EQ(Format_Zero_Padded(1234, 3), L"1234");
+}
+
+TEST(Text_Helper, ZeroPaddingGoesAfterTheSign) {
+  struct Case {
+    long long value;
+    int width;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {7, 3, L"007"},
+      {1234, 3, L"1234"},
+      {-1, 3, L"-001"},
+      {-12, 2, L"-12"},
+      {0, 1, L"0"},
+      {0, 0, L"0"},
+      {2147483647LL + 5, 2, L"2147483652"},
+      {-9223372036854775807LL - 1, 3, L"-9223372036854775808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Format_Zero_Padded(c.value, c.width), CString(c.text)) << c.value;
 }
 
 TEST(Text_Helper, TrailingNumbersBlanksAndFileNames) {

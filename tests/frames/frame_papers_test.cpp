@@ -11,6 +11,7 @@
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
+#include "dialogs/paper_at_scale.h"
 #include "foundations/text_tokens.h"
 #include "frames/infor_store.h"
 #include "frames/tk_definitions.h"
@@ -506,3 +507,23 @@ TEST_F(Infor_Records_Test, EntriesWithoutANameOrAScaleAreSkippedWhenRead) {
 }
 
 }  // namespace
+
+// A typed scale gives the frame's sides at that scale in either job; a scale that leaves a side under a
+// millimetre gives no paper, so no fitted scale divides by a side of 0.
+TEST_F(Job2_Papers_Test, PaperAtAScaleForBothJobsRefusesSidesUnderAMillimetre) {
+  Plot_Job job;
+  Plot_Drawing1 frame1;
+  frame1.Width = 42000;
+  frame1.Height = 29700;
+  MyPaper* paper = Paper_At_Scale(job, frame1, 100);
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(paper->Get_Name(), L"KV_A3");
+  Fill();
+  const Plot_Drawing2& frame2 = *job2.Frames[0];
+  paper = Paper_At_Scale(job2, frame2, 100);
+  ASSERT_NE(paper, nullptr);
+  EXPECT_EQ(paper->Get_Name(), L"KV_A1");
+  for (double scale : {0.0, -5.0, 70000.0, 1e9})
+    for (bool second : {false, true})
+      EXPECT_EQ(second ? Paper_At_Scale(job2, frame2, scale) : Paper_At_Scale(job, frame1, scale), nullptr) << scale;
+}

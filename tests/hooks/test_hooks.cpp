@@ -17,6 +17,8 @@
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/batch_list.h"
+#include "foundations/dlg_str.h"
+#include "core/plugin_lifecycle.h"
 #include "mfc/ui_host.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
@@ -27,6 +29,8 @@
 #include "frames/library_search.h"
 #include "frames/sheet_names.h"
 #include "frames/tk_definitions.h"
+#include "framelib/frame_definition.h"
+#include "core/neighbour_services.h"
 #include "frames/paper_model.h"
 #include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
@@ -345,6 +349,31 @@ void Find_Frames_Command() {
   }
 }
 
+// Enters a frame definition as the frame list will: the block pick, then the definition dialog; on OK the
+// definition replaces a stored one of its block and the library file is written.
+void Enter_Frame_Definition() {
+  G_Ucs_Context.Leave_View_Ucs();
+  auto definition = std::make_unique<TK_Customization>();
+  if (!Pick_Frame_Block(*definition) || definition->Block_Name.IsEmpty()) {
+    gcutPrintf(L"\nKVT_DEFINE none\n");
+    return;
+  }
+  if (!Edit_Frame_Definition(*definition)) {
+    gcutPrintf(L"\nKVT_DEFINE cancel\n");
+    return;
+  }
+  for (std::size_t i = 0; i < G_TK_Library.Definitions.size(); ++i)
+    if (G_TK_Library.Definitions[i]->Block_Name.CompareNoCase(definition->Block_Name) == 0) {
+      G_TK_Library.Remove(i);
+      break;
+    }
+  // Made in this module: it must leave the library before this module goes, as KVT_TK's do.
+  g_definitions.push_back(definition.get());
+  G_TK_Library.Add(std::move(definition));
+  const bool saved = Save_TK_File(G_TK_Library, true, false);
+  gcutPrintf(L"\nKVT_DEFINE %d %s\n", static_cast<int>(G_TK_Library.Definitions.size()), saved ? L"saved" : L"unsaved");
+}
+
 // "NAME DYNAMIC RULE [KIND:X0,Y0,X1,Y1]... [centre=FLAGS]": adds a frame definition to the frame library in memory,
 // ranges relative to the block's centre (kind E the block's extents, 0 the plot range, 1 to 6 the fields, 11 to
 // 14 the stamp places), FLAGS six 0/1 centring flags of fields A to F; the name "-" empties the library.
@@ -581,6 +610,23 @@ void Show_Layout_Device() {
   gcutPrintf(L"KVT_DEVICE %s %s\n", device.GetString(), media.GetString());
 }
 
+// The one-line text editor: "MODE", "UNIFIED", "TEXT"; prints its result and the text in brackets.
+void Edit_One_Line() {
+  auto mode = gcad_host::Read_Prompt_Answer(L"模式: ");
+  if (!mode) return;
+  auto unified = gcad_host::Read_Prompt_Answer(L"统一: ");
+  if (!unified) return;
+  auto text = gcad_host::Read_Prompt_Answer(L"文字: ");
+  if (!text) return;
+  Plugin_Resource_Scope resources;
+  Dlg_Str dialog(gdsw_gcadMainWnd());
+  dialog.Mode = static_cast<int>(std::wcstol(mode->c_str(), nullptr, 10));
+  dialog.Unified = static_cast<int>(std::wcstol(unified->c_str(), nullptr, 10));
+  dialog.Text = text->c_str();
+  const auto result = dialog.DoModal();
+  gcutPrintf(L"KVT_STR %d [%s]\n", result == IDOK ? 1 : 0, dialog.Text.GetString());
+}
+
 // The items of a combo box of the newest visible dialog, one line each after "KVT_COMBO <id> <count>".
 void List_Combo() {
   auto answer = gcad_host::Read_Prompt_Answer(L"组合框: ");
@@ -635,6 +681,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
     (void)stack->addCommand(kGroup, L"KVT_COMBO", L"KVT_COMBO", 0, List_Combo);
+    (void)stack->addCommand(kGroup, L"KVT_STR", L"KVT_STR", 0, Edit_One_Line);
     (void)stack->addCommand(kGroup, L"KVT_SHEET", L"KVT_SHEET", 0, Plot_Sheet);
     (void)stack->addCommand(kGroup, L"KVT_PREVIEW", L"KVT_PREVIEW", 0, Preview_Layout);
     (void)stack->addCommand(kGroup, L"KVT_RUN_WAIT", L"KVT_RUN_WAIT", 0, Run_And_Wait);
@@ -644,6 +691,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_SELECT", L"KVT_SELECT", 0, Select_Entities);
     (void)stack->addCommand(kGroup, L"KVT_FRAMES", L"KVT_FRAMES", 0, Find_Frames_Command);
     (void)stack->addCommand(kGroup, L"KVT_TK", L"KVT_TK", 0, Define_Library_Frame);
+    (void)stack->addCommand(kGroup, L"KVT_DEFINE", L"KVT_DEFINE", 0, Enter_Frame_Definition);
     (void)stack->addCommand(kGroup, L"KVT_FRAMES2", L"KVT_FRAMES2", 0, Find_Library_Frames_Command);
     (void)stack->addCommand(kGroup, L"KVT_FRAME_TEXT", L"KVT_FRAME_TEXT", 0, Write_Frame_Text_Command);
     (void)stack->addCommand(kGroup, L"KVT_VENDOR_TEXT", L"KVT_VENDOR_TEXT", 0, Add_Vendor_Text);

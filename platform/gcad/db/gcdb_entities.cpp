@@ -499,6 +499,12 @@ Gcad::ErrorStatus GcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
   b = vertices_[i].bulge;
   return Gcad::eOk;
 }
+Gcad::ErrorStatus GcDbPolyline::setPointAt(unsigned int i, const GcGePoint2d& p) {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  vertices_[i].point = p;
+  return Gcad::eOk;
+}
 Gcad::ErrorStatus GcDbPolyline::setBulgeAt(unsigned int i, double b) {
   if (i >= vertices_.size()) return Gcad::eInvalidIndex;
   assertWriteEnabled();
@@ -586,7 +592,24 @@ const GcDbFieldTable& GcDbHatch::fieldTable() const {
   static const GcDbFieldTable t = With_Entity(
       {{L"AcDbHatch",
         {Make(10, &GcDbHatch::elevation_), Make(210, &GcDbHatch::normal_), Make(2, &GcDbHatch::pattern_),
-         Make(70, &GcDbHatch::solid_), Make(71, &GcDbHatch::associative_)}}});
+         Make(70, &GcDbHatch::solid_), Make(71, &GcDbHatch::associative_),
+         // The boundary and the seed points are read by the hatch itself (dxfInGroups); their first group marks
+         // where they are written.
+         List({91}, [](GcDbObject*, const GcDbGroupList&) {},
+              [](const GcDbObject* o, GcDbGroups& out) {
+                auto* h = static_cast<const GcDbHatch*>(o);
+                if (h->file_loops_ || !h->loops_.empty()) Write_Hatch_Boundary(h->loops_, out);
+              }),
+         List({98}, [](GcDbObject*, const GcDbGroupList&) {},
+              [](const GcDbObject* o, GcDbGroups& out) {
+                auto* h = static_cast<const GcDbHatch*>(o);
+                if (!h->file_seeds_ && h->seeds_.empty()) return;
+                out.push_back(GcDbGroup::Int(98, static_cast<std::int64_t>(h->seeds_.size())));
+                for (const auto& p : h->seeds_) {
+                  out.push_back(GcDbGroup::Real(10, p.x));
+                  out.push_back(GcDbGroup::Real(20, p.y));
+                }
+              })}}});
   return t;
 }
 

@@ -320,6 +320,7 @@ class GcDbPolyline : public GcDbCurve {
   Gcad::ErrorStatus removeVertexAt(unsigned int index);
   Gcad::ErrorStatus getPointAt(unsigned int index, GcGePoint2d& p) const;
   Gcad::ErrorStatus getPointAt(unsigned int index, GcGePoint3d& p) const;
+  Gcad::ErrorStatus setPointAt(unsigned int index, const GcGePoint2d& p);
   Gcad::ErrorStatus getBulgeAt(unsigned int index, double& bulge) const;
   Gcad::ErrorStatus setBulgeAt(unsigned int index, double bulge);
   Gcad::ErrorStatus getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const;
@@ -464,10 +465,60 @@ class GcDbSpline : public GcDbCurve {
   std::vector<GcGePoint3d> control_, fit_;
 };
 
-// HATCH: pattern and fill kept typed, boundary loops kept as read.
+// One edge of a hatch's boundary loop, in the hatch's plane, with the fields a drawing file holds for it.
+struct GcDbHatchEdge {
+  enum Type { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
+  int type = kLine;
+  // Line: start and end.
+  GcGePoint2d start, end;
+  // Circular arc: centre, radius; elliptic arc: centre, major axis end (from the centre), minor to major ratio.
+  GcGePoint2d center;
+  double radius = 0;
+  GcGeVector2d majorAxis;
+  double ratio = 1;
+  // Arcs: start and end angle in degrees as filed (a clockwise edge files them negated), and its sense.
+  double startAngle = 0, endAngle = 0;
+  bool counterClockwise = true;
+  // Spline: degree, flags, knots, control points, weights (one per control point when rational), fit data.
+  int degree = 3;
+  bool rational = false, periodic = false;
+  std::vector<double> knots, weights;
+  std::vector<GcGePoint2d> controlPoints, fitPoints;
+  bool hasFitData = false, hasStartTangent = false, hasEndTangent = false;
+  GcGeVector2d startTangent, endTangent;
+
+  static GcDbHatchEdge Line(const GcGePoint2d& a, const GcGePoint2d& b);
+  static GcDbHatchEdge Arc(const GcGePoint2d& c, double r, double startDeg, double endDeg, bool ccw = true);
+  static GcDbHatchEdge Ellipse(const GcGePoint2d& c, const GcGeVector2d& major, double ratio, double startDeg,
+                               double endDeg, bool ccw = true);
+  static GcDbHatchEdge Spline(int degree, const std::vector<double>& knots, const std::vector<GcGePoint2d>& control,
+                              const std::vector<double>& weights = {});
+  bool operator==(const GcDbHatchEdge& o) const = default;
+};
+
+// One boundary loop: its type flags, a polyline's vertices or the edges, and the objects it was made from.
+struct GcDbHatchLoop {
+  std::int32_t type = 0;
+  bool hasBulges = false, closed = true;  // polyline loops
+  std::vector<GcGePoint2d> vertices;
+  std::vector<double> bulges;
+  std::vector<GcDbHatchEdge> edges;
+  GcDbObjectIdArray sources;
+  bool operator==(const GcDbHatchLoop& o) const = default;
+};
+
+// The boundary groups of hatch loops (91 and on), as a drawing file holds them.
+void Write_Hatch_Boundary(const std::vector<GcDbHatchLoop>& loops, GcDbGroups& out);
+
+// HATCH: boundary loops, seed points, pattern name and fill kept typed; the rest of the pattern data as read.
 class GcDbHatch : public GcDbEntity {
  public:
   GCRX_DECLARE_MEMBERS(GcDbHatch);
+  enum HatchLoopType : std::int32_t {
+    kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10,
+    kNotClosed = 0x20, kSelfIntersecting = 0x40, kTextIsland = 0x80, kDuplicate = 0x100
+  };
+  enum HatchEdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
   const GCHAR* patternName() const { return pattern_.c_str(); }
   bool isSolidFill() const { return solid_ != 0; }
   bool associative() const { return associative_ != 0; }
@@ -485,9 +536,27 @@ class GcDbHatch : public GcDbEntity {
   std::vector<gcdb_hatch::Pattern_Line> Own_Or_Named_Pattern() const;
   // A gradient fill's first colour: an index (1-255) or, when true_colour >= 0, 0xRRGGBB; false for no gradient.
   bool Gradient_First_Colour(int& index, std::int64_t& true_colour) const;
+
+  // The boundary loops, in the hatch's plane (its elevation and normal).
+  int numLoops() const { return static_cast<int>(loops_.size()); }
+  std::int32_t loopTypeAt(int index) const;
+  // An edge loop's edges; eInvalidInput for a polyline loop.
+  Gcad::ErrorStatus getLoopAt(int index, std::int32_t& loopType, std::vector<GcDbHatchEdge>& edges) const;
+  // A polyline loop's vertices and bulges; eInvalidInput for an edge loop.
+  Gcad::ErrorStatus getLoopAt(int index, std::int32_t& loopType, std::vector<GcGePoint2d>& vertices,
+                              std::vector<double>& bulges) const;
+  // The objects a loop was made from, as the file names them.
+  Gcad::ErrorStatus getAssocObjIdsAt(int index, GcDbObjectIdArray& ids) const;
+  // Appends an edge loop (kPolyline is cleared) or a polyline loop (kPolyline is set; bulges empty or one a
+  // vertex).
+  Gcad::ErrorStatus appendLoop(std::int32_t loopType, const std::vector<GcDbHatchEdge>& edges);
+  Gcad::ErrorStatus appendLoop(std::int32_t loopType, const std::vector<GcGePoint2d>& vertices,
+                               const std::vector<double>& bulges);
+  const std::vector<GcDbHatchLoop>& Boundary_Loops() const { return loops_; }
+  const std::vector<GcGePoint2d>& Seed_Points() const { return seeds_; }
+
   // The boundary loops as point lists in world coordinates (arcs, ellipses and splines approximated).
   std::vector<std::vector<GcGePoint3d>> Loops() const;
-  int numLoops() const;
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   // The boundary edges: polylines, lines, arcs, ellipses.
@@ -495,6 +564,11 @@ class GcDbHatch : public GcDbEntity {
   bool worldDraw(GcGiWorldDraw* wd) const override;
   std::wstring dxfRecordName() const override { return L"HATCH"; }
   const GcDbFieldTable& fieldTable() const override;
+  // The boundary (groups 91 to the last loop's sources) and the seed points (98 and its points) are read into
+  // typed data and written from it where the record held them; the other groups as the fields read them.
+  using GcDbObject::dxfInGroups;
+  void dxfInGroups(const GcDbGroup* record, std::size_t count) override;
+  void Repoint_Read(GcDbObjectId from, GcDbObjectId to) override;
 
  private:
   friend struct Curve_Fields;
@@ -502,6 +576,10 @@ class GcDbHatch : public GcDbEntity {
   GcGeVector3d normal_{0, 0, 1};
   std::wstring pattern_ = L"SOLID";
   int solid_ = 1, associative_ = 0;
+  std::vector<GcDbHatchLoop> loops_;
+  std::vector<GcGePoint2d> seeds_;
+  // A record read without a boundary count or seed count is written without one.
+  bool file_loops_ = true, file_seeds_ = true;
 };
 
 class GcDbRasterImage : public GcDbEntity {

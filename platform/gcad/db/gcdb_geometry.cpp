@@ -3,6 +3,7 @@
 // in the object coordinates of their normal, as drawing files keep them; everything given out is world.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -1409,171 +1410,298 @@ bool GcDbSpline::worldDraw(GcGiWorldDraw* wd) const {
   return true;
 }
 
-// ---- hatch: the boundary as the record keeps it, read and moved in place
+// ---- hatch: the boundary loops and seed points as typed data, read from and written to the record
+
+GcDbHatchEdge GcDbHatchEdge::Line(const GcGePoint2d& a, const GcGePoint2d& b) {
+  GcDbHatchEdge e;
+  e.type = kLine;
+  e.start = a;
+  e.end = b;
+  return e;
+}
+GcDbHatchEdge GcDbHatchEdge::Arc(const GcGePoint2d& c, double r, double startDeg, double endDeg, bool ccw) {
+  GcDbHatchEdge e;
+  e.type = kCirArc;
+  e.center = c;
+  e.radius = r;
+  e.startAngle = startDeg;
+  e.endAngle = endDeg;
+  e.counterClockwise = ccw;
+  return e;
+}
+GcDbHatchEdge GcDbHatchEdge::Ellipse(const GcGePoint2d& c, const GcGeVector2d& major, double ratio, double startDeg,
+                                     double endDeg, bool ccw) {
+  GcDbHatchEdge e = Arc(c, 0, startDeg, endDeg, ccw);
+  e.type = kEllArc;
+  e.majorAxis = major;
+  e.ratio = ratio;
+  return e;
+}
+GcDbHatchEdge GcDbHatchEdge::Spline(int degree, const std::vector<double>& knots,
+                                    const std::vector<GcGePoint2d>& control, const std::vector<double>& weights) {
+  GcDbHatchEdge e;
+  e.type = kSpline;
+  e.degree = degree;
+  e.knots = knots;
+  e.controlPoints = control;
+  e.weights = weights;
+  e.rational = !weights.empty();
+  return e;
+}
 
 namespace {
 
-// Walks the boundary groups of a HATCH record; each visitor gets the indices of the groups it may read or change.
-struct Hatch_Visitor {
-  virtual ~Hatch_Visitor() = default;
-  virtual void Begin_Loop() {}
-  virtual void End_Loop(bool /*closed*/) {}
-  // A polyline loop's vertex: x, y and the bulge group (npos without one).
-  virtual void Vertex(std::size_t x, std::size_t y, std::size_t bulge) = 0;
-  virtual void Line(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) = 0;
-  virtual void Arc(std::size_t cx, std::size_t cy, std::size_t r, std::size_t a0, std::size_t a1, std::size_t ccw) = 0;
-  virtual void Ellipse(std::size_t cx, std::size_t cy, std::size_t mx, std::size_t my, std::size_t ratio, std::size_t a0,
-                       std::size_t a1, std::size_t ccw) = 0;
-  virtual void Spline(std::size_t degree, const std::vector<std::size_t>& knots, const std::vector<std::size_t>& ctrl,
-                      const std::vector<std::size_t>& weights) = 0;
-  virtual void Seed(std::size_t x, std::size_t y) {}
-};
-
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-void Walk_Hatch(const GcDbGroups& g, Hatch_Visitor& v) {
-  std::size_t k = 0;
-  bool inHatch = false;
-  for (; k < g.size(); ++k) {
-    if (g[k].code == 100) inHatch = g[k].text == L"AcDbHatch";
-    if (inHatch && g[k].code == 91) break;
+// Reads groups in order from a record; each take succeeds only on the code asked for.
+struct Group_Reader {
+  const GcDbGroup* g;
+  std::size_t n, k;
+  bool At(int code) const { return k < n && g[k].code == code; }
+  bool Take(int code, double& v) {
+    if (!At(code)) return false;
+    v = g[k++].asReal();
+    return true;
   }
-  if (k >= g.size()) return;
-  auto take = [&](int code) -> std::size_t { return (k < g.size() && g[k].code == code) ? k++ : npos; };
-  auto intOf = [&](std::size_t i) -> std::int64_t { return i == npos ? 0 : g[i].asInt(); };
-  // Counts come from the file: each loop below also ends where the groups it counts end.
-  const std::int64_t loops = intOf(take(91));
-  for (std::int64_t l = 0; l < loops && k < g.size() && g[k].code == 92; ++l) {
-    const std::int64_t flags = intOf(take(92));
-    v.Begin_Loop();
-    bool closed = true;
-    if (flags & 2) {
-      const bool bulges = intOf(take(72)) != 0;
-      closed = intOf(take(73)) != 0 || true;
-      const std::int64_t n = intOf(take(93));
-      for (std::int64_t i = 0; i < n && k < g.size(); ++i) {
-        const std::size_t x = take(10), y = take(20);
-        if (x == npos || y == npos) break;
-        const std::size_t b = bulges ? take(42) : npos;
-        v.Vertex(x, y, b);
+  bool Take(int code, std::int64_t& v) {
+    if (!At(code)) return false;
+    v = g[k++].asInt();
+    return true;
+  }
+  bool Take_Point(int code, GcGePoint2d& p) {
+    if (!At(code) || k + 1 >= n || g[k + 1].code != code + 10) return false;
+    p = {g[k].asReal(), g[k + 1].asReal()};
+    k += 2;
+    return true;
+  }
+  bool Take_Vector(int code, GcGeVector2d& v) {
+    GcGePoint2d p;
+    if (!Take_Point(code, p)) return false;
+    v = {p.x, p.y};
+    return true;
+  }
+  std::int64_t Int_Or(int code, std::int64_t otherwise) {
+    std::int64_t v = otherwise;
+    Take(code, v);
+    return v;
+  }
+};
+
+// One edge after its type group; false (the reader where it was) when a group the edge needs is missing.
+bool Read_Edge(Group_Reader& r, std::int64_t type, bool lastEdge, GcDbHatchEdge& e) {
+  e = GcDbHatchEdge();
+  e.type = static_cast<int>(type);
+  std::int64_t sense = 1;
+  switch (type) {
+    case GcDbHatchEdge::kLine:
+      return r.Take_Point(10, e.start) && r.Take_Point(11, e.end);
+    case GcDbHatchEdge::kCirArc:
+      if (!r.Take_Point(10, e.center) || !r.Take(40, e.radius) || !r.Take(50, e.startAngle) ||
+          !r.Take(51, e.endAngle))
+        return false;
+      r.Take(73, sense);
+      e.counterClockwise = sense != 0;
+      return true;
+    case GcDbHatchEdge::kEllArc:
+      if (!r.Take_Point(10, e.center) || !r.Take_Vector(11, e.majorAxis) || !r.Take(40, e.ratio) ||
+          !r.Take(50, e.startAngle) || !r.Take(51, e.endAngle))
+        return false;
+      r.Take(73, sense);
+      e.counterClockwise = sense != 0;
+      return true;
+    case GcDbHatchEdge::kSpline: {
+      e.degree = static_cast<int>(r.Int_Or(94, 3));
+      e.rational = r.Int_Or(73, 0) != 0;
+      e.periodic = r.Int_Or(74, 0) != 0;
+      // Counts come from the file: each list also ends where its groups end.
+      const std::int64_t nk = r.Int_Or(95, 0), nc = r.Int_Or(96, 0);
+      double v = 0;
+      for (std::int64_t i = 0; i < nk && r.Take(40, v); ++i) e.knots.push_back(v);
+      GcGePoint2d p;
+      for (std::int64_t i = 0; i < nc && r.Take_Point(10, p); ++i) {
+        e.controlPoints.push_back(p);
+        if (r.Take(42, v)) e.weights.push_back(v);
+      }
+      // Newer files give the fit data a count of its own; older ones go on with the next edge or the loop's
+      // source count, which a last edge's 97 may be.
+      if (r.At(97)) {
+        const std::int64_t nf = r.g[r.k].asInt();
+        const int next = r.k + 1 < r.n ? r.g[r.k + 1].code : 0;
+        const bool sources = lastEdge && (nf > 0 ? next == 330 : (next != 97 && next != 11 && next != 12 &&
+                                                                   next != 13 && next != 72));
+        if (!sources) {
+          ++r.k;
+          e.hasFitData = true;
+          for (std::int64_t i = 0; i < nf && r.Take_Point(11, p); ++i) e.fitPoints.push_back(p);
+          e.hasStartTangent = r.Take_Vector(12, e.startTangent);
+          e.hasEndTangent = r.Take_Vector(13, e.endTangent);
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The boundary from the 91 group at `k` on; returns the index after its last group. An incomplete edge or vertex
+// ends the boundary before it, so its groups stay in the record as read.
+std::size_t Read_Boundary(const GcDbGroup* g, std::size_t n, std::size_t k, std::vector<GcDbHatchLoop>& loops,
+                          const std::function<GcDbObjectId(const GcDbGroup&)>& id_of) {
+  Group_Reader r{g, n, k};
+  const std::int64_t count = r.Int_Or(91, 0);
+  bool broken = false;
+  for (std::int64_t l = 0; l < count && !broken && r.At(92); ++l) {
+    GcDbHatchLoop loop;
+    loop.type = static_cast<std::int32_t>(r.Int_Or(92, 0));
+    if (loop.type & GcDbHatch::kPolyline) {
+      loop.hasBulges = r.Int_Or(72, 0) != 0;
+      loop.closed = r.Int_Or(73, 1) != 0;
+      const std::int64_t nv = r.Int_Or(93, 0);
+      GcGePoint2d p;
+      for (std::int64_t i = 0; i < nv && r.Take_Point(10, p); ++i) {
+        double b = 0;
+        if (loop.hasBulges) r.Take(42, b);
+        loop.vertices.push_back(p);
+        loop.bulges.push_back(b);
       }
     } else {
-      const std::int64_t edges = intOf(take(93));
-      for (std::int64_t e = 0; e < edges && k < g.size(); ++e) {
-        const std::int64_t type = intOf(take(72));
-        if (type == 1) {
-          const std::size_t a = take(10), b = take(20), c = take(11), d = take(21);
-          if (a != npos && b != npos && c != npos && d != npos) v.Line(a, b, c, d);
-        } else if (type == 2) {
-          const std::size_t cx = take(10), cy = take(20), r = take(40), a0 = take(50), a1 = take(51), ccw = take(73);
-          if (cx != npos && cy != npos && r != npos && a0 != npos && a1 != npos) v.Arc(cx, cy, r, a0, a1, ccw);
-        } else if (type == 3) {
-          const std::size_t cx = take(10), cy = take(20), mx = take(11), my = take(21), ratio = take(40), a0 = take(50),
-                            a1 = take(51), ccw = take(73);
-          if (cx != npos && cy != npos && mx != npos && my != npos && ratio != npos && a0 != npos && a1 != npos)
-            v.Ellipse(cx, cy, mx, my, ratio, a0, a1, ccw);
-        } else if (type == 4) {
-          const std::size_t degree = take(94);
-          take(73);
-          take(74);
-          const std::int64_t nk = intOf(take(95)), nc = intOf(take(96));
-          std::vector<std::size_t> knots, ctrl, weights;
-          for (std::int64_t i = 0; i < nk; ++i) {
-            const std::size_t x = take(40);
-            if (x == npos) break;
-            knots.push_back(x);
-          }
-          for (std::int64_t i = 0; i < nc; ++i) {
-            const std::size_t x = take(10), y = take(20);
-            if (x == npos || y == npos) break;
-            ctrl.push_back(x);
-            ctrl.push_back(y);
-            if (std::size_t w = take(42); w != npos) weights.push_back(w);
-          }
-          if (take(97) != npos) {
-            const std::int64_t nf = g[k - 1].asInt();
-            for (std::int64_t i = 0; i < nf; ++i)
-              if (take(11) == npos || take(21) == npos) break;
-            take(12), take(22), take(13), take(23);
-          }
-          v.Spline(degree, knots, ctrl, weights);
-        } else {
+      const std::int64_t ne = r.Int_Or(93, 0);
+      for (std::int64_t i = 0; i < ne && r.At(72); ++i) {
+        const std::size_t at = r.k;
+        const std::int64_t type = r.Int_Or(72, 0);
+        GcDbHatchEdge e;
+        if (!Read_Edge(r, type, i + 1 == ne, e)) {
+          r.k = at;
+          broken = true;
           break;
+        }
+        loop.edges.push_back(std::move(e));
+      }
+    }
+    if (!broken) {
+      const std::int64_t ns = r.Int_Or(97, 0);
+      for (std::int64_t i = 0; i < ns && r.At(330); ++i) loop.sources.push_back(id_of(g[r.k++]));
+    }
+    loops.push_back(std::move(loop));
+  }
+  return r.k;
+}
+
+void Write_Point(GcDbGroups& out, int code, double x, double y) {
+  out.push_back(GcDbGroup::Real(code, x));
+  out.push_back(GcDbGroup::Real(code + 10, y));
+}
+
+}  // namespace
+
+void Write_Hatch_Boundary(const std::vector<GcDbHatchLoop>& loops, GcDbGroups& out) {
+  using G = GcDbGroup;
+  auto count = [](std::size_t n) { return static_cast<std::int64_t>(n); };
+  out.push_back(G::Int(91, count(loops.size())));
+  for (const GcDbHatchLoop& loop : loops) {
+    out.push_back(G::Int(92, loop.type));
+    if (loop.type & GcDbHatch::kPolyline) {
+      out.push_back(G::Int(72, loop.hasBulges ? 1 : 0));
+      out.push_back(G::Int(73, loop.closed ? 1 : 0));
+      out.push_back(G::Int(93, count(loop.vertices.size())));
+      for (std::size_t i = 0; i < loop.vertices.size(); ++i) {
+        Write_Point(out, 10, loop.vertices[i].x, loop.vertices[i].y);
+        if (loop.hasBulges) out.push_back(G::Real(42, i < loop.bulges.size() ? loop.bulges[i] : 0.0));
+      }
+    } else {
+      out.push_back(G::Int(93, count(loop.edges.size())));
+      for (const GcDbHatchEdge& e : loop.edges) {
+        out.push_back(G::Int(72, e.type));
+        switch (e.type) {
+          case GcDbHatchEdge::kLine:
+            Write_Point(out, 10, e.start.x, e.start.y);
+            Write_Point(out, 11, e.end.x, e.end.y);
+            break;
+          case GcDbHatchEdge::kCirArc:
+          case GcDbHatchEdge::kEllArc:
+            Write_Point(out, 10, e.center.x, e.center.y);
+            if (e.type == GcDbHatchEdge::kEllArc) {
+              Write_Point(out, 11, e.majorAxis.x, e.majorAxis.y);
+              out.push_back(G::Real(40, e.ratio));
+            } else {
+              out.push_back(G::Real(40, e.radius));
+            }
+            out.push_back(G::Real(50, e.startAngle));
+            out.push_back(G::Real(51, e.endAngle));
+            out.push_back(G::Int(73, e.counterClockwise ? 1 : 0));
+            break;
+          case GcDbHatchEdge::kSpline:
+            out.push_back(G::Int(94, e.degree));
+            out.push_back(G::Int(73, e.rational ? 1 : 0));
+            out.push_back(G::Int(74, e.periodic ? 1 : 0));
+            out.push_back(G::Int(95, count(e.knots.size())));
+            out.push_back(G::Int(96, count(e.controlPoints.size())));
+            for (double k : e.knots) out.push_back(G::Real(40, k));
+            for (std::size_t i = 0; i < e.controlPoints.size(); ++i) {
+              Write_Point(out, 10, e.controlPoints[i].x, e.controlPoints[i].y);
+              if (i < e.weights.size()) out.push_back(G::Real(42, e.weights[i]));
+            }
+            if (e.hasFitData) {
+              out.push_back(G::Int(97, count(e.fitPoints.size())));
+              for (const auto& p : e.fitPoints) Write_Point(out, 11, p.x, p.y);
+              if (e.hasStartTangent) Write_Point(out, 12, e.startTangent.x, e.startTangent.y);
+              if (e.hasEndTangent) Write_Point(out, 13, e.endTangent.x, e.endTangent.y);
+            }
+            break;
+          default: break;
         }
       }
     }
-    v.End_Loop(closed);
-    const std::int64_t sources = intOf(take(97));
-    for (std::int64_t i = 0; i < sources; ++i)
-      if (take(330) == npos) break;
+    out.push_back(G::Int(97, count(loop.sources.size())));
+    for (const GcDbObjectId& id : loop.sources) out.push_back(G::Handle(330, id.handle()));
   }
-  for (; k < g.size(); ++k)
-    if (g[k].code == 98) {
-      const std::int64_t seeds = g[k].asInt();
-      ++k;
-      for (std::int64_t i = 0; i < seeds && k + 1 < g.size(); ++i) {
-        const std::size_t x = take(10), y = take(20);
-        if (x == npos || y == npos) break;
-        v.Seed(x, y);
-      }
-      break;
-    }
 }
 
+namespace {
+
 // Builds the boundary in world coordinates: point loops, the exact box, and explode pieces.
-struct Hatch_Shape : Hatch_Visitor {
-  const GcDbGroups& g;
+struct Hatch_Shape {
   GcGeMatrix3d w;
   GcGeVector3d normal;
   double z;
   std::vector<std::vector<GcGePoint3d>> loops;
   GcDbExtents box;
   GcDbVoidPtrArray* pieces = nullptr;
-  std::vector<GcDbPolyline::Vertex> poly;
-  std::vector<GcGePoint2d> polyPts;
-  std::vector<double> polyBulges;
 
-  Hatch_Shape(const GcDbGroups& groups, const GcGeVector3d& n, double elevation)
-      : g(groups), w(To_World(n)), normal(n), z(elevation) {}
-  double R(std::size_t i) const { return g[i].asReal(); }
-  GcGePoint3d P(double x, double y) const { return w * GcGePoint3d(x, y, z); }
+  Hatch_Shape(const GcGeVector3d& n, double elevation) : w(To_World(n)), normal(n), z(elevation) {}
+  GcGePoint3d P(const GcGePoint2d& p) const { return w * GcGePoint3d(p.x, p.y, z); }
   void Add(const std::vector<GcGePoint3d>& pts) {
     for (const auto& p : pts) {
       if (loops.back().empty() || !loops.back().back().isEqualTo(p)) loops.back().push_back(p);
     }
   }
-  void Begin_Loop() override {
-    loops.emplace_back();
-    polyPts.clear();
-    polyBulges.clear();
+  void Build(const std::vector<GcDbHatchLoop>& all) {
+    for (const GcDbHatchLoop& loop : all) {
+      loops.emplace_back();
+      if (loop.type & GcDbHatch::kPolyline) Polyline(loop);
+      else
+        for (const GcDbHatchEdge& e : loop.edges) Edge(e);
+    }
   }
-  void End_Loop(bool) override {
-    const std::size_t n = polyPts.size();
+  // Drawn closed whatever its flag says: a hatch fills an area.
+  void Polyline(const GcDbHatchLoop& loop) {
+    const std::size_t n = loop.vertices.size();
     if (n == 0) return;
+    auto bulge = [&](std::size_t i) { return i < loop.bulges.size() ? loop.bulges[i] : 0.0; };
     for (std::size_t i = 0; i < n; ++i) {
-      std::vector<GcGePoint3d> pts{P(polyPts[i].x, polyPts[i].y)};
-      Bulge_Segment(w, polyPts[i], polyPts[(i + 1) % n], polyBulges[i], z, &box, &pts);
+      std::vector<GcGePoint3d> pts{P(loop.vertices[i])};
+      Bulge_Segment(w, loop.vertices[i], loop.vertices[(i + 1) % n], bulge(i), z, &box, &pts);
       Add(pts);
     }
     if (pieces) {
       auto* pl = new GcDbPolyline(static_cast<unsigned>(n));
-      for (std::size_t i = 0; i < n; ++i) (void)pl->addVertexAt(static_cast<unsigned>(i), polyPts[i], polyBulges[i]);
+      for (std::size_t i = 0; i < n; ++i) (void)pl->addVertexAt(static_cast<unsigned>(i), loop.vertices[i], bulge(i));
       pl->setClosed(true);
       pl->setElevation(z);
       (void)pl->setNormal(normal);
       pieces->push_back(pl);
     }
-  }
-  void Vertex(std::size_t x, std::size_t y, std::size_t b) override {
-    polyPts.emplace_back(R(x), R(y));
-    polyBulges.push_back(b == npos ? 0.0 : R(b));
-  }
-  void Line(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) override {
-    const GcGePoint3d a = P(R(x0), R(y0)), b = P(R(x1), R(y1));
-    box.addPoint(a);
-    box.addPoint(b);
-    Add({a, b});
-    if (pieces) pieces->push_back(new GcDbLine(a, b));
   }
   // Directed angles of an edge: ccw edges keep theirs, clockwise ones are stored negated.
   void Curve(const GcGePoint3d& c, const GcGeVector3d& u, const GcGeVector3d& v, double a0, double a1, bool ccw,
@@ -1585,79 +1713,86 @@ struct Hatch_Shape : Hatch_Visitor {
     if (!ccw) std::reverse(pts.begin(), pts.end());
     Add(pts);
   }
-  void Arc(std::size_t cx, std::size_t cy, std::size_t r, std::size_t a0, std::size_t a1, std::size_t ccw) override {
-    const bool up = ccw == npos || g[ccw].asInt() != 0;
-    const double rad = R(r);
-    Curve(P(R(cx), R(cy)), w.apply({rad, 0, 0}), w.apply({0, rad, 0}), R(a0) * kDeg, R(a1) * kDeg, up, rad);
-    if (pieces) {
-      const double s = up ? R(a0) * kDeg : -R(a1) * kDeg, e = up ? R(a1) * kDeg : -R(a0) * kDeg;
-      auto* arc = new GcDbArc({R(cx), R(cy), z}, rad, s, e);
-      (void)arc->setNormal(normal);
-      pieces->push_back(arc);
+  void Edge(const GcDbHatchEdge& e) {
+    const bool up = e.counterClockwise;
+    const double a0 = e.startAngle * kDeg, a1 = e.endAngle * kDeg;
+    switch (e.type) {
+      case GcDbHatchEdge::kLine: {
+        const GcGePoint3d a = P(e.start), b = P(e.end);
+        box.addPoint(a);
+        box.addPoint(b);
+        Add({a, b});
+        if (pieces) pieces->push_back(new GcDbLine(a, b));
+        break;
+      }
+      case GcDbHatchEdge::kCirArc: {
+        const double rad = e.radius;
+        Curve(P(e.center), w.apply({rad, 0, 0}), w.apply({0, rad, 0}), a0, a1, up, rad);
+        if (pieces) {
+          auto* arc = new GcDbArc({e.center.x, e.center.y, z}, rad, up ? a0 : -a1, up ? a1 : -a0);
+          (void)arc->setNormal(normal);
+          pieces->push_back(arc);
+        }
+        break;
+      }
+      case GcDbHatchEdge::kEllArc: {
+        const GcGeVector3d major = w.apply({e.majorAxis.x, e.majorAxis.y, 0});
+        const GcGeVector3d minor = w.apply({-e.majorAxis.y * e.ratio, e.majorAxis.x * e.ratio, 0});
+        Curve(P(e.center), major, minor, a0, a1, up, major.length());
+        if (pieces) {
+          auto* el = new GcDbEllipse();
+          (void)el->setCenter(P(e.center));
+          (void)el->setMajorAxis(major);
+          (void)el->setNormal(normal);
+          (void)el->setRadiusRatio(e.ratio);
+          (void)el->setStartParam(up ? a0 : -a1);
+          (void)el->setEndParam(up ? a1 : -a0);
+          pieces->push_back(el);
+        }
+        break;
+      }
+      case GcDbHatchEdge::kSpline: {
+        gcge::Nurbs s;
+        s.degree = e.degree;
+        s.knots = e.knots;
+        for (const auto& p : e.controlPoints) s.control.push_back(P(p));
+        s.weights = e.weights;
+        std::vector<GcGePoint3d> pts;
+        if (!gcge::Nurbs_To_Polyline(s, 20, 10000, pts)) return;
+        for (const auto& p : pts) box.addPoint(p);
+        Add(pts);
+        if (pieces)
+          for (std::size_t i = 1; i < pts.size(); ++i) pieces->push_back(new GcDbLine(pts[i - 1], pts[i]));
+        break;
+      }
+      default: break;
     }
-  }
-  void Ellipse(std::size_t cx, std::size_t cy, std::size_t mx, std::size_t my, std::size_t ratio, std::size_t a0,
-               std::size_t a1, std::size_t ccw) override {
-    const bool up = ccw == npos || g[ccw].asInt() != 0;
-    const GcGeVector3d major = w.apply({R(mx), R(my), 0});
-    const GcGeVector3d minor = w.apply({-R(my) * R(ratio), R(mx) * R(ratio), 0});
-    Curve(P(R(cx), R(cy)), major, minor, R(a0) * kDeg, R(a1) * kDeg, up, major.length());
-    if (pieces) {
-      auto* el = new GcDbEllipse();
-      (void)el->setCenter(P(R(cx), R(cy)));
-      (void)el->setMajorAxis(major);
-      (void)el->setNormal(normal);
-      (void)el->setRadiusRatio(R(ratio));
-      (void)el->setStartParam(up ? R(a0) * kDeg : -R(a1) * kDeg);
-      (void)el->setEndParam(up ? R(a1) * kDeg : -R(a0) * kDeg);
-      pieces->push_back(el);
-    }
-  }
-  void Spline(std::size_t degree, const std::vector<std::size_t>& knots, const std::vector<std::size_t>& ctrl,
-              const std::vector<std::size_t>& weights) override {
-    gcge::Nurbs s;
-    s.degree = degree == npos ? 3 : static_cast<int>(g[degree].asInt());
-    for (auto i : knots) s.knots.push_back(R(i));
-    for (std::size_t i = 0; i + 1 < ctrl.size(); i += 2) s.control.push_back(P(R(ctrl[i]), R(ctrl[i + 1])));
-    for (auto i : weights) s.weights.push_back(R(i));
-    std::vector<GcGePoint3d> pts;
-    if (!gcge::Nurbs_To_Polyline(s, 20, 10000, pts)) return;
-    for (const auto& p : pts) box.addPoint(p);
-    Add(pts);
-    if (pieces)
-      for (std::size_t i = 1; i < pts.size(); ++i) pieces->push_back(new GcDbLine(pts[i - 1], pts[i]));
   }
 };
 
-// Moves the boundary groups by a matrix in the hatch's plane (a similarity; a mirror reverses turning senses).
-struct Hatch_Mover : Hatch_Visitor {
-  GcDbGroups& g;
+// Moves the loops by a matrix in the hatch's plane (a similarity; a mirror reverses turning senses).
+struct Hatch_Mover {
   GcGeMatrix3d m;
   double scale, turn;
   bool mirror;
-  Hatch_Mover(GcDbGroups& groups, const GcGeMatrix3d& inPlane) : g(groups), m(inPlane) {
+  explicit Hatch_Mover(const GcGeMatrix3d& inPlane) : m(inPlane) {
     const GcGeVector3d x = m.apply(GcGeVector3d::kXAxis), y = m.apply(GcGeVector3d::kYAxis);
     scale = x.length();
     turn = std::atan2(x.y, x.x);
     mirror = x.x * y.y - x.y * y.x < 0;
   }
-  void Point(std::size_t x, std::size_t y) {
-    const GcGePoint3d p = m * GcGePoint3d(g[x].asReal(), g[y].asReal(), 0);
-    g[x].real = p.x;
-    g[y].real = p.y;
+  void Point(GcGePoint2d& p) const {
+    const GcGePoint3d q = m * GcGePoint3d(p.x, p.y, 0);
+    p = {q.x, q.y};
   }
-  void Vertex(std::size_t x, std::size_t y, std::size_t b) override {
-    Point(x, y);
-    if (b != npos && mirror) g[b].real = -g[b].real;
-  }
-  void Line(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1) override {
-    Point(x0, y0);
-    Point(x1, y1);
+  void Vector(GcGeVector2d& v) const {
+    const GcGeVector3d q = m.apply({v.x, v.y, 0});
+    v = {q.x, q.y};
   }
   // Directed angles move with the turn; a mirror reflects them and reverses the sense.
-  void Angles(std::size_t a0, std::size_t a1, std::size_t ccw, double reflectAbout) {
-    const bool up = ccw == npos || g[ccw].asInt() != 0;
-    double b0 = up ? g[a0].real : -g[a0].real, b1 = up ? g[a1].real : -g[a1].real;
+  void Angles(GcDbHatchEdge& e, double reflectAbout) const {
+    const bool up = e.counterClockwise;
+    double b0 = up ? e.startAngle : -e.startAngle, b1 = up ? e.endAngle : -e.endAngle;
     bool newUp = up;
     if (mirror) {
       b0 = reflectAbout - b0;
@@ -1667,47 +1802,188 @@ struct Hatch_Mover : Hatch_Visitor {
       b0 += turn / kDeg;
       b1 += turn / kDeg;
     }
-    g[a0].real = newUp ? b0 : -b0;
-    g[a1].real = newUp ? b1 : -b1;
-    if (ccw != npos) g[ccw].integer = newUp ? 1 : 0;
+    e.startAngle = newUp ? b0 : -b0;
+    e.endAngle = newUp ? b1 : -b1;
+    e.counterClockwise = newUp;
   }
-  void Arc(std::size_t cx, std::size_t cy, std::size_t r, std::size_t a0, std::size_t a1, std::size_t ccw) override {
-    Point(cx, cy);
-    g[r].real *= scale;
-    Angles(a0, a1, ccw, turn / kDeg);
-  }
-  void Ellipse(std::size_t cx, std::size_t cy, std::size_t mx, std::size_t my, std::size_t, std::size_t a0,
-               std::size_t a1, std::size_t ccw) override {
-    Point(cx, cy);
-    const GcGeVector3d v = m.apply({g[mx].asReal(), g[my].asReal(), 0});
-    g[mx].real = v.x;
-    g[my].real = v.y;
-    // The parameter is measured from the moved major axis; a mirror only reverses it.
-    Angles(a0, a1, ccw, 0);
-    if (!mirror) {
-      g[a0].real -= (ccw == npos || g[ccw].asInt() != 0 ? 1 : -1) * turn / kDeg;
-      g[a1].real -= (ccw == npos || g[ccw].asInt() != 0 ? 1 : -1) * turn / kDeg;
+  void Edge(GcDbHatchEdge& e) const {
+    switch (e.type) {
+      case GcDbHatchEdge::kLine:
+        Point(e.start);
+        Point(e.end);
+        break;
+      case GcDbHatchEdge::kCirArc:
+        Point(e.center);
+        e.radius *= scale;
+        Angles(e, turn / kDeg);
+        break;
+      case GcDbHatchEdge::kEllArc: {
+        Point(e.center);
+        Vector(e.majorAxis);
+        // The parameter is measured from the moved major axis; a mirror only reverses it.
+        const bool up = e.counterClockwise;
+        Angles(e, 0);
+        if (!mirror) {
+          e.startAngle -= (up ? 1 : -1) * turn / kDeg;
+          e.endAngle -= (up ? 1 : -1) * turn / kDeg;
+        }
+        break;
+      }
+      case GcDbHatchEdge::kSpline:
+        for (auto& p : e.controlPoints) Point(p);
+        for (auto& p : e.fitPoints) Point(p);
+        if (e.hasStartTangent) Vector(e.startTangent);
+        if (e.hasEndTangent) Vector(e.endTangent);
+        break;
+      default: break;
     }
   }
-  void Spline(std::size_t, const std::vector<std::size_t>&, const std::vector<std::size_t>& ctrl,
-              const std::vector<std::size_t>&) override {
-    for (std::size_t i = 0; i + 1 < ctrl.size(); i += 2) Point(ctrl[i], ctrl[i + 1]);
+  void Loop(GcDbHatchLoop& loop) const {
+    for (auto& p : loop.vertices) Point(p);
+    if (mirror)
+      for (auto& b : loop.bulges) b = -b;
+    for (auto& e : loop.edges) Edge(e);
   }
-  void Seed(std::size_t x, std::size_t y) override { Point(x, y); }
 };
 
 }  // namespace
 
+void GcDbHatch::dxfInGroups(const GcDbGroup* record, std::size_t count) {
+  loops_.clear();
+  seeds_.clear();
+  std::size_t xdata = count;
+  for (std::size_t i = 0; i < count; ++i)
+    if (record[i].code == 1001) {
+      xdata = i;
+      break;
+    }
+  // The boundary starts at the subclass's 91; the seed points at its first 98 after the boundary.
+  std::size_t boundary = npos, from = npos;
+  bool inHatch = false;
+  for (std::size_t i = 0; i < xdata; ++i) {
+    if (record[i].code == 100) inHatch = record[i].text == L"AcDbHatch";
+    else if (inHatch && from == npos) from = i;
+    if (inHatch && record[i].code == 91) {
+      boundary = i;
+      break;
+    }
+  }
+  std::size_t after = boundary;
+  if (boundary != npos)
+    after = Read_Boundary(record, xdata, boundary, loops_, [this](const GcDbGroup& g) { return Id_Of(g); });
+  else
+    after = from == npos ? xdata : from;
+  std::size_t seeds = npos, seedsEnd = npos;
+  for (std::size_t i = after; i < xdata; ++i) {
+    if (record[i].code == 100) break;
+    if (record[i].code == 98) {
+      seeds = i;
+      Group_Reader r{record, xdata, i + 1};
+      const std::int64_t n = record[i].asInt();
+      GcGePoint2d p;
+      for (std::int64_t s = 0; s < n && r.Take_Point(10, p); ++s) seeds_.push_back(p);
+      seedsEnd = r.k;
+      break;
+    }
+  }
+  file_loops_ = boundary != npos;
+  file_seeds_ = seeds != npos;
+  // The rest of the record goes through the field table: the typed parts leave their first group only, where
+  // they are written back.
+  GcDbGroups rest;
+  rest.reserve(count);
+  auto copy = [&](std::size_t a, std::size_t b) { rest.insert(rest.end(), record + a, record + b); };
+  if (boundary == npos) {
+    if (seeds == npos) return GcDbObject::dxfInGroups(record, count);
+    copy(0, seeds + 1);
+  } else {
+    copy(0, boundary + 1);
+    if (seeds == npos) {
+      copy(after, count);
+    } else {
+      copy(after, seeds + 1);
+    }
+  }
+  if (seeds != npos) copy(seedsEnd, count);
+  GcDbObject::dxfInGroups(rest.data(), rest.size());
+}
+
+void GcDbHatch::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
+  GcDbEntity::Repoint_Read(from, to);
+  for (auto& loop : loops_)
+    for (auto& id : loop.sources)
+      if (id == from) id = to;
+}
+
+std::int32_t GcDbHatch::loopTypeAt(int index) const {
+  if (index < 0 || index >= numLoops()) return 0;
+  return loops_[static_cast<std::size_t>(index)].type;
+}
+
+Gcad::ErrorStatus GcDbHatch::getLoopAt(int index, std::int32_t& loopType, std::vector<GcDbHatchEdge>& edges) const {
+  if (index < 0 || index >= numLoops()) return Gcad::eInvalidIndex;
+  const GcDbHatchLoop& loop = loops_[static_cast<std::size_t>(index)];
+  if (loop.type & kPolyline) return Gcad::eInvalidInput;
+  loopType = loop.type;
+  edges = loop.edges;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::getLoopAt(int index, std::int32_t& loopType, std::vector<GcGePoint2d>& vertices,
+                                       std::vector<double>& bulges) const {
+  if (index < 0 || index >= numLoops()) return Gcad::eInvalidIndex;
+  const GcDbHatchLoop& loop = loops_[static_cast<std::size_t>(index)];
+  if (!(loop.type & kPolyline)) return Gcad::eInvalidInput;
+  loopType = loop.type;
+  vertices = loop.vertices;
+  bulges = loop.bulges;
+  bulges.resize(vertices.size(), 0.0);
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::getAssocObjIdsAt(int index, GcDbObjectIdArray& ids) const {
+  if (index < 0 || index >= numLoops()) return Gcad::eInvalidIndex;
+  ids = loops_[static_cast<std::size_t>(index)].sources;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::appendLoop(std::int32_t loopType, const std::vector<GcDbHatchEdge>& edges) {
+  if (edges.empty()) return Gcad::eInvalidInput;
+  for (const GcDbHatchEdge& e : edges)
+    if (e.type < kLine || e.type > kSpline) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  GcDbHatchLoop loop;
+  loop.type = loopType & ~kPolyline;
+  loop.edges = edges;
+  loops_.push_back(std::move(loop));
+  file_loops_ = true;
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbHatch::appendLoop(std::int32_t loopType, const std::vector<GcGePoint2d>& vertices,
+                                        const std::vector<double>& bulges) {
+  if (vertices.size() < 2 || (!bulges.empty() && bulges.size() != vertices.size())) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  GcDbHatchLoop loop;
+  loop.type = loopType | kPolyline;
+  loop.vertices = vertices;
+  loop.bulges = bulges;
+  loop.bulges.resize(vertices.size(), 0.0);
+  loop.hasBulges = std::any_of(loop.bulges.begin(), loop.bulges.end(), [](double b) { return b != 0; });
+  loops_.push_back(std::move(loop));
+  file_loops_ = true;
+  return Gcad::eOk;
+}
+
 std::vector<std::vector<GcGePoint3d>> GcDbHatch::Loops() const {
-  Hatch_Shape shape(keptGroups(), normal_, elevation_.z);
-  Walk_Hatch(keptGroups(), shape);
+  Hatch_Shape shape(normal_, elevation_.z);
+  shape.Build(loops_);
   return shape.loops;
 }
-int GcDbHatch::numLoops() const { return static_cast<int>(Loops().size()); }
 
 Gcad::ErrorStatus GcDbHatch::getGeomExtents(GcDbExtents& e) const {
-  Hatch_Shape shape(keptGroups(), normal_, elevation_.z);
-  Walk_Hatch(keptGroups(), shape);
+  Hatch_Shape shape(normal_, elevation_.z);
+  shape.Build(loops_);
   e = shape.box;
   return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
 }
@@ -1717,20 +1993,19 @@ Gcad::ErrorStatus GcDbHatch::transformBy(const GcGeMatrix3d& m) {
   GcGeVector3d n = Moved_Normal(m, normal_);
   if (Is_Minus_Z(n)) n = GcGeVector3d::kZAxis;
   const GcGeMatrix3d inPlane = To_Plane(n) * m * To_World(normal_);
-  GcDbGroups groups = keptGroups();
-  Hatch_Mover mover(groups, inPlane);
-  Walk_Hatch(groups, mover);
-  Set_Kept(std::move(groups));
+  const Hatch_Mover mover(inPlane);
+  for (auto& loop : loops_) mover.Loop(loop);
+  for (auto& p : seeds_) mover.Point(p);
   elevation_.z = (inPlane * GcGePoint3d(0, 0, elevation_.z)).z;
   normal_ = n;
   return Gcad::eOk;
 }
 
 Gcad::ErrorStatus GcDbHatch::explode(GcDbVoidPtrArray& pieces) const {
-  Hatch_Shape shape(keptGroups(), normal_, elevation_.z);
+  Hatch_Shape shape(normal_, elevation_.z);
   GcDbVoidPtrArray made;
   shape.pieces = &made;
-  Walk_Hatch(keptGroups(), shape);
+  shape.Build(loops_);
   for (void* p : made) {
     auto* e = static_cast<GcDbEntity*>(p);
     e->setPropertiesFrom(this);

@@ -91,9 +91,10 @@ std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc) {
 }
 
 
-// "@point X Y [Z]": the cursor gets to the point before the click; a malformed one is the prompt's to refuse.
+// "@point X Y [Z]" (and a jig's "@move"): the cursor gets to the point before the click; a malformed one is
+// the prompt's to refuse.
 void Move_Cursor_For(const win::Script_Line& action) {
-  if (action.verb != L"point" || action.args.size() < 2 || action.args.size() > 3) return;
+  if ((action.verb != L"point" && action.verb != L"move") || action.args.size() < 2 || action.args.size() > 3) return;
   double point[3] = {0, 0, 0};
   for (std::size_t i = 0; i < action.args.size(); ++i)
     if (!Parse_Real(action.args[i], point[i])) return;

@@ -111,6 +111,10 @@ class Recording_Viewport_Draw final : public GcGiViewportDraw,
 
 }  // namespace
 
+std::unique_ptr<GcGiViewportDraw> Make_Recording_Draw(std::vector<Monitor_Piece>& pieces) {
+  return std::make_unique<Recording_Viewport_Draw>(pieces);
+}
+
 void Move_Cursor_To_Ucs_Point(const double point[3]) {
   GcApDocument* document = gcDocManagerPtr()->curDocument();
   if (document == nullptr) return;

@@ -101,6 +101,9 @@ class GcEdInputPointManager {
 
 namespace gcad_host {
 
+// A context that keeps what is drawn into it as pieces (the jigs' drawings are kept so, too).
+std::unique_ptr<GcGiViewportDraw> Make_Recording_Draw(std::vector<Monitor_Piece>& pieces);
+
 // A point the scripted user clicks at a prompt (current UCS): the cursor of the current document gets there
 // first, so its monitors are told.
 void Move_Cursor_To_Ucs_Point(const double point[3]);

@@ -55,7 +55,7 @@ GcDbHatch* Hatch(const wchar_t* name, const std::vector<std::array<double, 4>>& 
   }
   g.push_back(GcDbGroup::Int(98, 0));
   auto* hatch = new GcDbHatch();
-  gcdbFieldsIn(hatch, hatch->fieldTable(), g.data(), g.size());
+  hatch->dxfInGroups(g);
   return hatch;
 }
 
@@ -171,6 +171,56 @@ TEST_F(Hatch_Test, AHatchWithoutPatternLinesTakesItsPatternFromTheShippedFileOrI
     ASSERT_EQ(e->erase(), Gcad::eOk);
     e->close();
   }
+}
+
+TEST_F(Hatch_Test, AHatchBuiltFromLoopsInCodePlotsAsTheOneReadFromAFile) {
+  // A square whose top bends up by a half circle, and beside it an edge loop of a line, an arc, an elliptic
+  // arc and a spline: solid fills.
+  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"), GcDbGroup::Text(8, L"0"), GcDbGroup::Text(100, L"AcDbHatch"),
+                  GcDbGroup::Real(10, 0), GcDbGroup::Real(20, 0), GcDbGroup::Real(30, 0),
+                  GcDbGroup::Real(210, 0), GcDbGroup::Real(220, 0), GcDbGroup::Real(230, 1),
+                  GcDbGroup::Text(2, L"SOLID"), GcDbGroup::Int(70, 1), GcDbGroup::Int(71, 0),
+                  GcDbGroup::Int(91, 2), GcDbGroup::Int(92, 3), GcDbGroup::Int(72, 1), GcDbGroup::Int(73, 1),
+                  GcDbGroup::Int(93, 4)};
+  const double square[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 1}, {0, 10, 0}};
+  for (const auto& v : square)
+    for (const GcDbGroup& x : {GcDbGroup::Real(10, v[0]), GcDbGroup::Real(20, v[1]), GcDbGroup::Real(42, v[2])})
+      g.push_back(x);
+  for (const GcDbGroup& x :
+       {GcDbGroup::Int(97, 0), GcDbGroup::Int(92, 1), GcDbGroup::Int(93, 4),
+        GcDbGroup::Int(72, 1), GcDbGroup::Real(10, 20), GcDbGroup::Real(20, 0), GcDbGroup::Real(11, 30),
+        GcDbGroup::Real(21, 0),
+        GcDbGroup::Int(72, 2), GcDbGroup::Real(10, 30), GcDbGroup::Real(20, 5), GcDbGroup::Real(40, 5),
+        GcDbGroup::Real(50, -90), GcDbGroup::Real(51, 90), GcDbGroup::Int(73, 1),
+        GcDbGroup::Int(72, 3), GcDbGroup::Real(10, 25), GcDbGroup::Real(20, 10), GcDbGroup::Real(11, 5),
+        GcDbGroup::Real(21, 0), GcDbGroup::Real(40, 0.5), GcDbGroup::Real(50, 0), GcDbGroup::Real(51, 180),
+        GcDbGroup::Int(73, 1),
+        GcDbGroup::Int(72, 4), GcDbGroup::Int(94, 1), GcDbGroup::Int(73, 0), GcDbGroup::Int(74, 0),
+        GcDbGroup::Int(95, 4), GcDbGroup::Int(96, 2), GcDbGroup::Real(40, 0), GcDbGroup::Real(40, 0),
+        GcDbGroup::Real(40, 1), GcDbGroup::Real(40, 1), GcDbGroup::Real(10, 20), GcDbGroup::Real(20, 10),
+        GcDbGroup::Real(10, 20), GcDbGroup::Real(20, 0), GcDbGroup::Int(97, 0),
+        GcDbGroup::Int(75, 0), GcDbGroup::Int(76, 1), GcDbGroup::Int(98, 0)})
+    g.push_back(x);
+  auto* read = new GcDbHatch();
+  read->dxfInGroups(g);
+  GcDbObjectId id = Add(read);
+  const std::vector<std::string> from_file = Record(0, 0, 100, 100, 100, 100);
+  GcDbEntity* e = nullptr;
+  ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForWrite), Gcad::eOk);
+  ASSERT_EQ(e->erase(), Gcad::eOk);
+  e->close();
+
+  auto* built = new GcDbHatch();
+  ASSERT_EQ(built->appendLoop(GcDbHatch::kExternal, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 1, 0}), Gcad::eOk);
+  ASSERT_EQ(built->appendLoop(GcDbHatch::kExternal,
+                              {GcDbHatchEdge::Line({20, 0}, {30, 0}), GcDbHatchEdge::Arc({30, 5}, 5, -90, 90),
+                               GcDbHatchEdge::Ellipse({25, 10}, {5, 0}, 0.5, 0, 180),
+                               GcDbHatchEdge::Spline(1, {0, 0, 1, 1}, {{20, 10}, {20, 0}})}),
+            Gcad::eOk);
+  Add(built);
+  const std::vector<std::string> from_code = Record(0, 0, 100, 100, 100, 100);
+  EXPECT_FALSE(With(from_file, "fill").empty());
+  EXPECT_EQ(from_code, from_file);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "dialogs/modal_furniture.h"
+#include "foundations/modal_furniture.h"
 
 #include "core/monitor.h"
 #include "core/plugin_lifecycle.h"

@@ -1,5 +1,5 @@
-// What every small modal dialog of the batch dialogs shows on opening: the plug-in's icon, a place centred on
-// the mouse cursor inside its monitor, and owner-drawn OK and Cancel buttons.
+// What every small modal dialog shows on opening: the plug-in's icon, a place centred on the mouse cursor
+// inside its monitor, and owner-drawn OK and Cancel buttons.
 #pragma once
 
 #include "core/plugin_lifecycle.h"
