@@ -6,11 +6,11 @@ set(data ${dist}/Data)
 
 # A first start: the program version, three empty lists and two zeros, in text mode (CR LF).
 file(STRINGS ${PROJECT_SOURCE_DIR}/foundations/text_tokens.h version_line REGEX "G_Program_Version = [0-9]+")
-string(REGEX MATCH "[0-9]+;?$" program_version "${version_line}")
-string(REPLACE ";" "" program_version "${program_version}")
+string(REGEX MATCH "= ([0-9]+)" version_match "${version_line}")
 string(ASCII 13 cr)
-set(fresh_ini "${program_version}${cr}\n0${cr}\n0${cr}\n0${cr}\n0${cr}\n0${cr}\n")
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/dist-parts/Kovrin.Ini CONTENT "${fresh_ini}")
+set(fresh_ini "${CMAKE_MATCH_1}${cr}\n0${cr}\n0${cr}\n0${cr}\n0${cr}\n0${cr}\n")
+file(WRITE ${CMAKE_BINARY_DIR}/dist-parts/Kovrin.Ini.new "${fresh_ini}")
+configure_file(${CMAKE_BINARY_DIR}/dist-parts/Kovrin.Ini.new ${CMAKE_BINARY_DIR}/dist-parts/Kovrin.Ini COPYONLY)
 
 add_custom_command(
   OUTPUT ${data}/BPHelp.pdf

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "e2e/png_image.h"
@@ -90,12 +91,17 @@ TEST(Setup_Program, EmptyAndOverlongPathsAreRefusedBeforeAnythingIsMade) {
   Kit kit;
   kit.Add("KV_RizorArur2023.grx");
   const std::string longPath = "C:\\" + std::string(300, 'a');
+  std::size_t folders_before = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix / "drive_c")) folders_before += entry.is_directory();
   const auto run = kit.Run(prefix, "@set 1000 \"\"\n@click 1022\n@answer ok\n@set 1000 " + longPath +
                                        "\n@click 1022\n@answer ok\n@close\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[消息框 K-软件安装] 请选择安装路径 !"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("过长，请选择较短的安装路径 !"), std::string::npos) << run.out;
-  EXPECT_FALSE(fs::exists(prefix / ("drive_c/" + std::string(300, 'a'))));
+  // No folder was made.
+  std::size_t folders = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix / "drive_c")) folders += entry.is_directory();
+  EXPECT_EQ(folders, folders_before);
   test_support::Use_As_Prefix(prefix);
   EXPECT_FALSE(win::Registry_Key_Exists(HKEY_CURRENT_USER, kApps2025 + L"\\KV_BatchPlot2025"));
 }
@@ -190,11 +196,13 @@ TEST(Setup_Program, HeldHostFileIsNamedOnceBeforeTheDoneView) {
   kit.Add("KV_RizorArur2023.grx");
   kit.Add("GLDR2024P.dll");
   const std::string held = "C:\\Program Files\\Gstarsoft\\GstarCAD2025\\GLDR2024P.dll";
-  const auto run = kit.Run(prefix, "@hold " + held + "\n@set 1000 C:\\Inst\n@click 1022\n@answer ok\n@click 1\n");
+  const auto run = kit.Run(prefix, "@hold \"" + held + "\"\n@set 1000 C:\\Inst\n@click 1022\n@answer ok\n@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  // Two entries (one per hive) share the host folder: it is copied into once, so named once.
-  EXPECT_EQ(Count(run.out, held), 1u) << run.out;
-  EXPECT_LT(run.out.find("[消息框 K-软件安装] 以下文件或注册项未能写入"), run.out.find(held)) << run.out;
+  // Two entries (one per hive) share the host folder: it is copied into once, so named once, in the message
+  // shown before the done view.
+  const std::size_t box = run.out.find("[消息框 K-软件安装] 以下文件或注册项未能写入");
+  ASSERT_NE(box, std::string::npos) << run.out;
+  EXPECT_EQ(Count(run.out.substr(box), held), 1u) << run.out;
 }
 
 TEST(Setup_Program, RunningHostIsWarnedOfOnceAndTheDoneViewIsShorter) {
@@ -254,6 +262,22 @@ TEST(Setup_Program, DistributionInstallsAndTheHostLoadsThePluginByItself) {
   EXPECT_EQ(Count(run.out, kBanner), 1u) << run.out;
   EXPECT_NE(run.out.find("Kx_PDF_Merge: 图纸中没有 Merge_Infor，未合并。"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("无法加载"), std::string::npos) << run.out;
+  // The distribution's Kovrin.Ini is a first start the plug-in reads as it is.
+  EXPECT_EQ(marked.out.find("已损坏"), std::string::npos) << marked.out;
+
+  // The main job: the sample project plotted to one PDF per sheet (the script's snapshots left out).
+  Temp_Folder work;
+  fs::copy_file(std::string(KV_SAMPLES_DIR) + "/community_centre.dxf", work / "community_centre.dxf");
+  std::string script;
+  std::istringstream lines(test_support::Read_File(std::string(KV_SAMPLES_DIR) + "/batch_plot_project.scr"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("@snapshot", 0) != 0) script += line + "\n";
+  const auto job = Run_Host({"--prefix", prefix.path(), "--host-version", "2025", work / "community_centre.dxf"},
+                            script);
+  ASSERT_EQ(job.exit_code, 0) << job.err << job.out;
+  std::size_t sheets = 0;
+  for (const auto& entry : fs::directory_iterator(work / "PDF")) sheets += entry.path().extension() == ".pdf";
+  EXPECT_EQ(sheets, 7u) << job.out;
 }
 
 }  // namespace

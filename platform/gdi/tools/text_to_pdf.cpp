@@ -2,6 +2,7 @@
 // when a page is full. Lines starting with "# " are headings.
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <fstream>
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
   cairo_surface_finish(surface);
   const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
+  // Font caches let go, so leak checks see only the program's own memory.
+  cairo_debug_reset_static_data();
+  FcFini();
   // Whole or not at all.
   if (!ok || std::rename(part.c_str(), argv[2]) != 0) {
     std::remove(part.c_str());
