@@ -77,9 +77,11 @@ BOOL Dlg_Setup::OnInitDialog() {
   Edition_Text = Setup_Text("( 浩辰CAD版 )");
   Small_Icon = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
   if (Small_Icon != nullptr) SetIcon(Small_Icon, FALSE);
-  for (auto [id, bitmap, picture] : {std::tuple{kLogo_Picture, 147, &Logo}, std::tuple{kMenu_Picture, 151, &Menu_Picture}})
+  const std::tuple<int, UINT, CBitmap*> pictures[] = {{kLogo_Picture, 147, &Logo}, {kMenu_Picture, 151, &Menu_Picture}};
+  for (const auto& [id, bitmap, picture] : pictures)
     if (picture->LoadBitmap(bitmap))
-      GetDlgItem(id)->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(*picture)));
+      GetDlgItem(id)->SendMessage(STM_SETIMAGE, IMAGE_BITMAP,
+                                  reinterpret_cast<LPARAM>(static_cast<HBITMAP>(*picture)));
   for (int v = 0; v < kHost_Version_Count; ++v) {
     if (G_Host_List.Installed(kFirst_Host_Version + v)) continue;
     GetDlgItem(kFirst_Host_Box + v)->EnableWindow(FALSE);

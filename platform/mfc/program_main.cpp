@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <exception>
@@ -26,7 +27,8 @@ std::string g_program = "program";
 int Fail(const std::string& message) { return win::Report_Error(g_program.c_str(), message); }
 
 int Run_Program(int argc, char** argv) {
-  const std::string usage = "usage: " + g_program + " [--prefix DIR] [--codepage N] [--script FILE|-] [--snapshots DIR]\n";
+  const std::string usage =
+      "usage: " + g_program + " [--prefix DIR] [--codepage N] [--script FILE|-] [--snapshots DIR]\n";
   win::Session_Options options;
   std::string error;
   for (int i = 1; i < argc; ++i) {

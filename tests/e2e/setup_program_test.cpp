@@ -94,10 +94,14 @@ TEST(Setup_Program, EmptyAndOverlongPathsAreRefusedBeforeAnythingIsMade) {
   std::size_t folders_before = 0;
   for (const auto& entry : fs::recursive_directory_iterator(prefix / "drive_c")) folders_before += entry.is_directory();
   const auto run = kit.Run(prefix, "@set 1000 \"\"\n@click 1022\n@answer ok\n@set 1000 " + longPath +
-                                       "\n@click 1022\n@answer ok\n@close\n");
+                                       "\n@click 1022\n@answer ok\n"
+                                       "@click 1015\n@folder \"C:\\Program Files\"\n"
+                                       "@expect 1000 \"C:\\Program Files\"\n@close\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[消息框 K-软件安装] 请选择安装路径 !"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("过长，请选择较短的安装路径 !"), std::string::npos) << run.out;
+  // Browse puts the chosen folder into the path.
+  EXPECT_NE(run.out.find("[选择文件夹 请选择安装目录：]"), std::string::npos) << run.out;
   // No folder was made.
   std::size_t folders = 0;
   for (const auto& entry : fs::recursive_directory_iterator(prefix / "drive_c")) folders += entry.is_directory();
@@ -170,7 +174,8 @@ TEST(Setup_Program, MissingDataFolderIsReportedAndNothingIsRegistered) {
   Kit kit(false);
   const auto run = kit.Run(prefix, "@click 1022\n@answer ok\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 K-软件安装] 未找到安装所需的Data文件夹 !"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[消息框 K-软件安装] 未找到安装所需的Data文件夹 !"), std::string::npos)
+      << run.out;
   test_support::Use_As_Prefix(prefix);
   EXPECT_FALSE(win::Registry_Key_Exists(HKEY_CURRENT_USER, kApps2025 + L"\\KV_BatchPlot2025"));
 }
