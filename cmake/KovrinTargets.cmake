@@ -1,13 +1,24 @@
 # Helpers that give every folder of the project the same shape of target.
 
 
-# A stand-in platform library: shared, so the host and every module see one instance.
+# A stand-in platform library: shared, so the host and every module see one instance. With ARCHIVE its sources
+# (and ARCHIVE_SOURCES) are built a second time into the static archive <name>_archive, for a program that carries
+# its platform inside it, as the installer links its MFC statically; such a program names the archives of LINKS too.
 function(gc_platform_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "ARCHIVE" "" "SOURCES;LINKS;PRIVATE_LINKS;ARCHIVE_SOURCES" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   target_link_options(${name} PRIVATE -Wl,-z,defs)
+  if(ARG_ARCHIVE)
+    add_library(${name}_archive STATIC ${ARG_SOURCES} ${ARG_ARCHIVE_SOURCES})
+    target_include_directories(${name}_archive PUBLIC ${PROJECT_SOURCE_DIR}/platform)
+    # The include folders of its links, without linking them: the program names their archives.
+    foreach(lib ${ARG_LINKS})
+      target_include_directories(${name}_archive PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_link_libraries(${name}_archive PRIVATE ${ARG_PRIVATE_LINKS})
+  endif()
 endfunction()
 
 # A subsystem of the plug-in: an object library compiled once and linked into both module builds.

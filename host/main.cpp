@@ -28,23 +28,20 @@
 #include "host/options.h"
 #include "host/prefix.h"
 #include "office/spreadsheet_server.h"
-#include "host/script_file.h"
 #include "mfc/ui_host.h"
 #include "win/code_page.h"
 #include "win/keys.h"
 #include "win/modules.h"
+#include "win/process_snapshot.h"
 #include "win/script_input.h"
+#include "win/session.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "gcadhost: error: %s\n", message.c_str());
-  return 1;
-}
+int Fail(const std::string& message) { return win::Report_Error("gcadhost", message); }
 
 // A path as given on the command line (Linux or Windows form) as the Windows path the host works with.
 std::wstring Windows_Path_Of(const std::string& path) {
@@ -107,22 +104,19 @@ int Run_Host(int argc, char** argv) {
     return Fail(error) + 1;
   }
 
+  // Seen by the process snapshot of other programs on this prefix from the start, also while the script is still
+  // being typed in (an installer asks to close the host first). Only the list's own folder is made here.
+  win::Enter_Process_List(win::Prefix_Folder(options.session.prefix), "gcad.exe");
+
   // Everything that can be refused is checked before the prefix is touched or a module runs.
   std::vector<win::Script_Line> script;
-  if (!options.script.empty()) {
-    std::wstring text;
-    if (!gcadhost::Read_Script(options.script, text, error)) return Fail(error);
-    std::wstring why;
-    if (!win::Parse_Script(text, script, why)) return Fail(win::Wide_To_Utf8(why));
-  }
-  if (!options.snapshots.empty()) ui::Set_Snapshot_Folder(options.snapshots);
-  if (!win::Is_Code_Page_Known(options.code_page)) return Fail("unknown code page " + std::to_string(options.code_page));
-  win::Set_Ansi_Code_Page(options.code_page);
+  if (!win::Prepare_Session(options.session, script, error)) return Fail(error);
+  if (!options.session.snapshots.empty()) ui::Set_Snapshot_Folder(options.session.snapshots);
 
   gcad_host::Define_Standard_Vars();
   gcad_host::Set_Host_Version(options.host_year, options.vernum.empty() ? gcad_host::Default_Vernum(options.host_year)
                                                                          : win::Utf8_To_Wide(options.vernum));
-  if (!gcadhost::Open_Prefix(options.prefix, options.host_year, error)) return Fail(error);
+  if (!gcadhost::Open_Prefix(options.session.prefix, options.host_year, error)) return Fail(error);
   // The spreadsheet program runs beside the host, ready for automation.
   office::Start_Servers();
   win::Register_Main_Program(gcad_host::Install_Folder() + L"\\gcad.exe");
@@ -154,15 +148,34 @@ int Run_Host(int argc, char** argv) {
     gcDocManagerPtr()->Add_Document(path, db);
   }
 
-  std::vector<std::string> paths = options.modules_given ? options.modules : gcadhost::Autoload_Modules();
   std::vector<gcadhost::Loaded_Module> mapped;
-  for (const auto& path : paths) {
-    gcadhost::Loaded_Module module;
-    if (!gcadhost::Map_Module(path, module, error)) {
-      for (auto& m : mapped) gcadhost::Stop_Module(m);
-      return Fail(error);
+  std::vector<std::wstring> managed;
+  if (options.modules_given) {
+    for (const auto& path : options.modules) {
+      gcadhost::Loaded_Module module;
+      if (!gcadhost::Map_Module(path, module, error)) {
+        for (auto& m : mapped) gcadhost::Stop_Module(m);
+        return Fail(error);
+      }
+      mapped.push_back(module);
     }
-    mapped.push_back(module);
+  } else {
+    // A module the registry names that cannot be loaded gets one line, and the host starts without it.
+    for (const auto& entry : gcadhost::Autoload_Modules()) {
+      if (entry.managed) {
+        managed.push_back(entry.loader);
+        continue;
+      }
+      const std::wstring refusal = gcadhost::Autoload_Refusal(entry);
+      gcadhost::Loaded_Module module;
+      std::string why;
+      if (!refusal.empty())
+        win::Transcript_Write(refusal + L"\n");
+      else if (!gcadhost::Map_Module(entry.path, module, why))
+        win::Transcript_Write(L"无法加载 \"" + entry.loader + L"\"：" + win::Utf8_To_Wide(why) + L"\n");
+      else
+        mapped.push_back(module);
+    }
   }
 
   win::Script_Load(std::move(script));
@@ -170,7 +183,8 @@ int Run_Host(int argc, char** argv) {
     gcadhost::Modules().push_back(module);
     gcadhost::Start_Module(gcadhost::Modules().back());
   }
-  if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
+  for (const auto& loader : managed) gcadhost::Net_Load(loader);
+  win::Transcript_End_Line();
   if (!win::Script_Failed()) Run_Script();
 
   // Saved before the modules go: their entity classes file their own fields.
@@ -189,7 +203,7 @@ int Run_Host(int argc, char** argv) {
     gcadhost::Stop_Module(module);
   }
   gcadhost::Unload_Managed_Modules();
-  if (!win::Transcript_Text().empty() && win::Transcript_Text().back() != L'\n') win::Transcript_Write(L"\n");
+  win::Transcript_End_Line();
   if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
   if (!saved) return Fail(error);
   return 0;

@@ -113,7 +113,13 @@ int Zone_Of(const std::string& path) {
 void Run_Net_Load() {
   auto typed = gcad_host::Read_Prompt_Answer(L"输入要加载的程序集文件名: ");
   if (!typed) return;
-  std::wstring name = *typed;
+  Net_Load(*typed);
+}
+
+}  // namespace
+
+void Net_Load(const std::wstring& typed) {
+  std::wstring name = typed;
   // A path typed in quotes, as paths with blanks often are.
   if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
   if (name.empty()) return;
@@ -143,8 +149,6 @@ void Run_Net_Load() {
   g_managed.push_back({full, library});
   initialize();
 }
-
-}  // namespace
 
 void Unload_Managed_Modules() {
   while (!g_managed.empty()) {
@@ -235,11 +239,16 @@ void Stop_Module(Loaded_Module& module) {
   module.library = nullptr;
 }
 
-std::vector<std::string> Autoload_Modules() {
-  std::vector<std::string> out;
+std::vector<Autoload_Entry> Autoload_Modules() {
+  std::vector<Autoload_Entry> out;
+  std::vector<std::wstring> names;
   const std::wstring key = std::wstring(gcad_host::Product_Root_Key()) + L"\\Applications";
   for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     for (const auto& app : win::Registry_Subkeys(hive, key)) {
+      // The current user's entry of an application hides the machine's.
+      const std::wstring lower = win::To_Lower(app);
+      if (std::find(names.begin(), names.end(), lower) != names.end()) continue;
+      names.push_back(lower);
       std::wstring loader;
       DWORD managed = 0;
       DWORD controls = 2;
@@ -247,13 +256,23 @@ std::vector<std::string> Autoload_Modules() {
       if (!win::Registry_Get_String(hive, appKey, L"LOADER", loader)) continue;
       win::Registry_Get_Dword(hive, appKey, L"MANAGED", managed);
       win::Registry_Get_Dword(hive, appKey, L"LOADCTRLS", controls);
-      // Load on start-up unless the entry says otherwise; managed modules need the .NET loader.
-      if (managed != 0 || (controls & 2) == 0) continue;
-      const std::string linux = win::To_Host_Path(loader);
-      if (std::find(out.begin(), out.end(), linux) == out.end()) out.push_back(linux);
+      // Load on start-up unless the entry says otherwise.
+      if ((controls & 2) == 0) continue;
+      Autoload_Entry entry{loader, win::To_Host_Path(loader), managed != 0};
+      bool seen = false;
+      for (const auto& earlier : out) seen = seen || earlier.path == entry.path;
+      if (!seen) out.push_back(entry);
     }
   }
   return out;
+}
+
+std::wstring Autoload_Refusal(const Autoload_Entry& entry) {
+  struct stat st {};
+  if (::stat(entry.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return L"无法加载 \"" + entry.loader + L"\"：找不到该文件。";
+  if (Zone_Of(entry.path) >= 3) return L"无法加载 \"" + entry.loader + L"\"：该文件来自其他计算机，已被阻止。";
+  return L"";
 }
 
 void Register_Module_Commands() {

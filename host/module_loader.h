@@ -28,8 +28,17 @@ void Stop_Module(Loaded_Module& module);
 
 std::vector<Loaded_Module>& Modules();
 
-// The module files the registry's autoload entries name for this host.
-std::vector<std::string> Autoload_Modules();
+// One autoload entry to load at start-up: an application name in both hives counts once, from the current user's.
+struct Autoload_Entry {
+  std::wstring loader;  // the LOADER value, a Windows path
+  std::string path;     // the same on Linux
+  bool managed = false; // loaded as "_NetLoad" loads it
+};
+std::vector<Autoload_Entry> Autoload_Modules();
+// The line an autoload module gets instead of loading (a missing file, a mark of the internet zone), or empty.
+std::wstring Autoload_Refusal(const Autoload_Entry& entry);
+// Loads a managed module as "_NetLoad" does; refusals write their one line.
+void Net_Load(const std::wstring& name);
 
 // The host commands that load and unload a module by name, and "_NetLoad", which loads a managed module.
 void Register_Module_Commands();

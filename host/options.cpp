@@ -22,8 +22,8 @@ bool Parse_Options(int argc, char** argv, Options& options, std::string& error) 
       return true;
     };
     std::string text;
-    if (arg == "--prefix") {
-      if (!value(options.prefix)) return false;
+    if (const int common = win::Parse_Session_Option(argc, argv, i, options.session, error); common != 0) {
+      if (common < 0) return false;
     } else if (arg == "--host-version") {
       if (!value(text)) return false;
       int year = 0;
@@ -35,25 +35,12 @@ bool Parse_Options(int argc, char** argv, Options& options, std::string& error) 
       options.host_year = year;
     } else if (arg == "--vernum") {
       if (!value(options.vernum)) return false;
-    } else if (arg == "--codepage") {
-      if (!value(text)) return false;
-      unsigned cp = 0;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cp);
-      if (ec != std::errc() || end != text.data() + text.size() || cp == 0) {
-        error = "--codepage takes a code page number, not " + text;
-        return false;
-      }
-      options.code_page = cp;
     } else if (arg == "--load") {
       if (!value(text)) return false;
       options.modules.push_back(text);
       options.modules_given = true;
-    } else if (arg == "--script") {
-      if (!value(options.script)) return false;
     } else if (arg == "--save") {
       if (!value(options.save_path)) return false;
-    } else if (arg == "--snapshots") {
-      if (!value(options.snapshots)) return false;
     } else if (arg == "--info") {
       options.info = true;
     } else if (arg == "-h" || arg == "--help") {

@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "win/session.h"
+
 namespace gcadhost {
 
 struct Options {
-  std::string prefix;
+  win::Session_Options session;  // --prefix, --codepage, --script, --snapshots
   int host_year = 2025;
   std::string vernum;            // empty: the host version's own
-  unsigned code_page = 936;
   std::vector<std::string> modules;
   bool modules_given = false;
-  std::string script;            // a file, or "-" for standard input
   std::string save_path;
-  std::string snapshots;
   std::string drawing;
   bool info = false;
 };

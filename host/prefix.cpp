@@ -1,11 +1,7 @@
 #include "host/prefix.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "gcad/host_fonts.h"
@@ -13,7 +9,7 @@
 #include "gcad/installation.h"
 #include "gcad/plot/host/host_plot_files.h"
 #include "office/spreadsheet_server.h"
-#include "win/environment.h"
+#include "win/session.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -22,46 +18,13 @@
 namespace gcadhost {
 namespace {
 
-bool Make_Linux_Folders(const std::string& path) {
-  std::string partial;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    partial = path.substr(0, slash);
-    start = slash + 1;
-    if (partial.empty()) continue;
-    if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
-bool Make_Windows_Folder(const std::wstring& path) { return Make_Linux_Folders(win::To_Host_Path(path)); }
+bool Make_Windows_Folder(const std::wstring& path) { return win::Make_Host_Folders(win::To_Host_Path(path)); }
 
 }  // namespace
 
 bool Open_Prefix(const std::string& requested, int hostYear, std::string& error) {
-  std::string folder = requested;
-  if (folder.empty()) {
-    if (const char* env = std::getenv("GCADHOST_PREFIX"); env && *env) folder = env;
-  }
-  if (folder.empty()) {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home && *home ? home : "/tmp") + "/.gcadhost";
-  }
-  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (!Make_Linux_Folders(folder + "/drive_c")) {
-    error = "cannot make the prefix folder " + folder + ": " + std::strerror(errno);
-    return false;
-  }
-  char resolved[4096];
-  if (::realpath(folder.c_str(), resolved) != nullptr) folder = resolved;
-  win::Set_Prefix(folder);
-  win::Set_Default_Environment(kUserName);
-  win::Load_Registry();
-
+  if (!win::Open_Prefix(requested, error)) return false;
   const std::wstring install = gcad_host::Install_Folder();
-  const std::wstring profile = win::Get_Environment(L"USERPROFILE");
   const std::vector<std::wstring> folders = {
       install,
       install + L"\\Fonts",
@@ -70,11 +33,6 @@ bool Open_Prefix(const std::string& requested, int hostYear, std::string& error)
       install + L"\\Plotters\\Plot Styles",
       install + L"\\Plotters\\PMP Files",
       install + L"\\Drv",
-      profile + L"\\Documents",
-      win::Get_Environment(L"APPDATA"),
-      win::Get_Environment(L"TEMP"),
-      L"C:\\ProgramData",
-      L"C:\\windows",
   };
   for (const auto& f : folders) {
     if (!Make_Windows_Folder(f)) {

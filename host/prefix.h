@@ -5,11 +5,8 @@
 
 namespace gcadhost {
 
-// Picks the prefix folder (--prefix, else $GCADHOST_PREFIX, else ~/.gcadhost), makes its folders and the
-// host's own registry keys for the host version where they are missing, and loads the registry.
+// Opens the prefix as every program does (win::Open_Prefix), then makes the host's installation for the host
+// version and its own registry keys where they are missing.
 bool Open_Prefix(const std::string& requested, int hostYear, std::string& error);
-
-// The user whose profile the prefix holds.
-inline constexpr const wchar_t* kUserName = L"gcad";
 
 }  // namespace gcadhost

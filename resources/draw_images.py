@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the plug-in's icons, cursor and pictures as PNG files (our own simple artwork)."""
+"""Draws the icons, cursor and pictures of the plug-in and of the installer as PNG files (our own simple artwork)."""
 import math
 import struct
 import sys
@@ -275,6 +275,41 @@ def line_mode_picture(merged):
     return c
 
 
+def setup_logo():
+    """The installer's logo: a box with the plug-in's sheet stack going into it."""
+    c = Canvas(64, 64, (170, 210, 150, 255))  # the dialog's own green
+    green, dark = (60, 140, 80, 255), (20, 70, 40, 255)
+    c.polygon([(8, 30), (32, 40), (56, 30), (56, 56), (32, 62), (8, 56)], green)
+    c.polygon([(8, 30), (32, 22), (56, 30), (32, 40)], dark)
+    c.rect(20, 4, 44, 28, WHITE)
+    for y in (9, 14, 19):
+        c.rect(24, y, 40, y + 2, (40, 90, 160, 255))
+    c.polygon([(26, 26), (38, 26), (32, 34)], (200, 40, 40, 255))
+    return c
+
+
+def setup_menu_picture():
+    """The host's menu bar with the plug-in's menu open at its end: labels as bars, the new menu lit."""
+    w, h = 264, 110
+    c = Canvas(w, h, (240, 240, 240, 255))
+    grey, text, blue = (210, 210, 210, 255), (70, 70, 70, 255), (40, 90, 160, 255)
+    c.rect(0, 0, w, 18, grey)
+    x = 6
+    for width in (20, 20, 20, 26, 20):
+        c.rect(x, 7, x + width, 11, text)
+        x += width + 10
+    c.rect(x - 4, 1, x + 46, 17, blue)
+    c.rect(x, 7, x + 42, 11, WHITE)
+    c.rect(x - 4, 18, x + 96, h - 4, WHITE)
+    c.rect(x - 4, 18, x - 3, h - 4, text)
+    c.rect(x + 95, 18, x + 96, h - 4, text)
+    c.rect(x - 4, h - 5, x + 96, h - 4, text)
+    for k in range(7):
+        y = 25 + k * 11
+        c.rect(x + 4, y, x + (80 if k % 2 else 64), y + 4, text)
+    return c
+
+
 def main(folder):
     blue, green, red = (40, 90, 160, 255), (40, 150, 60, 255), (200, 50, 40, 255)
     images = {
@@ -305,6 +340,8 @@ def main(folder):
         "turn_landscape_ccw.png": turn_picture(True, False),
         "turn_portrait_cw.png": turn_picture(False, True),
         "turn_portrait_ccw.png": turn_picture(False, False),
+        "setup_logo.png": setup_logo(),
+        "setup_menu.png": setup_menu_picture(),
     }
     for order in ORDERS:
         images[f"order_{order}.png"] = order_picture(order)

@@ -8,6 +8,7 @@
 #include "mfc/afx_controls.h"
 #include "mfc/extension_module.h"
 #include "mfc/ui_host.h"
+#include "win/code_page.h"
 #include "win/format.h"
 
 CUserException::~CUserException() = default;
@@ -204,6 +205,15 @@ void DDX_Text(CDataExchange* dx, int id, CString& value) {
     value = CString(Text_Of(c));
   else
     ::SetWindowTextW(c, value);
+}
+
+void DDX_Text(CDataExchange* dx, int id, CStringA& value) {
+  HWND c = dx->PrepareEditCtrl(id);
+  if (c == nullptr) return;
+  if (dx->m_bSaveAndValidate)
+    value = CStringA(Text_Of(c).c_str());
+  else
+    ::SetWindowTextW(c, win::Ansi_To_Wide(value.Str()).c_str());
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) { Exchange_Integer(dx, id, value); }

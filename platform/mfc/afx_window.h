@@ -333,6 +333,8 @@ class CDataExchange {
 };
 
 void DDX_Text(CDataExchange* dx, int id, CString& value);
+// A multibyte program's text: the control's text in the system's code page.
+void DDX_Text(CDataExchange* dx, int id, CStringA& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDX_Text(CDataExchange* dx, int id, long& value);

@@ -1,6 +1,7 @@
 // The MFC stand-in in one include: windows, dialogs, controls, drawing, images, arrays, common dialogs.
 #pragma once
 
+#include "mfc/afx_app.h"
 #include "mfc/afx_arrays.h"
 #include "mfc/afx_controls.h"
 #include "mfc/afx_gdi.h"

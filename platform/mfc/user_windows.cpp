@@ -6,6 +6,7 @@
 
 #include "mfc/ui_host.h"
 #include "mfc/user_internal.h"
+#include "win/code_page.h"
 #include "win/keys.h"
 #include "win/unicode.h"
 
@@ -597,6 +598,26 @@ BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) { return SetWindowTextW(
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int size) {
   return static_cast<UINT>(GetWindowTextW(GetDlgItem(dialog, id), text, size));
 }
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+  return SetWindowTextW(window, win::Ansi_To_Wide(text ? text : "").c_str());
+}
+int GetWindowTextA(HWND window, LPSTR text, int size) {
+  if (text == nullptr || size <= 0) return 0;
+  const int length = GetWindowTextLengthW(window);
+  std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(GetWindowTextW(window, wide.data(), length + 1)));
+  // Whole characters only: a cut inside a double-byte character would leave half of it.
+  std::string ansi;
+  for (wchar_t c : wide) {
+    const std::string one = win::Wide_To_Ansi(std::wstring(1, c));
+    if (ansi.size() + one.size() >= static_cast<std::size_t>(size)) break;
+    ansi += one;
+  }
+  std::copy(ansi.begin(), ansi.end(), text);
+  text[ansi.size()] = 0;
+  return static_cast<int>(ansi.size());
+}
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) { return SetWindowTextA(GetDlgItem(dialog, id), text); }
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
   SendMessageW(GetDlgItem(dialog, id), BM_SETCHECK, check, 0);
   return TRUE;

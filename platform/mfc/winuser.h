@@ -704,6 +704,11 @@ int GetWindowTextW(HWND window, LPWSTR text, int size);
 int GetWindowTextLengthW(HWND window);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int size);
+// The ANSI forms of multibyte programs: texts in the system's code page. GetWindowTextA writes at most size
+// bytes with the null and cuts at a whole character.
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, LPSTR text, int size);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL GetWindowRect(HWND window, RECT* rect);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "win/code_page.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -37,6 +38,37 @@ BOOL SHGetPathFromIDListW(LPCITEMIDLIST list, LPWSTR path) {
   if (list == nullptr || path == nullptr || list->path.size() >= MAX_PATH) return FALSE;
   std::copy(list->path.begin(), list->path.end(), path);
   path[list->path.size()] = 0;
+  return TRUE;
+}
+
+PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info) {
+  BROWSEINFOW wide;
+  std::wstring title;
+  wchar_t name[MAX_PATH] = {};
+  if (info) {
+    wide.hwndOwner = info->hwndOwner;
+    wide.pidlRoot = info->pidlRoot;
+    wide.ulFlags = info->ulFlags;
+    if (info->lpszTitle) title = win::Ansi_To_Wide(info->lpszTitle);
+    wide.lpszTitle = title.c_str();
+    wide.pszDisplayName = name;
+  }
+  PIDLIST_ABSOLUTE list = SHBrowseForFolderW(info ? &wide : nullptr);
+  if (list && info && info->pszDisplayName) {
+    const std::string ansi = win::Wide_To_Ansi(name);
+    const std::size_t n = std::min<std::size_t>(ansi.size(), MAX_PATH - 1);
+    std::copy_n(ansi.begin(), n, info->pszDisplayName);
+    info->pszDisplayName[n] = 0;
+  }
+  return list;
+}
+
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path) {
+  if (list == nullptr || path == nullptr) return FALSE;
+  const std::string ansi = win::Wide_To_Ansi(list->path);
+  if (ansi.size() >= MAX_PATH) return FALSE;
+  std::copy(ansi.begin(), ansi.end(), path);
+  path[ansi.size()] = 0;
   return TRUE;
 }
 

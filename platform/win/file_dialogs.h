@@ -36,6 +36,21 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* info);
 BOOL SHGetPathFromIDListW(LPCITEMIDLIST list, LPWSTR path);
 void CoTaskMemFree(void* memory);
 
+// The ANSI forms: title, display name and path in the system's code page.
+struct BROWSEINFOA {
+  HWND hwndOwner = nullptr;
+  LPCITEMIDLIST pidlRoot = nullptr;
+  LPSTR pszDisplayName = nullptr;  // MAX_PATH bytes
+  LPCSTR lpszTitle = nullptr;
+  UINT ulFlags = 0;
+  void* lpfn = nullptr;
+  LPARAM lParam = 0;
+  int iImage = 0;
+};
+PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info);
+// False, and nothing written, when the path does not fit MAX_PATH bytes with its null.
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST list, LPSTR path);
+
 namespace win {
 
 // A script's answer path as a Windows path: a Linux path ("/...") becomes its Z: or C: form.

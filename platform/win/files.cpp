@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win/folder_cache.h"
+#include "win/process_snapshot.h"
 #include "win/processes.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
@@ -217,6 +218,17 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     return FALSE;
   }
   ::chmod(dst.c_str(), st.st_mode & 07777);
+  // The copy carries the source's zone mark, and no mark the old target had.
+  const std::string zone = ":Zone.Identifier";
+  struct stat zt {};
+  if (::stat((src + zone).c_str(), &zt) == 0) {
+    if (!Copy_Bytes(src + zone, dst + zone)) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return FALSE;
+    }
+  } else {
+    ::unlink((dst + zone).c_str());
+  }
   return TRUE;
 }
 
@@ -401,6 +413,7 @@ BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME*
 
 BOOL CloseHandle(HANDLE handle) {
   if (win::Close_Process_Handle(handle)) return TRUE;
+  if (win::Close_Snapshot_Handle(handle)) return TRUE;
   File_Handle* file = As_File(handle);
   if (file == nullptr) return FALSE;
   const int r = ::close(file->fd);

@@ -6,6 +6,7 @@
 #include "win/win_types.h"
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 HMODULE GetModuleHandleW(LPCWSTR name);
 
 namespace win {

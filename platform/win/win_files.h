@@ -92,6 +92,27 @@ int _wstat64(const wchar_t* path, struct _stat64* out);
 #define _S_IFDIR 0x4000
 #define _S_IFREG 0x8000
 
+// The ANSI forms of multibyte programs: paths and names in the system's code page.
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes = 0;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh = 0;
+  DWORD nFileSizeLow = 0;
+  CHAR cFileName[MAX_PATH] = {};
+  CHAR cAlternateFileName[14] = {};
+};
+
+DWORD GetFileAttributesA(LPCSTR path);
+BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
+BOOL CreateDirectoryA(LPCSTR path, void* security);
+BOOL DeleteFileA(LPCSTR path);
+// Copies the file with its ":Zone.Identifier" stream, as Windows copies a file's streams.
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+
 namespace win {
 // Seconds since 1970 as a FILETIME (100 ns units since 1601) and back.
 FILETIME Unix_To_File_Time(std::int64_t seconds);

@@ -26,8 +26,12 @@ std::string Quote(const std::string& arg) {
 }  // namespace
 
 Host_Run Run_Host(const std::vector<std::string>& args, const std::string& script) {
+  return Run_Program(GCADHOST, args, script);
+}
+
+Host_Run Run_Program(const std::string& program, const std::vector<std::string>& args, const std::string& script) {
   test_support::Temp_Folder work;
-  std::string command = Quote(GCADHOST);
+  std::string command = Quote(program);
   if (!script.empty()) {
     test_support::Write_File(work / "run.scr", script);
     command += " --script " + Quote(work / "run.scr");

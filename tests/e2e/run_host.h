@@ -14,6 +14,8 @@ struct Host_Run {
 
 // Arguments are passed as they are; the script (if any) is written to a file in the prefix's parent.
 Host_Run Run_Host(const std::vector<std::string>& args, const std::string& script = "");
+// Another headless program of the prefix (setup) run the same way.
+Host_Run Run_Program(const std::string& program, const std::vector<std::string>& args, const std::string& script = "");
 
 // Every file below a folder with its bytes, to see that a run left it as it was.
 std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& folder);

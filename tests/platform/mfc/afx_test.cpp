@@ -9,6 +9,7 @@
 #include "mfc/afxwin.h"
 #include "mfc/resources.h"
 #include "mfc/ui_host.h"
+#include "win/code_page.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -27,6 +28,7 @@ BEGIN
     PUSHBUTTON      "取消",IDCANCEL,110,80,50,14
     EDITTEXT        202,7,7,60,12
     EDITTEXT        203,7,22,60,12
+    EDITTEXT        204,7,72,30,12
     COMBOBOX        861,80,7,60,60,CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
     AUTORADIOBUTTON "甲",873,80,25,40,10,WS_GROUP
     AUTORADIOBUTTON "乙",874,80,37,40,10
@@ -93,6 +95,7 @@ class Data_Dialog : public CDialog {
   int Kind = 1;
   int Signed = 1;
   int Format = 0;
+  CStringA Path;
   std::vector<std::wstring> log;
   CListCtrl List;
   CComboBox Combo;
@@ -105,6 +108,7 @@ class Data_Dialog : public CDialog {
     DDX_Control(dx, 861, Combo);
     DDX_Text(dx, 202, Count);
     DDX_Text(dx, 203, Scale);
+    DDX_Text(dx, 204, Path);
     DDX_Radio(dx, 873, Kind);
     DDX_Check(dx, 915, Signed);
     DDX_CBIndex(dx, 861, Format);
@@ -185,6 +189,25 @@ TEST_F(Afx, ExchangeMovesValuesBothWays) {
   EXPECT_EQ(d.Kind, 0);
   EXPECT_EQ(d.Signed, 1);
   EXPECT_EQ(d.Format, 0);
+}
+
+// A multibyte program's text member shows and comes back in the system's code page; a short buffer of the ANSI
+// getter cuts between characters, never inside one.
+TEST_F(Afx, AnsiTextExchangesInTheCodePage) {
+  Data_Dialog d;
+  d.Path = CStringA(L"C:\\程序");
+  Script(L"@expect 204 C:\\程序\n@set 204 D:\\安装\n@click 1\n");
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+  EXPECT_EQ(d.Path.Str(), win::Wide_To_Ansi(L"D:\\安装"));
+
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  ASSERT_TRUE(SetWindowTextA(frame.GetSafeHwnd(), win::Wide_To_Ansi(L"D:\\安装").c_str()));
+  char text[7];
+  EXPECT_EQ(GetWindowTextA(frame.GetSafeHwnd(), text, sizeof text), 5);
+  EXPECT_EQ(std::string(text), win::Wide_To_Ansi(L"D:\\安"));
+  frame.DestroyWindow();
 }
 
 // Code changes notify as Windows does: EN_CHANGE arrives, CBN_SELCHANGE does not. A modal dialog opened

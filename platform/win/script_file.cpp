@@ -1,4 +1,4 @@
-#include "host/script_file.h"
+#include "win/script_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "win/unicode.h"
 
-namespace gcadhost {
+namespace win {
 namespace {
 
 // The line of the first byte that is not UTF-8 text (a NUL, a bad or cut sequence), or 0 when all are text.
@@ -87,4 +87,4 @@ bool Read_Script(const std::string& path, std::wstring& text, std::string& error
   return true;
 }
 
-}  // namespace gcadhost
+}  // namespace win
