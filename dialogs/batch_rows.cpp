@@ -32,3 +32,15 @@ int Remove_Job_Rows(Plot_Job& job, ListCtrl_BatchPlot& list, int row, std::vecto
   }
   return rows.front();
 }
+
+void Mark_Equal_Cells(ListCtrl_BatchPlot& list, int column, const std::vector<CString>& texts) {
+  const int count = static_cast<int>(texts.size());
+  for (int row = 0; row < list.GetItemCount(); ++row) list.Unmark_Cell(row, column);
+  for (int i = 0; i < count; ++i)
+    for (int k = i + 1; k < count; ++k) {
+      if (texts[static_cast<std::size_t>(i)].CompareNoCase(texts[static_cast<std::size_t>(k)]) != 0) continue;
+      list.Mark_Cell(i, column);
+      list.Mark_Cell(k, column);
+    }
+  list.Invalidate();
+}

@@ -150,8 +150,6 @@ class Dlg_BPlot1 : public CGcUiDialog {
 // The open batch dialog to files, or null; at most one exists.
 extern Dlg_BPlot1* G_Dlg_BPlot1;
 
-// The scale of a frame that fits it on the paper in both directions.
-double Fitted_Scale(const Plot_Drawing1& frame, const MyPaper& paper);
 // "%dx%d" of a frame's rounded sides, or more decimals for small frames, chosen by the smaller side.
 CString Frame_Size_Text(double width, double height);
 // The remark for a paper by output type: too large over 5080 mm (not for DWF), too small under 50 mm.
