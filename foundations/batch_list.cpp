@@ -8,6 +8,7 @@
 #include "foundations/drawing_helper.h"
 #include "frames/frame_records.h"
 #include "frames/job_services.h"
+#include "frames/library_frames.h"
 
 namespace {
 
@@ -275,8 +276,13 @@ void ListCtrl_BatchPlot::Set_Row_Marker(int row, bool on) {
     Document_Lock lock;
     frames[static_cast<std::size_t>(row)]->Set_Marker(-1, state);
     G_Drawing_Helper.Regen();
+  } else if (Source_Frames2 != nullptr) {
+    if (static_cast<std::size_t>(row) >= Source_Frames2->size()) return;
+    const int state = Row_Selected(row) || on ? 1 : 0;
+    Document_Lock lock;
+    (*Source_Frames2)[static_cast<std::size_t>(row)]->Set_Marker(-1, state);
+    G_Drawing_Helper.Regen();
   }
-  // The frame-library frames light their markers once their records exist; until then the list ignores them.
 }
 
 void Auto_Size_Column(CListCtrl& list, int column, CWnd* parent) {
