@@ -189,6 +189,23 @@ TEST_F(Frame_Batch, NamesCarryTheSequenceNumberingOfTheLibrary) {
   }
 }
 
+// The numbering dialog's choices: a new order picture by position with the number inserted renumbers every
+// name in the new order; the numbering turned off leaves the rule names.
+TEST_F(Frame_Batch, ANewOrderRenumbersTheNames) {
+  Write_Library(Numbering{1, "<><", 1, "_", 2});
+  const auto run = Run(kOpen + "KVT_NUMBERING\n1 - 1 _ 2 1 1\nKVT_LIST\nKVT_NUMBERING\n0 - 1 _ 2 1 1\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::size_t first = run.out.find("KVT_LIST ");
+  ASSERT_NE(first, std::string::npos) << run.out;
+  // By position, left to right: the frame at x 0 holds 建施04.
+  EXPECT_EQ(Last(run.out.substr(0, run.out.find("KVT_NUMBERING", first)), "KVT_LIST "),
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE |   01_建施04 | DEL | A3 (420x297) | 1:1 | 建施04 | B | 2024.05.02 | \n"
+            "row 1:    2 | EYE |   02_建施03 | DEL | A3 (420x297) | 1:1 | 建施03 | A | 2024.05.01 | \n"
+            "row 2:    3 | EYE |   03_建施05 | DEL | A3 (420x297) | 1:1 | 建施05 | A | 2024.05.03 | \n");
+  EXPECT_NE(Last(run.out, "KVT_LIST ").find("row 0:    1 | EYE |   建施04 | DEL |"), std::string::npos) << run.out;
+}
+
 // PDF to DWG greys the preview, paper, scale and remark columns and disables margins, style, signatures and
 // stamps; back to PDF the column sets return. PLT, or no frame with a stamp place, leaves the stamps check off.
 TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {

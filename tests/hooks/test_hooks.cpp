@@ -14,6 +14,7 @@
 #include "core/command_table.h"
 #include "core/plot_setting.h"
 #include "dialogs/dlg_bplot1.h"
+#include "dialogs/dlg_bplot2.h"
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/batch_list.h"
@@ -642,6 +643,27 @@ void List_Combo() {
   }
 }
 
+// "INSERT PREFIX START SUFFIX DIGITS KIND PICTURE" (PREFIX and SUFFIX "-" for empty): the choices of the
+// numbering and order dialog handed to the open frame-type batch dialog.
+void Apply_Numbering() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"序号 前缀 起始 后缀 位数 排序 图: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  TK_Numbering_Setting numbering;
+  std::wstring prefix, suffix;
+  int kind = 0, picture = 1;
+  in >> numbering.Insert_Number >> prefix >> numbering.Start_Number >> suffix >> numbering.Number_Digits >> kind >>
+      picture;
+  if (in.fail() || G_Dlg_BPlot2 == nullptr) {
+    gcutPrintf(L"KVT_NUMBERING 0\n");
+    return;
+  }
+  numbering.Number_Prefix = prefix == L"-" ? L"" : prefix.c_str();
+  numbering.Number_Separator = suffix == L"-" ? L"" : suffix.c_str();
+  G_Dlg_BPlot2->Apply_Numbering_And_Order(numbering, kind, picture);
+  gcutPrintf(L"KVT_NUMBERING 1\n");
+}
+
 // "ID ...": each control of the newest visible dialog as "ID on|off shown|hidden [checked]" on one line.
 void List_Control_States() {
   auto answer = gcad_host::Read_Prompt_Answer(L"控件: ");
@@ -739,6 +761,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     test_support::Register_Vendor_Texts();
     (void)stack->addCommand(kGroup, L"KVT_LIST", L"KVT_LIST", 0, List_Rows);
     (void)stack->addCommand(kGroup, L"KVT_STATE", L"KVT_STATE", 0, List_Control_States);
+    (void)stack->addCommand(kGroup, L"KVT_NUMBERING", L"KVT_NUMBERING", 0, Apply_Numbering);
     (void)stack->addCommand(kGroup, L"KVT_COLUMNS", L"KVT_COLUMNS", 0, List_Column_Sets);
     (void)stack->addCommand(kGroup, L"KVT_DEVICE", L"KVT_DEVICE", 0, Show_Layout_Device);
     (void)stack->addCommand(kGroup, L"KVT_DOCUMENT", L"KVT_DOCUMENT", 0, Activate_Document);
