@@ -122,21 +122,12 @@ void Dlg_BPlot1::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 915, Plot_Signatures);
 }
 
-CRect Dlg_BPlot1::Control_Rect(int id) const {
-  CRect rect;
-  if (CWnd* control = GetDlgItem(id)) {
-    control->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 BOOL Dlg_BPlot1::OnInitDialog() {
   CGcUiDialog::OnInitDialog();
   Icon.Apply(*this);
-  Merge_Rect = Control_Rect(903);
-  Signature_Rect = Control_Rect(915);
-  Cancel_Rect = Control_Rect(IDCANCEL);
+  Check_Places_At_Start.Merge = Control_Rect(*this, 903);
+  Check_Places_At_Start.Signatures = Control_Rect(*this, 915);
+  Check_Places_At_Start.Below = Control_Rect(*this, IDCANCEL);
 
   Ok_Button.SubclassDlgItem(IDOK, this);
   Cancel_Button.SubclassDlgItem(IDCANCEL, this);

@@ -53,7 +53,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
   };
   const Case cases[] = {
       {Run_Frame_Library, L"图框信息库管理", false},
-      {Run_Batch_To_File_By_Frame, L"批打到文件(图框型)", true},
       {Run_Sign_Library, L"签名库管理", true},
       {Run_Insert_Sign, L"签名插入", true},
       {Run_Sign_Authorisation, L"签名授权", true},
