@@ -36,21 +36,34 @@ struct Sheet {
 
 // Block TK is a 420 x 297 border; each reference carries its drawing number, revision, title and date. The
 // sheets are not drawn in the order of their numbers.
-const Sheet kSheets[] = {{0, "建施04", "B", "一层平面图", "2024.05.02"},
-                         {1000, "建施03", "A", "总平面图", "2024.05.01"},
-                         {2000, "建施05", "A", "二层平面图", "2024.05.03"}};
+const std::vector<Sheet> kSheets = {{0, "建施04", "B", "一层平面图", "2024.05.02"},
+                                    {1000, "建施03", "A", "总平面图", "2024.05.01"},
+                                    {2000, "建施05", "A", "二层平面图", "2024.05.03"}};
 
-std::string Drawing(std::size_t sheets) {
+// The first sheets of the list; an empty text is left out, a title's lines are parted by "|", top line first.
+std::string Drawing(std::size_t sheets, const std::vector<Sheet>& list = kSheets) {
   std::ostringstream d;
   d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
     << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n"
     << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
     << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  for (std::size_t i = 0; i < sheets; ++i) {
-    const Sheet& s = kSheets[i];
-    d << "0\nINSERT\n8\n0\n2\nTK\n10\n" << s.x << "\n20\n0\n30\n0\n"
-      << Text_At(s.x + 320, 15, s.number) << Text_At(s.x + 320, 45, s.revision) << Text_At(s.x + 130, 20, s.title)
-      << Text_At(s.x + 320, 75, s.date);
+  const auto text = [&d](double x, double y, const std::string& value) {
+    if (!value.empty()) d << Text_At(x, y, value);
+  };
+  for (std::size_t i = 0; i < std::min(sheets, list.size()); ++i) {
+    const Sheet& s = list[i];
+    d << "0\nINSERT\n8\n0\n2\nTK\n10\n" << s.x << "\n20\n0\n30\n0\n";
+    text(s.x + 320, 15, s.number);
+    text(s.x + 320, 45, s.revision);
+    text(s.x + 320, 75, s.date);
+    const std::string title = s.title;
+    const std::size_t bar = title.find('|');
+    if (bar == std::string::npos) {
+      text(s.x + 130, 20, title);
+    } else {
+      text(s.x + 130, 28, title.substr(0, bar));
+      text(s.x + 130, 16, title.substr(bar + 1));
+    }
   }
   d << "0\nENDSEC\n0\nEOF\n";
   return d.str();
@@ -115,7 +128,7 @@ class Frame_Batch : public ::testing::Test {
   e2e::Host_Run Run(const std::string& script, std::size_t sheets = 3, const std::string& save = "") {
     std::string drawing = work_.path() + "/plan.dxf";
     if (sheets > 0)
-      std::ofstream(drawing) << Drawing(sheets);
+      std::ofstream(drawing) << Drawing(sheets, sheets_);
     else
       drawing = save;
     std::vector<std::string> args{"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS};
@@ -137,6 +150,7 @@ class Frame_Batch : public ::testing::Test {
   Temp_Folder work_;
   Temp_Folder prefix_;
   std::string library_;
+  std::vector<Sheet> sheets_ = kSheets;  // the title blocks Run draws
 };
 
 // Rows in drawing-number order, the title-block texts in columns 6 to 8 and the names by the rule "A_B";
@@ -296,6 +310,158 @@ TEST_F(Frame_Batch, ASingleSheetMeanwhileKeepsTheDialogsDevice) {
   EXPECT_NE(run.out.find("KVT_LIST 3\n", after), std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
   Expect_No_Generated_Device();
+}
+
+// Three rows selected whose first drawing number is 结施-07: the renumbering offers 结施- and 7 and writes 07, 08 and
+// 09 into the title blocks, as the saved drawing shows when it is opened again. The titles are checked by the
+// rule "A_C": a title holding another row's whole title repeats it, a blank one is remarked.
+TEST_F(Frame_Batch, RenumberingWritesTheNewNumbersIntoTheTitleBlocks) {
+  Write_Library(Numbering(), "A_C");
+  sheets_ = {{0, "结施-07", "A", "一层|二层", "2024.1"}, {1000, "结施-11", "A", "二层", "2024.1"},
+             {2000, "结施-12", "B", "", "2024.1"}};
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto run = Run(kOpen + "KVT_LIST\n@pick 1164 0 0\n@pick 1164 1 0 ctrl\n@pick 1164 2 0 ctrl\n@pick 1164 0 6\n" +
+                           "@expect 216 结施-\n@expect 217 7\n@expect 886 \"  2\"\n@click 1\nKVT_LIST\n@click 2\n",
+                       3, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::size_t first = run.out.find("KVT_LIST ");
+  EXPECT_EQ(Last(run.out.substr(0, run.out.find("@pick", first)), "KVT_LIST "),
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE |   结施-07_一层+二层 | DEL | A3 (420x297) | 1:1 | 结施-07 | A | 2024.1 | 图名重复*\n"
+            "row 1:    2 | EYE |   结施-11_二层 | DEL | A3 (420x297) | 1:1 | 结施-11 | A | 2024.1 | 图名重复*\n"
+            "row 2:    3 | EYE |   结施-12_ | DEL | A3 (420x297) | 1:1 | 结施-12 | B | 2024.1 | 图名空白*\n");
+  EXPECT_EQ(Last(run.out, "KVT_LIST "),
+            "KVT_LIST 3\n"
+            "row 0:    1 | EYE |   结施-07_一层+二层 | DEL | A3 (420x297) | 1:1 | 结施-07 | A | 2024.1 | 图名重复* [sel]\n"
+            "row 1:    2 | EYE |   结施-08_二层 | DEL | A3 (420x297) | 1:1 | 结施-08 | A | 2024.1 | 图名重复* [sel]\n"
+            "row 2:    3 | EYE |   结施-09_ | DEL | A3 (420x297) | 1:1 | 结施-09 | B | 2024.1 | 图名空白* [sel]\n");
+  const auto again = Run(kOpen + "KVT_LIST\n@click 2\n", 0, saved);
+  ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+  const std::string list = Last(again.out, "KVT_LIST ");
+  for (const char* number : {"| 结施-07 |", "| 结施-08 |", "| 结施-09 |"})
+    EXPECT_NE(list.find(number), std::string::npos) << number << "\n" << list;
+}
+
+// Renumbering from a number without trailing digits offers the dialog's own prefix and start; a click on the
+// revision header passes every row, and the editor says it changes them all.
+TEST_F(Frame_Batch, RenumberingWithoutANumberOffersTheDefaultsAndAllRowsAreEditedTogether) {
+  Write_Library(Numbering(), "A");
+  sheets_ = {{0, "结施-A", "A", "一层", "2024.1"}, {1000, "结施-B", "A", "二层", "2024.1"}};
+  const auto run = Run(kOpen + "@header 1164 6\n@expect 216 结施-\n@expect 217 1\n@click 2\n" +
+                           "@header 1164 7\n@set 202 C\n@click 1\nKVT_LIST\n@click 2\n",
+                       2);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[对话框 统一修改版次]"), std::string::npos) << run.out;
+  EXPECT_EQ(Last(run.out, "KVT_LIST "),
+            "KVT_LIST 2\n"
+            "row 0:    1 | EYE |   结施-A | DEL | A3 (420x297) | 1:1 | 结施-A | C | 2024.1 | \n"
+            "row 1:    2 | EYE |   结施-B | DEL | A3 (420x297) | 1:1 | 结施-B | C | 2024.1 | \n");
+}
+
+// A revision edited under a rule holding B renames its sheet, under one without B it does not; a new drawing
+// number sorts its row anew by priority and number, but not while the order is by position.
+TEST_F(Frame_Batch, EditsRenameByTheRuleAndSortOnlyByNumber) {
+  struct Case {
+    const char* what;
+    const char* rule;
+    std::string script;
+    const char* list;
+  };
+  const Case cases[] = {
+      {"revision named", "A_B", "@pick 1164 0 7\n@set 202 C\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE |   建施03_C | DEL | A3 (420x297) | 1:1 | 建施03 | C | 2024.05.01 |  [sel]\n"
+       "row 1:    2 | EYE |   建施04_B | DEL | A3 (420x297) | 1:1 | 建施04 | B | 2024.05.02 | \n"
+       "row 2:    3 | EYE |   建施05_A | DEL | A3 (420x297) | 1:1 | 建施05 | A | 2024.05.03 | \n"},
+      {"revision not named", "A", "@pick 1164 0 7\n@set 202 C\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE |   建施03 | DEL | A3 (420x297) | 1:1 | 建施03 | C | 2024.05.01 |  [sel]\n"
+       "row 1:    2 | EYE |   建施04 | DEL | A3 (420x297) | 1:1 | 建施04 | B | 2024.05.02 | \n"
+       "row 2:    3 | EYE |   建施05 | DEL | A3 (420x297) | 1:1 | 建施05 | A | 2024.05.03 | \n"},
+      {"number sorted", "A", "@pick 1164 0 6\n@set 202 建施09\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE |   建施04 | DEL | A3 (420x297) | 1:1 | 建施04 | B | 2024.05.02 | \n"
+       "row 1:    2 | EYE |   建施05 | DEL | A3 (420x297) | 1:1 | 建施05 | A | 2024.05.03 | \n"
+       "row 2:    3 | EYE |   建施09 | DEL | A3 (420x297) | 1:1 | 建施09 | A | 2024.05.01 |  [sel]\n"},
+      // By position the frame at x 0 (建施04) comes first and stays there under its new number.
+      {"number by position", "A", "@click 899\n@click 874\n@click 1\n@pick 1164 0 6\n@set 202 建施99\n@click 1\n",
+       "KVT_LIST 3\n"
+       "row 0:    1 | EYE |   建施99 | DEL | A3 (420x297) | 1:1 | 建施99 | B | 2024.05.02 |  [sel]\n"
+       "row 1:    2 | EYE |   建施03 | DEL | A3 (420x297) | 1:1 | 建施03 | A | 2024.05.01 | \n"
+       "row 2:    3 | EYE |   建施05 | DEL | A3 (420x297) | 1:1 | 建施05 | A | 2024.05.03 | \n"},
+  };
+  for (const Case& c : cases) {
+    Write_Library(Numbering(), c.rule);
+    const auto run = Run(kOpen + c.script + "KVT_LIST\n@click 2\n");
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
+    EXPECT_EQ(Last(run.out, "KVT_LIST "), c.list) << c.what;
+  }
+}
+
+// Two sheets without a drawing number are both marked in the number column.
+TEST_F(Frame_Batch, EmptyDrawingNumbersAreMarkedAsEqual) {
+  Write_Library(Numbering(), "C");
+  sheets_ = {{0, "", "A", "一层", "2024.1"}, {1000, "", "A", "二层", "2024.1"}, {2000, "结施-01", "A", "三层", "2024.1"}};
+  const auto run = Run(kOpen + "KVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string list = Last(run.out, "KVT_LIST ");
+  EXPECT_EQ(e2e::Count(list, "| 1:1 | * |"), 2u) << list;
+  EXPECT_EQ(e2e::Count(list, "| 结施-01 |"), 1u) << list;
+}
+
+// The paper column renames a sheet whose rule holds T (the scale follows the A2 paper: 420 / 594); a typed scale
+// takes the paper for the frame at that scale and shows the scale fitted to it; a scale too large for any paper
+// leaves the row.
+TEST_F(Frame_Batch, PapersAndScalesOfRows) {
+  struct Case {
+    const char* what;
+    const char* rule;
+    std::string script;
+    const char* row0;
+  };
+  const Case cases[] = {
+      {"paper named", "A_T", "@pick 1164 0 4\n@lclick 50 71\n",
+       "row 0:    1 | EYE |   建施03_A2 | DEL | A2 (594x420) | 1.41:1 | 建施03 | A | 2024.05.01 | "},
+      {"paper not named", "A", "@pick 1164 0 4\n@lclick 50 71\n",
+       "row 0:    1 | EYE |   建施03 | DEL | A2 (594x420) | 1.41:1 | 建施03 | A | 2024.05.01 | "},
+      {"half scale", "A", "@pick 1164 0 5\n@set 878 0.5\n@click 1\n",
+       "row 0:    1 | EYE |   建施03 | DEL | A1 (841x594) | 2:1 | 建施03 | A | 2024.05.01 | "},
+      {"huge scale", "A", "@pick 1164 0 5\n@set 878 1000000\n@click 1\n",
+       "row 0:    1 | EYE |   建施03 | DEL | A3 (420x297) | 1:1 | 建施03 | A | 2024.05.01 | "},
+  };
+  for (const Case& c : cases) {
+    Write_Library(Numbering(), c.rule);
+    const auto run = Run(kOpen + c.script + "KVT_LIST\n@click 2\n");
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
+    const std::string list = Last(run.out, "KVT_LIST ");
+    EXPECT_NE(list.find(c.row0), std::string::npos) << c.what << "\n" << list;
+  }
+}
+
+// The eye previews a row, PageDown the next one; a paper above 5080 mm previews nothing and says why.
+TEST_F(Frame_Batch, PreviewBrowsesAndRefusesOversizedPapers) {
+  Write_Library(Numbering(), "A");
+  const auto run = Run(kOpen + "@pick 1164 0 1\n@key PageDown\n\n@pick 1164 2 5\n@set 878 0.05\n@click 1\n" +
+                       "@pick 1164 2 1\n@answer ok\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "[预览] "), 2u) << run.out;
+  EXPECT_NE(run.out.find("[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。"
+                         "\n\n打印预览退出 !"),
+            std::string::npos)
+      << run.out;
+}
+
+// The paper statistics count rows: two rows on A1 give 2 in the workbook.
+TEST_F(Frame_Batch, PaperStatisticsCountTheRows) {
+  Write_Library(Numbering(), "A");
+  const auto run = Run(kOpen + "@header 1164 4\n@lclick 50 93\n@rpick 1164 0 1\n@menu 32795\n@click 2\n", 2);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string folder = prefix_.path() + "/drive_c/users/gcad/Documents/Spreadsheets";
+  const std::string script = work_.path() + "/read.py";
+  std::ofstream(script) << "import sys, openpyxl\n"
+                           "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "print(sheet['B4'].value, sheet['C4'].value, sheet['A5'].value)\n";
+  EXPECT_EQ(e2e::Output_Of("/usr/bin/python3 '" + script + "' '" + folder + "/Book1.xlsx' 2>&1"), "A1 2 汇 总 \n");
 }
 
 }  // namespace
