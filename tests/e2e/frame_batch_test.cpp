@@ -111,10 +111,10 @@ class Frame_Batch : public ::testing::Test {
     tail.replace(at + 2, defaults.size(), numbering.Tokens());
     std::ofstream(path, std::ios::binary) << "20260808\r\n1\r\n" << Definition(rule, stamp_place) << tail;
   }
-  // The script on plan.dxf with that many sheets, or with none on the drawing saved last; --save when asked.
+  // The script on plan.dxf with that many sheets; with none and a saved drawing, on that one; --save when asked.
   e2e::Host_Run Run(const std::string& script, std::size_t sheets = 3, const std::string& save = "") {
     std::string drawing = work_.path() + "/plan.dxf";
-    if (sheets > 0)
+    if (sheets > 0 || save.empty())
       std::ofstream(drawing) << Drawing(sheets);
     else
       drawing = save;
@@ -294,6 +294,17 @@ TEST_F(Frame_Batch, ASingleSheetMeanwhileKeepsTheDialogsDevice) {
   const std::size_t after = line + 1;
   EXPECT_EQ(run.out.substr(after, device.size()), device) << run.out;
   EXPECT_NE(run.out.find("KVT_LIST 3\n", after), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
+  Expect_No_Generated_Device();
+}
+
+// A drawing without frames: no dialog is left to edit, and the layout keeps the user's device.
+TEST_F(Frame_Batch, NothingFoundLeavesNoDialog) {
+  Write_Library(Numbering());
+  const auto run = Run(kOwn_Device + kOpen + "KVT_LIST\nKVT_DEVICE\n", 0);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("未选择到图框！！！"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST none\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
   Expect_No_Generated_Device();
 }
