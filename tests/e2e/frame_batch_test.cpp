@@ -233,7 +233,13 @@ TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {
             std::string::npos)
       << run.out;
 
-  // The drawing whose settings ask for stamps, with a library whose frame has no stamp place: off and disabled.
+  // Cancel saved the settings into the drawing: opened again, it asks for stamps and for PDF.
+  const auto again = Run(kOpen + controls + "@click 2\n", 0, saved);
+  ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+  EXPECT_NE(again.out.find("863 on shown checked 864 on shown checked 903 on shown 916 on hidden checked\n"),
+            std::string::npos)
+      << again.out;
+  // The same drawing with a library whose frame has no stamp place: off and disabled.
   Write_Library(Numbering(), "A", false);
   const auto none = Run(kOpen + controls + "@click 2\n", 0, saved);
   ASSERT_EQ(none.exit_code, 0) << none.err << none.out;
