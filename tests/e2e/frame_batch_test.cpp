@@ -124,10 +124,10 @@ class Frame_Batch : public ::testing::Test {
     tail.replace(at + 2, defaults.size(), numbering.Tokens());
     std::ofstream(path, std::ios::binary) << "20260808\r\n1\r\n" << Definition(rule, stamp_place) << tail;
   }
-  // The script on plan.dxf with that many sheets, or with none on the drawing saved last; --save when asked.
+  // The script on plan.dxf with that many sheets; with none and a saved drawing, on that one; --save when asked.
   e2e::Host_Run Run(const std::string& script, std::size_t sheets = 3, const std::string& save = "") {
     std::string drawing = work_.path() + "/plan.dxf";
-    if (sheets > 0)
+    if (sheets > 0 || save.empty())
       std::ofstream(drawing) << Drawing(sheets, sheets_);
     else
       drawing = save;
@@ -247,7 +247,13 @@ TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {
             std::string::npos)
       << run.out;
 
-  // The drawing whose settings ask for stamps, with a library whose frame has no stamp place: off and disabled.
+  // Cancel saved the settings into the drawing: opened again, it asks for stamps and for PDF.
+  const auto again = Run(kOpen + controls + "@click 2\n", 0, saved);
+  ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+  EXPECT_NE(again.out.find("863 on shown checked 864 on shown checked 903 on shown 916 on hidden checked\n"),
+            std::string::npos)
+      << again.out;
+  // The same drawing with a library whose frame has no stamp place: off and disabled.
   Write_Library(Numbering(), "A", false);
   const auto none = Run(kOpen + controls + "@click 2\n", 0, saved);
   ASSERT_EQ(none.exit_code, 0) << none.err << none.out;
@@ -462,6 +468,16 @@ TEST_F(Frame_Batch, PaperStatisticsCountTheRows) {
                            "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
                            "print(sheet['B4'].value, sheet['C4'].value, sheet['A5'].value)\n";
   EXPECT_EQ(e2e::Output_Of("/usr/bin/python3 '" + script + "' '" + folder + "/Book1.xlsx' 2>&1"), "A1 2 汇 总 \n");
+
+// A drawing without frames: no dialog is left to edit, and the layout keeps the user's device.
+TEST_F(Frame_Batch, NothingFoundLeavesNoDialog) {
+  Write_Library(Numbering());
+  const auto run = Run(kOwn_Device + kOpen + "KVT_LIST\nKVT_DEVICE\n", 0);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("未选择到图框！！！"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST none\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
+  Expect_No_Generated_Device();
 }
 
 }  // namespace
