@@ -468,6 +468,7 @@ TEST_F(Frame_Batch, PaperStatisticsCountTheRows) {
                            "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
                            "print(sheet['B4'].value, sheet['C4'].value, sheet['A5'].value)\n";
   EXPECT_EQ(e2e::Output_Of("/usr/bin/python3 '" + script + "' '" + folder + "/Book1.xlsx' 2>&1"), "A1 2 汇 总 \n");
+}
 
 // A drawing without frames: no dialog is left to edit, and the layout keeps the user's device.
 TEST_F(Frame_Batch, NothingFoundLeavesNoDialog) {
