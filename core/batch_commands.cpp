@@ -1,19 +1,21 @@
-// The batch commands to files and to paper: the host prepared for plotting, then the batch dialog.
+// The batch commands to files, by frame type and to paper: the host prepared for plotting, then the batch dialog.
 #include "core/command_table.h"
 #include "core/menu_handlers.h"
 #include "core/neighbour_services.h"
 #include "core/plot_preparation.h"
 #include "plot/command_guard.h"
 
-void Run_Batch_To_File() {
+void Run_Batch_To_File_With(void (*show_dialog)()) {
   Command_Guard guard;
   Begin_Command(guard);
   Start_Step_Time();
   Prepare_Plotting({});
   // The layout's own device is remembered by the dialog, once a dialog it replaces gave it back.
-  Show_Batch_To_File_Dialog();
+  show_dialog();
   End_Command(guard);
 }
+
+void Run_Batch_To_File() { Run_Batch_To_File_With(Show_Batch_To_File_Dialog); }
 
 void Run_Batch_To_Paper() {
   Command_Guard guard;

@@ -30,7 +30,7 @@ void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提
 void Run_Single_Sheet_To_File() {
   Command_Frame frame;
   // An open batch dialog's device files carry the time tag: a new one would leave its device unfound.
-  Prepare_Plotting({.Time_Tag = !File_Dialog_Link().Holds_Device()});
+  Prepare_Plotting({.Time_Tag = !File_Dialog_Link().Holds_Device() && !Frame_Dialog_Link().Holds_Device()});
   Focus_Drawing_View();
   if (G_BPlot_Cfg.Single_Pick_Mode == 0)
     Run_SinglePlot_SelectP();
@@ -49,10 +49,7 @@ void Run_Frame_Library() {
   G_TK_Library.Numbering_Setting = kept;
 }
 
-void Run_Batch_To_File_By_Frame() {
-  Command_Frame frame;
-  Say_Not_Built(L"批打到文件(图框型)");
-}
+void Run_Batch_To_File_By_Frame() { Run_Batch_To_File_With(Show_Batch_To_File_By_Frame_Dialog); }
 
 void Run_Sign_Library() {
   Command_Frame frame;

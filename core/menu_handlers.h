@@ -20,6 +20,9 @@ void Say_Not_Built(const wchar_t* label);
 
 void Run_Single_Sheet_To_File();
 void Run_Batch_To_File();
+// The batch commands to files, generic and by frame type: the host prepared for plotting as for any plot to files,
+// then the dialog shown.
+void Run_Batch_To_File_With(void (*show_dialog)());
 void Run_Frame_Library();
 void Run_Batch_To_File_By_Frame();
 void Run_Batch_To_Paper();

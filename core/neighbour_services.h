@@ -38,6 +38,9 @@ void Authorise_Signatures();
 void Destroy_Batch_Dialogs();
 // Steps 2 to 12 of the batch command to files: the dialog replaced, the frame search, the dialog filled and shown.
 void Show_Batch_To_File_Dialog();
+// The frame-type batch command after its preparation: every batch dialog replaced, the frame-library search, the
+// frame-type dialog filled and shown; a dialog that found nothing is cancelled.
+void Show_Batch_To_File_By_Frame_Dialog();
 // The batch command to paper after its preparation: every batch dialog replaced, the frame search, the dialog
 // to paper filled and shown.
 void Show_Batch_To_Paper_Dialog();

@@ -5,11 +5,13 @@
 #include "core/neighbour_services.h"
 #include "core/plot_preparation.h"
 #include "dialogs/dlg_bplot1.h"
+#include "dialogs/dlg_bplot2.h"
 #include "dialogs/dlg_bplot3.h"
 #include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
 #include "frames/frame_search.h"
+#include "frames/library_search.h"
 #include "gcad/ed/command_line.h"
 #include "mfc/gcui_dialogs.h"
 #include "plot/batch_dialog_link.h"
@@ -27,6 +29,18 @@ void Destroy_Batch_To_File_Dialog() {
   dialog->DestroyWindow();
   delete dialog;
   G_Dlg_BPlot1 = nullptr;
+}
+
+void Destroy_Batch_By_Frame_Dialog() {
+  if (G_Dlg_BPlot2 == nullptr) return;
+  Dlg_BPlot2* dialog = G_Dlg_BPlot2;
+  // Replaced or unloaded without its Cancel: the layout still gets its own device back.
+  dialog->Release_Layout_Device();
+  if (G_Plot_Job2 == &dialog->Job) G_Plot_Job2 = nullptr;
+  if (G_Dwg_Plot_Setting == &dialog->Settings) G_Dwg_Plot_Setting = &G_Default_Plot_Setting;
+  dialog->DestroyWindow();
+  delete dialog;
+  G_Dlg_BPlot2 = nullptr;
 }
 
 void Destroy_Batch_To_Paper_Dialog() {
@@ -55,6 +69,7 @@ void Show_Dialog_At_Cursor(CWnd& dialog) {
 
 void Destroy_Batch_Dialogs() {
   Destroy_Batch_To_File_Dialog();
+  Destroy_Batch_By_Frame_Dialog();
   Destroy_Batch_To_Paper_Dialog();
 }
 
@@ -102,6 +117,43 @@ void Show_Batch_To_File_Dialog() {
   Print_Step_Time(L"显示对话框");
 }
 
+void Show_Batch_To_File_By_Frame_Dialog() {
+  Plugin_Resource_Scope resources;
+  Destroy_Batch_Dialogs();
+  // Remembered once the replaced dialog gave the layout its own device back.
+  G_Layout_Device.Save_Current();
+
+  auto* dialog = new Dlg_BPlot2;
+  G_Dlg_BPlot2 = dialog;
+  dialog->Create(Dlg_BPlot2::kTemplate, gdsw_gcadMainWnd());
+  dialog->Settings.Load_From_Drawing();
+  G_Dwg_Plot_Setting = &dialog->Settings;
+  G_Plot_Job2 = &dialog->Job;
+  Focus_Drawing_View();
+
+  if (!Find_Frames(dialog->Job)) {
+    if (Is_Open(dialog)) dialog->SendMessage(WM_COMMAND, IDCANCEL);
+    return;
+  }
+  gcedCommandS(RTSTR, L"-plotstamp", RTSTR, G_BPlot_Cfg.Host_Plot_Stamp != 0 ? L"O" : L"OFF", RTSTR, L"", RTNONE);
+  dialog->Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
+  dialog->Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
+  dialog->Plot_Signatures = dialog->Settings.Plot_Signatures;
+  dialog->Plot_Stamps = dialog->Settings.Plot_Stamps;
+  std::array<bool, 4> places{};
+  Get_Placement_Flags(dialog->Job, places);
+  dialog->Has_Stamp_Place = places[0] || places[1] || places[2] || places[3];
+  if (!dialog->Has_Stamp_Place) dialog->Plot_Stamps = 0;
+  dialog->UpdateData(FALSE);
+
+  dialog->Init_Plot_Style();
+  dialog->Fill_List();
+  dialog->Init_Storage_Path();
+  dialog->Init_Output_Format();
+  dialog->Fill_Margin_Combo();
+  Show_Dialog_At_Cursor(*dialog);
+}
+
 void Show_Batch_To_Paper_Dialog() {
   Plugin_Resource_Scope resources;
   Destroy_Batch_Dialogs();
@@ -134,15 +186,17 @@ void Show_Batch_To_Paper_Dialog() {
 }
 
 void Remove_Batch_Dialog_Row(int row) {
-  if (G_Plot_Job == nullptr) return;
-  if (G_Dlg_BPlot1 != nullptr && G_Plot_Job == &G_Dlg_BPlot1->Job)
+  if (G_Plot_Job != nullptr && G_Dlg_BPlot1 != nullptr && G_Plot_Job == &G_Dlg_BPlot1->Job)
     G_Dlg_BPlot1->Remove_Rows(row, false, {});
-  else if (G_Dlg_BPlot3 != nullptr && G_Plot_Job == &G_Dlg_BPlot3->Job)
+  else if (G_Plot_Job != nullptr && G_Dlg_BPlot3 != nullptr && G_Plot_Job == &G_Dlg_BPlot3->Job)
     G_Dlg_BPlot3->Remove_Rows(row, false, {});
+  else if (G_Plot_Job2 != nullptr && G_Dlg_BPlot2 != nullptr && G_Plot_Job2 == &G_Dlg_BPlot2->Job)
+    G_Dlg_BPlot2->Remove_Rows(row, false, {});
 }
 
 int Batch_Dialog_Row_Count(int kind) {
   if (kind == 1 && G_Dlg_BPlot1 != nullptr) return G_Dlg_BPlot1->Row_Count();
+  if (kind == 2 && G_Dlg_BPlot2 != nullptr) return G_Dlg_BPlot2->Row_Count();
   if (kind == 3 && G_Dlg_BPlot3 != nullptr) return G_Dlg_BPlot3->Row_Count();
   return 0;
 }
@@ -229,5 +283,37 @@ class Paper_Dialog final : public Batch_Dialog_Link {
 
 Batch_Dialog_Link& Paper_Dialog_Link() {
   static Paper_Dialog link;
+  return link;
+}
+
+namespace {
+
+// The frame-type batch dialog as the single-sheet plot sees it: it holds its devices while it is being edited;
+// its plot loop comes with its plotting.
+class Frame_Dialog final : public Batch_Dialog_Link {
+ public:
+  bool Owns_Job() override { return false; }
+  void Begin_Progress(int, int) override {}
+  void Step_Progress() override {}
+  void End_Progress() override {}
+  bool Abort_Requested() override { return false; }
+  void Clear_Abort() override {}
+  void Close_After_Plot() override {}
+  bool Holds_Device() override { return G_Dlg_BPlot2 != nullptr && G_Dlg_BPlot2->Holds_Device(); }
+  bool Give_Device_Back() override {
+    if (!Holds_Device()) return false;
+    Dlg_BPlot2* dialog = G_Dlg_BPlot2;
+    DWG_PLOT_SETTING* previous = G_Dwg_Plot_Setting;
+    G_Dwg_Plot_Setting = &dialog->Settings;
+    Assign_Papers(dialog->Job, false);
+    G_Dwg_Plot_Setting = previous;
+    return true;
+  }
+};
+
+}  // namespace
+
+Batch_Dialog_Link& Frame_Dialog_Link() {
+  static Frame_Dialog link;
   return link;
 }

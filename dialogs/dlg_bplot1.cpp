@@ -12,6 +12,7 @@
 #include "dialogs/batch_rows.h"
 #include "foundations/modal_furniture.h"
 #include "dialogs/output_options.h"
+#include "dialogs/row_preview.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/text_helper.h"
@@ -21,8 +22,6 @@
 #include "gcad/ed/editor.h"
 #include "plot/device_files.h"
 #include "plot/one_sheet.h"
-#include "plot/page_setup.h"
-#include "plot/preview_state.h"
 
 Dlg_BPlot1* G_Dlg_BPlot1 = nullptr;
 
@@ -123,21 +122,12 @@ void Dlg_BPlot1::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 915, Plot_Signatures);
 }
 
-CRect Dlg_BPlot1::Control_Rect(int id) const {
-  CRect rect;
-  if (CWnd* control = GetDlgItem(id)) {
-    control->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 BOOL Dlg_BPlot1::OnInitDialog() {
   CGcUiDialog::OnInitDialog();
   Icon.Apply(*this);
-  Merge_Rect = Control_Rect(903);
-  Signature_Rect = Control_Rect(915);
-  Cancel_Rect = Control_Rect(IDCANCEL);
+  Check_Places_At_Start.Merge = Control_Rect(*this, 903);
+  Check_Places_At_Start.Signatures = Control_Rect(*this, 915);
+  Check_Places_At_Start.Below = Control_Rect(*this, IDCANCEL);
 
   Ok_Button.SubclassDlgItem(IDOK, this);
   Cancel_Button.SubclassDlgItem(IDCANCEL, this);
@@ -280,17 +270,9 @@ void Dlg_BPlot1::On_List_Item_Changed(NMHDR*, LRESULT* result) {
 }
 
 void Dlg_BPlot1::Mark_Duplicate_Names() {
-  const int count = List.GetItemCount();
-  for (int row = 0; row < count; ++row) List.Unmark_Cell(row, kFileName);
-  for (int i = 0; i < count; ++i) {
-    const CString name = List.GetItemText(i, kFileName);
-    for (int k = i + 1; k < count; ++k) {
-      if (name.CompareNoCase(List.GetItemText(k, kFileName)) != 0) continue;
-      List.Mark_Cell(i, kFileName);
-      List.Mark_Cell(k, kFileName);
-    }
-  }
-  List.Invalidate();
+  std::vector<CString> names;
+  for (int row = 0; row < List.GetItemCount(); ++row) names.push_back(List.GetItemText(row, kFileName));
+  Mark_Equal_Cells(List, kFileName, names);
 }
 
 void Dlg_BPlot1::Rename_Row(int row) {
@@ -332,52 +314,14 @@ void Dlg_BPlot1::Remove_Rows(int row, bool erase_markers, std::vector<int> rows)
 }
 
 void Dlg_BPlot1::Preview_Row(int row) {
-  for (;;) {
-    UpdateData(TRUE);
-    if (row < 0 || row >= Row_Count()) break;
-    Plot_Drawing1& frame = *Job.Selected[row];
-    const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame.Paper_Name);
-    if (paper != nullptr && (paper->Long_Side > kLargest_Paper || paper->Short_Side > kLargest_Paper)) {
-      MessageBoxW(m_hWnd, L"纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印预览退出 !",
-                 L"Kovrin打印预览", MB_ICONQUESTION);
-      break;
-    }
-    const bool raster_background = Settings.Output_Type >= 1 && Settings.Output_Type <= 3;
-    {
-      Document_Lock lock;
-      G_Drawing_Helper.Activate_Layout_Of(frame.Space);
-      Page_Setup setup;
-      (void)setup.Set_Device(Make_Pc3_Name(Settings.Output_Type));
-      setup.Set_Media(frame.Paper_Name, frame.Upright);
-      setup.Set_Style_Table(Style_Index - 1);
-      setup.Set_Window(frame.Min_Corner, frame.Max_Corner, frame.Scale, true);
-      setup.Refresh_Lists(frame.Upright);
-      ShowWindow(SW_HIDE);
-      G_Sign_Display = Plot_Signatures;
-      G_Sign_Hide_Unauthorised = 1;
-      wchar_t saved[101] = {};
-      if (raster_background) {
-        (void)gcedGetEnv(L"Plot preview background", saved, 100);
-        CString colour;
-        colour.Format(L"%d", Settings.Background_Red + Settings.Background_Green * 256 +
-                                 Settings.Background_Blue * 65536);
-        (void)gcedSetEnv(L"Plot preview background", colour);
-      }
-      (void)setup.Preview_Frame(1, row);
-      if (raster_background) (void)gcedSetEnv(L"Plot preview background", saved);
-      G_Sign_Display = 1;
-      G_Sign_Hide_Unauthorised = 0;
-      frame.Redraw_Marker();
-    }
-    if (G_Preview_Dialog_Kind == 1 && G_Preview_Next_Row >= 0 && G_Preview_Next_Row != row) {
-      row = G_Preview_Next_Row;
-      continue;
-    }
-    break;
-  }
-  G_Preview_Dialog_Kind = 0;
-  G_Preview_Next_Row = -1;
-  ShowWindow(SW_SHOW);
+  UpdateData(TRUE);
+  Row_Preview_Options options;
+  options.Dialog_Kind = 1;
+  options.Output_Type = Settings.Output_Type;
+  options.Style_Index = Style_Index - 1;
+  options.Signatures = Plot_Signatures;
+  options.Background = Settings.Background_Red + Settings.Background_Green * 256 + Settings.Background_Blue * 65536;
+  Preview_Rows(*this, row, options, Job.Papers, Job.Selected);
 }
 
 void Dlg_BPlot1::Select_Rows(const std::vector<int>& rows) {

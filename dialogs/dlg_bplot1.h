@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/plot_setting.h"
+#include "dialogs/output_options.h"
 #include "dialogs/plot_job.h"
 #include "foundations/batch_list.h"
 #include "foundations/pic_button.h"
@@ -123,7 +124,6 @@ class Dlg_BPlot1 : public CGcUiDialog {
   bool Check_Sheet_Sizes();
   void Select_Rows(const std::vector<int>& rows);
   CString Size_Text(const Plot_Drawing1& frame) const;
-  CRect Control_Rect(int id) const;
 
   Pic_Button Ok_Button, Cancel_Button, Naming_Button, Scale_Button, Abort_Button;
   Ico_Button Style_Button;
@@ -135,14 +135,13 @@ class Dlg_BPlot1 : public CGcUiDialog {
   int Margin_Index = 1;
   int Path_Index = 1;
   CString Path_Text;
-  CRect Merge_Rect, Signature_Rect, Cancel_Rect;
+  Check_Places Check_Places_At_Start;
   unsigned char Abort = 0;
   unsigned char Close_After = 0;
-  bool Path_Hover = false;
+  Path_Link Path{877};
   bool Swatch_Hover = false;
   bool Margin_Suspended = false;
   Plugin_Icon Icon;
-  CFont Bold_Font;
   bool Plotting = false;
   bool Extracting_Dwg = false;
 };
@@ -150,8 +149,6 @@ class Dlg_BPlot1 : public CGcUiDialog {
 // The open batch dialog to files, or null; at most one exists.
 extern Dlg_BPlot1* G_Dlg_BPlot1;
 
-// The scale of a frame that fits it on the paper in both directions.
-double Fitted_Scale(const Plot_Drawing1& frame, const MyPaper& paper);
 // "%dx%d" of a frame's rounded sides, or more decimals for small frames, chosen by the smaller side.
 CString Frame_Size_Text(double width, double height);
 // The remark for a paper by output type: too large over 5080 mm (not for DWF), too small under 50 mm.

@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kSwatch = 399;
 constexpr int kDwg = 6;
-const wchar_t* const kType_Folders[] = {L" 源文件路径\\PDF", L" 源文件路径\\DWF", L" 源文件路径\\JPG", L" 源文件路径\\PNG",
-                                        L" 源文件路径\\PLT", L" 源文件路径\\EPS", L" 源文件路径\\DWG"};
-
-
-bool Inside(const CRect& rect, CPoint point) {
-  return point.x > rect.left && point.x <= rect.right && point.y > rect.top && point.y < rect.bottom;
-}
 
 void Show(CWnd* dialog, int id, bool show) {
   if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -76,10 +69,7 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   UpdateData(TRUE);
   Settings.Output_Type = Output_Index;
   if (recompute) Assign_Papers(Job, Settings.Default_Scale, reassign, true);
-  const int type = std::clamp(Settings.Output_Type, 0, 6);
-  Path_Combo.DeleteString(1);
-  Path_Combo.InsertString(1, kType_Folders[type]);
-  Path_Combo.SetCurSel(Path_Index);
+  Set_Type_Folder_Item(Path_Combo, Settings.Output_Type, Path_Index);
   if (Path_Index == 1) On_Storage_Path_Change();
 
   const bool dwg = Settings.Output_Type == kDwg;
@@ -92,22 +82,7 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   Invalidate();
 }
 
-void Dlg_BPlot1::Place_Checks() {
-  CWnd* merge = GetDlgItem(903);
-  CWnd* signatures = GetDlgItem(915);
-  if (merge == nullptr || signatures == nullptr) return;
-  if (Settings.Output_Type == 0) {
-    const int gap = (Cancel_Rect.top - Merge_Rect.bottom - Merge_Rect.Height() - Signature_Rect.Height()) / 3;
-    const int merge_top = Merge_Rect.bottom + gap;
-    merge->MoveWindow(Merge_Rect.left, merge_top, Merge_Rect.Width(), Merge_Rect.Height());
-    signatures->MoveWindow(Signature_Rect.left, merge_top + Merge_Rect.Height() + gap, Signature_Rect.Width(),
-                           Signature_Rect.Height());
-    return;
-  }
-  merge->MoveWindow(Merge_Rect.left, Merge_Rect.top, Merge_Rect.Width(), Merge_Rect.Height());
-  const CRect& place = Settings.Output_Type == 4 || Settings.Output_Type == 5 ? Merge_Rect : Signature_Rect;
-  signatures->MoveWindow(place.left, place.top, Signature_Rect.Width(), Signature_Rect.Height());
-}
+void Dlg_BPlot1::Place_Checks() { Place_Checks_In_Column(*this, Settings.Output_Type, Check_Places_At_Start, 903, 915); }
 
 void Dlg_BPlot1::On_Output_Format_Change() {
   UpdateData(TRUE);
@@ -198,25 +173,18 @@ void Dlg_BPlot1::OnMouseMove(UINT flags, CPoint point) {
   for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Naming_Button,
                                                                   &Scale_Button, &Abort_Button, &Style_Button})
     button->Check_Hover();
-  const bool path_hover = Settings.Folder_Mode == 2 && Inside(Control_Rect(877), point);
-  if (path_hover != Path_Hover) {
-    Path_Hover = path_hover;
-    Path_Label.Invalidate();
-  }
+  Path.Track(*this, point, Settings.Folder_Mode);
   Track_Swatch_Hover(*this, point, Settings.Output_Type, Swatch_Hover);
   CGcUiDialog::OnMouseMove(flags, point);
 }
 
 void Dlg_BPlot1::OnLButtonDown(UINT flags, CPoint point) {
-  if (Settings.Folder_Mode == 2 && Inside(Control_Rect(877), point)) {
-    CString folder = Settings.Chosen_Folder;
-    if (Choose_Folder(m_hWnd, L"请选择放置打印文件的目录：", folder)) {
-      UpdateData(TRUE);
-      Normalise_Path(folder);
-      Settings.Chosen_Folder = folder;
-      Path_Text = folder;
-      UpdateData(FALSE);
-    }
+  CString folder = Settings.Chosen_Folder;
+  if (Path.Click(*this, point, Settings.Folder_Mode, folder)) {
+    UpdateData(TRUE);
+    Settings.Chosen_Folder = folder;
+    Path_Text = folder;
+    UpdateData(FALSE);
   } else if (Click_Swatch(*this, point, Settings)) {
     // The devices carry the background colour: their files are written again.
     Fill_Storage_Path_Combo(false, true);
@@ -226,18 +194,7 @@ void Dlg_BPlot1::OnLButtonDown(UINT flags, CPoint point) {
 
 HBRUSH Dlg_BPlot1::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
   HBRUSH brush = CGcUiDialog::OnCtlColor(dc, window, kind);
-  if (window != nullptr && window->GetDlgCtrlID() == 877 && Settings.Folder_Mode == 2) {
-    dc->SetTextColor(Path_Hover ? RGB(0, 0, 255) : RGB(0, 0, 200));
-    if (Path_Hover) {
-      if (Bold_Font.GetSafeHandle() == nullptr) {
-        LOGFONTW font{};
-        if (CFont* current = GetFont()) current->GetLogFont(&font);
-        font.lfWeight = FW_BOLD;
-        Bold_Font.CreateFontIndirect(&font);
-      }
-      dc->SelectObject(&Bold_Font);
-    }
-  }
+  Path.Colour(*this, dc, window, Settings.Folder_Mode);
   return brush;
 }
 

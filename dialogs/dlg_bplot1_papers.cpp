@@ -3,12 +3,11 @@
 #include <cwchar>
 
 #include "dialogs/dlg_bplot1.h"
-#include "dialogs/dlg_new_paper.h"
+#include "dialogs/paper_choice.h"
 #include "dialogs/dlg_scale.h"
 #include "foundations/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/paper_picker.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
 #include "frames/plot_order.h"
@@ -16,10 +15,6 @@
 #include "dialogs/paper_at_scale.h"
 
 namespace {
-
-constexpr int kStandard_Paper_Items = 10;
-const wchar_t* const kPaper_Items[kStandard_Paper_Items] = {
-    L"A4", L"A3", L"A2", L"A1", L"A0", L"A4或A4加长", L"A3或A3加长", L"A2或A2加长", L"A1或A1加长", L"A0或A0加长"};
 
 // The sides of a paper the user sized ("KV_1000x700", "KV_A3_Plus_1000"), read back from its name; false for
 // other names and for sides the name would not be given again.
@@ -49,14 +44,6 @@ bool Custom_Paper_Sides(const CString& name, int& long_side, int& short_side) {
 }
 
 }  // namespace
-
-double Fitted_Scale(const Plot_Drawing1& frame, const MyPaper& paper) {
-  double along = paper.Long_Side;
-  double across = paper.Short_Side;
-  if (frame.Upright) std::swap(along, across);
-  if (!(along > 0) || !(across > 0)) return frame.Scale;
-  return std::max(frame.Width / along, frame.Height / across);
-}
 
 CString Dlg_BPlot1::Row_Remark(int, const MyPaper* paper) { return Paper_Remark(Settings.Output_Type, paper); }
 
@@ -104,68 +91,20 @@ void Dlg_BPlot1::Apply_Paper(MyPaper& paper, Plot_Drawing1& frame, int row) {
 void Dlg_BPlot1::Unify_Paper(int row, const std::vector<int>& rows) {
   if (row < 0 || row >= Row_Count()) return;
   if (rows.size() > 1) Select_Rows(rows);
-  Plugin_Resource_Scope resources;
-  Dlg_Options_Paper picker(this);
+  std::vector<CString> names;
+  for (const Plot_Drawing1* frame : Job.Selected) names.push_back(frame->Paper_Name);
   const bool all_rows = rows.size() > 1 && static_cast<int>(rows.size()) == Row_Count();
-  picker.Title = all_rows ? L"统 一 修 改 纸 张" : L"选  择  纸  张";
-  for (const wchar_t* item : kPaper_Items) picker.Items.Add(item);
+  Paper_Choice choice;
+  if (!Choose_Row_Paper(this, Job.Papers, names, Job.Selected[row]->Paper_Name, all_rows, choice)) return;
 
-  // Custom papers already in use, each offered once.
-  std::vector<MyPaper*> custom;
-  for (int r = 0; r < Row_Count(); ++r) {
-    const CString& name = Job.Selected[r]->Paper_Name;
-    if (name.Left(4) == L"KV_A") continue;
-    MyPaper* paper = Find_Paper_By_Name(Job.Papers, name);
-    if (paper == nullptr) continue;
-    const CString text = Format_Paper_Text(*paper, false, false);
-    bool seen = false;
-    for (int i = kStandard_Paper_Items; i < picker.Items.GetSize(); ++i) seen = seen || text.CompareNoCase(picker.Items[i]) == 0;
-    if (seen) continue;
-    picker.Items.Add(text);
-    custom.push_back(paper);
-  }
-
-  const CString& clicked = Job.Selected[row]->Paper_Name;
-  picker.Current = -1;
-  const wchar_t* const kClasses[] = {L"KV_A4", L"KV_A3", L"KV_A2", L"KV_A1", L"KV_A0"};
-  for (int k = 0; k < 5; ++k)
-    if (clicked.Left(5) == kClasses[k]) picker.Current = 5 + k;
-  if (const MyPaper* paper = Find_Paper_By_Name(Job.Papers, clicked)) {
-    const CString text = Format_Paper_Text(*paper, false, false);
-    for (int i = 0; i < static_cast<int>(custom.size()); ++i)
-      if (text.CompareNoCase(picker.Items[kStandard_Paper_Items + i]) == 0) picker.Current = kStandard_Paper_Items + i;
-  }
-
-  const int count = picker.Items.GetSize();
-  const int more_columns = count <= 8 ? 0 : count <= 16 ? 1 : count <= 24 ? 2 : 3;
-  picker.Extra_Columns = more_columns;
-  picker.Width = 120 + 120 * more_columns;
-  int rows_per_column = 0;
-  picker.Reorder_Items(rows_per_column);
-  if (picker.DoModal() != IDOK) return;
-  picker.To_Original_Index(rows_per_column);
-  const int chosen = picker.Current;
-  if (chosen < 0 || chosen > count) return;
-
-  bool added = false;
-  MyPaper* custom_choice = nullptr;
-  if (chosen == count) {
-    Dlg_New_Paper size(this);
-    if (size.DoModal() != IDOK) return;
-    bool is_new = false;
-    custom_choice = Find_Or_Add_Paper(Job.Papers, static_cast<int>(size.Side1), static_cast<int>(size.Side2), is_new);
-    added = is_new;
-  } else if (chosen >= kStandard_Paper_Items) {
-    custom_choice = custom[chosen - kStandard_Paper_Items];
-  }
-
+  bool added = choice.Added;
   for (int r : rows) {
     if (r < 0 || r >= Row_Count()) continue;
     Plot_Drawing1& frame = *Job.Selected[r];
-    MyPaper* paper = custom_choice;
+    MyPaper* paper = choice.Custom;
     if (paper == nullptr) {
       bool is_new = false;
-      paper = Add_Paper_For_Frame(Job, chosen, &frame, false, is_new);
+      paper = Add_Paper_For_Frame(Job, choice.Paper_Class, &frame, false, is_new);
       added = added || is_new;
     }
     if (paper != nullptr && paper->Get_Name() != frame.Paper_Name) Apply_Paper(*paper, frame, r);

@@ -10,6 +10,8 @@ constexpr int kStepOnCursor = 685;
 constexpr int kStepBackCursor = 686;
 constexpr int kSelectionOrderBitmap = 746;
 constexpr int kFirstOrderBitmap = 747;  // orders 1 to 8 follow on
+constexpr int kFirstPriorityBitmap = 696;
+constexpr int kSecondPriorityBitmap = 724;  // orders 2 to 9 follow on
 
 }  // namespace
 
@@ -23,6 +25,11 @@ int Step_Order_Picture(int picture, int step) {
 int Order_Picture_Bitmap(int picture) {
   picture = std::clamp(picture, 1, 9);
   return picture == 9 ? kSelectionOrderBitmap : kFirstOrderBitmap + picture - 1;
+}
+
+int Priority_Order_Picture_Bitmap(int picture) {
+  picture = std::clamp(picture, 1, 9);
+  return picture == 1 ? kFirstPriorityBitmap : kSecondPriorityBitmap + picture - 2;
 }
 
 Order_Picture_Mouse::~Order_Picture_Mouse() {

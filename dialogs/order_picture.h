@@ -9,6 +9,8 @@
 int Step_Order_Picture(int picture, int step);
 // The bitmap that shows an order picture (clamped to 1..9).
 int Order_Picture_Bitmap(int picture);
+// The bitmap of an order picture when the frames go by priority and drawing number first.
+int Priority_Order_Picture_Bitmap(int picture);
 
 class Order_Picture_Mouse {
  public:

@@ -1,6 +1,9 @@
 #include "dialogs/output_options.h"
 
+#include <algorithm>
+
 #include "core/bplot_cfg.h"
+#include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "dialogs/dlg_plot_style_default.h"
 #include "foundations/text_helper.h"
@@ -16,15 +19,13 @@ namespace {
 constexpr const wchar_t* kUnequalWord = L"不等边留白";
 constexpr int kMarginLimit = 100;
 constexpr int kSwatch = 399;
+constexpr int kPdf = 0;
+constexpr int kPlt = 4;
+constexpr int kEps = 5;
+const wchar_t* const kType_Folders[] = {L" 源文件路径\\PDF", L" 源文件路径\\DWF", L" 源文件路径\\JPG", L" 源文件路径\\PNG",
+                                        L" 源文件路径\\PLT", L" 源文件路径\\EPS", L" 源文件路径\\DWG"};
 
-CRect Swatch_Rect(CWnd& dialog) {
-  CRect rect;
-  if (CWnd* control = dialog.GetDlgItem(kSwatch)) {
-    control->GetWindowRect(&rect);
-    dialog.ScreenToClient(&rect);
-  }
-  return rect;
-}
+CRect Swatch_Rect(CWnd& dialog) { return Control_Rect(dialog, kSwatch); }
 
 bool Inside(const CRect& rect, CPoint point) {
   return point.x > rect.left && point.x <= rect.right && point.y > rect.top && point.y < rect.bottom;
@@ -158,7 +159,7 @@ bool Click_Swatch(CWnd& dialog, CPoint point, DWG_PLOT_SETTING& settings) {
   return true;
 }
 
-void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool hover) {
+void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool hover, const wchar_t* text) {
   if (!Swatch_Shown(settings.Output_Type)) return;
   const CRect swatch = Swatch_Rect(dialog);
   dc.FillSolidRect(&swatch, RGB(settings.Background_Red, settings.Background_Green, settings.Background_Blue));
@@ -180,7 +181,93 @@ void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool 
   CFont* old_font = dc.SelectObject(&font);
   dc.SetTextColor(inverse);
   dc.SetBkMode(TRANSPARENT);
-  CRect text = swatch;
-  dc.DrawText(L"底 色", &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  CRect place = swatch;
+  dc.DrawText(text, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   dc.SelectObject(old_font);
+}
+
+void Set_Type_Folder_Item(CComboBox& combo, int output_type, int folder_mode) {
+  combo.DeleteString(1);
+  combo.InsertString(1, kType_Folders[std::clamp(output_type, 0, 6)]);
+  combo.SetCurSel(folder_mode);
+}
+
+CRect Control_Rect(const CWnd& dialog, int id) {
+  CRect rect;
+  if (CWnd* control = dialog.GetDlgItem(id)) {
+    control->GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+  }
+  return rect;
+}
+
+void Move_Control(CWnd& dialog, int id, const CRect& place) {
+  if (CWnd* control = dialog.GetDlgItem(id)) control->MoveWindow(place.left, place.top, place.Width(), place.Height());
+}
+
+void Place_Checks_In_Column(CWnd& dialog, int output_type, const Check_Places& places, int merge_id, int signature_id) {
+  const CRect& merge = places.Merge;
+  const CRect& signatures = places.Signatures;
+  if (output_type == kPdf) {
+    const int gap = (places.Below.top - merge.bottom - merge.Height() - signatures.Height()) / 3;
+    const int merge_top = merge.bottom + gap;
+    Move_Control(dialog, merge_id, CRect(merge.left, merge_top, merge.right, merge_top + merge.Height()));
+    const int signature_top = merge_top + merge.Height() + gap;
+    Move_Control(dialog, signature_id,
+                 CRect(signatures.left, signature_top, signatures.right, signature_top + signatures.Height()));
+    return;
+  }
+  Move_Control(dialog, merge_id, merge);
+  const CRect& place = output_type == kPlt || output_type == kEps ? merge : signatures;
+  Move_Control(dialog, signature_id,
+               CRect(place.left, place.top, place.left + signatures.Width(), place.top + signatures.Height()));
+}
+
+void Place_Checks_In_Row(CWnd& dialog, int output_type, const Check_Places& places, int swatch_id, int merge_id,
+                         int signature_id) {
+  if (output_type != kPdf) {
+    Move_Control(dialog, swatch_id, places.Swatch);
+    Move_Control(dialog, merge_id, places.Merge);
+    Move_Control(dialog, signature_id, places.Signatures);
+    return;
+  }
+  CRect swatch = places.Swatch;
+  swatch.right = swatch.left + places.Swatch.Width() / 2;
+  Move_Control(dialog, swatch_id, swatch);
+  CRect merge = places.Merge;
+  merge.MoveToXY(swatch.right + 5, merge.top);
+  Move_Control(dialog, merge_id, merge);
+  CRect signatures = places.Signatures;
+  const int gap = places.Stamps.left - merge.right;
+  signatures.MoveToXY(merge.right + (gap - signatures.Width() + 1) / 2, signatures.top);
+  Move_Control(dialog, signature_id, signatures);
+}
+
+void Path_Link::Track(CWnd& dialog, CPoint point, int folder_mode) {
+  const bool hover = folder_mode == 2 && Inside(Control_Rect(dialog, Label), point);
+  if (hover == Hover) return;
+  Hover = hover;
+  if (CWnd* label = dialog.GetDlgItem(Label)) label->Invalidate();
+}
+
+void Path_Link::Colour(CWnd& dialog, CDC* dc, CWnd* window, int folder_mode) {
+  if (window == nullptr || window->GetDlgCtrlID() != Label || folder_mode != 2) return;
+  dc->SetTextColor(Hover ? RGB(0, 0, 255) : RGB(0, 0, 200));
+  if (!Hover) return;
+  if (Bold_Font.GetSafeHandle() == nullptr) {
+    LOGFONTW font{};
+    if (CFont* current = dialog.GetFont()) current->GetLogFont(&font);
+    font.lfWeight = FW_BOLD;
+    Bold_Font.CreateFontIndirect(&font);
+  }
+  dc->SelectObject(&Bold_Font);
+}
+
+bool Path_Link::Click(CWnd& dialog, CPoint point, int folder_mode, CString& folder) {
+  if (folder_mode != 2 || !Inside(Control_Rect(dialog, Label), point)) return false;
+  CString chosen = folder;
+  if (!Choose_Folder(dialog.GetSafeHwnd(), L"请选择放置打印文件的目录：", chosen)) return false;
+  Normalise_Path(chosen);
+  folder = chosen;
+  return true;
 }

@@ -1,15 +1,17 @@
-// The output options shared by the batch dialogs: format, margin and plot style combos.
+// The output options shared by the batch dialogs: format, folder, margin and plot style combos, the places of
+// the checks beside the swatch, the path link and the swatch.
 #pragma once
 
 #include <vector>
 
+#include "mfc/afx_gdi.h"
+#include "mfc/afx_geometry.h"
 #include "mfc/cstring.h"
 
 class CComboBox;
 class CDC;
 class CWnd;
 class DWG_PLOT_SETTING;
-class CPoint;
 
 // "  PDF" to "  EPS", and "  DWG" when asked: the combo index is the output type.
 void Fill_Output_Type_Combo(CComboBox& combo, bool with_dwg);
@@ -40,4 +42,44 @@ void Track_Swatch_Hover(CWnd& dialog, CPoint point, int output_type, bool& hover
 // A click on the swatch lets the user choose the colour, which goes into the settings; true when one was chosen
 // (the swatch is repainted). Nothing is written to any file here.
 bool Click_Swatch(CWnd& dialog, CPoint point, DWG_PLOT_SETTING& settings);
-void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool hover);
+void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool hover, const wchar_t* text = L"底 色");
+
+// Item 1 of the storage path combo follows the output type (" 源文件路径\\PDF" to " 源文件路径\\DWG"); the folder mode
+// stays selected.
+void Set_Type_Folder_Item(CComboBox& combo, int output_type, int folder_mode);
+
+// A control's rectangle in its dialog's client coordinates; empty when the dialog has no such control.
+CRect Control_Rect(const CWnd& dialog, int id);
+void Move_Control(CWnd& dialog, int id, const CRect& place);
+
+// The places of the swatch and the checks beside it, taken once when a dialog opens, before anything moved.
+struct Check_Places {
+  CRect Swatch, Merge, Signatures, Stamps, Below;
+};
+// The batch dialog to files: in one column, the merge check over the signature check. For PDF both are spaced
+// evenly down to the top of below; for PLT and EPS (no swatch) the signature check takes the merge check's place.
+void Place_Checks_In_Column(CWnd& dialog, int output_type, const Check_Places& places, int merge_id, int signature_id);
+// The frame-type batch dialog: in one row after the swatch. For PDF the swatch is halved, the merge check follows
+// 5 units after it and the signature check is centred between the merge and the stamp checks; for the other
+// types all take their first places.
+void Place_Checks_In_Row(CWnd& dialog, int output_type, const Check_Places& places, int swatch_id, int merge_id,
+                         int signature_id);
+
+// The path label of folder mode 2, drawn as a link: blue, bold while the mouse is over it, and a click chooses the
+// output folder.
+class Path_Link {
+ public:
+  explicit Path_Link(int label_id) : Label(label_id) {}
+  // Follows the mouse; the label is repainted when its hover state changes.
+  void Track(CWnd& dialog, CPoint point, int folder_mode);
+  // Called from the dialog's WM_CTLCOLOR for every control: colours the label's text in folder mode 2.
+  void Colour(CWnd& dialog, CDC* dc, CWnd* window, int folder_mode);
+  // A click on the label in folder mode 2 asks for the folder, starting at folder; true when one was chosen,
+  // folder then holding it normalised.
+  [[nodiscard]] bool Click(CWnd& dialog, CPoint point, int folder_mode, CString& folder);
+
+ private:
+  int Label;
+  bool Hover = false;
+  CFont Bold_Font;
+};

@@ -1,7 +1,22 @@
-// The paper a batch dialog gives a frame at a scale the user typed, for either batch job.
+// The paper a batch dialog gives a frame at a scale the user typed, and the scale that fits a frame on its
+// paper, for either batch job.
 #pragma once
 
+#include <algorithm>
+#include <utility>
+
 #include "frames/frame_papers.h"
+
+// The scale of a frame that fits it on the paper in both directions: the paper's long side goes along the
+// frame's width unless the frame is upright. A paper without sides leaves the frame's scale.
+template <class Frame>
+double Fitted_Scale(const Frame& frame, const MyPaper& paper) {
+  double along = paper.Long_Side;
+  double across = paper.Short_Side;
+  if (frame.Upright) std::swap(along, across);
+  if (!(along > 0) || !(across > 0)) return frame.Scale;
+  return std::max(frame.Width / along, frame.Height / across);
+}
 
 // The paper whose sides are the frame's sides at the scale; none when a side would be under one millimetre,
 // since a paper side of 0 would make the fitted scale infinite.

@@ -8,6 +8,7 @@
 
 #include "foundations/spreadsheet.h"
 #include "mfc/afx_window.h"
+#include "win/message_box.h"
 
 namespace {
 
@@ -212,4 +213,37 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
 
   Spreadsheet_Activate_Sheet(sheet);
   Spreadsheet_Show(sheet);
+}
+
+void Count_Row_Papers(const Paper_List& papers, const std::vector<CString>& row_paper_names,
+                      std::vector<MyPaper>& found, std::vector<int>& counts) {
+  found.clear();
+  counts.clear();
+  // The same paper record, not an equal size, makes a row count for a paper already met.
+  std::vector<const MyPaper*> records;
+  for (const CString& name : row_paper_names) {
+    const MyPaper* paper = Find_Paper_By_Name(papers, name);
+    if (paper == nullptr) continue;
+    const auto at = std::find(records.begin(), records.end(), paper);
+    if (at == records.end()) {
+      records.push_back(paper);
+      found.push_back(*paper);
+      counts.push_back(1);
+    } else {
+      ++counts[static_cast<std::size_t>(at - records.begin())];
+    }
+  }
+}
+
+void Write_Row_Paper_Statistics(const Paper_List& papers, const std::vector<CString>& row_paper_names, int standard,
+                                CWnd* owner) {
+  std::vector<MyPaper> found;
+  std::vector<int> counts;
+  Count_Row_Papers(papers, row_paper_names, found, counts);
+  if (found.empty()) {
+    MessageBoxW(owner != nullptr ? owner->GetSafeHwnd() : nullptr, L"无纸张可统计 !", L"纸张统计",
+                MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  Write_Paper_Statistics(std::move(found), std::move(counts), standard, owner);
 }

@@ -21,3 +21,11 @@ const wchar_t* Display_Format(double value);
 // Writes the report of the distinct papers with their sheet counts (parallel lists) converted to standard k;
 // owner owns the messages (the host's main window when null).
 void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts, int standard, CWnd* owner = nullptr);
+
+// Counts the rows per paper, each row's paper found by name in the papers, in order of first appearance; rows
+// whose paper is not there are skipped.
+void Count_Row_Papers(const Paper_List& papers, const std::vector<CString>& row_paper_names,
+                      std::vector<MyPaper>& found, std::vector<int>& counts);
+// Counts the rows and writes the report, or tells "无纸张可统计 !" when no row has a paper.
+void Write_Row_Paper_Statistics(const Paper_List& papers, const std::vector<CString>& row_paper_names, int standard,
+                                CWnd* owner);

@@ -8,6 +8,7 @@
 #include "foundations/drawing_helper.h"
 #include "frames/frame_records.h"
 #include "frames/job_services.h"
+#include "frames/library_frames.h"
 
 namespace {
 
@@ -268,15 +269,17 @@ void ListCtrl_BatchPlot::OnDropFiles(HANDLE drop) {
 // A selected row's frame stays lit; rows beyond the frame source are not looked up.
 void ListCtrl_BatchPlot::Set_Row_Marker(int row, bool on) {
   if (Outline_Mode != 0 || row < 0) return;
-  if (Source_Job != nullptr) {
-    const Frame_Refs& frames = Job_Selected(*Source_Job);
+  const int state = Row_Selected(row) || on ? 1 : 0;
+  const auto light = [row, state](const auto& frames) {
     if (static_cast<std::size_t>(row) >= frames.size()) return;
-    const int state = Row_Selected(row) || on ? 1 : 0;
     Document_Lock lock;
     frames[static_cast<std::size_t>(row)]->Set_Marker(-1, state);
     G_Drawing_Helper.Regen();
-  }
-  // The frame-library frames light their markers once their records exist; until then the list ignores them.
+  };
+  if (Source_Job != nullptr)
+    light(Job_Selected(*Source_Job));
+  else if (Source_Frames2 != nullptr)
+    light(*Source_Frames2);
 }
 
 void Auto_Size_Column(CListCtrl& list, int column, CWnd* parent) {

@@ -36,7 +36,7 @@ class ListCtrl_BatchPlot : public CListCtrl {
   bool Leave_Tracked = false;
   // Borrowed: row i shows the job's selected frame i.
   Plot_Job* Source_Job = nullptr;
-  // Borrowed: row i shows element i of the frame-library frames (not looked at until those frames exist).
+  // Borrowed: row i shows element i of the frame-library frames (the frame-type batch, instead of a job).
   std::vector<std::unique_ptr<Plot_Drawing2>>* Source_Frames2 = nullptr;
   // Element i of both lists is one marked (row, column) cell.
   std::vector<int> Mark_Rows;

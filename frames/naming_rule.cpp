@@ -25,6 +25,12 @@ std::vector<Rule_Token> Read_Naming_Rule(const CString& rule) {
   return tokens;
 }
 
+bool Rule_Uses_Field(const CString& rule, wchar_t letter) {
+  for (const Rule_Token& token : Read_Naming_Rule(rule))
+    if (token.Is_Field && token.Letter == letter) return true;
+  return false;
+}
+
 CString Rule_Name_Of(const CString& rule, const std::array<CString, 6>& texts, const CString& paper_text) {
   // One pass over the tokens: the texts go straight into the result, so nothing they hold is read again.
   CString name;

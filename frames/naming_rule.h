@@ -18,6 +18,9 @@ struct Rule_Token {
 // any other character, lower-case letters included, is itself.
 std::vector<Rule_Token> Read_Naming_Rule(const CString& rule);
 
+// Whether the rule fills in field letter (A to F, T) somewhere; a doubled letter is not that field.
+bool Rule_Uses_Field(const CString& rule, wchar_t letter);
+
 // The rule with fields A to F replaced by texts[0] to texts[5] and T by paper_text, cleaned as a file name
 // (line breaks dropped). Filled-in texts are never read as rule letters.
 CString Rule_Name_Of(const CString& rule, const std::array<CString, 6>& texts, const CString& paper_text);

@@ -22,6 +22,7 @@ class Batch_Dialog_Link {
   virtual bool Give_Device_Back() { return false; }
 };
 
-// The batch dialogs to files and to paper; defined with the dialogs.
+// The batch dialogs to files, by frame type and to paper; defined with the dialogs.
 Batch_Dialog_Link& File_Dialog_Link();
+Batch_Dialog_Link& Frame_Dialog_Link();
 Batch_Dialog_Link& Paper_Dialog_Link();

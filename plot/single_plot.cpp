@@ -120,6 +120,7 @@ void Give_Device_Back(const Layout_Device& found) {
   G_Layout_Device.Restore_And_Clean();
   G_Layout_Device = found;
   (void)File_Dialog_Link().Give_Device_Back();
+  (void)Frame_Dialog_Link().Give_Device_Back();
 }
 
 void Open_With_Shell(const CString& path) {

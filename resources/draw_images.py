@@ -183,8 +183,9 @@ ORDERS = {
 }
 
 
-def order_picture(order):
-    """A strip of nine cells on top (the current order lit) over a grid of frames joined by arrows in order."""
+def order_picture(order, by_priority=False):
+    """A strip of nine cells on top (the current order lit) over a grid of frames joined by arrows in order;
+    by priority, the frames carry their priority digits and the strip is lit orange."""
     w, h = 180, 108
     c = Canvas(w, h, (255, 255, 255, 255))
     dark, light, blue, red, green = (70, 70, 70, 255), (225, 230, 240, 255), (40, 90, 160, 255), \
@@ -192,7 +193,8 @@ def order_picture(order):
     cell = (w - 8) / 9.0
     for k in range(9):
         x0 = 4 + k * cell
-        c.rect(x0 + 1, 1, x0 + cell - 1, 10, blue if k + 1 == order else light)
+        lit = (230, 140, 30, 255) if by_priority else blue
+        c.rect(x0 + 1, 1, x0 + cell - 1, 10, lit if k + 1 == order else light)
     cw, ch, top = 48, 24, 18
     gap_x, gap_y = (w - 3 * cw) / 4.0, (h - top - 3 * ch) / 4.0
 
@@ -207,6 +209,9 @@ def order_picture(order):
             c.rect(x0, y0, x1, y1, dark)
             c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, light)
             c.rect(x1 - 14, y1 - 7, x1 - 2, y1 - 2, dark)  # the title block
+            if by_priority:  # a priority mark of one to three bars
+                for bar in range(1 + (col + row) % 3):
+                    c.rect(x0 + 3 + bar * 4, y0 + 3, x0 + 5 + bar * 4, y0 + 10, (230, 140, 30, 255))
     cells = ORDERS[order]
     x0, y0, x1, y1 = frame_box(*cells[0])
     c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, green)
@@ -345,6 +350,7 @@ def main(folder):
     }
     for order in ORDERS:
         images[f"order_{order}.png"] = order_picture(order)
+        images[f"priority_order_{order}.png"] = order_picture(order, True)
     for name, canvas in images.items():
         canvas.png(f"{folder}/{name}")
 

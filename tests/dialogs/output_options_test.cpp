@@ -1,9 +1,12 @@
-// The output options shared by the batch dialogs: the margin combo, and which plot style is the default.
+// The output options shared by the batch dialogs: the margin combo, which plot style is the default, and where the
+// checks beside the swatch go for each output type.
 #include "dialogs/output_options.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "core/bplot_cfg.h"
 #include "core/plot_setting.h"
@@ -123,6 +126,60 @@ TEST_F(Output_Options, MarginComboHoldsTwentyTwoItemsAndOneMoreForAnyOtherMargin
     EXPECT_EQ(Item(combo, c.selected), CString(c.shown)) << c.margin;
   }
   EXPECT_EQ(Item(combo, 9), CString(L" - 04 mm"));
+}
+
+// The swatch and the checks at their first places in a window, moved for each output type as the two batch
+// dialogs lay them out.
+TEST_F(Output_Options, ChecksBesideTheSwatchMoveWithTheOutputType) {
+  CWnd* parent = gdsw_gcadMainWnd();
+  struct Place {
+    int id;
+    CRect rect;
+  };
+  const Place first[] = {{399, CRect(100, 10, 160, 30)}, {903, CRect(170, 10, 220, 22)},
+                         {863, CRect(230, 10, 280, 22)}, {864, CRect(330, 10, 380, 22)},
+                         {915, CRect(170, 40, 230, 52)}, {2, CRect(300, 90, 360, 110)}};
+  std::vector<std::unique_ptr<CWnd>> controls;
+  for (const Place& p : first) {
+    controls.push_back(std::make_unique<CWnd>());
+    ASSERT_TRUE(controls.back()->Create(L"Button", L"", WS_CHILD | WS_VISIBLE, p.rect, parent, p.id));
+  }
+  const Check_Places row{Control_Rect(*parent, 399), Control_Rect(*parent, 903), Control_Rect(*parent, 863),
+                         Control_Rect(*parent, 864), CRect()};
+  const Check_Places column{CRect(), Control_Rect(*parent, 903), Control_Rect(*parent, 915), CRect(),
+                            Control_Rect(*parent, 2)};
+  struct Case {
+    const char* what;
+    bool in_row;
+    int output_type;
+    int id;
+    CRect expected;
+  };
+  const Case cases[] = {
+      // PDF in a row: the swatch halved, 903 five after it, 863 centred in the gap up to 864 (185 + (145-50+1)/2).
+      {"row PDF swatch", true, 0, 399, CRect(100, 10, 130, 30)},
+      {"row PDF merge", true, 0, 903, CRect(135, 10, 185, 22)},
+      {"row PDF signatures", true, 0, 863, CRect(233, 10, 283, 22)},
+      {"row JPG swatch", true, 2, 399, CRect(100, 10, 160, 30)},
+      {"row JPG signatures", true, 2, 863, CRect(230, 10, 280, 22)},
+      // PDF in a column: gap (90 - 22 - 12 - 12) / 3 = 14 below 903's first place, then one gap more.
+      {"column PDF merge", false, 0, 903, CRect(170, 36, 220, 48)},
+      {"column PDF signatures", false, 0, 915, CRect(170, 62, 230, 74)},
+      {"column PLT signatures", false, 4, 915, CRect(170, 10, 230, 22)},
+      {"column PNG signatures", false, 3, 915, CRect(170, 40, 230, 52)},
+  };
+  for (const Case& c : cases) {
+    if (c.in_row)
+      Place_Checks_In_Row(*parent, c.output_type, row, 399, 903, 863);
+    else
+      Place_Checks_In_Column(*parent, c.output_type, column, 903, 915);
+    const CRect got = Control_Rect(*parent, c.id);
+    EXPECT_EQ(got.left, c.expected.left) << c.what;
+    EXPECT_EQ(got.top, c.expected.top) << c.what;
+    EXPECT_EQ(got.Width(), c.expected.Width()) << c.what;
+    EXPECT_EQ(got.Height(), c.expected.Height()) << c.what;
+  }
+  for (auto& control : controls) control->DestroyWindow();
 }
 
 TEST_F(Output_Options, TypedMarginIsReadOnFocusLossAndTheComboShowsWhatHolds) {

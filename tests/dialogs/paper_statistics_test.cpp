@@ -24,6 +24,24 @@ class Paper_Statistics : public ::testing::Test {
   test_support::Host_Session session;
 };
 
+// Rows count, not distinct papers; a row whose paper is not in the list counts for none.
+TEST(Row_Paper_Count, RowsOnOnePaperCountEachAndUnknownPapersNone) {
+  Paper_List papers;
+  bool is_new = false;
+  const MyPaper* a1 = Find_Or_Add_Paper(papers, 841, 594, is_new);
+  const MyPaper* a3 = Find_Or_Add_Paper(papers, 420, 297, is_new);
+  std::vector<MyPaper> found;
+  std::vector<int> counts;
+  Count_Row_Papers(papers, {a1->Get_Name(), L"KV_9999x9", a3->Get_Name(), a1->Get_Name()}, found, counts);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].Get_Name(), a1->Get_Name());
+  EXPECT_EQ(found[1].Get_Name(), a3->Get_Name());
+  EXPECT_EQ(counts, (std::vector<int>{2, 1}));
+  Count_Row_Papers(papers, {L"KV_9999x9"}, found, counts);
+  EXPECT_TRUE(found.empty());
+  Clear_Paper_List(papers);
+}
+
 TEST_F(Paper_Statistics, FactorsAreSnappedToTheStandardsUnitAndShownWithTheFewestDecimals) {
   struct Case {
     int long_side, short_side, standard;

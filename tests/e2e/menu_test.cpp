@@ -205,18 +205,20 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string settings = Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg"));
   run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
-                 "KV_BatchPlot_9\n@pick 1164 2 1\n@set 202 XX\n@click 224\n@answer yes\n@click 2\n@menubar\nPF\nXX\n");
+                 "KV_BatchPlot_9\n@pick 1164 2 1\n@set 202 XX\n@click 224\n@answer yes\n@click 2\n@menubar\nXX\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("    批打到文件(图框型)--PF  \"KV_BatchPlot_4 \"\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("命令: PF\n\n批打到文件(图框型): 此功能尚未提供。"), std::string::npos);
   EXPECT_NE(run.out.find("未知命令\"XX\""), std::string::npos);
   EXPECT_EQ(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")), settings);
+  // The alias still runs the frame-type batch, which finds the frame library empty.
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "PF\n@answer ok\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("命令: PF\n[消息框 Kovrin] 图框信息库为空 !"), std::string::npos) << run.out;
 }
 
 TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   Temp_Folder prefix;
   const std::pair<int, const char*> commands[] = {
-      {4, "批打到文件(图框型)"},
       {6, "签名库管理"},     {7, "签名插入"},          {13, "印章库管理"},
   };
   std::string script;

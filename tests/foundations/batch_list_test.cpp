@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "core/neighbour_services.h"
 #include "dialogs/plot_job.h"
 #include "frames/frame_markers.h"
+#include "frames/library_frames.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
@@ -352,6 +355,41 @@ TEST_F(Batch_List_Markers, LightTheHoveredFrameAndKeepSelectedOnesLit) {
   list_.Outline_Mode = 2;
   Move_To(2, 1);
   EXPECT_EQ(States(), "100");  // no frame lit in another mode
+}
+
+// The frame-type batch's frames light the same way when the list shows them instead of a job.
+TEST_F(Batch_List_Markers, FrameLibraryFramesLightLikeTheJobs) {
+  Frame_List2 frames;
+  Lock();
+  for (const auto& f : job_.Frames) {
+    frames.push_back(std::make_unique<Plot_Drawing2>());
+    std::swap(frames.back()->Marker, f->Marker);
+  }
+  Unlock();
+  list_.Source_Job = nullptr;
+  list_.Source_Frames2 = &frames;
+  const auto states = [&frames] {
+    std::string s;
+    for (const auto& f : frames) {
+      Temp_PlotRec* m = nullptr;
+      if (gcdbOpenObject(m, f->Marker, GcDb::kForRead) != Gcad::eOk) return std::string("?");
+      s += std::to_string(m->State);
+      m->close();
+    }
+    return s;
+  };
+  Move_To(1, 1);
+  EXPECT_EQ(states(), "010");
+  list_.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  Move_To(2, 2);
+  EXPECT_EQ(states(), "001");
+  Move_To(0, 2);
+  EXPECT_EQ(states(), "101");  // row 2 is selected: its frame stays lit
+  Move_To(3, 1);  // a row without a frame
+  EXPECT_EQ(states(), "001");
+  Lock();
+  frames.clear();
+  Unlock();
 }
 
 }  // namespace

@@ -485,6 +485,7 @@ TEST(Frame_Filters, ProposedScales) {
   G_Dwg_Plot_Setting = saved;
   EXPECT_EQ(Scale_Text(100), CString(L"1:100"));
   EXPECT_EQ(Scale_Text(0.1), CString(L"10:1"));
+  EXPECT_EQ(Scale_Text(0.5), CString(L"2:1"));
   EXPECT_EQ(Scale_Text(0), CString(L""));
 }
 

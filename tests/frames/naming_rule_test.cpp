@@ -17,6 +17,20 @@ TEST(Naming_Rule, DoubledLettersAreThemselvesAndSingleOnesTheirFields) {
   EXPECT_EQ(tokens, expected);
 }
 
+TEST(Naming_Rule, AFieldIsUsedOnlyWhereItsLetterStandsAlone) {
+  struct Case {
+    const wchar_t* rule;
+    wchar_t letter;
+    bool used;
+  };
+  const Case cases[] = {
+      {L"CAAC", L'C', true},  {L"CAAC", L'A', false}, {L"CC", L'C', false},    {L"CCC", L'C', true},
+      {L"A_B_T_C", L'T', true}, {L"TT", L'T', false}, {L"a_b", L'A', false},   {L"", L'A', false},
+      {L"ACCA", L'C', false}, {L"D", L'D', true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Rule_Uses_Field(c.rule, c.letter), c.used) << c.rule << " " << char(c.letter);
+}
+
 TEST(Naming_Rule, RuleNamesFromTextsAndPaper) {
   G_TK_Library.Long_Paper_Naming = 0;
   const CString a1 = Format_Paper_Text(MyPaper(841, 594, false), false, false);

@@ -15,6 +15,7 @@
 #include "core/command_table.h"
 #include "core/plot_setting.h"
 #include "dialogs/dlg_bplot1.h"
+#include "dialogs/dlg_bplot2.h"
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/batch_list.h"
@@ -647,6 +648,66 @@ void List_Combo() {
   }
 }
 
+// "INSERT PREFIX START SUFFIX DIGITS KIND PICTURE" (PREFIX and SUFFIX "-" for empty): the choices of the
+// numbering and order dialog handed to the open frame-type batch dialog.
+void Apply_Numbering() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"序号 前缀 起始 后缀 位数 排序 图: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  TK_Numbering_Setting numbering;
+  std::wstring prefix, suffix;
+  int kind = 0, picture = 1;
+  in >> numbering.Insert_Number >> prefix >> numbering.Start_Number >> suffix >> numbering.Number_Digits >> kind >>
+      picture;
+  if (in.fail() || G_Dlg_BPlot2 == nullptr) {
+    gcutPrintf(L"KVT_NUMBERING 0\n");
+    return;
+  }
+  numbering.Number_Prefix = prefix == L"-" ? L"" : prefix.c_str();
+  numbering.Number_Separator = suffix == L"-" ? L"" : suffix.c_str();
+  G_Dlg_BPlot2->Apply_Numbering_And_Order(numbering, kind, picture);
+  gcutPrintf(L"KVT_NUMBERING 1\n");
+}
+
+// "ID ...": each control of the newest visible dialog as "ID on|off shown|hidden [checked]" on one line.
+void List_Control_States() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"控件: ");
+  if (!answer) return;
+  const HWND dialog = ui::Action_Target();
+  std::wistringstream in(*answer);
+  std::wstring line = L"KVT_STATE";
+  for (int id = 0; in >> id;) {
+    const HWND control = dialog ? GetDlgItem(dialog, id) : nullptr;
+    line += L" " + std::to_wstring(id);
+    if (control == nullptr) {
+      line += L" none";
+      continue;
+    }
+    line += IsWindowEnabled(control) ? L" on" : L" off";
+    line += IsWindowVisible(control) ? L" shown" : L" hidden";
+    if (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) line += L" checked";
+  }
+  gcutPrintf(L"%s\n", line.c_str());
+}
+
+// The column sets of the sheet list of the newest visible dialog: "KVT_COLUMNS hot ... | group ... | grey ...".
+void List_Column_Sets() {
+  const HWND dialog = ui::Action_Target();
+  const HWND list = dialog ? GetDlgItem(dialog, 1164) : nullptr;
+  auto* control = list ? dynamic_cast<ListCtrl_BatchPlot*>(CWnd::FromHandle(list)) : nullptr;
+  if (control == nullptr) {
+    gcutPrintf(L"KVT_COLUMNS none\n");
+    return;
+  }
+  std::wstring line = L"KVT_COLUMNS hot";
+  for (int c : control->Hover_Columns) line += L" " + std::to_wstring(c);
+  line += L" | group";
+  for (int c : control->Group_Hover_Columns) line += L" " + std::to_wstring(c);
+  line += L" | grey";
+  for (int c : control->Grey_Columns) line += L" " + std::to_wstring(c);
+  gcutPrintf(L"%s\n", line.c_str());
+}
+
 // The sheet list (control 1164) of the newest visible dialog, one line per row: "row N: cell | cell ...",
 // with "*" after each cell the list draws red and "[sel]" on selected rows.
 // The frame insertion settings as the settings dialog would store them: folder, way, modulus index, typed
@@ -674,9 +735,11 @@ void List_Rows() {
   auto* control = dynamic_cast<ListCtrl_BatchPlot*>(CWnd::FromHandle(list));
   const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   gcutPrintf(L"KVT_LIST %d\n", rows);
+  // Eight columns, or every column of a wider list.
+  const int columns = control != nullptr ? std::max(8, control->GetHeaderCtrl()->GetItemCount()) : 8;
   for (int row = 0; row < rows; ++row) {
     std::wstring line = L"row " + std::to_wstring(row) + L":";
-    for (int column = 0; column < 8; ++column) {
+    for (int column = 0; column < columns; ++column) {
       wchar_t text[512] = {};
       LVITEMW item;
       item.iSubItem = column;
@@ -745,6 +808,9 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_VENDOR_TEXT", L"KVT_VENDOR_TEXT", 0, Add_Vendor_Text);
     test_support::Register_Vendor_Texts();
     (void)stack->addCommand(kGroup, L"KVT_LIST", L"KVT_LIST", 0, List_Rows);
+    (void)stack->addCommand(kGroup, L"KVT_STATE", L"KVT_STATE", 0, List_Control_States);
+    (void)stack->addCommand(kGroup, L"KVT_NUMBERING", L"KVT_NUMBERING", 0, Apply_Numbering);
+    (void)stack->addCommand(kGroup, L"KVT_COLUMNS", L"KVT_COLUMNS", 0, List_Column_Sets);
     (void)stack->addCommand(kGroup, L"KVT_DEVICE", L"KVT_DEVICE", 0, Show_Layout_Device);
     (void)stack->addCommand(kGroup, L"KVT_DOCUMENT", L"KVT_DOCUMENT", 0, Activate_Document);
     (void)stack->addCommand(kGroup, L"KVT_QUEUE", L"KVT_QUEUE", 0, Queue_Input);

@@ -1,0 +1,390 @@
+// The frame-type batch dialog: its window, the sheet list with its clicks, row removal and the closing.
+#include "dialogs/dlg_bplot2.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/bplot_cfg.h"
+#include "core/plugin_lifecycle.h"
+#include "dialogs/batch_rows.h"
+#include "dialogs/paper_at_scale.h"
+#include "foundations/document_lock.h"
+#include "foundations/drawing_helper.h"
+#include "frames/frame_filters.h"
+#include "frames/frame_order2.h"
+#include "frames/frame_papers.h"
+#include "frames/tk_definitions.h"
+#include "mfc/extension_module.h"
+#include "plot/page_setup.h"
+
+Dlg_BPlot2* G_Dlg_BPlot2 = nullptr;
+
+namespace {
+
+constexpr int kMenu_Statistics = 722;
+constexpr int kCatalogue = 900;
+constexpr int kDwg = 6;
+constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
+
+const wchar_t* const kHeaders[] = {L"序 号",   L"预 览", L"  文 件 名  ", L"删 除",  L"纸 张",
+                                   L"打印比例", L"图 号", L"版 次",        L"日 期", L"备 注"};
+
+CString Row_Number(int row) {
+  CString text;
+  text.Format(L"%4d", row + 1);
+  return text;
+}
+
+}  // namespace
+
+Dlg_BPlot2::Dlg_BPlot2() : CGcUiDialog(kTemplate, nullptr) {}
+
+Dlg_BPlot2::~Dlg_BPlot2() {
+  if (G_Dlg_BPlot2 == this) G_Dlg_BPlot2 = nullptr;
+}
+
+BEGIN_MESSAGE_MAP(Dlg_BPlot2, CGcUiDialog)
+  ON_NOTIFY(NM_CLICK, 1164, &Dlg_BPlot2::On_List_Click)
+  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Dlg_BPlot2::On_List_Column_Click)
+  ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot2::On_List_Right_Click)
+  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Dlg_BPlot2::On_List_Item_Changed)
+  ON_COMMAND(32786, &Dlg_BPlot2::On_Statistics_A4)
+  ON_COMMAND(32787, &Dlg_BPlot2::On_Statistics_A3)
+  ON_COMMAND(32794, &Dlg_BPlot2::On_Statistics_A2)
+  ON_COMMAND(32795, &Dlg_BPlot2::On_Statistics_A1)
+  ON_COMMAND(32796, &Dlg_BPlot2::On_Statistics_A0)
+  ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
+  ON_BN_CLICKED(900, &Dlg_BPlot2::On_Catalogue)
+  ON_BN_CLICKED(958, &Dlg_BPlot2::On_Edit_Plot_Style)
+  ON_BN_CLICKED(903, &Dlg_BPlot2::On_Merge_Pdf)
+  ON_BN_CLICKED(916, &Dlg_BPlot2::On_Save_As_Block)
+  ON_CBN_SELCHANGE(861, &Dlg_BPlot2::On_Plot_Style_Change)
+  ON_CBN_DROPDOWN(861, &Dlg_BPlot2::On_Plot_Style_Dropdown)
+  ON_CBN_SELCHANGE(862, &Dlg_BPlot2::On_Storage_Path_Change)
+  ON_CBN_SELCHANGE(866, &Dlg_BPlot2::On_Output_Format_Change)
+  ON_CBN_SELCHANGE(867, &Dlg_BPlot2::On_Margin_Change)
+  ON_CBN_KILLFOCUS(867, &Dlg_BPlot2::On_Margin_Kill_Focus)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_CTLCOLOR()
+  ON_WM_PAINT()
+  ON_MESSAGE(0x7101, &Dlg_BPlot2::On_Ping_Message)
+END_MESSAGE_MAP()
+
+void Dlg_BPlot2::DoDataExchange(CDataExchange* dx) {
+  CGcUiDialog::DoDataExchange(dx);
+  DDX_Control(dx, 1164, List);
+  DDX_Control(dx, 488, Progress);
+  DDX_Control(dx, 861, Style_Combo);
+  DDX_Control(dx, 862, Path_Combo);
+  DDX_Control(dx, 866, Format_Combo);
+  DDX_Control(dx, 867, Margin_Combo);
+  DDX_Control(dx, 877, Path_Label);
+  DDX_CBIndex(dx, 861, Style_Index);
+  DDX_CBIndex(dx, 862, Path_Index);
+  DDX_CBIndex(dx, 866, Output_Index);
+  DDX_CBIndex(dx, 867, Margin_Index);
+  DDX_Text(dx, 877, Path_Text);
+  DDX_Check(dx, 903, Merge_Pdf);
+  DDX_Check(dx, 916, Save_As_Block);
+  DDX_Check(dx, 863, Plot_Signatures);
+  DDX_Check(dx, 864, Plot_Stamps);
+}
+
+BOOL Dlg_BPlot2::OnInitDialog() {
+  CGcUiDialog::OnInitDialog();
+  Icon.Apply(*this);
+  Check_Places_At_Start.Swatch = Control_Rect(*this, 399);
+  Check_Places_At_Start.Merge = Control_Rect(*this, 903);
+  Check_Places_At_Start.Signatures = Control_Rect(*this, 863);
+  Check_Places_At_Start.Stamps = Control_Rect(*this, 864);
+
+  Ok_Button.SubclassDlgItem(IDOK, this);
+  Cancel_Button.SubclassDlgItem(IDCANCEL, this);
+  Numbering_Button.SubclassDlgItem(899, this);
+  Catalogue_Button.SubclassDlgItem(kCatalogue, this);
+  Abort_Button.SubclassDlgItem(934, this);
+  Style_Button.SubclassDlgItem(958, this);
+  Ok_Button.Set_Icons(295, 296, kIconSize);
+  Cancel_Button.Set_Icons(298, 297, kIconSize);
+  for (Pic_Button* button : {&Numbering_Button, &Catalogue_Button, &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
+  Style_Button.Set_Icons(667, 666, kIconSize);
+  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Numbering_Button,
+                                                                  &Catalogue_Button, &Abort_Button, &Style_Button})
+    button->Set_Cursor(709);
+  for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Numbering_Button, &Catalogue_Button, &Abort_Button})
+    button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
+  Progress.Set_Text_Font(this, IDOK);
+
+  List.Source_Frames2 = &Job.Frames;
+  List.SetExtendedStyle(List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (int column = 0; column < kColumnCount; ++column)
+    List.InsertColumn(column, kHeaders[column], column == kFileName ? LVCFMT_LEFT : LVCFMT_CENTER, 1);
+
+  Fill_Output_Type_Combo(Format_Combo, true);
+  for (const wchar_t* item : {L" 源文件路径", L" 源文件路径\\PDF", L" 其他路径"}) Path_Combo.AddString(item);
+  Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
+  Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
+  Plot_Signatures = Settings.Plot_Signatures;
+  Plot_Stamps = Settings.Plot_Stamps;
+  UpdateData(FALSE);
+  Fill_Margin_Combo();
+  return TRUE;
+}
+
+void Dlg_BPlot2::Set_Column_Sets() {
+  if (Settings.Output_Type == kDwg) {
+    List.Hover_Columns = {kFileName, kRemove, kDrawingNumber, kRevision, kDate};
+    List.Group_Hover_Columns = {kRemove, kDrawingNumber, kRevision, kDate};
+    List.Grey_Columns = {kPreview, kPaper, kScale, kRemark};
+  } else {
+    List.Hover_Columns = {kPreview, kFileName, kRemove, kPaper, kScale, kDrawingNumber, kRevision, kDate};
+    List.Group_Hover_Columns = {kRemove, kPaper, kScale, kDrawingNumber, kRevision, kDate};
+    List.Grey_Columns.clear();
+  }
+}
+
+void Dlg_BPlot2::Set_Ok_And_Catalogue() {
+  for (int id : {IDOK, kCatalogue})
+    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(Row_Count() > 0);
+}
+
+void Dlg_BPlot2::Fill_List() {
+  Order_Frames2(Job.Frames, Settings.Order_Mode != 0, Settings.Order_Pattern);
+  List.DeleteAllItems();
+  List.Mark_Rows.clear();
+  List.Mark_Columns.clear();
+  Set_Column_Sets();
+  {
+    Document_Lock lock;
+    for (int row = 0; row < Row_Count(); ++row) {
+      const Plot_Drawing2& frame = *Job.Frames[static_cast<std::size_t>(row)];
+      frame.Set_Marker(row + 1, -1);
+      List.InsertItem(row, Row_Number(row));
+      List.SetItemText(row, kPreview, L"EYE");
+      List.SetItemText(row, kRemove, L"DEL");
+      List.SetItemText(row, kDrawingNumber, frame.Texts[0]);
+      List.SetItemText(row, kRevision, frame.Texts[1]);
+      List.SetItemText(row, kDate, frame.Texts[3]);
+    }
+  }
+  Set_Ok_And_Catalogue();
+  Recompute_Papers(true);
+  Make_File_Names();
+  Mark_Duplicate_Drawing_Numbers();
+  Check_Titles();
+  Auto_Size_Columns(List, this);
+}
+
+void Dlg_BPlot2::Show_File_Name(int row) {
+  if (row < 0 || row >= Row_Count()) return;
+  CString shown = Job.Frames[static_cast<std::size_t>(row)]->File_Name;
+  shown.Replace(L"[++}", G_TK_Library.Title_Separator);
+  List.SetItemText(row, kFileName, L"  " + shown);
+}
+
+void Dlg_BPlot2::Show_Row_Texts(int row) {
+  if (row < 0 || row >= Row_Count()) return;
+  const Plot_Drawing2& frame = *Job.Frames[static_cast<std::size_t>(row)];
+  Show_File_Name(row);
+  Show_Row_Paper(row);
+  List.SetItemText(row, kDrawingNumber, frame.Texts[0]);
+  List.SetItemText(row, kRevision, frame.Texts[1]);
+  List.SetItemText(row, kDate, frame.Texts[3]);
+}
+
+// Papers.
+
+void Dlg_BPlot2::Recompute_Papers(bool reassign) {
+  Assign_Papers(Job, reassign);
+  for (int row = 0; row < Row_Count(); ++row) Show_Row_Paper(row);
+  Auto_Size_Column(List, kPaper, this);
+  Auto_Size_Column(List, kScale, this);
+}
+
+void Dlg_BPlot2::Show_Row_Paper(int row) {
+  if (row < 0 || row >= Row_Count()) return;
+  Plot_Drawing2& frame = *Job.Frames[static_cast<std::size_t>(row)];
+  MyPaper paper(297, 210, false);
+  // The paper the row was given, by name; made again from the frame's scale only when the job lacks it, since a
+  // paper made from a fitted scale can come out a millimetre short.
+  if (const MyPaper* named = Find_Paper_By_Name(Job.Papers, frame.Paper_Name))
+    paper = *named;
+  else if (!frame.Get_Paper_Size(paper))
+    paper = MyPaper(297, 210, false);
+  frame.Scale = Fitted_Scale(frame, paper);
+  List.SetItemText(row, kPaper, Format_Paper_Text(paper, true, frame.Upright));
+  List.SetItemText(row, kScale, Scale_Text(frame.Scale));
+}
+
+// Clicks.
+
+void Dlg_BPlot2::On_List_Click(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
+  const int row = item->iItem;
+  const int column = item->iSubItem;
+  if (row < 0 || column < 0 || row >= Row_Count()) return;
+  std::vector<int> rows = List.Click_Rows();
+  if (rows.empty()) rows.push_back(row);
+  const bool dwg = Settings.Output_Type == kDwg;
+  switch (column) {
+    case kPreview:
+      if (!dwg) Preview_Row(row);
+      break;
+    case kFileName:
+      Edit_File_Name(row);
+      break;
+    case kRemove:
+      Remove_Rows(row, true, rows);
+      break;
+    case kPaper:
+      if (!dwg) Unify_Paper(row, rows);
+      break;
+    case kScale:
+      if (!dwg) Unify_Scale(row, rows);
+      break;
+    case kDrawingNumber:
+      if (rows.size() < 2)
+        Edit_Drawing_Number(row);
+      else
+        Renumber_Drawing_Numbers(rows);
+      break;
+    case kRevision:
+      Edit_Revision(row, rows);
+      break;
+    case kDate:
+      Edit_Date(row, rows);
+      break;
+    default:
+      break;
+  }
+}
+
+void Dlg_BPlot2::On_List_Column_Click(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
+  const bool dwg = Settings.Output_Type == kDwg;
+  const bool acts = column == kDate || (dwg ? column == kDrawingNumber || column == kRevision
+                                            : column >= kPaper && column <= kRevision);
+  if (!acts || Row_Count() == 0) return;
+  std::vector<int> rows(static_cast<std::size_t>(Row_Count()));
+  for (int row = 0; row < Row_Count(); ++row) {
+    rows[static_cast<std::size_t>(row)] = row;
+    List.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  ReleaseCapture();
+  switch (column) {
+    case kPaper:
+      Unify_Paper(0, rows);
+      break;
+    case kScale:
+      Unify_Scale(0, rows);
+      break;
+    case kDrawingNumber:
+      Renumber_Drawing_Numbers(rows);
+      break;
+    case kRevision:
+      Edit_Revision(0, rows);
+      break;
+    default:
+      Edit_Date(0, rows);
+      break;
+  }
+  for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void Dlg_BPlot2::On_List_Right_Click(NMHDR*, LRESULT* result) {
+  *result = 0;
+  if (Settings.Output_Type == kDwg) return;
+  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(kMenu_Statistics));
+  if (menu == nullptr) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+void Dlg_BPlot2::On_List_Item_Changed(NMHDR*, LRESULT* result) {
+  *result = 0;
+  Document_Lock lock;
+  for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row) {
+    const bool selected = (List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    Job.Frames[static_cast<std::size_t>(row)]->Set_Marker(-1, selected ? 1 : 0);
+  }
+  G_Drawing_Helper.Regen();
+}
+
+// Rows.
+
+void Dlg_BPlot2::Remove_Rows(int row, bool erase_markers, std::vector<int> rows) {
+  UpdateData(TRUE);
+  const int first = Remove_Job_Rows(Job, List, row, std::move(rows), erase_markers);
+  if (first < 0) return;
+  {
+    Document_Lock lock;
+    for (int r = first; r < Row_Count(); ++r) {
+      Job.Frames[static_cast<std::size_t>(r)]->Set_Marker(r + 1, -1);
+      List.SetItemText(r, kNumber, Row_Number(r));
+    }
+    G_Drawing_Helper.Regen();
+  }
+  if (G_TK_Library.Numbering_Setting.Insert_Number != 0)
+    Make_File_Names();
+  else
+    Mark_Duplicate_Names();
+  Auto_Size_Column(List, kFileName, this);
+  Mark_Duplicate_Drawing_Numbers();
+  Auto_Size_Column(List, kDrawingNumber, this);
+  Check_Titles();
+  Auto_Size_Column(List, kRemark, this);
+  List.Invalidate();
+  Set_Ok_And_Catalogue();
+}
+
+void Dlg_BPlot2::Mark_Duplicate_Drawing_Numbers() {
+  std::vector<CString> numbers;
+  for (const auto& frame : Job.Frames) numbers.push_back(frame->Texts[0]);
+  Mark_Equal_Cells(List, kDrawingNumber, numbers);
+}
+
+void Dlg_BPlot2::Mark_Duplicate_Names() {
+  std::vector<CString> names;
+  for (const auto& frame : Job.Frames) names.push_back(frame->File_Name);
+  Mark_Equal_Cells(List, kFileName, names);
+}
+
+// Closing.
+
+void Dlg_BPlot2::Say_Not_Built(const wchar_t* text) { MessageBoxW(m_hWnd, text, L"Kovrin批打印", MB_OK | MB_ICONINFORMATION); }
+
+// Plotting and the catalogue of the frame-type batch come later: the dialog stays as it is and writes nothing.
+void Dlg_BPlot2::OnOK() { Say_Not_Built(L"按图框打印至文件的功能尚未提供，本次未打印任何图纸。"); }
+
+void Dlg_BPlot2::On_Catalogue() { Say_Not_Built(L"生成目录的功能尚未提供，本次未生成目录。"); }
+
+void Dlg_BPlot2::OnCancel() {
+  UpdateData(TRUE);
+  Take_Output_Choices();
+  {
+    Document_Lock lock;
+    Settings.Save_To_Drawing();
+    Job.Erase_Markers();
+  }
+  G_Layout_Device.Restore_And_Clean();
+  CGcUiDialog::OnCancel();
+}
+
+bool Dlg_BPlot2::Holds_Device() const { return ::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd); }
+
+void Dlg_BPlot2::Release_Layout_Device() {
+  // Only a dialog still being edited holds the generated devices; after its Cancel they are gone.
+  if (!Holds_Device()) return;
+  {
+    Document_Lock lock;
+    Job.Erase_Markers();
+  }
+  G_Layout_Device.Restore_And_Clean();
+}

@@ -1,0 +1,165 @@
+// The modeless frame-type batch dialog: the frames of the frame library found in the drawing with the texts of
+// their title blocks, the numbering and order of their file names, and the output options.
+#pragma once
+
+#include <vector>
+
+#include "core/plot_setting.h"
+#include "dialogs/output_options.h"
+#include "dialogs/plot_job2.h"
+#include "foundations/batch_list.h"
+#include "foundations/pic_button.h"
+#include "foundations/plugin_icon.h"
+#include "foundations/progress_window.h"
+#include "mfc/gcui_dialogs.h"
+
+struct TK_Numbering_Setting;
+
+class Dlg_BPlot2 : public CGcUiDialog {
+ public:
+  static constexpr UINT kTemplate = 806;
+  // List columns.
+  enum Column {
+    kNumber,
+    kPreview,
+    kFileName,
+    kRemove,
+    kPaper,
+    kScale,
+    kDrawingNumber,
+    kRevision,
+    kDate,
+    kRemark,
+    kColumnCount
+  };
+
+  Dlg_BPlot2();
+  ~Dlg_BPlot2() override;
+
+  Plot_Job2 Job;
+  DWG_PLOT_SETTING Settings;
+  ListCtrl_BatchPlot List;
+  int Merge_Pdf = 0;        // check 903
+  int Save_As_Block = 1;    // check 916
+  int Plot_Signatures = 1;  // check 863
+  int Plot_Stamps = 1;      // check 864
+  // Some frame of the job has a stamp place; set by the batch command.
+  bool Has_Stamp_Place = false;
+
+  // Filling by the batch command, in this order after the frame search.
+  void Init_Plot_Style();
+  void Fill_List();
+  void Init_Storage_Path();
+  void Init_Output_Format();
+  void Fill_Margin_Combo();
+
+  int Row_Count() const { return static_cast<int>(Job.Frames.size()); }
+  int Output_Type() const { return Output_Index; }
+
+  // Rows and their marks.
+  void Remove_Rows(int row, bool erase_markers, std::vector<int> rows);
+  void Mark_Duplicate_Drawing_Numbers();
+  void Mark_Duplicate_Names();
+  // Red remarks of blank and repeated titles in column 9.
+  void Check_Titles();
+  // Column 2 of a row: two blanks and the file name with the library's title separator for each line token.
+  void Show_File_Name(int row);
+  // Columns 2, 4, 5, 6, 7 and 8 of every row from its frame.
+  void Show_Row_Texts(int row);
+
+  // Names: the sequence number of the library's numbering settings and the frame's rule name.
+  void Make_File_Names();
+  void Make_Row_File_Name(Plot_Drawing2& frame, int row);
+  // The numbering and order dialog's choices: the order kind and picture go into the settings copy and the
+  // numbering into the frame library; the rows are re-sorted and renamed as far as the choices changed.
+  void Apply_Numbering_And_Order(const TK_Numbering_Setting& numbering, int order_mode, int order_picture);
+
+  // Papers and scales.
+  void Recompute_Papers(bool reassign);
+  // Column 4 and 5 of a row for its frame's paper, the scale recomputed from that paper.
+  void Show_Row_Paper(int row);
+  void Unify_Paper(int row, const std::vector<int>& rows);
+  void Unify_Scale(int row, const std::vector<int>& rows);
+  void Preview_Row(int row);
+  // Counts the rows per paper and writes the paper statistics converted to standard k (1 A4 to 5 A0).
+  void Count_Papers(int standard);
+
+  // Text edits written back into the title blocks.
+  void Edit_File_Name(int row);
+  void Edit_Drawing_Number(int row);
+  void Renumber_Drawing_Numbers(const std::vector<int>& rows);
+  void Edit_Revision(int row, const std::vector<int>& rows);
+  void Edit_Date(int row, const std::vector<int>& rows);
+  // Re-sorts by priority and drawing number after an edit; the edited frames stay selected.
+  void Reorder_After_Edit(const std::vector<const Plot_Drawing2*>& edited);
+
+  // Output options.
+  void Fill_Storage_Path_Combo(bool reassign, bool recompute);
+
+  // The settings copy takes the output type, folder mode and the signature and stamp checks from the controls.
+  void Take_Output_Choices();
+  // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
+  void Release_Layout_Device();
+  // True while the dialog is being edited: its device files are in place.
+  bool Holds_Device() const;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  void On_List_Click(NMHDR* header, LRESULT* result);
+  void On_List_Column_Click(NMHDR* header, LRESULT* result);
+  void On_List_Right_Click(NMHDR* header, LRESULT* result);
+  void On_List_Item_Changed(NMHDR* header, LRESULT* result);
+  void On_Statistics_A4() { Count_Papers(1); }
+  void On_Statistics_A3() { Count_Papers(2); }
+  void On_Statistics_A2() { Count_Papers(3); }
+  void On_Statistics_A1() { Count_Papers(4); }
+  void On_Statistics_A0() { Count_Papers(5); }
+  // Button 899: the numbering and order dialog.
+  void On_Numbering_Sort();
+  void On_Catalogue();
+  void On_Edit_Plot_Style();
+  void On_Merge_Pdf();
+  void On_Save_As_Block();
+  void On_Plot_Style_Change();
+  void On_Plot_Style_Dropdown() {}
+  void On_Storage_Path_Change();
+  void On_Output_Format_Change();
+  void On_Margin_Change();
+  void On_Margin_Kill_Focus();
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonDown(UINT flags, CPoint point);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
+  void OnPaint();
+  LRESULT On_Ping_Message(WPARAM, LPARAM) { return 1; }
+
+ private:
+  void Set_Column_Sets();
+  void Set_Ok_And_Catalogue();
+  void Say_Not_Built(const wchar_t* text);
+
+  Pic_Button Ok_Button, Cancel_Button, Numbering_Button, Catalogue_Button, Abort_Button;
+  Ico_Button Style_Button;
+  CGradientProgressCtrl Progress;
+  CComboBox Style_Combo, Format_Combo, Margin_Combo, Path_Combo;
+  CStatic Path_Label;
+  int Style_Index = -1;
+  int Output_Index = 0;
+  int Margin_Index = 0;
+  int Path_Index = 1;
+  CString Path_Text;
+  Check_Places Check_Places_At_Start;
+  Path_Link Path{877};
+  bool Swatch_Hover = false;
+  bool Margin_Suspended = false;
+  unsigned char Abort = 0;
+  Plugin_Icon Icon;
+};
+
+// The open frame-type batch dialog, or null; at most one exists.
+extern Dlg_BPlot2* G_Dlg_BPlot2;
+
