@@ -210,8 +210,8 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
   EXPECT_NE(run.out.find("    批打到文件(图框型)--PF  \"KV_BatchPlot_4 \"\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("未知命令\"XX\""), std::string::npos);
   EXPECT_EQ(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")), settings);
-  // The alias still runs the frame-type batch, which finds the frame library empty.
-  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "PF\n@answer ok\n");
+  // The alias still runs the frame-type batch, which finds the frame library empty and opens the library.
+  run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, "PF\n@answer ok\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("命令: PF\n[消息框 Kovrin] 图框信息库为空 !"), std::string::npos) << run.out;
 }
