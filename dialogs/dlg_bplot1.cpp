@@ -68,7 +68,7 @@ CString Paper_Remark(int output_type, const MyPaper* paper) {
   return CString();
 }
 
-Dlg_BPlot1::Dlg_BPlot1() : CGcUiDialog(kTemplate, nullptr) {}
+Dlg_BPlot1::Dlg_BPlot1() : Batch_Output_Dialog(kTemplate, nullptr) {}
 
 Dlg_BPlot1::~Dlg_BPlot1() {
   if (G_Dlg_BPlot1 == this) G_Dlg_BPlot1 = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/plot_setting.h"
+#include "dialogs/batch_output_dialog.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job.h"
 #include "foundations/batch_list.h"
@@ -14,7 +15,7 @@
 #include "mfc/gcui_dialogs.h"
 #include "foundations/plugin_icon.h"
 
-class Dlg_BPlot1 : public CGcUiDialog {
+class Dlg_BPlot1 : public Batch_Output_Dialog {
  public:
   static constexpr UINT kTemplate = 712;
   // List columns.
@@ -25,10 +26,7 @@ class Dlg_BPlot1 : public CGcUiDialog {
 
   Plot_Job Job;
   Infor_Store Stored_Scales{Job};
-  DWG_PLOT_SETTING Settings;
   ListCtrl_BatchPlot List;
-  int Merge_Pdf = 0;          // check 903
-  int Save_As_Block = 0;      // check 916
   int Plot_Signatures = 1;    // check 915
 
   // Filling by the batch command, in this order after the frame search.
@@ -47,7 +45,7 @@ class Dlg_BPlot1 : public CGcUiDialog {
   int Row_Count() const { return static_cast<int>(Job.Selected.size()); }
 
   // Papers and scales.
-  void Recompute_Papers(bool reassign);
+  void Recompute_Papers(bool reassign) override;
   void Apply_Paper(MyPaper& paper, Plot_Drawing1& frame, int row);
   void Unify_Paper(int row, const std::vector<int>& rows);
   void Unify_Scale(int row, const std::vector<int>& rows);
@@ -61,7 +59,7 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefix, bool numbered);
 
   // Output options.
-  void Fill_Storage_Path_Combo(bool reassign, bool recompute);
+  void Fill_Storage_Path_Combo(bool reassign, bool recompute) override;
 
   // What the plot loop calls.
   void Begin_Progress(int lower, int upper);
@@ -100,18 +98,8 @@ class Dlg_BPlot1 : public CGcUiDialog {
   void On_Naming_Sort();
   void On_Scale_Filter();
   void On_Abort();
-  void On_Edit_Plot_Style();
-  void On_Merge_Pdf();
-  void On_Save_As_Block();
-  void On_Plot_Style_Change();
-  void On_Plot_Style_Dropdown() {}
-  void On_Storage_Path_Change();
   void On_Output_Format_Change();
-  void On_Margin_Change();
-  void On_Margin_Kill_Focus();
   void OnMouseMove(UINT flags, CPoint point);
-  void OnLButtonDown(UINT flags, CPoint point);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
   void OnPaint();
   LRESULT On_Ping_Message(WPARAM, LPARAM) { return 1; }
 
@@ -128,19 +116,9 @@ class Dlg_BPlot1 : public CGcUiDialog {
   Pic_Button Ok_Button, Cancel_Button, Naming_Button, Scale_Button, Abort_Button;
   Ico_Button Style_Button;
   CGradientProgressCtrl Progress;
-  CComboBox Style_Combo, Format_Combo, Margin_Combo, Path_Combo;
-  CStatic Path_Label;
-  int Style_Index = 0;
-  int Output_Index = 0;
-  int Margin_Index = 1;
-  int Path_Index = 1;
-  CString Path_Text;
   Check_Places Check_Places_At_Start;
   unsigned char Abort = 0;
   unsigned char Close_After = 0;
-  Path_Link Path{877};
-  bool Swatch_Hover = false;
-  bool Margin_Suspended = false;
   Plugin_Icon Icon;
   bool Plotting = false;
   bool Extracting_Dwg = false;

@@ -37,7 +37,12 @@ CString Row_Number(int row) {
 
 }  // namespace
 
-Dlg_BPlot2::Dlg_BPlot2() : CGcUiDialog(kTemplate, nullptr) {}
+Dlg_BPlot2::Dlg_BPlot2() : Batch_Output_Dialog(kTemplate, nullptr) {
+  // DWG extracts are kept as blocks unless the user says otherwise; no style and margin until filled.
+  Save_As_Block = 1;
+  Style_Index = -1;
+  Margin_Index = 0;
+}
 
 Dlg_BPlot2::~Dlg_BPlot2() {
   if (G_Dlg_BPlot2 == this) G_Dlg_BPlot2 = nullptr;

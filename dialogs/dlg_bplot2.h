@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/plot_setting.h"
+#include "dialogs/batch_output_dialog.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/batch_list.h"
@@ -15,7 +16,7 @@
 
 struct TK_Numbering_Setting;
 
-class Dlg_BPlot2 : public CGcUiDialog {
+class Dlg_BPlot2 : public Batch_Output_Dialog {
  public:
   static constexpr UINT kTemplate = 806;
   // List columns.
@@ -37,10 +38,7 @@ class Dlg_BPlot2 : public CGcUiDialog {
   ~Dlg_BPlot2() override;
 
   Plot_Job2 Job;
-  DWG_PLOT_SETTING Settings;
   ListCtrl_BatchPlot List;
-  int Merge_Pdf = 0;        // check 903
-  int Save_As_Block = 1;    // check 916
   int Plot_Signatures = 1;  // check 863
   int Plot_Stamps = 1;      // check 864
   // Some frame of the job has a stamp place; set by the batch command.
@@ -75,7 +73,7 @@ class Dlg_BPlot2 : public CGcUiDialog {
   void Apply_Numbering_And_Order(const TK_Numbering_Setting& numbering, int order_mode, int order_picture);
 
   // Papers and scales.
-  void Recompute_Papers(bool reassign);
+  void Recompute_Papers(bool reassign) override;
   // Column 4 and 5 of a row for its frame's paper, the scale recomputed from that paper.
   void Show_Row_Paper(int row);
   void Unify_Paper(int row, const std::vector<int>& rows);
@@ -94,7 +92,7 @@ class Dlg_BPlot2 : public CGcUiDialog {
   void Reorder_After_Edit(const std::vector<const Plot_Drawing2*>& edited);
 
   // Output options.
-  void Fill_Storage_Path_Combo(bool reassign, bool recompute);
+  void Fill_Storage_Path_Combo(bool reassign, bool recompute) override;
 
   // The settings copy takes the output type, folder mode and the signature and stamp checks from the controls.
   void Take_Output_Choices();
@@ -122,18 +120,8 @@ class Dlg_BPlot2 : public CGcUiDialog {
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
   void On_Catalogue();
-  void On_Edit_Plot_Style();
-  void On_Merge_Pdf();
-  void On_Save_As_Block();
-  void On_Plot_Style_Change();
-  void On_Plot_Style_Dropdown() {}
-  void On_Storage_Path_Change();
   void On_Output_Format_Change();
-  void On_Margin_Change();
-  void On_Margin_Kill_Focus();
   void OnMouseMove(UINT flags, CPoint point);
-  void OnLButtonDown(UINT flags, CPoint point);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
   void OnPaint();
   LRESULT On_Ping_Message(WPARAM, LPARAM) { return 1; }
 
@@ -145,17 +133,7 @@ class Dlg_BPlot2 : public CGcUiDialog {
   Pic_Button Ok_Button, Cancel_Button, Numbering_Button, Catalogue_Button, Abort_Button;
   Ico_Button Style_Button;
   CGradientProgressCtrl Progress;
-  CComboBox Style_Combo, Format_Combo, Margin_Combo, Path_Combo;
-  CStatic Path_Label;
-  int Style_Index = -1;
-  int Output_Index = 0;
-  int Margin_Index = 0;
-  int Path_Index = 1;
-  CString Path_Text;
   Check_Places Check_Places_At_Start;
-  Path_Link Path{877};
-  bool Swatch_Hover = false;
-  bool Margin_Suspended = false;
   unsigned char Abort = 0;
   Plugin_Icon Icon;
 };
