@@ -112,7 +112,14 @@ bool Unchanged(const File_Stamp& then, const File_Stamp& now) {
          then.modified_ns == now.modified_ns && then.changed_ns == now.changed_ns;
 }
 
+namespace {
+std::uint64_t g_changes = 0;
+}  // namespace
+
+std::uint64_t Change_Count() { return g_changes; }
+
 void Note_Change(const std::string& linux_path) {
+  ++g_changes;
   Scoped_Stamps().clear();
   std::string path = linux_path;
   while (path.size() > 1 && path.back() == '/') path.pop_back();

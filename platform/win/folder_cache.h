@@ -39,6 +39,8 @@ bool Unchanged(const File_Stamp& then, const File_Stamp& now);
 // The stand-in changed (created, wrote, renamed or deleted) this entry: the listing of its folder, and its own
 // when it is a folder, are read again at their next use.
 void Note_Change(const std::string& linux_path);
+// How many changes the stand-in has noted: an answer resting on files stays good while this stays.
+std::uint64_t Change_Count();
 
 // The entry of a folder (a Linux path) whose name equals `name` without case; the name itself when it is there,
 // else the first such entry in the folder's order; `name` as UTF-8 when none is. `stamp` gets the folder's stamp

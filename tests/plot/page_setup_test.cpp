@@ -19,6 +19,7 @@
 #include "core/plot_setting.h"
 #include "core/window_watcher.h"
 #include "gcad/ed/command_line.h"
+#include "gcad/ed/command_stack.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/device_files.h"
@@ -213,6 +214,35 @@ TEST_F(Page_Setup_Test, AChangedConfigurationOrPaperDescriptionIsReadAgain) {
   setup.Refresh_Lists(false);
   ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(0)));
   EXPECT_TRUE(has(L"KV_A3_Plus_500"));
+}
+
+std::function<void()> g_in_command;
+void Run_In_Command() { g_in_command(); }
+
+TEST_F(Page_Setup_Test, InACommandTheDeviceFollowsTheStandInsOwnWrites) {
+  const std::wstring pc3 = gcad_plot::Plotter_Folders().front() + L"\\PublishToWeb PNG.pc3";
+  std::string text = test_support::Read_File(win::To_Host_Path(pc3));
+  ASSERT_NE(text.find("dmPrintQuality=96"), std::string::npos);
+  int first = 0, second = 0, third = 0;
+  g_in_command = [&] {
+    gcad_plot::Device_Info info;
+    Let_Settle();
+    if (gcad_plot::Find_Device(L"PublishToWeb PNG", info)) first = info.configuration.dpi;
+    // Rewritten in place with the same size, through the stand-in, in the same command.
+    text.replace(text.find("dmPrintQuality=96"), 17, "dmPrintQuality=72");
+    FILE* file = _wfopen(pc3.c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+    if (gcad_plot::Find_Device(L"PublishToWeb PNG", info)) second = info.configuration.dpi;
+    if (gcad_plot::Find_Device(L"PublishToWeb PNG", info)) third = info.configuration.dpi;
+  };
+  ASSERT_EQ(gcedRegCmds()->addCommand(L"KVT_LOOK_GROUP", L"KVT_LOOK", L"KVT_LOOK", 0, Run_In_Command), Gcad::eOk);
+  EXPECT_EQ(gcedCommandS(RTSTR, L"KVT_LOOK", RTNONE), RTNORM);
+  (void)gcedRegCmds()->removeGroup(L"KVT_LOOK_GROUP");
+  EXPECT_EQ(first, 96);
+  EXPECT_EQ(second, 72);
+  EXPECT_EQ(third, 72);
 }
 
 TEST_F(Page_Setup_Test, AfterTheBatchTheLayoutHasItsOwnDeviceBackAndTheFilesAreGone) {

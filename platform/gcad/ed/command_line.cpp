@@ -32,6 +32,7 @@ constexpr wchar_t kNameMark = 0xE000;
 std::vector<std::deque<std::wstring>> g_argument_frames;
 std::vector<GcedWatchWinMsgFn> g_watchers;
 int g_command_depth = 0;
+std::uint64_t g_outer_commands = 0;
 bool g_cancelled = false;
 
 std::wstring Upper(std::wstring text) {
@@ -67,6 +68,7 @@ bool Run_Command(const std::wstring& typed) {
   const bool outerCancelled = g_cancelled;
   g_cancelled = false;
   gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandWillStart(name.c_str()); });
+  if (g_command_depth == 0) ++g_outer_commands;
   ++g_command_depth;
   cmd->functionAddr()();
   --g_command_depth;
@@ -137,6 +139,8 @@ std::wstring Unknown_Command_Message(const std::wstring& name) {
 }
 
 bool Command_Active() { return g_command_depth > 0; }
+
+std::uint64_t Outer_Command_Serial() { return g_outer_commands; }
 
 void Execute_Command_Line(const std::wstring& line) {
   win::Transcript_Write(L"命令: " + line + L"\n");

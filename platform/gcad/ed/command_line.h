@@ -1,6 +1,7 @@
 // The host's command line: typed input runs commands; prompts read answers in a fixed order.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ void Deliver_Key(int virtualKey);
 // failure) for an unknown key.
 int Deliver_Key_Action(const win::Script_Line& line);
 bool Command_Active();
+// Counts the commands run from the command prompt (not those a command runs): with Command_Active, tells
+// whether two moments fall in the same command.
+std::uint64_t Outer_Command_Serial();
 // The unknown-command message of the host, for a name as typed.
 std::wstring Unknown_Command_Message(const std::wstring& name);
 

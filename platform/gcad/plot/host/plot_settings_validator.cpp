@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "gcad/ed/command_line.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/device_registry.h"
@@ -101,8 +102,24 @@ void Media_Size_Mm(const Device_Info& device, const Media& media, double& width,
   length = media.Length_Mm(device.Dpi());
 }
 
+namespace {
+
+std::shared_ptr<const Device_Info> Look_Up_Device(const std::wstring& name, const std::wstring& wanted,
+                                                  std::wstring* why);
+
+// A device found in a command is taken as found for the rest of that command until the stand-in changes a file
+// or the folders are set elsewhere: the plug-in asks for the device once for every paper name of every sheet,
+// and checking its folders and files each time cost more than the sheet's drawing. Files changed by another
+// program are seen at the next command, as a host sees them at its next list refresh.
+struct Found_In_Command {
+  std::uint64_t command = 0, changes = 0;
+  std::vector<std::wstring> plotter_folders, paper_folders;
+  std::shared_ptr<const Device_Info> device;
+};
+
+}  // namespace
+
 std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstring* why) {
-  const win::Stamp_Scope one_look;
   const std::wstring wanted = win::To_Lower(Without_Pc3(name));
   if (wanted.empty()) return nullptr;
   if (name == kNoDevice) {
@@ -114,6 +131,28 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
     }();
     return none;
   }
+  if (!gcad_host::Command_Active()) return Look_Up_Device(name, wanted, why);
+  static std::map<std::wstring, Found_In_Command> found;
+  Found_In_Command now{gcad_host::Outer_Command_Serial(), win::Change_Count(), Plotter_Folders(), Paper_Folders(),
+                       nullptr};
+  const auto it = found.find(name);
+  if (it != found.end() && it->second.command == now.command && it->second.changes == now.changes &&
+      it->second.plotter_folders == now.plotter_folders && it->second.paper_folders == now.paper_folders)
+    return it->second.device;
+  now.device = Look_Up_Device(name, wanted, why);
+  if (!now.device) {
+    if (it != found.end()) found.erase(it);
+    return nullptr;
+  }
+  if (found.size() >= 64) found.clear();
+  return found.insert_or_assign(name, std::move(now)).first->second.device;
+}
+
+namespace {
+
+std::shared_ptr<const Device_Info> Look_Up_Device(const std::wstring& name, const std::wstring& wanted,
+                                                  std::wstring* why) {
+  const win::Stamp_Scope one_look;
   // A Windows printer answers to its own name; a name with ".pc3" is the host's configuration alone.
   const bool pc3_named = win::To_Lower(name).ends_with(L".pc3");
   const auto printers = Kept_Listing({Windows_Printer_Folder()}, {L".pc3"}, 4);
@@ -162,6 +201,8 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
   if (why) *why = name;
   return nullptr;
 }
+
+}  // namespace
 
 bool Find_Device(const std::wstring& name, Device_Info& out, std::wstring* why) {
   const auto device = Device_Of(name, why);
