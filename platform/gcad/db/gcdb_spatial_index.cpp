@@ -34,7 +34,10 @@ bool Is_Space(const GcDbBlockTableRecord* record) {
 Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   auto* record = GcDbBlockTableRecord::cast(Object_Of(block));
   if (record == nullptr) return;
-  for (const GcDbObjectId& id : record->Entities()) {
+  const GcDbObjectIdArray entities = record->Entities();
+  ids_.reserve(entities.size());
+  boxes_.reserve(entities.size());
+  for (const GcDbObjectId& id : entities) {
     auto* entity = GcDbEntity::cast(Object_Of(id));
     if (entity == nullptr) continue;
     // A layout's own viewport is its view, not part of the sheet: it neither draws nor counts in extents.
@@ -93,25 +96,37 @@ void Spatial_Index::Build_Grid() {
   rows_ = std::clamp(static_cast<int>(side / std::sqrt(aspect)), 1, 2048);
   cell_w_ = w / columns_;
   cell_h_ = h / rows_;
-  cells_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, {});  // the last cell holds the large ones
-  std::vector<std::uint32_t> unplaced_sorted = unplaced_;
-  std::size_t next_unplaced = 0;
-  for (std::uint32_t n = 0; n < ids_.size(); ++n) {
-    if (next_unplaced < unplaced_sorted.size() && unplaced_sorted[next_unplaced] == n) {
-      ++next_unplaced;
-      continue;
+  const std::size_t large = static_cast<std::size_t>(columns_) * rows_;  // the last cell holds the large ones
+  cells_.assign(large + 1, {});
+  // Two passes: the cells are counted first so each takes its memory once, not by doubling as it fills.
+  std::vector<std::uint32_t> counts(large + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t next_unplaced = 0;
+    for (std::uint32_t n = 0; n < ids_.size(); ++n) {
+      if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
+        ++next_unplaced;
+        continue;
+      }
+      const Box& b = boxes_[n];
+      const int c1 = std::clamp(static_cast<int>((b.x1 - bounds_.x1) / cell_w_), 0, columns_ - 1);
+      const int c2 = std::clamp(static_cast<int>((b.x2 - bounds_.x1) / cell_w_), 0, columns_ - 1);
+      const int r1 = std::clamp(static_cast<int>((b.y1 - bounds_.y1) / cell_h_), 0, rows_ - 1);
+      const int r2 = std::clamp(static_cast<int>((b.y2 - bounds_.y1) / cell_h_), 0, rows_ - 1);
+      if (static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1) > kLargeCells) {
+        if (pass == 0) ++counts[large];
+        else cells_[large].push_back(n);
+        continue;
+      }
+      for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+          const std::size_t cell = static_cast<std::size_t>(r) * columns_ + c;
+          if (pass == 0) ++counts[cell];
+          else cells_[cell].push_back(n);
+        }
     }
-    const Box& b = boxes_[n];
-    const int c1 = std::clamp(static_cast<int>((b.x1 - bounds_.x1) / cell_w_), 0, columns_ - 1);
-    const int c2 = std::clamp(static_cast<int>((b.x2 - bounds_.x1) / cell_w_), 0, columns_ - 1);
-    const int r1 = std::clamp(static_cast<int>((b.y1 - bounds_.y1) / cell_h_), 0, rows_ - 1);
-    const int r2 = std::clamp(static_cast<int>((b.y2 - bounds_.y1) / cell_h_), 0, rows_ - 1);
-    if (static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1) > kLargeCells) {
-      cells_.back().push_back(n);
-      continue;
-    }
-    for (int r = r1; r <= r2; ++r)
-      for (int c = c1; c <= c2; ++c) cells_[static_cast<std::size_t>(r) * columns_ + c].push_back(n);
+    if (pass == 0)
+      for (std::size_t cell = 0; cell <= large; ++cell)
+        if (counts[cell] != 0) cells_[cell].reserve(counts[cell]);
   }
 }
 
