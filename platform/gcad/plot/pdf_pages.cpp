@@ -2,6 +2,7 @@
 #include "gcad/plot/pdf_pages.h"
 
 #include <exception>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -39,8 +40,12 @@ Status Normalise_Pdf_Pages(std::string& pdf) {
     pages.pushInheritedAttributesToPage();
     for (QPDFPageObjectHelper& page : pages.getAllPages())
       page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
+    // cairo leaves the streams uncompressed (pdf_device.cpp): they are compressed here, once, at the fastest
+    // level; streams that came compressed are copied as they are.
+    Pl_Flate::setCompressionLevel(1);
     QPDFWriter writer(doc);
     writer.setOutputMemory();
+    writer.setCompressStreams(true);
     writer.setObjectStreamMode(qpdf_o_disable);
     writer.setDeterministicID(true);
     writer.write();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "gcad/plot/device_registry.h"
@@ -52,6 +53,17 @@ TEST(Plot_Drivers, Pdf_Page_Is_The_Paper_In_Points_With_The_Text) {
   EXPECT_NE(info.find("1190.55 x 841.89 pts"), std::string::npos) << info;
   EXPECT_NE(Command_Output("pdftotext '" + pdf + "' -").find("SHEET-INSIDE 图框"), std::string::npos);
   EXPECT_TRUE(test_support::Passes_Qpdf_Check(pdf));
+  // cairo is told to leave its streams to qpdf only while it makes the surface; qpdf compresses every one.
+  EXPECT_EQ(std::getenv("CAIRO_DEBUG_PDF"), nullptr);
+  const std::string bytes = Read_File(pdf);
+  std::size_t streams = 0, compressed = 0;
+  for (std::size_t at = 0; (at = bytes.find(">>\nstream\n", at)) != std::string::npos; ++at) {
+    ++streams;
+    const std::size_t open = bytes.rfind("<<", at);
+    if (open != std::string::npos && bytes.substr(open, at - open).find("/FlateDecode") != std::string::npos) ++compressed;
+  }
+  EXPECT_GE(streams, 2u);
+  EXPECT_EQ(compressed, streams);
 
   // A turned page swaps the sides.
   const std::string turned = dir / "turned.pdf";
