@@ -101,6 +101,7 @@ class Stamp_Dialogs : public ::testing::Test {
     dialog = std::make_unique<Probing_Lib>();
     dialog->DoModal();
     EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+    EXPECT_TRUE(win::Script_At_End()) << "the dialog closed before the script's last action";
     return *dialog;
   }
   void Save_Library(std::vector<KV_Stamp*> stamps, bool sorted = true) {
@@ -200,7 +201,8 @@ TEST_F(Stamp_Dialogs, OkThatCannotWriteTheLibraryReportsAndStaysOpenWithItsChang
   ASSERT_TRUE(SetFileAttributesW(kLibrary, FILE_ATTRIBUTE_READONLY));
   Probing_Lib& lib = Run(L"@pick 1164 0 3\n@click 1\n@answer ok\n@expect 1164 0 2 b\n@click 2\n");
   EXPECT_NE(win::Transcript_Text().find(L"写入操作有误"), std::wstring::npos);
-  EXPECT_EQ(lib.rows.size(), 1u) << "the working copy is kept";
+  EXPECT_EQ(lib.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(lib.rows.size(), 1u) << "the working copy is kept until Cancel";
   EXPECT_EQ(test_support::Read_File(win::To_Host_Path(kLibrary)), before);
   EXPECT_EQ(G_Stamp_Library.Stamps.GetSize(), 2);
 
