@@ -227,6 +227,24 @@ TEST_F(Stamp_Dialogs, AfterAnExportEveryRowOpensItsOwnStamp) {
   EXPECT_FALSE(test_support::File_Exists(win::To_Host_Path((G_Data_Folder + L"\\temp.zip2").Str())));
 }
 
+TEST_F(Stamp_Dialogs, ImportMergesAndThePathLabelSwitchesToAnotherLibrary) {
+  Save_Library({Stamp(L"a", 30), Stamp(L"b", 40)});
+  {
+    Stamp_Library other;
+    other.Stamps.Add(Stamp(L"b", 99));
+    other.Stamps.Add(Stamp(L"z", 50));
+    ASSERT_TRUE(other.Save(L"C:\\other.kvlib2"));
+  }
+  // The label lies at dialog units (71, 214): pixels (106, 321).
+  Probing_Lib& lib = Run(L"@click 895\n@file C:\\other.kvlib2\n@answer yes\n"
+                         L"@expect 1164 1 6 \"40 x 20\"\n@expect 1164 2 2 z\n"
+                         L"@lclick 120 325\n@file C:\\other.kvlib2\n@expect 877 C:\\other.kvlib2\n@click 1\n");
+  ASSERT_EQ(lib.rows.size(), 2u);
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(L"C:\\other.kvlib2"));
+  ASSERT_EQ(G_Stamp_Library.Stamps.GetSize(), 2);
+  EXPECT_EQ(G_Stamp_Library.Stamps[0]->Width, 99);
+}
+
 TEST_F(Stamp_Dialogs, TheOptionChecksAreSavedInTheSettingsFile) {
   G_BPlot_Cfg.Stamp_Random_Rotation = 0;
   G_BPlot_Cfg.Stamps_Behind = 0;
