@@ -58,10 +58,10 @@ HBRUSH Dlg_Psd::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
 
 void Dlg_Psd::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (Current_Code() > 0 && Old_Code != Current_Code()) return Refuse_Input(*this, L"原始授权码有误 !", kOldEdit, 0, 10);
+  if (Current_Code() > 0 && Old_Code != Current_Code())
+    return Refuse_Input(*this, L"原始授权码有误 !", kOldEdit, 0, 10);
   if (New_Code < 0 || New_Code > kLargestCode)
     return Refuse_Input(*this, L"授权码超出范围 !\n\n授权码范围: 0 - 999999\n\n输入 0 表示无需授权", kNewEdit, 0, 10);
-  if (!Store_Code(New_Code))
-    return Refuse_Input(*this, L"无法生成授权码的随机数，授权码未修改 !", kNewEdit, 0, 10);
+  if (!Store_Code(New_Code)) return Refuse_Input(*this, L"无法生成授权码的随机数，授权码未修改 !", kNewEdit, 0, 10);
   EndDialog(IDOK);
 }

@@ -24,9 +24,9 @@ constexpr int kImport = 895;
 
 enum Column { kNumber, kView, kName, kDelete, kCode, kDate, kSize, kType, kState, kColumns };
 
-const wchar_t* const kHeaders[kColumns] = {L" 序号 ",          L" 预  览 ",      L"  印  章  名  ",
-                                           L" 删  除 ",        L"  授  权  码  ", L" 印 章 有 效 期 ",
-                                           L" 印 章 尺 寸 (mm) ", L"  类  型  ",   L"  状  态  "};
+const wchar_t* const kHeaders[kColumns] = {L" 序号 ",         L" 预  览 ",         L"  印  章  名  ",     L" 删  除 ",
+                                           L"  授  权  码  ", L" 印 章 有 效 期 ", L" 印 章 尺 寸 (mm) ", L"  类  型  ",
+                                           L"  状  态  "};
 const wchar_t* const kTypes[5] = {L"注册章", L"出图章", L"项目章", L"竣工章", L"不分类"};
 const wchar_t* const kLibrary_Filter = L"kvlib2";
 
@@ -181,7 +181,9 @@ void Dlg_Stamp_Lib::On_List_Click(NMHDR* header, LRESULT* result) {
       Auto_Size_Column(List, kName, this);
       break;
     }
-    case kDelete: Delete_Row(row); break;
+    case kDelete:
+      Delete_Row(row);
+      break;
     case kCode: {
       Dlg_Psd editor(*stamp, this);
       if (editor.DoModal() != IDOK) break;
@@ -202,9 +204,14 @@ void Dlg_Stamp_Lib::On_List_Click(NMHDR* header, LRESULT* result) {
       if (editor.DoModal() == IDOK) Show_Row(row);
       break;
     }
-    case kType: Choose_Type(row); break;
-    case kState: Toggle_State(row); break;
-    default: break;
+    case kType:
+      Choose_Type(row);
+      break;
+    case kState:
+      Toggle_State(row);
+      break;
+    default:
+      break;
   }
 }
 

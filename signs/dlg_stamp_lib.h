@@ -13,7 +13,7 @@ class Dlg_Stamp_Lib : public CDialog {
   static constexpr int kTemplate = 824;
   explicit Dlg_Stamp_Lib(CWnd* parent = nullptr);
 
-  Stamp_Library Working;  // loaded from Path when the dialog opens
+  Stamp_Library Working;    // loaded from Path when the dialog opens
   ListCtrl_BatchPlot List;  // control 1164
   CString Path;             // label 877
   int Random_Rotation = 0;  // check 929

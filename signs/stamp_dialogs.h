@@ -33,10 +33,10 @@ class Dlg_Stamp : public CDialog {
   static constexpr int kTemplate = 819;
   Dlg_Stamp(KV_Stamp& stamp, CWnd* parent = nullptr);
 
-  CString Name;       // edit 914
-  int Code = 0;       // edit 915, masked
-  double Width = 0;   // edit 916
-  int Type = 0;       // radios 873 to 877
+  CString Name;        // edit 914
+  int Code = 0;        // edit 915, masked
+  double Width = 0;    // edit 916
+  int Type = 0;        // radios 873 to 877
   CDateTimeCtrl Date;  // picker 1004
 
  protected:

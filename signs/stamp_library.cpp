@@ -169,9 +169,10 @@ std::string Stamp_Library::Write_To() const {
 }
 
 bool Stamp_Library::Load(const CString& path, bool merge) {
-  if (!merge) Clear();
-  else if (!Stamps.IsEmpty() &&
-           MessageBoxW(Main_Window_Handle(), L"原印章库信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (!merge)
+    Clear();
+  else if (!Stamps.IsEmpty() && MessageBoxW(Main_Window_Handle(), L"原印章库信息是否保留 ？", L"Kovrin",
+                                            MB_YESNO | MB_ICONQUESTION) != IDYES)
     Clear();
   std::string bytes;
   if (!Read_Binary_File(path, bytes)) return false;

@@ -737,8 +737,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy
   return Blit(dest, x, y, w, h, source, sx, sy, sw, sh);
 }
 
-BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                BLENDFUNCTION blend) {
+BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, BLENDFUNCTION blend) {
   return Blit(dest, x, y, w, h, source, sx, sy, sw, sh, CAIRO_OPERATOR_OVER, blend.SourceConstantAlpha / 255.0);
 }
 

@@ -283,12 +283,15 @@ LRESULT Tooltip_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-
 // The calendar day of a time as one comparable number; the picker keeps whole days.
 long Day_Key(const SYSTEMTIME& t) { return t.wYear * 10000L + t.wMonth * 100L + t.wDay; }
 
-bool Below(const SYSTEMTIME& t, const Date_State& s) { return (s.range_flags & GDTR_MIN) && Day_Key(t) < Day_Key(s.range[0]); }
-bool Above(const SYSTEMTIME& t, const Date_State& s) { return (s.range_flags & GDTR_MAX) && Day_Key(t) > Day_Key(s.range[1]); }
+bool Below(const SYSTEMTIME& t, const Date_State& s) {
+  return (s.range_flags & GDTR_MIN) && Day_Key(t) < Day_Key(s.range[0]);
+}
+bool Above(const SYSTEMTIME& t, const Date_State& s) {
+  return (s.range_flags & GDTR_MAX) && Day_Key(t) > Day_Key(s.range[1]);
+}
 
 // Shown as the short date of the Chinese locale.
 void Show_Date(HWND window, const SYSTEMTIME& t) {

@@ -1,4 +1,6 @@
 // The stamp library manager and its small dialogs, run by the scripted user.
+#include "signs/stamp_dialogs.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "core/neighbour_services.h"
 #include "signs/dlg_stamp_lib.h"
 #include "signs/sign_dates.h"
-#include "signs/stamp_dialogs.h"
 #include "signs/stamp_library.h"
 #include "support/host_session.h"
 #include "support/script.h"
@@ -153,7 +154,8 @@ TEST_F(Stamp_Dialogs, TheFormRefusesBlankNamesCodesAndWidthsOutOfRange) {
   for (const wchar_t* width : {L"9.9", L"200.1", L"10"}) {
     win::Transcript_Clear();
     const bool fits = std::wstring(width) == L"10";
-    test_support::Script(std::wstring(L"@set 916 ") + width + L"\n@click 1\n" + (fits ? L"" : L"@answer ok\n@click 2\n"));
+    test_support::Script(std::wstring(L"@set 916 ") + width + L"\n@click 1\n" +
+                         (fits ? L"" : L"@answer ok\n@click 2\n"));
     Dlg_StampSize size(stamp);
     EXPECT_EQ(size.DoModal(), fits ? IDOK : IDCANCEL) << win::Wide_To_Utf8(width);
     EXPECT_EQ(Told(kWidth_Message), !fits) << win::Wide_To_Utf8(width);
@@ -214,10 +216,11 @@ TEST_F(Stamp_Dialogs, OkThatCannotWriteTheLibraryReportsAndStaysOpenWithItsChang
 
 TEST_F(Stamp_Dialogs, AfterAnExportEveryRowOpensItsOwnStamp) {
   Save_Library({Stamp(L"b", 40), Stamp(L"a", 30)}, false);
-  Probing_Lib& lib = Run(L"@expect 1164 0 2 b\n@click 896\n@file C:\\out.kvlib2\n"
-                         L"@expect 1164 0 2 a\n@pick 1164 0 6\n@expect 916 30\n@click 2\n"
-                         L"@pick 1164 1 6\n@expect 916 40\n@click 2\n"
-                         L"@pick 1164 1 1\n@click 1\n@click 2\n");
+  Probing_Lib& lib =
+      Run(L"@expect 1164 0 2 b\n@click 896\n@file C:\\out.kvlib2\n"
+          L"@expect 1164 0 2 a\n@pick 1164 0 6\n@expect 916 30\n@click 2\n"
+          L"@pick 1164 1 6\n@expect 916 40\n@click 2\n"
+          L"@pick 1164 1 1\n@click 1\n@click 2\n");
   EXPECT_EQ(lib.rows[0][2], L"a");
   EXPECT_EQ(lib.rows[1][2], L"b");
   Stamp_Library exported;
@@ -236,9 +239,10 @@ TEST_F(Stamp_Dialogs, ImportMergesAndThePathLabelSwitchesToAnotherLibrary) {
     ASSERT_TRUE(other.Save(L"C:\\other.kvlib2"));
   }
   // The label lies at dialog units (71, 214): pixels (106, 321).
-  Probing_Lib& lib = Run(L"@click 895\n@file C:\\other.kvlib2\n@answer yes\n"
-                         L"@expect 1164 1 6 \"40 x 20\"\n@expect 1164 2 2 z\n"
-                         L"@lclick 120 325\n@file C:\\other.kvlib2\n@expect 877 C:\\other.kvlib2\n@click 1\n");
+  Probing_Lib& lib =
+      Run(L"@click 895\n@file C:\\other.kvlib2\n@answer yes\n"
+          L"@expect 1164 1 6 \"40 x 20\"\n@expect 1164 2 2 z\n"
+          L"@lclick 120 325\n@file C:\\other.kvlib2\n@expect 877 C:\\other.kvlib2\n@click 1\n");
   ASSERT_EQ(lib.rows.size(), 2u);
   EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(L"C:\\other.kvlib2"));
   ASSERT_EQ(G_Stamp_Library.Stamps.GetSize(), 2);

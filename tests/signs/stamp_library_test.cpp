@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -153,9 +153,8 @@ TEST_F(Stamp_File, ACountOutsideOneToAThousandReadsNoRecord) {
 }
 
 TEST_F(Stamp_File, ARepeatedNameKeepsTheFirstRecordAndAMergeKeepsTheRecordHeld) {
-  test_support::Write_File(Host_Path(),
-                           Header(3) + Record_Bytes("first", u"x") + Record_Bytes("second", u"x") +
-                               Record_Bytes("y", u"y"));
+  test_support::Write_File(
+      Host_Path(), Header(3) + Record_Bytes("first", u"x") + Record_Bytes("second", u"x") + Record_Bytes("y", u"y"));
   ASSERT_TRUE(library.Load(kPath, false));
   ASSERT_EQ(Names(library), (std::vector<std::wstring>{L"x", L"y"}));
   EXPECT_EQ(library.Stamps[0]->Picture_Size(), 5);
