@@ -122,6 +122,10 @@ class Frame_Batch : public ::testing::Test {
     const std::size_t at = tail.find("\r\n" + defaults);
     ASSERT_NE(at, std::string::npos);
     tail.replace(at + 2, defaults.size(), numbering.Tokens());
+    const std::string naming = "\r\nA_B_T_C\r\n+\r\n";
+    const std::size_t separator = tail.find(naming);
+    ASSERT_NE(separator, std::string::npos);
+    tail.replace(separator, naming.size(), "\r\nA_B_T_C\r\n" + separator_ + "\r\n");
     std::ofstream(path, std::ios::binary) << "20260808\r\n1\r\n" << Definition(rule, stamp_place) << tail;
   }
   // The script on plan.dxf with that many sheets; with none and a saved drawing, on that one; --save when asked.
@@ -131,7 +135,7 @@ class Frame_Batch : public ::testing::Test {
       std::ofstream(drawing) << Drawing(sheets, sheets_);
     else
       drawing = save;
-    std::vector<std::string> args{"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS};
+    std::vector<std::string> args{"--prefix", prefix_.path(), "--load", module_, "--load", TEST_HOOKS};
     if (sheets > 0 && !save.empty()) args.insert(args.end(), {"--save", save});
     args.push_back(drawing);
     return Run_Host(args, script);
@@ -151,6 +155,15 @@ class Frame_Batch : public ::testing::Test {
   Temp_Folder prefix_;
   std::string library_;
   std::vector<Sheet> sheets_ = kSheets;  // the title blocks Run draws
+  std::string separator_ = "+";          // the library's title separator, as the file holds it
+  std::string module_ = MODULE_2023;      // the plug-in, loaded from its folder
+  // The files below the work folder, relative to it, sorted; the drawing itself left out.
+  std::vector<std::string> Written() const {
+    std::vector<std::string> files;
+    for (const auto& [path, bytes] : e2e::Snapshot(work_.path()))
+      if (path != work_.path() + "/plan.dxf") files.push_back(path.substr(work_.path().size() + 1));
+    return files;
+  }
 };
 
 // Rows in drawing-number order, the title-block texts in columns 6 to 8 and the names by the rule "A_B";
@@ -261,14 +274,12 @@ TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {
       << none.out;
 }
 
-// The list's menu offers the paper counts; the file list and the catalogue stay greyed for now, and OK and
-// "生 成 目 录" say so once and leave the dialog open.
-TEST_F(Frame_Batch, PlottingAndTheCatalogueAreNotOfferedYet) {
+// The list's menu offers the paper counts; the file list and the catalogue stay greyed for now, and
+// "生 成 目 录" says so once and leaves the dialog open.
+TEST_F(Frame_Batch, TheCatalogueIsNotOfferedYet) {
   Write_Library(Numbering());
-  const auto run = Run(kOpen + "@click 1\n@answer ok\n@click 900\n@answer ok\nKVT_LIST\n@click 2\n");
+  const auto run = Run(kOpen + "@click 900\n@answer ok\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin批打印] 按图框打印至文件的功能尚未提供，本次未打印任何图纸。"), std::string::npos)
-      << run.out;
   EXPECT_NE(run.out.find("[消息框 Kovrin批打印] 生成目录的功能尚未提供，本次未生成目录。"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_LIST 3\n"), std::string::npos) << run.out;
   EXPECT_FALSE(std::filesystem::exists(work_.path() + "/PDF"));
@@ -479,6 +490,154 @@ TEST_F(Frame_Batch, NothingFoundLeavesNoDialog) {
   EXPECT_NE(run.out.find("KVT_LIST none\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
   Expect_No_Generated_Device();
+}
+
+// Titles of two lines: the numbered PDF names carry the library's separator in place of the line token; a
+// separator that would lead out of the folder ("..\x") is made a file name's part, and nothing is written
+// outside the output folder. The batch comes back after the run.
+TEST_F(Frame_Batch, PdfNamesCarryTheSeparatorAndStayInTheOutputFolder) {
+  sheets_ = {{0, "建施04", "B", "一层|平面图", "2024.05.02"}, {1000, "建施03", "A", "总|平面图", "2024.05.01"}};
+  struct Case {
+    const char* separator;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"+", {"PDF/01_建施03_总+平面图.pdf", "PDF/02_建施04_一层+平面图.pdf"}},
+      {"..\\x", {"PDF/01_建施03_总..x平面图.pdf", "PDF/02_建施04_一层..x平面图.pdf"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(work_.path() + "/PDF");
+    separator_ = c.separator;
+    Write_Library(Numbering{1, "<><", 1, "_", 2}, "A_C");
+    const auto run = Run(kOpen + "@click 1\n", 2);
+    ASSERT_EQ(run.exit_code, 0) << c.separator << run.err << run.out;
+    EXPECT_EQ(Written(), c.files) << c.separator << run.out;
+    EXPECT_EQ(e2e::Output_Of("pdfinfo '" + work_.path() + "/" + c.files[0] + "' | grep -c 'Pages: *1'"), "1\n");
+    EXPECT_NE(run.out.find("[shell open] " + e2e::Windows_Path(work_.path() + "/PDF") + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_GT(run.out.rfind("命令: KV_BatchPlot_4"), run.out.find("命令: Plot_Temp2")) << run.out;
+  }
+}
+
+// OK's checks stop it with their messages and send nothing: an empty name (not while merging, whose sheets are
+// numbered: the merged file is asked for instead), a paper above 5080 mm for DWF too.
+TEST_F(Frame_Batch, OksChecksStopItAndSendNothing) {
+  sheets_ = {{0, "建施04", "B", "", "2024.05.02"}, {1000, "建施03", "A", "总平面图", "2024.05.01"}};
+  struct Case {
+    const char* what;
+    const char* rule;
+    std::string script;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"empty name", "C", "@set 866 3\n@click 1\n@answer ok\n", "[消息框 Kovrin打印] 第 2 个文件的文件名为空，退出 !"},
+      {"merged", "C", "@set 866 0\n@click 903\n@click 1\n@file cancel\n", "[文件对话框 合并后的PDF文件保存为...] "},
+      {"too large", "A", "@set 866 1\n@pick 1164 0 5\n@set 878 0.05\n@click 1\n@click 1\n@answer ok\n",
+       "[消息框 Kovrin打印] 有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !"},
+  };
+  for (const Case& c : cases) {
+    Write_Library(Numbering(), c.rule);
+    const auto run = Run(kOpen + c.script + "KVT_LIST\n@click 2\n", 2);
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << c.what << run.out;
+    EXPECT_EQ(e2e::Count(run.out, "[消息框 "), c.said.rfind("[消息框 ", 0) == 0 ? 1u : 0u) << c.what << run.out;
+    EXPECT_EQ(run.out.find("Plot_Temp2"), std::string::npos) << c.what << run.out;
+    EXPECT_NE(run.out.find("KVT_LIST 2\n"), std::string::npos) << c.what << run.out;
+    EXPECT_EQ(Written(), std::vector<std::string>{}) << c.what;
+  }
+}
+
+// DWG: one extract per frame, named with the separator, each read back by gcadhost and by ezdxf; no
+// signature or stamp question and no plot command.
+TEST_F(Frame_Batch, DwgWritesOneExtractPerFrameNamedWithTheSeparator) {
+  sheets_ = {{0, "建施04", "B", "一层|平面图", "2024.05.02"}, {1000, "建施03", "A", "总|平面图", "2024.05.01"}};
+  Write_Library(Numbering(), "A_C", true);
+  const auto run = Run(kOpen + "@set 864 1\n@set 866 6\n@click 1\nKVT_LIST\n", 2);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::vector<std::string> files = {"DWG/建施03_总+平面图.dwg", "DWG/建施04_一层+平面图.dwg"};
+  EXPECT_EQ(Written(), files) << run.out;
+  EXPECT_EQ(run.out.find("[消息框"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Plot_Temp2"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST none"), std::string::npos) << run.out;
+  for (const std::string& file : files) {
+    const std::string path = work_.path() + "/" + file;
+    const auto info = e2e::Run_Host({"--prefix", prefix_.path(), "--info", path});
+    EXPECT_EQ(info.exit_code, 0) << file << info.err << info.out;
+    const std::string read = e2e::Output_Of("/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+                                            "print(len(d.modelspace()) > 0)\" '" + path + "' 2>&1");
+    EXPECT_EQ(read, "True\n") << file;
+  }
+}
+
+// A sheet whose file cannot be written (a folder holds its name) is parked and re-plotted once by
+// Plot_BaseFun2_Standby, which names it; the other sheets are written once.
+TEST_F(Frame_Batch, ASheetThatCannotBeWrittenIsReplottedOnceAndNamed) {
+  Write_Library(Numbering(), "A");
+  std::filesystem::create_directories(work_.path() + "/PNG/建施04.png");
+  const auto run = Run(kOpen + "@set 866 3\n@click 1\n@answer ok\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_TRUE(test_support::File_Exists(work_.path() + "/PNG/建施03.png"));
+  EXPECT_TRUE(test_support::File_Exists(work_.path() + "/PNG/建施05.png"));
+  const std::size_t replot = run.out.find("命令: Plot_BaseFun2_Standby");
+  ASSERT_NE(replot, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Plot_BaseFun1_Standby"), std::string::npos) << run.out;
+  const std::size_t named = run.out.find("[消息框 Kovrin打印] 1 张图纸未能打印", replot);
+  ASSERT_NE(named, std::string::npos) << run.out.substr(replot);
+  EXPECT_NE(run.out.find(e2e::Windows_Path(work_.path() + "/PNG/建施04.png"), named), std::string::npos);
+  EXPECT_EQ(e2e::Count(run.out, "命令: Plot_BaseFun2_Standby"), 1u) << run.out;
+  EXPECT_GT(run.out.rfind("命令: KV_BatchPlot_4"), named) << run.out;
+}
+
+// The stop button pressed while the second sheet plots, and Yes: the run ends there and the batch comes back.
+TEST_F(Frame_Batch, TheStopButtonEndsTheRunBeforeTheNextSheet) {
+  Write_Library(Numbering(), "A");
+  const auto run = Run(kOpen + "@click 1\n@click 934\n@answer no\n@click 934\n@answer yes\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "[消息框 Kovrin] 是否中断打印 ？"), 2u) << run.out;
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PDF/建施03.pdf", "PDF/建施04.pdf"})) << run.out;
+  EXPECT_EQ(run.out.find("[shell open]"), std::string::npos) << run.out;
+  EXPECT_GT(run.out.rfind("命令: KV_BatchPlot_4"), run.out.find("是否中断打印")) << run.out;
+}
+
+// Typed by hand while the dialog is being edited, the plot and re-plot commands do nothing: only OK hands a
+// job over.
+TEST_F(Frame_Batch, ThePlotCommandsTypedByHandDoNothing) {
+  Write_Library(Numbering(), "A", true);
+  const auto run = Run(kOpen + "Plot_Temp2\nPlot_BaseFun2_Standby\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(run.out.find("-plot"), std::string::npos) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "命令: KV_BatchPlot_4"), 1u) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST 3\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Written(), std::vector<std::string>{});
+}
+
+// Merged: one PDF whose pages follow the plot order; Merge_Infor and plot2.tm hand the titles over with the
+// separator (no loader: the merge program merges from its list).
+TEST_F(Frame_Batch, AMergedRunHandsTheTitlesOverWithTheSeparator) {
+  sheets_ = {{0, "建施04", "B", "一层|平面图", "2024.05.02"}, {1000, "建施03", "A", "总|平面图", "2024.05.01"}};
+  Write_Library(Numbering(), "A_C");
+  Temp_Folder plugin;
+  module_ = plugin.path() + "/KV_RizorArur2023.grx";
+  std::filesystem::copy_file(MODULE_2023, module_);
+  for (const char* name : {"Qmg2.exe", "itextsharp.dll"})
+    std::filesystem::copy_file(std::string(SIBLINGS_DIR) + "/" + name, plugin.path() + "/" + name);
+  const std::string target = work_.path() + "/merged.pdf";
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto run = Run(kOpen + "@click 903\n@click 1\n@file " + target + "\n@answer ok\n@answer ok\n", 2, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  ASSERT_TRUE(test_support::File_Exists(target)) << run.out;
+  EXPECT_NE(e2e::Output_Of("pdfinfo '" + target + "'").find("Pages:           2"), std::string::npos);
+  for (const int page : {1, 2}) {
+    const std::string n = std::to_string(page);
+    const std::string text = e2e::Output_Of("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + target + "' -");
+    EXPECT_NE(text.find("建施0" + std::to_string(page + 2)), std::string::npos) << page << text;
+  }
+  const std::string list = test_support::Read_File(e2e::Data_File(prefix_.path(), "plot2.tm"));
+  EXPECT_NE(list.find("\n建施03_总+平面图\r\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("\n建施04_一层+平面图\r\n"), std::string::npos) << list;
+  const std::string drawing = test_support::Read_File(saved);
+  EXPECT_NE(drawing.find("建施03_总+平面图"), std::string::npos);
+  EXPECT_NE(drawing.find("建施04_一层+平面图"), std::string::npos);
 }
 
 }  // namespace
