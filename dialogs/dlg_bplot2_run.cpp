@@ -1,17 +1,22 @@
 // The frame-type batch dialog's OK: the checks of its rows, signatures and stamps, then the DWG extracts written
 // at once or the plot handed to the host command Plot_Temp2; the progress while that runs and the closing after.
+#include <array>
+
 #include "core/bplot_cfg.h"
 #include "core/neighbour_services.h"
+#include "core/plugin_lifecycle.h"
 #include "dialogs/batch_hand_off.h"
 #include "dialogs/dlg_bplot2.h"
 #include "foundations/document_lock.h"
 #include "foundations/progress_window.h"
 #include "foundations/text_helper.h"
+#include "frames/library_frames.h"
 #include "frames/paper_model.h"
 #include "plot/batch_plot.h"
 #include "plot/dwg_extract.h"
 #include "plot/page_setup.h"
 #include "plot/pdf_merge.h"
+#include "plot/stamp_services.h"
 
 namespace {
 
@@ -49,7 +54,16 @@ bool Dlg_BPlot2::Check_Rows() {
 bool Dlg_BPlot2::Choose_Stamps(DWG_PLOT_SETTING& chosen) {
   chosen.Plot_Stamps = Plot_Stamps;
   if (chosen.Plot_Stamps == 0 || Output_Index == kPlt || Output_Index == kDwg) return true;
-  return true;
+  if (Stamp_Library_Empty()) {
+    if (MessageBoxW(m_hWnd, L"印章库为空，无法打印印章，是否继续打印 ?", L"Kovrin打印", MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return false;
+    chosen.Plot_Stamps = 0;
+    return true;
+  }
+  std::array<bool, kStamp_Kinds> places{};
+  Get_Placement_Flags(Job, places);
+  Plugin_Resource_Scope resources;
+  return ::Choose_Stamps(chosen, places, this) == IDOK;
 }
 
 void Dlg_BPlot2::OnOK() {

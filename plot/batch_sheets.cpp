@@ -1,5 +1,6 @@
 #include "plot/batch_sheets.h"
 
+#include "foundations/document_lock.h"
 #include "foundations/text_helper.h"
 #include "frames/frame_records.h"
 #include "frames/job_services.h"
@@ -58,7 +59,11 @@ Sheet_Frame Job_Sheets::Sheet(int i) {
 
 Job2_Sheets::Job2_Sheets(Plot_Job2& job, Batch_Dialog_Link& dialog) : job_(job), dialog_(dialog) {}
 
-Job2_Sheets::~Job2_Sheets() = default;
+Job2_Sheets::~Job2_Sheets() {
+  // The run's stamp images are erased from the drawing here.
+  Document_Lock lock;
+  stamps_.reset();
+}
 
 int Job2_Sheets::Count() { return static_cast<int>(Job_Frames(job_).size()); }
 
@@ -72,10 +77,7 @@ Sheet_Frame Job2_Sheets::Sheet(int i) {
   return sheet;
 }
 
-void Job2_Sheets::Prepare_Stamps(bool first_attempt) {
-  stamps_ = std::make_unique<Run_Stamps>();
-  stamps_->Prepare(first_attempt);
-}
+void Job2_Sheets::Prepare_Stamps(bool first_attempt) { stamps_ = std::make_unique<Run_Stamps>(first_attempt); }
 
 void Job2_Sheets::Place_Stamps(const Sheet_Frame& sheet) {
   if (stamps_ != nullptr) stamps_->Place(sheet);

@@ -2,21 +2,24 @@
 // it plots, and all erased when the run ends, however it ends.
 #pragma once
 
+#include "plot/stamp_services.h"
+
 struct Sheet_Frame;
 
 class Run_Stamps {
  public:
-  Run_Stamps();
-  // Erases every stamp image placed in the run.
-  ~Run_Stamps();
-  Run_Stamps(const Run_Stamps&) = delete;
-  Run_Stamps& operator=(const Run_Stamps&) = delete;
-
   // Removes an earlier run's image names and, unless the output is PLT, writes the chosen pictures. The first
   // attempt of a run with stamps also makes IMAGEFRAME 0, so no image plots its border, and records that in the
   // drawing's plot settings.
-  void Prepare(bool first_attempt);
+  explicit Run_Stamps(bool first_attempt);
+  Run_Stamps(const Run_Stamps&) = delete;
+  Run_Stamps& operator=(const Run_Stamps&) = delete;
+
   // The chosen stamps at the sheet's stamp places; nothing for PLT or with stamps off. The caller holds the
   // document lock and has made the sheet's space current.
   void Place(const Sheet_Frame& sheet);
+
+ private:
+  // Ending the set erases every image placed in the run.
+  Stamp_Picture_Set set_;
 };

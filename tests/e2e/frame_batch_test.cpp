@@ -34,8 +34,9 @@ struct Sheet {
   const char* date;
 };
 
-// Block TK is a 420 x 297 border; each reference carries its drawing number, revision, title and date. The
-// sheets are not drawn in the order of their numbers.
+// Block TK is a 420 x 297 border (with the subclass markers its DXF version asks for, so that extracts read back
+// in ezdxf); each reference carries its drawing number, revision, title and date. The sheets are not drawn in
+// the order of their numbers.
 const std::vector<Sheet> kSheets = {{0, "建施04", "B", "一层平面图", "2024.05.02"},
                                     {1000, "建施03", "A", "总平面图", "2024.05.01"},
                                     {2000, "建施05", "A", "二层平面图", "2024.05.03"}};
@@ -45,7 +46,8 @@ std::string Drawing(std::size_t sheets, const std::vector<Sheet>& list = kSheets
   std::ostringstream d;
   d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
     << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n"
-    << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
+    << "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n"
+    << "10\n0\n20\n297\n"
     << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   const auto text = [&d](double x, double y, const std::string& value) {
     if (!value.empty()) d << Text_At(x, y, value);
@@ -540,7 +542,8 @@ TEST_F(Frame_Batch, OksChecksStopItAndSendNothing) {
     const auto run = Run(kOpen + c.script + "KVT_LIST\n@click 2\n", 2);
     ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
     EXPECT_NE(run.out.find(c.said), std::string::npos) << c.what << run.out;
-    EXPECT_EQ(e2e::Count(run.out, "[消息框 "), c.said.rfind("[消息框 ", 0) == 0 ? 1u : 0u) << c.what << run.out;
+    // A message and its answer, or none.
+    EXPECT_EQ(e2e::Count(run.out, "[消息框 "), c.said.rfind("[消息框 ", 0) == 0 ? 2u : 0u) << c.what << run.out;
     EXPECT_EQ(run.out.find("Plot_Temp2"), std::string::npos) << c.what << run.out;
     EXPECT_NE(run.out.find("KVT_LIST 2\n"), std::string::npos) << c.what << run.out;
     EXPECT_EQ(Written(), std::vector<std::string>{}) << c.what;
