@@ -643,4 +643,34 @@ TEST_F(Frame_Batch, AMergedRunHandsTheTitlesOverWithTheSeparator) {
   EXPECT_NE(drawing.find("建施04_一层+平面图"), std::string::npos);
 }
 
+// Stamps asked for and an empty stamp library: No sends nothing, Yes plots without stamps and stores the option
+// off. With PLT output no stamp question comes, and the option keeps its check.
+TEST_F(Frame_Batch, StampsWithoutALibraryOrForPltAskNoStampChoice) {
+  Write_Library(Numbering(), "A", true);
+  const std::string saved = work_.path() + "/saved.dxf";
+  const std::string question = "[消息框 Kovrin打印] 印章库为空，无法打印印章，是否继续打印 ?";
+  const auto refused = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@answer no\nKVT_LIST\n@click 2\n", 1);
+  ASSERT_EQ(refused.exit_code, 0) << refused.err << refused.out;
+  EXPECT_NE(refused.out.find(question), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("Plot_Temp2"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("KVT_LIST 1\n"), std::string::npos) << refused.out;
+
+  const auto yes = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@answer yes\n", 1, saved);
+  ASSERT_EQ(yes.exit_code, 0) << yes.err << yes.out;
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PNG/建施04.png", "saved.dxf"})) << yes.out;
+  const std::string controls = "KVT_STATE\n864\n";
+  const auto after = Run(kOpen + controls + "@click 2\n", 0, saved);
+  ASSERT_EQ(after.exit_code, 0) << after.err << after.out;
+  EXPECT_NE(after.out.find("KVT_STATE 864 on shown\n"), std::string::npos) << after.out;
+
+  std::filesystem::remove_all(work_.path() + "/PNG");
+  const auto plt = Run(kOpen + "@set 864 1\n@set 866 4\n@click 1\n", 1, saved);
+  ASSERT_EQ(plt.exit_code, 0) << plt.err << plt.out;
+  EXPECT_EQ(plt.out.find("[消息框"), std::string::npos) << plt.out;
+  EXPECT_NE(plt.out.find("命令: Plot_Temp2"), std::string::npos) << plt.out;
+  const auto again = Run(kOpen + controls + "@click 2\n", 0, saved);
+  ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+  EXPECT_NE(again.out.find("KVT_STATE 864 off shown checked\n"), std::string::npos) << again.out;
+}
+
 }  // namespace
