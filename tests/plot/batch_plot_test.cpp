@@ -578,3 +578,35 @@ TEST_F(Batch_Plot_Test, LibraryFrameExtractsAreNamedWithTheSeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame-type run with a stamp switched on makes the host draw images without a border, once: IMAGEFRAME goes
+// to 0 and the drawing's settings record that it did. Without stamps, or for PLT, IMAGEFRAME stays.
+TEST_F(Batch_Plot_Test, AStampRunTurnsTheImageFramesOffAndRecordsIt) {
+  struct Case {
+    int type;
+    int stamps;
+    int image_frame;
+    int done;
+  };
+  const Case cases[] = {{3, 1, 0, 1}, {3, 0, 1, 0}, {4, 1, 1, 0}};
+  Add_Frame2(0, L"A-01");
+  for (const Case& c : cases) {
+    Write_Devices(c.type);
+    setting.Plot_Stamps = c.stamps;
+    setting.Issue_Stamp_On = 1;
+    setting.Image_Frame_Done = 0;
+    setting.Save_To_Drawing();
+    ASSERT_TRUE(G_Drawing_Helper.Set_Int_Var(L"IMAGEFRAME", 1));
+    CString folder;
+    EXPECT_TRUE(Batch_Plot_Frames2(job2, dialog, folder)) << c.type;
+    EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"IMAGEFRAME"), c.image_frame) << c.type << " " << c.stamps;
+    EXPECT_EQ(setting.Image_Frame_Done, c.done) << c.type << " " << c.stamps;
+    DWG_PLOT_SETTING stored;
+    stored.Load_From_Drawing();
+    EXPECT_EQ(stored.Image_Frame_Done, c.done) << c.type << " " << c.stamps;
+  }
+}
+
+}  // namespace
