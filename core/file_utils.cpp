@@ -38,8 +38,22 @@ bool Read_Whole_File(const CString& path, const wchar_t* mode, std::string& byte
   return ok;
 }
 
-// The file's bytes as they are on disk; false when it cannot be read.
-bool Read_Binary_File(const CString& path, std::string& bytes) { return Read_Whole_File(path, L"rb", bytes); }
+// Written beside the path under a passing name and moved into place.
+bool Write_File_Whole(const CString& path, const std::string& bytes, const wchar_t* mode) {
+  if (Is_Unkept(path)) return false;
+  const CString temp = path + L".kvnew";
+  FILE* file = _wfopen(temp, mode);
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  // A read-only file refuses to be replaced, as it refuses to be written.
+  const DWORD attributes = GetFileAttributesW(path);
+  if (ok && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) ok = false;
+  ok = ok && MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING);
+  if (!ok) (void)DeleteFileW(temp);
+  return ok;
+}
 
 // Files and folders directly in the folder, without "." and "..".
 template <typename Visit>
@@ -166,20 +180,12 @@ CString Make_Time_Stamp_Name(const CString& prefix) {
 
 bool Read_Text_File(const CString& path, std::string& bytes) { return Read_Whole_File(path, L"rt", bytes); }
 
-bool Write_Text_File(const CString& path, const std::string& bytes) {
-  if (Is_Unkept(path)) return false;
-  const CString temp = path + L".kvnew";
-  FILE* file = _wfopen(temp, L"wt");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  // A read-only file refuses to be replaced, as it refuses to be written.
-  const DWORD attributes = GetFileAttributesW(path);
-  if (ok && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) ok = false;
-  ok = ok && MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING);
-  if (!ok) (void)DeleteFileW(temp);
-  return ok;
+bool Read_Binary_File(const CString& path, std::string& bytes) { return Read_Whole_File(path, L"rb", bytes); }
+
+bool Write_Text_File(const CString& path, const std::string& bytes) { return Write_File_Whole(path, bytes, L"wt"); }
+
+bool Write_Binary_File(const CString& path, const std::string& bytes) {
+  return Write_File_Whole(path, bytes, L"wb");
 }
 
 void Keep_Damaged_File(const CString& path) {

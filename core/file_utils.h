@@ -43,6 +43,10 @@ CString Make_Time_Stamp_Name(const CString& prefix);
 // Writes the bytes in text mode to a new file beside the path and moves it into place, so the path holds
 // either its old content or all of the new; false when any step failed.
 [[nodiscard]] bool Write_Text_File(const CString& path, const std::string& bytes);
+// The file's bytes as they are on disk; false when it cannot be opened or read.
+[[nodiscard]] bool Read_Binary_File(const CString& path, std::string& bytes);
+// Write_Text_File for bytes written as they are.
+[[nodiscard]] bool Write_Binary_File(const CString& path, const std::string& bytes);
 
 // Keeps a file of the plug-in that could not be read whole beside itself as "<path>.bad" (one copy, the newest
 // damage) before anything writes over it, and says in one command-line line which file it is and where the copy

@@ -92,7 +92,7 @@ void Run_Uninstall_Note() {
 
 void Run_Stamp_Library() {
   Command_Frame frame;
-  Say_Not_Built(L"印章库管理");
+  Show_Stamp_Library_Dialog();
 }
 
 void Run_Plot_Settings() { Show_Plot_Settings_Dialog(); }

@@ -44,6 +44,10 @@ void Prepare_Stamp_Picture(Stamp_Picture_Set& set, int kind, const CString& name
 void Place_Stamp_Image(Stamp_Picture_Set& set, int kind, const CString& name, const GcGePoint2d& place,
                        double scale, double angle);
 
+// The on flag and the stamp name of a kind (1..4) in the plot settings; another kind gives those of kind 1.
+int& Stamp_On(DWG_PLOT_SETTING& setting, int kind);
+CString& Stamp_Name(DWG_PLOT_SETTING& setting, int kind);
+
 // True when the stamp library holds no stamp (the frame-type dialog then asks whether to plot without).
 bool Stamp_Library_Empty();
 // The stamp choice "印章授权" over parent: per kind the enabled stamps of that type and the unclassified ones,

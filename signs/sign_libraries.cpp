@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/neighbour_services.h"
 #include "foundations/text_tokens.h"
+#include "signs/name_sort.h"
 #include "signs/sign_crypto.h"
 #include "win/message_box.h"
 #include "win/win_registry.h"
@@ -62,16 +63,12 @@ void Read_Name(Token_Reader& in, CString& name) {
 }
 
 Sign_Library g_sign_library;
-Stamp_Library g_stamp_library;
 
 }  // namespace
 
 Sign_Library& G_Sign_Library = g_sign_library;
-Stamp_Library& G_Stamp_Library = g_stamp_library;
 
 bool Sign_Library_Load(Sign_Library& library, const CString& path, bool merge) { return library.Load(path, merge); }
-// The stamp library file comes with the stamps; until then the library stays empty.
-bool Stamp_Library_Load(Stamp_Library&, const CString&, bool) { return false; }
 
 Sign_Code_Key Built_In_Sign_Code_Key() { return {1937, 271828}; }
 const Sign_Code_Key& Sign_Code_Key_Setting() { return Key_In_Force(); }
@@ -229,17 +226,7 @@ bool Sign_Library::Save(const CString& path) {
   return writer.Close_And_Check(true);
 }
 
-void Sign_Library::Sort_By_Name() {
-  const int n = Records.GetSize();
-  std::vector<KV_Sign*> order;
-  for (int i = 0; i < n; ++i) order.push_back(Records.Detach_At(0));
-  // The exchange sort of the lists: ordinal comparison, the last slot settled first.
-  for (int j = n - 1; j >= 0; --j)
-    for (int k = 0; k < j; ++k)
-      if (order[static_cast<std::size_t>(k)]->Name.Str() > order[static_cast<std::size_t>(j)]->Name.Str())
-        std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(j)]);
-  for (KV_Sign* record : order) Records.Add(record);
-}
+void Sign_Library::Sort_By_Name() { Sort_Records_By_Name(Records); }
 
 KV_Sign* Sign_Library::Find_By_Number(int staff_number) const {
   for (KV_Sign* record : Records)

@@ -66,9 +66,6 @@ class Sign_Library {
   void Clear() { Records.RemoveAll(); }
 };
 
-// The stamp library; its records come with the stamps.
-class Stamp_Library {};
-
 // The key of the code transform: a factor of at least 2 and a positive offset that keep the transformed 999999
 // within 32 bits. Kept in the registry beside the plug-in's other per-user values, never in a shared file.
 struct Sign_Code_Key {

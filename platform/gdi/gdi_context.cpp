@@ -672,7 +672,10 @@ BOOL GradientFill(HDC dc, TRIVERTEX* v, ULONG count, void* mesh, ULONG meshCount
 
 namespace {
 
-BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh) {
+// Copies (or, with blend, lays over) a source rectangle; a source surface other than the context's own
+// (a colour-keyed copy) is given with its origin at the source rectangle.
+BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+          cairo_operator_t op = CAIRO_OPERATOR_SOURCE, double alpha = 1.0, cairo_surface_t* keyed = nullptr) {
   Context* d = Ctx(dest);
   Context* s = Ctx(source);
   if (!d || !s || w == 0 || h == 0 || sw == 0 || sh == 0) return FALSE;
@@ -683,13 +686,45 @@ BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int 
   cairo_translate(cr, x, y);
   cairo_scale(cr, static_cast<double>(w) / sw, static_cast<double>(h) / sh);
   const double ox = sx + s->viewport_org.x - s->window_org.x, oy = sy + s->viewport_org.y - s->window_org.y;
-  cairo_set_source_surface(cr, s->surface, -ox, -oy);
+  if (keyed != nullptr)
+    cairo_set_source_surface(cr, keyed, 0, 0);
+  else
+    cairo_set_source_surface(cr, s->surface, -ox, -oy);
   cairo_pattern_set_filter(cairo_get_source(cr),
                            d->stretch_mode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
+  cairo_set_operator(cr, op);
+  if (alpha < 1.0)
+    cairo_paint_with_alpha(cr, alpha);
+  else
+    cairo_paint(cr);
   cairo_destroy(cr);
   return TRUE;
+}
+
+// The source rectangle as a surface of its own whose pixels of the key colour are transparent.
+cairo_surface_t* Colour_Keyed(Context* s, int sx, int sy, int sw, int sh, COLORREF key) {
+  cairo_surface_flush(s->surface);
+  const int ox = sx + s->viewport_org.x - s->window_org.x, oy = sy + s->viewport_org.y - s->window_org.y;
+  const int width = cairo_image_surface_get_width(s->surface), height = cairo_image_surface_get_height(s->surface);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+  const unsigned char* from = cairo_image_surface_get_data(s->surface);
+  unsigned char* to = cairo_image_surface_get_data(out);
+  const int from_stride = cairo_image_surface_get_stride(s->surface), to_stride = cairo_image_surface_get_stride(out);
+  const std::uint32_t wanted = static_cast<std::uint32_t>(GetRValue(key)) << 16 |
+                               static_cast<std::uint32_t>(GetGValue(key)) << 8 | GetBValue(key);
+  const bool alpha = cairo_image_surface_get_format(s->surface) == CAIRO_FORMAT_ARGB32;
+  for (int row = 0; row < sh; ++row) {
+    auto* dst = reinterpret_cast<std::uint32_t*>(to + row * to_stride);
+    for (int col = 0; col < sw; ++col) {
+      const int px = ox + col, py = oy + row;
+      std::uint32_t p = 0;
+      if (px >= 0 && py >= 0 && px < width && py < height)
+        p = reinterpret_cast<const std::uint32_t*>(from + py * from_stride)[px];
+      dst[col] = (p & 0xFFFFFFu) == wanted ? 0u : alpha ? p : (p | 0xFF000000u);
+    }
+  }
+  cairo_surface_mark_dirty(out);
+  return out;
 }
 
 }  // namespace
@@ -700,6 +735,20 @@ BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, DW
 
 BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, DWORD) {
   return Blit(dest, x, y, w, h, source, sx, sy, sw, sh);
+}
+
+BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend) {
+  return Blit(dest, x, y, w, h, source, sx, sy, sw, sh, CAIRO_OPERATOR_OVER, blend.SourceConstantAlpha / 255.0);
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, UINT key) {
+  Context* s = Ctx(source);
+  if (!s || sw <= 0 || sh <= 0) return FALSE;
+  cairo_surface_t* keyed = Colour_Keyed(s, sx, sy, sw, sh, key);
+  const BOOL ok = Blit(dest, x, y, w, h, source, sx, sy, sw, sh, CAIRO_OPERATOR_OVER, 1.0, keyed);
+  cairo_surface_destroy(keyed);
+  return ok;
 }
 
 namespace gdi {

@@ -245,6 +245,11 @@ bool Bitmap_Argb(HBITMAP bitmap, int& width, int& height, std::vector<std::uint3
   return true;
 }
 
+bool Bitmap_Has_Alpha(HBITMAP bitmap) {
+  Object* o = Obj(bitmap);
+  return o != nullptr && o->surface != nullptr && cairo_image_surface_get_format(o->surface) == CAIRO_FORMAT_ARGB32;
+}
+
 COLORREF Bitmap_Pixel(HBITMAP bitmap, int x, int y) {
   Object* o = Obj(bitmap);
   if (o == nullptr || o->surface == nullptr) return CLR_INVALID;

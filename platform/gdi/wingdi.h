@@ -264,6 +264,21 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
 // Bitmaps and icons
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop);
+// Lays the source over the destination through its per-pixel alpha (premultiplied, as 32-bit DIBs hold it)
+// and the constant alpha.
+struct BLENDFUNCTION {
+  BYTE BlendOp = 0;
+  BYTE BlendFlags = 0;
+  BYTE SourceConstantAlpha = 255;
+  BYTE AlphaFormat = 0;
+};
+#define AC_SRC_OVER 0x00
+#define AC_SRC_ALPHA 0x01
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                BLENDFUNCTION blend);
+// Copies the source leaving out its pixels of the key colour.
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                    UINT key);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
@@ -288,6 +303,8 @@ HBITMAP Target_Bitmap(HDC dc);
 [[nodiscard]] bool Save_Png(HBITMAP bitmap, const std::string& hostPath);
 // Every pixel of a bitmap as 0xAARRGGBB (alpha not premultiplied), rows top first; false for no bitmap.
 bool Bitmap_Argb(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& argb);
+// Whether a bitmap carries an alpha channel (a PNG with transparency, a 32-bit image with alpha).
+bool Bitmap_Has_Alpha(HBITMAP bitmap);
 // Pixel of a bitmap as RGB, CLR_INVALID outside.
 COLORREF Bitmap_Pixel(HBITMAP bitmap, int x, int y);
 // Width of the icon in pixels; 0 for none.

@@ -197,3 +197,24 @@ void CToolTipCtrl::UpdateTipText(LPCWSTR text, CWnd* window) {
   info.lpszText = const_cast<LPWSTR>(text);
   SendMessage(TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
+
+BOOL CDateTimeCtrl::SetTime(const CTime& time) {
+  SYSTEMTIME t;
+  (void)time.GetAsSystemTime(t);
+  return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t)));
+}
+
+DWORD CDateTimeCtrl::GetTime(CTime& time) const {
+  SYSTEMTIME t;
+  const auto result = static_cast<DWORD>(SendMessage(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)));
+  if (result == GDT_VALID) time = CTime(t);
+  return result;
+}
+
+BOOL CDateTimeCtrl::SetRange(const CTime* lower, const CTime* upper) {
+  SYSTEMTIME range[2];
+  WPARAM flags = 0;
+  if (lower != nullptr && lower->GetAsSystemTime(range[0])) flags |= GDTR_MIN;
+  if (upper != nullptr && upper->GetAsSystemTime(range[1])) flags |= GDTR_MAX;
+  return static_cast<BOOL>(SendMessage(DTM_SETRANGE, flags, reinterpret_cast<LPARAM>(range)));
+}

@@ -1,6 +1,7 @@
 // MFC's control classes: thin wrappers that send the control's messages; owner-drawn ones get DrawItem.
 #pragma once
 
+#include "mfc/afx_time.h"
 #include "mfc/afx_window.h"
 
 class CButton : public CWnd {
@@ -249,3 +250,13 @@ class CToolTipCtrl : public CWnd {
 };
 
 class CScrollBar : public CWnd {};
+
+class CDateTimeCtrl : public CWnd {
+ public:
+  // False when the time lies outside the range (the control keeps its value).
+  BOOL SetTime(const CTime& time);
+  // GDT_VALID with the time shown.
+  DWORD GetTime(CTime& time) const;
+  // A null end leaves that side open.
+  BOOL SetRange(const CTime* lower, const CTime* upper);
+};

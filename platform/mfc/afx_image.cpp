@@ -28,6 +28,7 @@ HBITMAP CImage::Detach() {
 void CImage::Destroy() {
   if (bitmap_) ::DeleteObject(bitmap_);
   bitmap_ = nullptr;
+  transparent_ = CLR_INVALID;
 }
 
 int CImage::GetWidth() const {
@@ -42,6 +43,12 @@ int CImage::GetHeight() const {
 
 COLORREF CImage::GetPixel(int x, int y) const { return gdi::Bitmap_Pixel(bitmap_, x, y); }
 
+COLORREF CImage::SetTransparentColor(COLORREF colour) {
+  const COLORREF old = transparent_;
+  transparent_ = colour;
+  return old;
+}
+
 BOOL CImage::Draw(HDC dc, int x, int y) const { return Draw(dc, RECT{x, y, x + GetWidth(), y + GetHeight()}); }
 
 BOOL CImage::Draw(HDC dc, const RECT& dest) const { return Draw(dc, dest, RECT{0, 0, GetWidth(), GetHeight()}); }
@@ -50,9 +57,18 @@ BOOL CImage::Draw(HDC dc, const RECT& dest, const RECT& source) const {
   if (bitmap_ == nullptr) return FALSE;
   HDC memory = ::CreateCompatibleDC(dc);
   HGDIOBJ old = ::SelectObject(memory, bitmap_);
-  const BOOL ok =
-      ::StretchBlt(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, memory, source.left,
-                   source.top, source.right - source.left, source.bottom - source.top, SRCCOPY);
+  const int w = dest.right - dest.left, h = dest.bottom - dest.top;
+  const int sw = source.right - source.left, sh = source.bottom - source.top;
+  BOOL ok = FALSE;
+  if (transparent_ != CLR_INVALID) {
+    ok = ::TransparentBlt(dc, dest.left, dest.top, w, h, memory, source.left, source.top, sw, sh, transparent_);
+  } else if (gdi::Bitmap_Has_Alpha(bitmap_)) {
+    BLENDFUNCTION blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    ok = ::AlphaBlend(dc, dest.left, dest.top, w, h, memory, source.left, source.top, sw, sh, blend);
+  } else {
+    ok = ::StretchBlt(dc, dest.left, dest.top, w, h, memory, source.left, source.top, sw, sh, SRCCOPY);
+  }
   ::SelectObject(memory, old);
   ::DeleteDC(memory);
   return ok;

@@ -1,4 +1,5 @@
-// CImage: a picture loaded from a PNG, JPEG or BMP file or a bitmap resource, drawn on a context.
+// CImage: a picture loaded from a PNG, JPEG or BMP file or a bitmap resource, drawn on a context: blended
+// through its alpha channel when it has one, its transparent colour left out when one is set.
 #pragma once
 
 #include "mfc/afx_geometry.h"
@@ -20,6 +21,9 @@ class CImage {
   int GetWidth() const;
   int GetHeight() const;
   COLORREF GetPixel(int x, int y) const;
+  // CLR_INVALID: none.
+  COLORREF SetTransparentColor(COLORREF colour);
+  COLORREF GetTransparentColor() const { return transparent_; }
   BOOL Draw(HDC dc, int x, int y) const;
   BOOL Draw(HDC dc, const RECT& dest) const;
   BOOL Draw(HDC dc, const RECT& dest, const RECT& source) const;
@@ -27,4 +31,5 @@ class CImage {
 
  private:
   HBITMAP bitmap_ = nullptr;
+  COLORREF transparent_ = CLR_INVALID;
 };

@@ -1,8 +1,10 @@
-// Tab control, slider and tooltip of the virtual Windows.
+// Tab control, slider, date-time picker and tooltip of the virtual Windows.
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 
 #include "mfc/user_internal.h"
+#include "win/clock.h"
 
 namespace ui {
 namespace {
@@ -16,6 +18,13 @@ struct Tab_State : Control_State {
 
 struct Slider_State : Control_State {
   int low = 0, high = 100, pos = 0;
+};
+
+struct Date_State : Control_State {
+  bool started = false;
+  SYSTEMTIME value;
+  DWORD range_flags = 0;
+  SYSTEMTIME range[2];
 };
 
 struct Tool {
@@ -274,11 +283,98 @@ LRESULT Tooltip_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+
+// The calendar day of a time as one comparable number; the picker keeps whole days.
+long Day_Key(const SYSTEMTIME& t) { return t.wYear * 10000L + t.wMonth * 100L + t.wDay; }
+
+bool Below(const SYSTEMTIME& t, const Date_State& s) { return (s.range_flags & GDTR_MIN) && Day_Key(t) < Day_Key(s.range[0]); }
+bool Above(const SYSTEMTIME& t, const Date_State& s) { return (s.range_flags & GDTR_MAX) && Day_Key(t) > Day_Key(s.range[1]); }
+
+// Shown as the short date of the Chinese locale.
+void Show_Date(HWND window, const SYSTEMTIME& t) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"%d/%d/%d", t.wYear, t.wMonth, t.wDay);
+  DefWindowProcW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// A picker starts at the current local time, as on Windows.
+Date_State* Date_Of(HWND window) {
+  auto* s = State_Of<Date_State>(window);
+  if (s != nullptr && !s->started) {
+    s->started = true;
+    GetLocalTime(&s->value);
+    Show_Date(window, s->value);
+  }
+  return s;
+}
+
+LRESULT Date_Time_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Date_State* s = Date_Of(window);
+  switch (message) {
+    case DTM_GETSYSTEMTIME:
+      if (lParam == 0) return GDT_ERROR;
+      *reinterpret_cast<SYSTEMTIME*>(lParam) = s->value;
+      return GDT_VALID;
+    case DTM_SETSYSTEMTIME: {
+      // A time outside the range is refused and the picker keeps its value.
+      const auto* t = reinterpret_cast<const SYSTEMTIME*>(lParam);
+      if (wParam != GDT_VALID || t == nullptr || t->wMonth < 1 || t->wMonth > 12 || t->wDay < 1 || t->wDay > 31 ||
+          Below(*t, *s) || Above(*t, *s))
+        return FALSE;
+      s->value = *t;
+      Show_Date(window, s->value);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
+    case DTM_GETRANGE:
+      if (lParam != 0) {
+        auto* out = reinterpret_cast<SYSTEMTIME*>(lParam);
+        out[0] = s->range[0];
+        out[1] = s->range[1];
+      }
+      return static_cast<LRESULT>(s->range_flags);
+    case DTM_SETRANGE: {
+      const auto* in = reinterpret_cast<const SYSTEMTIME*>(lParam);
+      s->range_flags = in != nullptr ? static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX) : 0;
+      if (s->range_flags & GDTR_MIN) s->range[0] = in[0];
+      if (s->range_flags & GDTR_MAX) s->range[1] = in[1];
+      // The value moves into the new range.
+      if (Below(s->value, *s)) s->value = s->range[0];
+      if (Above(s->value, *s)) s->value = s->range[1];
+      Show_Date(window, s->value);
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT r;
+      GetClientRect(window, &r);
+      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
+      HGDIOBJ old = SelectObject(dc, Font_Of(window));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(IsWindowEnabled(window) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+      Window* w = Get(window);
+      RECT text{r.left + 3, r.top, r.right - 3, r.bottom};
+      DrawTextW(dc, w->text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      SelectObject(dc, old);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
 }  // namespace
 
 void Register_Common_Controls() {
   RegisterClassW_Proc(L"tooltips_class32", Tooltip_Proc);
   RegisterClassW_Proc(L"msctls_trackbar32", Slider_Proc);
+  RegisterClassW_Proc(L"SysDateTimePick32", Date_Time_Proc);
   RegisterClassW_Proc(L"SysTabControl32", Tab_Proc);
 }
 

@@ -246,6 +246,23 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
       SendMessageW(control, TBM_SETPOS, TRUE, pos);
       SendMessageW(GetParent(control), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(control));
       SendMessageW(GetParent(control), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(control));
+    } else if (kind == L"sysdatetimepick32") {
+      int year = 0, month = 0, day = 0;
+      wchar_t rest = 0;
+      static constexpr int kMonth_Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+      const bool read = std::swscanf(value.c_str(), L"%4d-%2d-%2d%lc", &year, &month, &day, &rest) == 3;
+      const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+      if (!read || year < 1601 || month < 1 || month > 12 || day < 1 || day > kMonth_Days[month - 1] ||
+          (month == 2 && day == 29 && !leap))
+        return Fail(a, L"a date YYYY-MM-DD is expected");
+      NMDATETIMECHANGE change;
+      change.st.wYear = static_cast<WORD>(year);
+      change.st.wMonth = static_cast<WORD>(month);
+      change.st.wDay = static_cast<WORD>(day);
+      if (!SendMessageW(control, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&change.st)))
+        return Fail(a, L"the date " + value + L" is outside the picker's range");
+      change.nmhdr.code = DTN_DATETIMECHANGE;
+      Notify(control, change.nmhdr);
     } else {
       return Fail(a, L"control " + std::to_wstring(id) + L" cannot be set");
     }

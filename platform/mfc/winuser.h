@@ -393,6 +393,16 @@ using ATOM = WORD;
 #define TBM_SETRANGEMAX (WM_USER + 8)
 #define TB_THUMBPOSITION 4
 #define TB_ENDTRACK 8
+#define DTM_FIRST 0x1000u
+#define DTM_GETSYSTEMTIME (DTM_FIRST + 1)
+#define DTM_SETSYSTEMTIME (DTM_FIRST + 2)
+#define DTM_GETRANGE (DTM_FIRST + 3)
+#define DTM_SETRANGE (DTM_FIRST + 4)
+#define GDT_ERROR (-1)
+#define GDT_VALID 0
+#define GDTR_MIN 0x0001u
+#define GDTR_MAX 0x0002u
+#define DTN_DATETIMECHANGE (0u - 759u)
 #define TCM_FIRST 0x1300u
 #define TCM_GETITEMCOUNT (TCM_FIRST + 4)
 #define TCM_DELETEALLITEMS (TCM_FIRST + 9)
@@ -517,6 +527,12 @@ struct NMHDR {
   HWND hwndFrom = nullptr;
   UINT_PTR idFrom = 0;
   UINT code = 0;
+};
+
+struct NMDATETIMECHANGE {
+  NMHDR nmhdr;
+  DWORD dwFlags = GDT_VALID;
+  SYSTEMTIME st;
 };
 
 struct LVITEMW {

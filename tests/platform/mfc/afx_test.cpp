@@ -1,4 +1,5 @@
 // The MFC class layer: message maps, data exchange, notifications and focus as dialogs see them.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -325,6 +326,47 @@ TEST(CImage_Test, LoadsPngAndBmpFiles) {
   EXPECT_EQ(bitmap.GetPixel(1, 0), RGB(255, 0, 0));
   EXPECT_NE(missing.Load(L"Z:\\no\\such\\picture.png"), 0);
   EXPECT_TRUE(missing.IsNull());
+}
+
+// A seal picture is drawn over what is below it: transparent pixels leave it, half-transparent ones blend, and a
+// transparent colour is left out.
+TEST(CImage_Test, DrawsThroughAlphaAndLeavesOutTheTransparentColour) {
+  const std::string path = ::testing::TempDir() + "/seal.png";
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 1);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 1, 0, 0, 1);
+  cairo_rectangle(cr, 0, 0, 1, 1);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_rectangle(cr, 1, 0, 1, 1);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+  cairo_rectangle(cr, 2, 0, 1, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
+
+  CImage image;
+  ASSERT_EQ(image.Load(win::To_Windows_Path(path).c_str()), 0);
+  HDC dc = gdi::Create_Bitmap_DC(3, 1);
+  ASSERT_TRUE(image.Draw(dc, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 255, 255));
+  const COLORREF blended = GetPixel(dc, 2, 0);
+  EXPECT_NEAR(GetRValue(blended), 128, 2);
+  EXPECT_NEAR(GetGValue(blended), 128, 2);
+  EXPECT_EQ(GetBValue(blended), 255);
+
+  const RECT all{0, 0, 3, 1};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  image.SetTransparentColor(RGB(255, 0, 0));
+  ASSERT_TRUE(image.Draw(dc, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  DeleteDC(dc);
 }
 
 }  // namespace

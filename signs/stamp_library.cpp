@@ -1,0 +1,204 @@
+#include "signs/stamp_library.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "core/file_utils.h"
+#include "core/neighbour_services.h"
+#include "foundations/text_tokens.h"
+#include "signs/name_sort.h"
+#include "signs/sign_libraries.h"
+#include "win/message_box.h"
+#include "win/unicode.h"
+
+namespace {
+
+constexpr int kMost_Records = 1000;
+// A record beside its picture and name: version, picture length, name length, two reals and four integers.
+constexpr std::size_t kRecord_Fixed_Bytes = 44;
+constexpr std::size_t kAfter_Name_Bytes = 32;
+
+void Put_Int(std::string& out, int value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void Put_Real(std::string& out, double value) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, &value, sizeof v);
+  for (int shift = 0; shift < 64; shift += 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+// Little-endian fields read from a byte string; every read checks the bytes left first.
+class Field_Reader {
+ public:
+  Field_Reader(const std::string& bytes, std::size_t offset) : bytes_(bytes), at_(offset) {}
+  std::size_t Left() const { return at_ <= bytes_.size() ? bytes_.size() - at_ : 0; }
+  std::size_t Offset() const { return at_; }
+  [[nodiscard]] bool Int(int& value) {
+    std::uint64_t v = 0;
+    if (!Raw(4, v)) return false;
+    value = static_cast<int>(static_cast<std::uint32_t>(v));
+    return true;
+  }
+  [[nodiscard]] bool Real(double& value) {
+    std::uint64_t v = 0;
+    if (!Raw(8, v)) return false;
+    std::memcpy(&value, &v, sizeof value);
+    return true;
+  }
+  [[nodiscard]] bool Bytes(std::size_t n, std::string_view& out) {
+    if (n > Left()) return false;
+    out = std::string_view(bytes_).substr(at_, n);
+    at_ += n;
+    return true;
+  }
+
+ private:
+  bool Raw(std::size_t n, std::uint64_t& v) {
+    if (n > Left()) return false;
+    v = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i);
+    at_ += n;
+    return true;
+  }
+
+  const std::string& bytes_;
+  std::size_t at_;
+};
+
+Stamp_Library g_stamp_library;
+
+}  // namespace
+
+Stamp_Library& G_Stamp_Library = g_stamp_library;
+
+bool Stamp_Library_Load(Stamp_Library& library, const CString& path, bool merge) { return library.Load(path, merge); }
+
+bool KV_Stamp::Read(const std::string& bytes, std::size_t& offset) {
+  Field_Reader in(bytes, offset);
+  int version = 0, picture_size = 0, name_units = 0;
+  if (!in.Int(version) || !in.Int(picture_size)) return false;
+  // Lengths come from the file: each is checked against what is left before anything is taken for it.
+  std::string_view picture;
+  if (picture_size > 0 && !in.Bytes(static_cast<std::size_t>(picture_size), picture)) return false;
+  if (!in.Int(name_units) || name_units < 0 || static_cast<std::size_t>(name_units) > in.Left() / 2) return false;
+  std::string_view name_bytes;
+  if (!in.Bytes(static_cast<std::size_t>(name_units) * 2, name_bytes) || in.Left() < kAfter_Name_Bytes) return false;
+  int code = 0;
+  (void)in.Real(Width);
+  (void)in.Real(Height);
+  (void)in.Int(code);
+  (void)in.Int(Valid_Until);
+  (void)in.Int(Type);
+  (void)in.Int(Enabled);
+  Code = Decode_Code(code);
+  Picture.assign(picture.begin(), picture.end());
+  std::u16string units;
+  units.reserve(name_bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < name_bytes.size(); i += 2)
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(name_bytes[i]) |
+                                          (static_cast<unsigned char>(name_bytes[i + 1]) << 8)));
+  Name = CString(win::Utf16_To_Wide(units));
+  Unescape_Token(Name);
+  offset = in.Offset();
+  return true;
+}
+
+void KV_Stamp::Write(std::string& out) const {
+  const std::u16string name = win::Wide_To_Utf16(Escape_Token(Name).Str());
+  out.reserve(out.size() + kRecord_Fixed_Bytes + Picture.size() + name.size() * 2);
+  Put_Int(out, G_Program_Version);
+  Put_Int(out, Picture_Size());
+  out.append(reinterpret_cast<const char*>(Picture.data()), Picture.size());
+  Put_Int(out, static_cast<int>(name.size()));
+  for (const char16_t unit : name) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+  }
+  Put_Real(out, Width);
+  Put_Real(out, Height);
+  Put_Int(out, Encode_Code(Code));
+  Put_Int(out, Valid_Until);
+  Put_Int(out, Type);
+  Put_Int(out, Enabled);
+}
+
+bool KV_Stamp::Write_Picture(const CString& path) const {
+  if (Picture.empty()) return false;
+  return Write_Binary_File(path, std::string(reinterpret_cast<const char*>(Picture.data()), Picture.size()));
+}
+
+bool Stamp_Library::Read_From(const std::string& bytes) {
+  Field_Reader in(bytes, 0);
+  int version = 0, code = 0, count = 0;
+  if (!in.Int(version) || !in.Int(code)) return false;
+  Library_Code = Decode_Code(code);
+  if (!in.Int(count)) return false;
+  if (count < 1 || count > kMost_Records) return true;
+  // Names held before a merge and those read so far, so that a repeated name keeps its first record.
+  std::unordered_set<std::wstring> names;
+  for (const KV_Stamp* stamp : Stamps) names.insert(stamp->Name.Str());
+  std::size_t offset = in.Offset();
+  for (int i = 0; i < count; ++i) {
+    auto* stamp = new KV_Stamp();
+    if (!stamp->Read(bytes, offset)) {
+      delete stamp;
+      return false;
+    }
+    if (!names.insert(stamp->Name.Str()).second) {
+      delete stamp;
+      continue;
+    }
+    Stamps.Add(stamp);
+  }
+  return true;
+}
+
+std::string Stamp_Library::Write_To() const {
+  std::string out;
+  Put_Int(out, G_Program_Version);
+  Put_Int(out, Encode_Code(Library_Code));
+  Put_Int(out, Stamps.GetSize());
+  for (const KV_Stamp* stamp : Stamps) stamp->Write(out);
+  return out;
+}
+
+bool Stamp_Library::Load(const CString& path, bool merge) {
+  if (!merge) Clear();
+  else if (!Stamps.IsEmpty() &&
+           MessageBoxW(Main_Window_Handle(), L"原印章库信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    Clear();
+  std::string bytes;
+  if (!Read_Binary_File(path, bytes)) return false;
+  // The records before the damage stay; the damaged file is kept aside and named once.
+  if (!Read_From(bytes)) Keep_Damaged_File(path);
+  return true;
+}
+
+bool Stamp_Library::Save(const CString& path) {
+  Sort_By_Name();
+  if (Write_Binary_File(path, Write_To())) return true;
+  Show_Write_Error(path);
+  return false;
+}
+
+void Stamp_Library::Sort_By_Name() { Sort_Records_By_Name(Stamps); }
+
+KV_Stamp* Stamp_Library::Find_By_Name(const CString& name) const {
+  for (KV_Stamp* stamp : Stamps)
+    if (stamp->Name.Str() == name.Str()) return stamp;
+  return nullptr;
+}
+
+bool Read_Picture_File(KV_Stamp& stamp, const CString& path) {
+  stamp.Picture.clear();
+  std::string bytes;
+  if (!Read_Binary_File(path, bytes) || bytes.empty()) return false;
+  stamp.Picture.assign(bytes.begin(), bytes.end());
+  return true;
+}
