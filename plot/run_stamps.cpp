@@ -12,18 +12,6 @@ namespace {
 
 constexpr int kPlt = 4;
 
-struct Stamp_Choice {
-  bool On;
-  const CString& Name;
-};
-
-// The four kinds' switches and stamp names, kinds 1 to 4.
-std::array<Stamp_Choice, kStamp_Kinds> Choices(const DWG_PLOT_SETTING& s) {
-  return {Stamp_Choice{s.Registration_Stamp_On != 0, s.Registration_Stamp},
-          Stamp_Choice{s.Issue_Stamp_On != 0, s.Issue_Stamp}, Stamp_Choice{s.Project_Stamp_On != 0, s.Project_Stamp},
-          Stamp_Choice{s.Completion_Stamp_On != 0, s.Completion_Stamp}};
-}
-
 bool Stamps_Plotted(const DWG_PLOT_SETTING& setting) { return setting.Output_Type != kPlt && setting.Plot_Stamps != 0; }
 
 }  // namespace
@@ -39,9 +27,8 @@ Run_Stamps::Run_Stamps(bool first_attempt) {
   if (setting.Plot_Stamps == 0) return;
   bool any = false;
   for (int kind = 1; kind <= kStamp_Kinds; ++kind) {
-    const Stamp_Choice choice = Choices(setting)[static_cast<std::size_t>(kind - 1)];
-    if (!choice.On) continue;
-    Prepare_Stamp_Picture(set_, kind, choice.Name);
+    if (Stamp_On(setting, kind) == 0) continue;
+    Prepare_Stamp_Picture(set_, kind, Stamp_Name(setting, kind));
     any = true;
   }
   if (!first_attempt || !any) return;
@@ -56,14 +43,13 @@ Run_Stamps::Run_Stamps(bool first_attempt) {
 }
 
 void Run_Stamps::Place(const Sheet_Frame& sheet) {
-  const DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
+  DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
   if (!Stamps_Plotted(setting)) return;
   // A random tilt of the stamps differs from run to run.
   std::srand(static_cast<unsigned>(GetTickCount() % 789));
   for (int kind = 1; kind <= kStamp_Kinds; ++kind) {
-    const Stamp_Choice choice = Choices(setting)[static_cast<std::size_t>(kind - 1)];
-    if (choice.On)
-      Place_Stamp_Image(set_, kind, choice.Name, sheet.Stamp_Places[static_cast<std::size_t>(kind - 1)], sheet.Scale,
-                        sheet.Stamp_Angle);
+    if (Stamp_On(setting, kind) != 0)
+      Place_Stamp_Image(set_, kind, Stamp_Name(setting, kind), sheet.Stamp_Places[static_cast<std::size_t>(kind - 1)],
+                        sheet.Scale, sheet.Stamp_Angle);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
+#include "e2e/stamp_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -671,6 +673,60 @@ TEST_F(Frame_Batch, StampsWithoutALibraryOrForPltAskNoStampChoice) {
   const auto again = Run(kOpen + controls + "@click 2\n", 0, saved);
   ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
   EXPECT_NE(again.out.find("KVT_STATE 864 off shown checked\n"), std::string::npos) << again.out;
+}
+
+// With "打印印章" and the plotting stamp chosen in "印章授权", every PNG sheet shows the seal's colour inside its
+// frame's stamp range, and after the run no stamp image or definition is left in the drawing. Cancel in the
+// stamp choice sends nothing.
+TEST_F(Frame_Batch, ChosenStampsStandOnEverySheetOnlyWhileItPlots) {
+  Write_Library(Numbering(), "A", true);
+  test_support::Write_File(e2e::Data_File(prefix_.path(), "Stamp.kvlib2"),
+                           e2e::Library({{"BlueSeal", e2e::Solid_Png(40, 20, 0, 0, 1), 40, 20, 1}}));
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto cancelled = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@click 2\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err << cancelled.out;
+  EXPECT_NE(cancelled.out.find("[对话框 印章授权]"), std::string::npos) << cancelled.out;
+  EXPECT_EQ(cancelled.out.find("Plot_Temp2"), std::string::npos) << cancelled.out;
+  EXPECT_NE(cancelled.out.find("KVT_LIST 3\n"), std::string::npos) << cancelled.out;
+  EXPECT_EQ(Written(), std::vector<std::string>{});
+
+  const auto run = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@set 943 1\n@click 1\n", 3, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  for (const char* sheet : {"PNG/建施03.png", "PNG/建施04.png", "PNG/建施05.png"}) {
+    const e2e::Png_Image page = e2e::Load_Png(work_.path() + "/" + sheet);
+    ASSERT_TRUE(page.Loaded()) << sheet << run.out;
+    // The plotting place is 100..140 x 200..240 of the A3 frame at 1:1: a drawing unit is a paper millimetre.
+    const auto at = [&](double x, double y) {
+      return page.At(static_cast<int>(x / 420 * page.width), static_cast<int>((1 - y / 297) * page.height));
+    };
+    const auto blue = [](std::uint32_t c) { return (c & 0xFF) > 200 && (c >> 16 & 0xFF) < 80 && (c >> 8 & 0xFF) < 80; };
+    EXPECT_TRUE(blue(at(120, 220))) << sheet << " " << std::hex << at(120, 220);
+    EXPECT_FALSE(blue(at(300, 100))) << sheet;
+  }
+  const std::string drawing = test_support::Read_File(saved);
+  EXPECT_EQ(drawing.find("IMAGEDEF"), std::string::npos);
+  EXPECT_EQ(drawing.find("Temp_Pic"), std::string::npos);
+}
+
+// A sheet re-plotted by Plot_BaseFun2_Standby and a run stopped after its second sheet leave no stamp image.
+TEST_F(Frame_Batch, ReplottedAndStoppedRunsLeaveNoStampImage) {
+  Write_Library(Numbering(), "A", true);
+  test_support::Write_File(e2e::Data_File(prefix_.path(), "Stamp.kvlib2"),
+                           e2e::Library({{"BlueSeal", e2e::Solid_Png(40, 20, 0, 0, 1), 40, 20, 1}}));
+  const std::string saved = work_.path() + "/saved.dxf";
+  const std::string stamps = "@set 864 1\n@set 866 3\n@click 1\n@set 943 1\n@click 1\n";
+  std::filesystem::create_directories(work_.path() + "/PNG/建施04.png");
+  const auto replot = Run(kOpen + stamps + "@answer ok\n", 3, saved);
+  ASSERT_EQ(replot.exit_code, 0) << replot.err << replot.out;
+  EXPECT_NE(replot.out.find("命令: Plot_BaseFun2_Standby"), std::string::npos) << replot.out;
+  EXPECT_NE(replot.out.find("[消息框 Kovrin打印] 1 张图纸未能打印"), std::string::npos) << replot.out;
+  EXPECT_EQ(test_support::Read_File(saved).find("Temp_Pic"), std::string::npos);
+
+  std::filesystem::remove_all(work_.path() + "/PNG");
+  const auto stopped = Run(kOpen + stamps + "@click 934\n@answer no\n@click 934\n@answer yes\n", 3, saved);
+  ASSERT_EQ(stopped.exit_code, 0) << stopped.err << stopped.out;
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PNG/建施03.png", "PNG/建施04.png", "saved.dxf"})) << stopped.out;
+  EXPECT_EQ(test_support::Read_File(saved).find("Temp_Pic"), std::string::npos);
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 // seals left behind.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,73 +13,17 @@
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
+#include "e2e/stamp_files.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using e2e::Count;
+using e2e::Library;
+using e2e::Solid_Png;
 using e2e::Run_Host;
 using e2e::Windows_Path;
 using test_support::Temp_Folder;
-
-// A PNG of one opaque colour, as the user's seal picture.
-std::string Solid_Png(int width, int height, double red, double green, double blue) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, red, green, blue);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(surface);
-  return bytes;
-}
-
-void Put32(std::string& out, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(static_cast<std::uint32_t>(value) >> (8 * i) & 0xFF);
-}
-
-void Put_Double(std::string& out, double value) {
-  std::uint64_t bits = 0;
-  static_assert(sizeof bits == sizeof value);
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) out += static_cast<char>(bits >> (8 * i) & 0xFF);
-}
-
-struct Seal {
-  std::string name;  // ASCII, no blanks
-  std::string picture;
-  double width, height;
-  int type;
-};
-
-// The stamp library file as its layout fixes it, every code 0.
-std::string Library(const std::vector<Seal>& seals) {
-  std::string out;
-  Put32(out, 20260808);
-  Put32(out, 0);
-  Put32(out, static_cast<std::int32_t>(seals.size()));
-  for (const Seal& s : seals) {
-    Put32(out, 20260808);
-    Put32(out, static_cast<std::int32_t>(s.picture.size()));
-    out += s.picture;
-    Put32(out, static_cast<std::int32_t>(s.name.size()));
-    for (char c : s.name) out += std::string{c, '\0'};
-    Put_Double(out, s.width);
-    Put_Double(out, s.height);
-    Put32(out, 0);
-    Put32(out, 20991231);
-    Put32(out, s.type);
-    Put32(out, 1);
-  }
-  return out;
-}
 
 std::string Insert_At(double x) {
   std::ostringstream d;
