@@ -203,44 +203,58 @@ int Batch_Dialog_Row_Count(int kind) {
 
 namespace {
 
-// The batch dialog to files as its plot loop sees it.
-class File_Dialog final : public Batch_Dialog_Link {
+// What every batch dialog's link does alike: the calls reach the open dialog only while it owns the job.
+template <class Dialog>
+class Dialog_Link : public Batch_Dialog_Link {
  public:
+  explicit Dialog_Link(Dialog*& open) : open_(open) {}
+  void Begin_Progress(int lower, int upper) override {
+    if (Owns_Job()) open_->Begin_Progress(lower, upper);
+  }
+  void Step_Progress() override {
+    if (Owns_Job()) open_->Step_Progress();
+  }
+  void End_Progress() override {
+    if (Owns_Job()) open_->End_Progress();
+  }
+  bool Abort_Requested() override { return open_ != nullptr && open_->Abort_Requested(); }
+  void Clear_Abort() override {
+    if (open_ != nullptr) open_->Clear_Abort();
+  }
+  void Close_After_Plot() override {
+    if (open_ != nullptr && ::IsWindow(open_->m_hWnd)) open_->Close_After_Plot();
+  }
+
+ protected:
+  // Still being edited: after its OK or Cancel the device went with it.
+  bool Being_Edited() const { return Is_Open(open_) && !open_->Plot_Handed_Off() && !open_->Extracting(); }
+  // The layout takes the dialog's device again: its job's papers assigned anew under its own settings.
+  template <class Assign>
+  bool Device_Back(Assign assign) {
+    if (!Being_Edited()) return false;
+    DWG_PLOT_SETTING* previous = G_Dwg_Plot_Setting;
+    G_Dwg_Plot_Setting = &open_->Settings;
+    assign(*open_);
+    G_Dwg_Plot_Setting = previous;
+    return true;
+  }
+
+  Dialog*& open_;
+};
+
+// The batch dialog to files as its plot loop sees it.
+class File_Dialog final : public Dialog_Link<Dlg_BPlot1> {
+ public:
+  File_Dialog() : Dialog_Link(G_Dlg_BPlot1) {}
   bool Owns_Job() override {
     // Only a dialog whose OK handed the plot off: Plot_Temp1 typed by hand would skip OK's checks and records.
     return Is_Open(G_Dlg_BPlot1) && (G_Dlg_BPlot1->Plot_Handed_Off() || G_Dlg_BPlot1->Extracting()) &&
            G_Plot_Job == &G_Dlg_BPlot1->Job &&
            G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
   }
-  void Begin_Progress(int lower, int upper) override {
-    if (Owns_Job()) G_Dlg_BPlot1->Begin_Progress(lower, upper);
-  }
-  void Step_Progress() override {
-    if (Owns_Job()) G_Dlg_BPlot1->Step_Progress();
-  }
-  void End_Progress() override {
-    if (Owns_Job()) G_Dlg_BPlot1->End_Progress();
-  }
-  bool Abort_Requested() override { return G_Dlg_BPlot1 != nullptr && G_Dlg_BPlot1->Abort_Requested(); }
-  void Clear_Abort() override {
-    if (G_Dlg_BPlot1 != nullptr) G_Dlg_BPlot1->Clear_Abort();
-  }
-  void Close_After_Plot() override {
-    if (G_Dlg_BPlot1 != nullptr && ::IsWindow(G_Dlg_BPlot1->m_hWnd)) G_Dlg_BPlot1->Close_After_Plot();
-  }
-  bool Holds_Device() override {
-    // Only a dialog still being edited holds a device: after its OK or Cancel the device went with it.
-    const Dlg_BPlot1* dialog = G_Dlg_BPlot1;
-    return Is_Open(dialog) && !dialog->Plot_Handed_Off() && !dialog->Extracting();
-  }
+  bool Holds_Device() override { return Being_Edited(); }
   bool Give_Device_Back() override {
-    if (!Holds_Device()) return false;
-    Dlg_BPlot1* dialog = G_Dlg_BPlot1;
-    DWG_PLOT_SETTING* previous = G_Dwg_Plot_Setting;
-    G_Dwg_Plot_Setting = &dialog->Settings;
-    Assign_Papers(dialog->Job, dialog->Settings.Default_Scale, false, true);
-    G_Dwg_Plot_Setting = previous;
-    return true;
+    return Device_Back([](Dlg_BPlot1& dialog) { Assign_Papers(dialog.Job, dialog.Settings.Default_Scale, false, true); });
   }
 };
 
@@ -254,28 +268,13 @@ Batch_Dialog_Link& File_Dialog_Link() {
 namespace {
 
 // The batch dialog to paper as its printer loop sees it.
-class Paper_Dialog final : public Batch_Dialog_Link {
+class Paper_Dialog final : public Dialog_Link<Dlg_BPlot3> {
  public:
+  Paper_Dialog() : Dialog_Link(G_Dlg_BPlot3) {}
   bool Owns_Job() override {
     // Only a dialog whose OK handed the plot off: Plot_Temp3 typed by hand would skip OK's records.
     return Is_Open(G_Dlg_BPlot3) && G_Dlg_BPlot3->Plot_Handed_Off() && G_Plot_Job == &G_Dlg_BPlot3->Job &&
            G_Dwg_Plot_Setting == &G_Dlg_BPlot3->Settings;
-  }
-  void Begin_Progress(int lower, int upper) override {
-    if (Owns_Job()) G_Dlg_BPlot3->Begin_Progress(lower, upper);
-  }
-  void Step_Progress() override {
-    if (Owns_Job()) G_Dlg_BPlot3->Step_Progress();
-  }
-  void End_Progress() override {
-    if (Owns_Job()) G_Dlg_BPlot3->End_Progress();
-  }
-  bool Abort_Requested() override { return G_Dlg_BPlot3 != nullptr && G_Dlg_BPlot3->Abort_Requested(); }
-  void Clear_Abort() override {
-    if (G_Dlg_BPlot3 != nullptr) G_Dlg_BPlot3->Clear_Abort();
-  }
-  void Close_After_Plot() override {
-    if (G_Dlg_BPlot3 != nullptr && ::IsWindow(G_Dlg_BPlot3->m_hWnd)) G_Dlg_BPlot3->Close_After_Plot();
   }
 };
 
@@ -288,26 +287,19 @@ Batch_Dialog_Link& Paper_Dialog_Link() {
 
 namespace {
 
-// The frame-type batch dialog as the single-sheet plot sees it: it holds its devices while it is being edited;
-// its plot loop comes with its plotting.
-class Frame_Dialog final : public Batch_Dialog_Link {
+// The frame-type batch dialog as its plot loop and the single-sheet plot see it.
+class Frame_Dialog final : public Dialog_Link<Dlg_BPlot2> {
  public:
-  bool Owns_Job() override { return false; }
-  void Begin_Progress(int, int) override {}
-  void Step_Progress() override {}
-  void End_Progress() override {}
-  bool Abort_Requested() override { return false; }
-  void Clear_Abort() override {}
-  void Close_After_Plot() override {}
-  bool Holds_Device() override { return G_Dlg_BPlot2 != nullptr && G_Dlg_BPlot2->Holds_Device(); }
+  Frame_Dialog() : Dialog_Link(G_Dlg_BPlot2) {}
+  bool Owns_Job() override {
+    // Only a dialog whose OK handed the plot off, after its checks and the stamp codes: Plot_Temp2 typed by
+    // hand would print the stamps the drawing's stored choice names.
+    return Is_Open(G_Dlg_BPlot2) && (G_Dlg_BPlot2->Plot_Handed_Off() || G_Dlg_BPlot2->Extracting()) &&
+           G_Plot_Job2 == &G_Dlg_BPlot2->Job && G_Dwg_Plot_Setting == &G_Dlg_BPlot2->Settings;
+  }
+  bool Holds_Device() override { return Being_Edited(); }
   bool Give_Device_Back() override {
-    if (!Holds_Device()) return false;
-    Dlg_BPlot2* dialog = G_Dlg_BPlot2;
-    DWG_PLOT_SETTING* previous = G_Dwg_Plot_Setting;
-    G_Dwg_Plot_Setting = &dialog->Settings;
-    Assign_Papers(dialog->Job, false);
-    G_Dwg_Plot_Setting = previous;
-    return true;
+    return Device_Back([](Dlg_BPlot2& dialog) { Assign_Papers(dialog.Job, false); });
   }
 };
 

@@ -5,6 +5,7 @@
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
 #include "core/neighbour_services.h"
+#include "dialogs/batch_hand_off.h"
 #include "dialogs/dlg_bplot1.h"
 #include "foundations/modal_furniture.h"
 #include "dialogs/output_options.h"
@@ -162,20 +163,9 @@ void Dlg_BPlot1::OnOK() {
   G_Plot_Style_Index = Style_Index - 1;
 
   if (Output_Index == kDwg) {
-    // The extracts are written now, under the lock, with this dialog's progress and stop button; the dialog
-    // then closes.
-    CString folder;
-    bool written = false;
-    {
-      Document_Lock lock;
-      Extracting_Dwg = true;
-      written = Export_Frames_Dwg(folder);
-      Extracting_Dwg = false;
-    }
+    // The extracts are written now, with this dialog's progress and stop button; the dialog then closes.
+    Write_Dwg_Extracts(Extracting_Dwg, Export_Frames_Dwg);
     if (G_Dlg_BPlot1 != this || !::IsWindow(m_hWnd)) return;
-    // An empty folder is not worth opening.
-    if (written && G_BPlot_Cfg.Open_Folder_After != 0)
-      (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
     {
       Document_Lock lock;
       Settings.Save_To_Drawing();
@@ -187,20 +177,11 @@ void Dlg_BPlot1::OnOK() {
   }
 
   G_Merge_Target = L"";
-  if (Settings.Output_Type == 0 && G_BPlot_Cfg.Merge_Pdf != 0) {
-    const CString folder = Output_Folder(Settings.Folder_Mode, Settings.Output_Type, Settings.Chosen_Folder, CString());
-    (void)CreateDirectoryW(folder, nullptr);
-    CString path;
-    path.Format(L"%s\\%s.pdf", folder.GetString(), G_Drawing_Helper.Drawing_Name().GetString());
-    // Cancelled: nothing is plotted and the dialog stays as it was, markers and all.
-    if (!Choose_File_Simple(L"合并后的PDF文件保存为...", path, L"pdf")) return;
-    G_Merge_Target = path;
-  }
-  GcApDocument* document = gcDocManager->curDocument();
-  if (document != nullptr) {
-    (void)gcDocManager->sendStringToExecute(document, Esc_Esc_String(), true, false, false);
-    (void)gcDocManager->sendStringToExecute(document, L"Plot_Temp1\n", true, false, false);
-  }
+  CString target;
+  // Cancelled: nothing is plotted and the dialog stays as it was, markers and all.
+  if (!Choose_Merge_Target(Settings, target)) return;
+  G_Merge_Target = target;
+  Send_Plot_Command(L"Plot_Temp1\n");
   Document_Lock lock;
   Write_Sc_Infor(Stored_Scales);
   Settings.Save_To_Drawing();

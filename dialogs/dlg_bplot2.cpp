@@ -60,6 +60,7 @@ BEGIN_MESSAGE_MAP(Dlg_BPlot2, CGcUiDialog)
   ON_COMMAND(32796, &Dlg_BPlot2::On_Statistics_A0)
   ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
   ON_BN_CLICKED(900, &Dlg_BPlot2::On_Catalogue)
+  ON_BN_CLICKED(934, &Dlg_BPlot2::On_Abort)
   ON_BN_CLICKED(958, &Dlg_BPlot2::On_Edit_Plot_Style)
   ON_BN_CLICKED(903, &Dlg_BPlot2::On_Merge_Pdf)
   ON_BN_CLICKED(916, &Dlg_BPlot2::On_Save_As_Block)
@@ -365,12 +366,15 @@ void Dlg_BPlot2::Mark_Duplicate_Names() {
 
 void Dlg_BPlot2::Say_Not_Built(const wchar_t* text) { MessageBoxW(m_hWnd, text, L"Kovrin批打印", MB_OK | MB_ICONINFORMATION); }
 
-// Plotting and the catalogue of the frame-type batch come later: the dialog stays as it is and writes nothing.
-void Dlg_BPlot2::OnOK() { Say_Not_Built(L"按图框打印至文件的功能尚未提供，本次未打印任何图纸。"); }
-
+// The catalogue of the frame-type batch comes later: the dialog stays as it is and writes nothing.
 void Dlg_BPlot2::On_Catalogue() { Say_Not_Built(L"生成目录的功能尚未提供，本次未生成目录。"); }
 
 void Dlg_BPlot2::OnCancel() {
+  // The close box while the loop runs: the buttons are hidden, so this can only mean stop.
+  if (Progress_State.Running()) {
+    Abort = 1;
+    return;
+  }
   UpdateData(TRUE);
   Take_Output_Choices();
   {

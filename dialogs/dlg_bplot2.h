@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/plot_setting.h"
+#include "dialogs/batch_hand_off.h"
 #include "dialogs/batch_output_dialog.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job2.h"
@@ -101,6 +102,18 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   // True while the dialog is being edited: its device files are in place.
   bool Holds_Device() const;
 
+  // What the plot loop calls.
+  void Begin_Progress(int lower, int upper);
+  void Step_Progress();
+  void End_Progress();
+  bool Abort_Requested() const { return Abort != 0; }
+  void Clear_Abort() { Abort = 0; }
+  // True from the OK that handed the plot to the loop until the dialog closes after it.
+  bool Plot_Handed_Off() const { return Close_After != 0; }
+  // True while OK writes the DWG extracts itself.
+  bool Extracting() const { return Extracting_Dwg; }
+  void Close_After_Plot();
+
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* dx) override;
@@ -120,6 +133,8 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
   void On_Catalogue();
+  // Button 934: stop before the next sheet.
+  void On_Abort();
   void On_Output_Format_Change();
   void OnMouseMove(UINT flags, CPoint point);
   void OnPaint();
@@ -129,12 +144,19 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   void Set_Column_Sets();
   void Set_Ok_And_Catalogue();
   void Say_Not_Built(const wchar_t* text);
+  // OK's checks: empty file names and papers above 200 inches, with their messages.
+  bool Check_Rows();
+  // The stamp choice into the copy of the settings; false when the user stopped.
+  bool Choose_Stamps(DWG_PLOT_SETTING& chosen);
 
   Pic_Button Ok_Button, Cancel_Button, Numbering_Button, Catalogue_Button, Abort_Button;
   Ico_Button Style_Button;
   CGradientProgressCtrl Progress;
   Check_Places Check_Places_At_Start;
   unsigned char Abort = 0;
+  unsigned char Close_After = 0;
+  bool Extracting_Dwg = false;
+  Batch_Progress Progress_State;
   Plugin_Icon Icon;
 };
 

@@ -15,6 +15,7 @@
 #include "gcad/ed/documents.h"
 #include "mfc/afx_window.h"
 #include "plot/batch_dialog_link.h"
+#include "plot/batch_sheets.h"
 #include "plot/command_guard.h"
 #include "plot/file_sheet.h"
 #include "plot/one_sheet.h"
@@ -59,8 +60,9 @@ CString Run_Sheet_Name(const CString& frame_file_name, int position, bool mergin
   return number;
 }
 
-bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder) {
+bool Batch_Plot_Sheets(Batch_Sheets& sheets, CString& folder) {
   DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
+  Batch_Dialog_Link& dialog = sheets.Dialog();
   // A new run: sheets parked by an earlier one belong to no run any more.
   G_Failed_Sheets.clear();
   const bool merging = Merging_Pdf();
@@ -83,7 +85,8 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
     return false;
   };
   if (!dialog.Owns_Job()) return stop();
-  const int n = static_cast<int>(Job_Selected(job).size());
+  sheets.Prepare_Stamps(true);
+  const int n = sheets.Count();
   // A press left over from before the run is no answer to this one.
   dialog.Clear_Abort();
   dialog.Begin_Progress(0, n);
@@ -103,11 +106,10 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
     dialog.Step_Progress();
     if (!dialog.Owns_Job()) return stop();
     // The list is read again after every pump: nothing of the job is kept across one.
-    const Frame_Refs& selected = Job_Selected(job);
-    if (i >= static_cast<int>(selected.size())) break;
-    const Plot_Drawing1& frame = *selected[static_cast<std::size_t>(i)];
-    titles.push_back(frame.File_Name);
-    const Sheet_Result sheet = Plot_File_Sheet(job, frame, folder, Run_Sheet_Name(frame.File_Name, i, merging));
+    if (i >= sheets.Count()) break;
+    const Sheet_Frame frame = sheets.Sheet(i);
+    titles.push_back(frame.Title);
+    const Sheet_Result sheet = Plot_File_Sheet(sheets, frame, folder, Run_Sheet_Name(frame.File_Name, i, merging));
     if (!sheet.Written) {
       failed.push_back(i);
       failed_paths.push_back(sheet.Path);
@@ -115,12 +117,13 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
   }
 
   if (!failed.empty()) {
-    // The re-plot command finishes the run: progress, dialog and space stay as they are for it.
+    // The re-plot command of this kind finishes the run: progress, dialog and space stay as they are for it.
+    G_Failed_Kind = sheets.Kind();
     G_Failed_Folder = folder;
     G_Failed_Space = start_space;
     G_Failed_Sheets = failed;
     Queue_To_Document(Esc_Esc_String());
-    Queue_To_Document(L"Plot_BaseFun1_Standby\n");
+    Queue_To_Document(Standby_Command(sheets.Kind()));
     return true;
   }
   if (dialog.Owns_Job()) {
@@ -128,13 +131,28 @@ bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder)
     dialog.Close_After_Plot();
   }
   G_Drawing_Helper.Activate_Layout_Of(start_space);
-  if (merging) (void)Merge_Pdf_Files(Merge_Type::Frames, folder, titles);
+  if (merging) (void)Merge_Pdf_Files(sheets.Kind(), folder, titles);
   return true;
+}
+
+bool Batch_Plot_Files(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder) {
+  Job_Sheets sheets(job, dialog);
+  return Batch_Plot_Sheets(sheets, folder);
 }
 
 bool Batch_Plot_Files(CString& folder) {
   if (G_Plot_Job == nullptr) return false;
   return Batch_Plot_Files(*G_Plot_Job, File_Dialog_Link(), folder);
+}
+
+bool Batch_Plot_Frames2(Plot_Job2& job, Batch_Dialog_Link& dialog, CString& folder) {
+  Job2_Sheets sheets(job, dialog);
+  return Batch_Plot_Sheets(sheets, folder);
+}
+
+bool Batch_Plot_Frames2(CString& folder) {
+  if (G_Plot_Job2 == nullptr) return false;
+  return Batch_Plot_Frames2(*G_Plot_Job2, Frame_Dialog_Link(), folder);
 }
 
 void Queue_To_Document(const CString& text) {

@@ -11,9 +11,11 @@
 #include "mfc/cstring.h"
 
 class Batch_Dialog_Link;
+class Batch_Sheets;
 class GcDbBlockTableRecord;
 class GcDbDatabase;
 class Plot_Job;
+class Plot_Job2;
 
 // One paper-space viewport taken out of an extract's set.
 class ViewPort_Infor {
@@ -26,14 +28,18 @@ using Viewport_Infos = std::vector<std::unique_ptr<ViewPort_Infor>>;
 
 void Free_Viewport_Infos(Viewport_Infos& infos);
 
-// One extract per selected frame of the job, named after the frame's file, in the output folder (handed back
-// and made when missing), with the dialog's progress and stop button; the source's "Standard" styles and its
-// current space are restored on every way out. A file that cannot be replaced (open in another program) is
-// reported and its frame skipped; a failed save is reported and the batch goes on. True when at least one
-// extract was written.
+// One extract per sheet, named after the sheet's file, in the output folder (handed back and made when
+// missing), with the dialog's progress and stop button; the source's "Standard" styles and its current space
+// are restored on every way out. A file that cannot be replaced (open in another program) is reported and its
+// frame skipped; a failed save is reported and the batch goes on. True when at least one extract was written.
+[[nodiscard]] bool Export_Frames_Dwg(Batch_Sheets& sheets, CString& folder);
+// The selected frames of a batch job; without arguments G_Plot_Job and the batch dialog to files.
 [[nodiscard]] bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder);
-// The same for G_Plot_Job and the batch dialog to files.
 [[nodiscard]] bool Export_Frames_Dwg(CString& folder);
+// The frames of a frame-type job, named with the library's separator; without arguments G_Plot_Job2 and the
+// frame-type dialog.
+[[nodiscard]] bool Export_Frames2_Dwg(Plot_Job2& job, Batch_Dialog_Link& dialog, CString& folder);
+[[nodiscard]] bool Export_Frames2_Dwg(CString& folder);
 
 // The window's entities of the current space (view-aligned corners) as a drawing at the path; with open the
 // drawing then opens as a document, with rename_layout a layout extract's layout takes the file's base name.

@@ -1,14 +1,14 @@
-// One DWG extract per selected frame of a batch.
+// One DWG extract per sheet of a batch, of either frame kind.
 #include <map>
 
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "foundations/drawing_helper.h"
-#include "frames/frame_records.h"
 #include "frames/job_services.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_plot.h"
+#include "plot/batch_sheets.h"
 #include "plot/dwg_extract.h"
 #include "plot/dwg_styles.h"
 #include "win/message_box.h"
@@ -26,17 +26,11 @@ void Show_Cannot_Replace(const CString& path) {
   MessageBoxW(Main_Window_Handle(), text, L"Kovrin打印", MB_OK | MB_ICONQUESTION);
 }
 
-// What an extract needs of a frame, copied before a pump can free the job.
-struct Frame_Window {
-  GcDbObjectId Space;
-  GcGePoint3d Corner1, Corner2;
-  CString File_Name;
-};
-
 }  // namespace
 
-bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder) {
+bool Export_Frames_Dwg(Batch_Sheets& sheets, CString& folder) {
   Style_Rename_Guard styles;
+  Batch_Dialog_Link& dialog = sheets.Dialog();
   DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
   folder = Output_Folder(setting.Folder_Mode, setting.Output_Type, setting.Chosen_Folder, CString());
   (void)CreateDirectoryW(folder, nullptr);
@@ -49,7 +43,7 @@ bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder
   };
   if (!dialog.Owns_Job()) return finish();
 
-  const int n = static_cast<int>(Job_Selected(job).size());
+  const int n = sheets.Count();
   // A press left over from before the run is no answer to this one.
   dialog.Clear_Abort();
   dialog.Begin_Progress(0, n);
@@ -58,14 +52,14 @@ bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder
   for (int i = 0; i < n; ++i) {
     // Closing the dialog ends the batch as its stop button does; its job is gone with it.
     if (!dialog.Owns_Job()) break;
-    const Frame_Refs& selected = Job_Selected(job);
-    if (i >= static_cast<int>(selected.size())) break;
-    const Plot_Drawing1& frame = *selected[static_cast<std::size_t>(i)];
-    const Frame_Window window{frame.Space, GcGePoint3d(frame.Min_Corner.x, frame.Min_Corner.y, 0),
-                              GcGePoint3d(frame.Max_Corner.x, frame.Max_Corner.y, 0), frame.File_Name};
+    if (i >= sheets.Count()) break;
+    // Copied before a pump can free the job; a frame-library name carries the separator from here on.
+    const Sheet_Frame frame = sheets.Sheet(i);
+    const GcGePoint3d corner1(frame.Min_Corner.x, frame.Min_Corner.y, 0);
+    const GcGePoint3d corner2(frame.Max_Corner.x, frame.Max_Corner.y, 0);
 
-    G_Drawing_Helper.Activate_Layout_Of(window.Space);
-    const CString path = folder + L"\\" + window.File_Name + L".dwg";
+    G_Drawing_Helper.Activate_Layout_Of(frame.Space);
+    const CString path = folder + L"\\" + frame.File_Name + L".dwg";
     (void)Delete_One_File(path);
     if (Get_Path_Kind(path) != 0) {
       Show_Cannot_Replace(path);
@@ -80,8 +74,8 @@ bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder
       found = indexes.emplace(space.stub(), Window_Index()).first;
       found->second.Build(space);
     }
-    GcDbObjectIdArray ids = found->second.Window_Set(window.Corner1, window.Corner2);
-    if (Export_Selection_Dwg(window.Corner1, window.Corner2, ids, path, false, true)) ++written;
+    GcDbObjectIdArray ids = found->second.Window_Set(corner1, corner2);
+    if (Export_Selection_Dwg(corner1, corner2, ids, path, false, true)) ++written;
 
     if (dialog.Abort_Requested()) {
       dialog.Clear_Abort();
@@ -91,7 +85,22 @@ bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder
   return finish();
 }
 
+bool Export_Frames_Dwg(Plot_Job& job, Batch_Dialog_Link& dialog, CString& folder) {
+  Job_Sheets sheets(job, dialog);
+  return Export_Frames_Dwg(sheets, folder);
+}
+
 bool Export_Frames_Dwg(CString& folder) {
   if (G_Plot_Job == nullptr) return false;
   return Export_Frames_Dwg(*G_Plot_Job, File_Dialog_Link(), folder);
+}
+
+bool Export_Frames2_Dwg(Plot_Job2& job, Batch_Dialog_Link& dialog, CString& folder) {
+  Job2_Sheets sheets(job, dialog);
+  return Export_Frames_Dwg(sheets, folder);
+}
+
+bool Export_Frames2_Dwg(CString& folder) {
+  if (G_Plot_Job2 == nullptr) return false;
+  return Export_Frames2_Dwg(*G_Plot_Job2, Frame_Dialog_Link(), folder);
 }

@@ -7,12 +7,10 @@
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "foundations/drawing_helper.h"
-#include "frames/frame_records.h"
-#include "frames/job_services.h"
-#include "frames/paper_model.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"
 #include "plot/batch_plot.h"
+#include "plot/batch_sheets.h"
 #include "plot/device_files.h"
 #include "plot/one_sheet.h"
 #include "plot/page_setup.h"
@@ -29,7 +27,7 @@ CString Sheet_Path(const CString& folder, const CString& file_name, int output_t
   return folder + L"\\" + file_name + Type_Extension(output_type);
 }
 
-Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder,
+Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, const CString& folder,
                              const CString& file_name) {
   const DWG_PLOT_SETTING& setting = *G_Dwg_Plot_Setting;
   Sheet_Result result;
@@ -58,7 +56,8 @@ Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CS
   setup.Close_Layout();
   if (!cleared) return result;
 
-  const MyPaper* paper = Find_Paper_By_Name(Job_Papers(job), frame.Paper_Name);
+  sheets.Place_Stamps(frame);
+  const MyPaper* paper = frame.Paper ? &*frame.Paper : nullptr;
   const CString vector_offset = Paper_Offset_Answer(paper, frame.Width, frame.Height);
   CString raster_scale, raster_offset;
   Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);

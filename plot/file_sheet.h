@@ -3,8 +3,8 @@
 
 #include "mfc/cstring.h"
 
-class Plot_Drawing1;
-class Plot_Job;
+class Batch_Sheets;
+struct Sheet_Frame;
 
 // ".pdf", ".dwf", ".jpg", ".png", ".plt", ".eps" by output type; nothing for DWG and unknown types.
 CString Type_Extension(int output_type);
@@ -16,10 +16,11 @@ struct Sheet_Result {
   bool Written = false;
 };
 
-// Makes the frame's space current (paper space in a layout), sets up the layout for the active output type
-// and runs "-plot" with the answers of that space, to a passing name moved over the sheet's file when whole.
+// Makes the frame's space current (paper space in a layout), sets up the layout for the active output type,
+// places the sheet's stamps and runs "-plot" with the answers of that space, to a passing name moved over the
+// sheet's file when whole.
 // Written only when the file is there and fresh: a sheet that fails, or an old file of that name that cannot be
 // replaced, fails the sheet and leaves the old file as it was, never taken for the new one.
 // The file is folder\file name with the type's extension: the frame's own name, or its number when merged.
-[[nodiscard]] Sheet_Result Plot_File_Sheet(Plot_Job& job, const Plot_Drawing1& frame, const CString& folder,
+[[nodiscard]] Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, const CString& folder,
                                           const CString& file_name);

@@ -11,8 +11,9 @@
 // Full path of the merged PDF, set by the batch dialog's OK for a PDF run with merging; "" otherwise.
 extern CString G_Merge_Target;
 
-// Whose sheets are merged: 1 the selected frames of the batch job to files.
-enum class Merge_Type { Frames = 1 };
+// Whose sheets are merged: 1 the selected frames of the batch job to files, 2 the frames of the frame-type job,
+// whose titles carry the frame library's separator.
+enum class Merge_Type { Frames = 1, Library_Frames = 2 };
 
 // Sheet i (from 1) of a merge: folder\i.pdf.
 CString Merge_Sheet_Path(const CString& folder, int i);

@@ -6,26 +6,59 @@
 #include "frames/job_services.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_plot.h"
+#include "plot/batch_sheets.h"
 #include "plot/command_guard.h"
 #include "plot/paper_plot.h"
 #include "plot/replot.h"
 #include "win/shell.h"
 
-void Run_Plot_Temp1() {
-  // Typed by hand, or queued for a dialog that is gone since: there is no job to plot.
-  if (G_Plot_Job == nullptr || !File_Dialog_Link().Owns_Job()) return;
+namespace {
+
+// A batch to files as its command runs it: the loop, the output folder opened, the batch command sent again.
+void Run_Batch_To_Files(Batch_Sheets& sheets, const wchar_t* batch_command) {
   Command_Guard guard;
   Begin_Command(guard);
   CString folder;
   const bool merging = Merging_Pdf();
-  const bool finished = Batch_Plot_Files(folder);
+  const bool finished = Batch_Plot_Sheets(sheets, folder);
   if (finished && !merging && G_BPlot_Cfg.Open_Folder_After != 0)
     (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
-  Queue_To_Document(CString(L"KV_BatchPlot_2\n") + Esc_Esc_String());
+  Queue_To_Document(CString(batch_command) + Esc_Esc_String());
   End_Command(guard);
 }
 
-void Run_Plot_Temp2() {}
+// A kind's re-plot takes only the sheets its own kind parked, and only for the dialog whose OK handed them over;
+// sheets of a job that is gone are dropped.
+bool Standby_May_Run(Merge_Type kind, bool owned) {
+  if (G_Failed_Kind != kind) return false;
+  if (!owned) G_Failed_Sheets.clear();
+  return owned;
+}
+
+void Run_Standby(Batch_Sheets& sheets) {
+  Command_Guard guard;
+  Begin_Command(guard);
+  Replot_Failed_Sheets(sheets);
+  End_Command(guard);
+}
+
+}  // namespace
+
+void Run_Plot_Temp1() {
+  // Typed by hand, or queued for a dialog that is gone since: there is no job to plot.
+  if (G_Plot_Job == nullptr || !File_Dialog_Link().Owns_Job()) return;
+  Job_Sheets sheets(*G_Plot_Job, File_Dialog_Link());
+  Run_Batch_To_Files(sheets, L"KV_BatchPlot_2\n");
+}
+
+void Run_Plot_Temp2() {
+  // Typed by hand, or queued for a dialog that is gone since, or before its OK checked the stamp codes: the
+  // drawing's stored stamp choice alone must never print seals.
+  if (G_Plot_Job2 == nullptr || !Frame_Dialog_Link().Owns_Job()) return;
+  Job2_Sheets sheets(*G_Plot_Job2, Frame_Dialog_Link());
+  Run_Batch_To_Files(sheets, L"KV_BatchPlot_4\n");
+}
+
 void Run_Plot_Temp3() {
   // Typed by hand, or queued for a dialog that is gone since, or before its OK: there is nothing to plot.
   if (G_Plot_Job == nullptr || !Paper_Dialog_Link().Owns_Job()) return;
@@ -42,15 +75,13 @@ void Run_Plot_Temp3() {
 }
 
 void Run_Plot_BaseFun1_Standby() {
-  if (G_Plot_Job == nullptr || !File_Dialog_Link().Owns_Job()) {
-    // The parked sheets belonged to a job that is gone.
-    G_Failed_Sheets.clear();
-    return;
-  }
-  Command_Guard guard;
-  Begin_Command(guard);
-  Replot_Failed_Sheets(*G_Plot_Job, File_Dialog_Link());
-  End_Command(guard);
+  if (!Standby_May_Run(Merge_Type::Frames, G_Plot_Job != nullptr && File_Dialog_Link().Owns_Job())) return;
+  Job_Sheets sheets(*G_Plot_Job, File_Dialog_Link());
+  Run_Standby(sheets);
 }
 
-void Run_Plot_BaseFun2_Standby() {}
+void Run_Plot_BaseFun2_Standby() {
+  if (!Standby_May_Run(Merge_Type::Library_Frames, G_Plot_Job2 != nullptr && Frame_Dialog_Link().Owns_Job())) return;
+  Job2_Sheets sheets(*G_Plot_Job2, Frame_Dialog_Link());
+  Run_Standby(sheets);
+}

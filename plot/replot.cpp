@@ -3,17 +3,17 @@
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "foundations/drawing_helper.h"
-#include "frames/frame_records.h"
-#include "frames/job_services.h"
 #include "mfc/afx_window.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/command_guard.h"
 #include "plot/batch_plot.h"
+#include "plot/batch_sheets.h"
 #include "plot/file_sheet.h"
 #include "plot/pdf_merge.h"
 #include "win/message_box.h"
 
 std::vector<int> G_Failed_Sheets;
+Merge_Type G_Failed_Kind = Merge_Type::Frames;
 CString G_Failed_Folder;
 GcDbObjectId G_Failed_Space;
 
@@ -23,14 +23,20 @@ namespace {
 constexpr std::size_t kMost_Paths_Shown = 10;
 
 struct Parked_Sheet {
-  std::size_t Position;
+  int Position;
   CString Name;  // the file name without its extension
   CString Path;
 };
 
 }  // namespace
 
-void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
+CString Standby_Command(Merge_Type kind) {
+  return kind == Merge_Type::Library_Frames ? L"Plot_BaseFun2_Standby\n" : L"Plot_BaseFun1_Standby\n";
+}
+
+void Replot_Failed_Sheets(Batch_Sheets& sheets) {
+  if (G_Failed_Kind != sheets.Kind()) return;
+  Batch_Dialog_Link& dialog = sheets.Dialog();
   const std::vector<int> parked = std::move(G_Failed_Sheets);
   G_Failed_Sheets.clear();
   if (parked.empty() || !dialog.Owns_Job()) return;
@@ -40,33 +46,33 @@ void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
   // Named now: the job may be gone after any pump, and every sheet left without its file is reported. A
   // merged run writes each sheet under its number in the list, so the merge finds every sheet in its place.
   const bool merging = Merging_Pdf();
-  std::vector<Parked_Sheet> sheets;
+  std::vector<Parked_Sheet> parked_sheets;
   std::vector<CString> titles;
-  const Frame_Refs& selected = Job_Selected(job);
-  for (const Plot_Drawing1* frame : selected) titles.push_back(frame->File_Name);
+  const int count = sheets.Count();
+  for (int i = 0; i < count; ++i) titles.push_back(sheets.Sheet(i).Title);
   for (const int p : parked) {
-    if (p < 0 || static_cast<std::size_t>(p) >= selected.size()) continue;
-    const CString name = Run_Sheet_Name(selected[static_cast<std::size_t>(p)]->File_Name, p, merging);
-    sheets.push_back(
-        {static_cast<std::size_t>(p), name, Sheet_Path(G_Failed_Folder, name, G_Dwg_Plot_Setting->Output_Type)});
+    if (p < 0 || p >= count) continue;
+    const CString name = Run_Sheet_Name(sheets.Sheet(p).File_Name, p, merging);
+    parked_sheets.push_back({p, name, Sheet_Path(G_Failed_Folder, name, G_Dwg_Plot_Setting->Output_Type)});
   }
 
   std::vector<CString> unplotted;
-  dialog.Begin_Progress(0, static_cast<int>(sheets.size()));
+  sheets.Prepare_Stamps(false);
+  dialog.Begin_Progress(0, static_cast<int>(parked_sheets.size()));
   std::size_t k = 0;
-  for (; k < sheets.size(); ++k) {
+  for (; k < parked_sheets.size(); ++k) {
     dialog.Step_Progress();
     if (!dialog.Owns_Job()) break;
-    const Frame_Refs& now = Job_Selected(job);
-    if (sheets[k].Position >= now.size()) {
-      unplotted.push_back(sheets[k].Path);
+    if (parked_sheets[k].Position >= sheets.Count()) {
+      unplotted.push_back(parked_sheets[k].Path);
       continue;
     }
-    const Sheet_Result sheet = Plot_File_Sheet(job, *now[sheets[k].Position], G_Failed_Folder, sheets[k].Name);
+    const Sheet_Result sheet =
+        Plot_File_Sheet(sheets, sheets.Sheet(parked_sheets[k].Position), G_Failed_Folder, parked_sheets[k].Name);
     if (!sheet.Written) unplotted.push_back(sheet.Path);
   }
-  const bool finished = k == sheets.size();
-  for (; k < sheets.size(); ++k) unplotted.push_back(sheets[k].Path);
+  const bool finished = k == parked_sheets.size();
+  for (; k < parked_sheets.size(); ++k) unplotted.push_back(parked_sheets[k].Path);
   if (finished && dialog.Owns_Job()) {
     dialog.End_Progress();
     dialog.Close_After_Plot();
@@ -75,7 +81,17 @@ void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
   Report_Unplotted_Sheets(unplotted);
   // A run the user ended by closing the dialog is not merged; a sheet still missing fails the merge, which
   // never writes a merged file without it.
-  if (finished && merging) (void)Merge_Pdf_Files(Merge_Type::Frames, G_Failed_Folder, titles);
+  if (finished && merging) (void)Merge_Pdf_Files(sheets.Kind(), G_Failed_Folder, titles);
+}
+
+void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog) {
+  Job_Sheets sheets(job, dialog);
+  Replot_Failed_Sheets(sheets);
+}
+
+void Replot_Failed_Sheets(Plot_Job2& job, Batch_Dialog_Link& dialog) {
+  Job2_Sheets sheets(job, dialog);
+  Replot_Failed_Sheets(sheets);
 }
 
 void Report_Unplotted_Sheets(const std::vector<CString>& paths) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
+#include "e2e/stamp_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -34,8 +36,9 @@ struct Sheet {
   const char* date;
 };
 
-// Block TK is a 420 x 297 border; each reference carries its drawing number, revision, title and date. The
-// sheets are not drawn in the order of their numbers.
+// Block TK is a 420 x 297 border (with the subclass markers its DXF version asks for, so that extracts read back
+// in ezdxf); each reference carries its drawing number, revision, title and date. The sheets are not drawn in
+// the order of their numbers.
 const std::vector<Sheet> kSheets = {{0, "建施04", "B", "一层平面图", "2024.05.02"},
                                     {1000, "建施03", "A", "总平面图", "2024.05.01"},
                                     {2000, "建施05", "A", "二层平面图", "2024.05.03"}};
@@ -45,7 +48,8 @@ std::string Drawing(std::size_t sheets, const std::vector<Sheet>& list = kSheets
   std::ostringstream d;
   d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
     << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n"
-    << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
+    << "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n"
+    << "10\n0\n20\n297\n"
     << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   const auto text = [&d](double x, double y, const std::string& value) {
     if (!value.empty()) d << Text_At(x, y, value);
@@ -122,6 +126,10 @@ class Frame_Batch : public ::testing::Test {
     const std::size_t at = tail.find("\r\n" + defaults);
     ASSERT_NE(at, std::string::npos);
     tail.replace(at + 2, defaults.size(), numbering.Tokens());
+    const std::string naming = "\r\nA_B_T_C\r\n+\r\n";
+    const std::size_t separator = tail.find(naming);
+    ASSERT_NE(separator, std::string::npos);
+    tail.replace(separator, naming.size(), "\r\nA_B_T_C\r\n" + separator_ + "\r\n");
     std::ofstream(path, std::ios::binary) << "20260808\r\n1\r\n" << Definition(rule, stamp_place) << tail;
   }
   // The script on plan.dxf with that many sheets; with none and a saved drawing, on that one; --save when asked.
@@ -131,7 +139,7 @@ class Frame_Batch : public ::testing::Test {
       std::ofstream(drawing) << Drawing(sheets, sheets_);
     else
       drawing = save;
-    std::vector<std::string> args{"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS};
+    std::vector<std::string> args{"--prefix", prefix_.path(), "--load", module_, "--load", TEST_HOOKS};
     if (sheets > 0 && !save.empty()) args.insert(args.end(), {"--save", save});
     args.push_back(drawing);
     return Run_Host(args, script);
@@ -151,6 +159,15 @@ class Frame_Batch : public ::testing::Test {
   Temp_Folder prefix_;
   std::string library_;
   std::vector<Sheet> sheets_ = kSheets;  // the title blocks Run draws
+  std::string separator_ = "+";          // the library's title separator, as the file holds it
+  std::string module_ = MODULE_2023;      // the plug-in, loaded from its folder
+  // The files below the work folder, relative to it, sorted; the drawing itself left out.
+  std::vector<std::string> Written() const {
+    std::vector<std::string> files;
+    for (const auto& [path, bytes] : e2e::Snapshot(work_.path()))
+      if (path != work_.path() + "/plan.dxf") files.push_back(path.substr(work_.path().size() + 1));
+    return files;
+  }
 };
 
 // Rows in drawing-number order, the title-block texts in columns 6 to 8 and the names by the rule "A_B";
@@ -261,14 +278,12 @@ TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {
       << none.out;
 }
 
-// The list's menu offers the paper counts; the file list and the catalogue stay greyed for now, and OK and
-// "生 成 目 录" say so once and leave the dialog open.
-TEST_F(Frame_Batch, PlottingAndTheCatalogueAreNotOfferedYet) {
+// The list's menu offers the paper counts; the file list and the catalogue stay greyed for now, and
+// "生 成 目 录" says so once and leaves the dialog open.
+TEST_F(Frame_Batch, TheCatalogueIsNotOfferedYet) {
   Write_Library(Numbering());
-  const auto run = Run(kOpen + "@click 1\n@answer ok\n@click 900\n@answer ok\nKVT_LIST\n@click 2\n");
+  const auto run = Run(kOpen + "@click 900\n@answer ok\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin批打印] 按图框打印至文件的功能尚未提供，本次未打印任何图纸。"), std::string::npos)
-      << run.out;
   EXPECT_NE(run.out.find("[消息框 Kovrin批打印] 生成目录的功能尚未提供，本次未生成目录。"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_LIST 3\n"), std::string::npos) << run.out;
   EXPECT_FALSE(std::filesystem::exists(work_.path() + "/PDF"));
@@ -479,6 +494,239 @@ TEST_F(Frame_Batch, NothingFoundLeavesNoDialog) {
   EXPECT_NE(run.out.find("KVT_LIST none\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
   Expect_No_Generated_Device();
+}
+
+// Titles of two lines: the numbered PDF names carry the library's separator in place of the line token; a
+// separator that would lead out of the folder ("..\x") is made a file name's part, and nothing is written
+// outside the output folder. The batch comes back after the run.
+TEST_F(Frame_Batch, PdfNamesCarryTheSeparatorAndStayInTheOutputFolder) {
+  sheets_ = {{0, "建施04", "B", "一层|平面图", "2024.05.02"}, {1000, "建施03", "A", "总|平面图", "2024.05.01"}};
+  struct Case {
+    const char* separator;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"+", {"PDF/01_建施03_总+平面图.pdf", "PDF/02_建施04_一层+平面图.pdf"}},
+      {"..\\x", {"PDF/01_建施03_总..x平面图.pdf", "PDF/02_建施04_一层..x平面图.pdf"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(work_.path() + "/PDF");
+    separator_ = c.separator;
+    Write_Library(Numbering{1, "<><", 1, "_", 2}, "A_C");
+    const auto run = Run(kOpen + "@click 1\n", 2);
+    ASSERT_EQ(run.exit_code, 0) << c.separator << run.err << run.out;
+    EXPECT_EQ(Written(), c.files) << c.separator << run.out;
+    EXPECT_EQ(e2e::Output_Of("pdfinfo '" + work_.path() + "/" + c.files[0] + "' | grep -c 'Pages: *1'"), "1\n");
+    EXPECT_NE(run.out.find("[shell open] " + e2e::Windows_Path(work_.path() + "/PDF") + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_GT(run.out.rfind("命令: KV_BatchPlot_4"), run.out.find("命令: Plot_Temp2")) << run.out;
+  }
+}
+
+// OK's checks stop it with their messages and send nothing: an empty name (not while merging, whose sheets are
+// numbered: the merged file is asked for instead), a paper above 5080 mm for DWF too.
+TEST_F(Frame_Batch, OksChecksStopItAndSendNothing) {
+  sheets_ = {{0, "建施04", "B", "", "2024.05.02"}, {1000, "建施03", "A", "总平面图", "2024.05.01"}};
+  struct Case {
+    const char* what;
+    const char* rule;
+    std::string script;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"empty name", "C", "@set 866 3\n@click 1\n@answer ok\n", "[消息框 Kovrin打印] 第 2 个文件的文件名为空，退出 !"},
+      {"merged", "C", "@set 866 0\n@click 903\n@click 1\n@file cancel\n", "[文件对话框 合并后的PDF文件保存为...] "},
+      {"too large", "A", "@set 866 1\n@pick 1164 0 5\n@set 878 0.05\n@click 1\n@click 1\n@answer ok\n",
+       "[消息框 Kovrin打印] 有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !"},
+  };
+  for (const Case& c : cases) {
+    Write_Library(Numbering(), c.rule);
+    const auto run = Run(kOpen + c.script + "KVT_LIST\n@click 2\n", 2);
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << c.what << run.out;
+    // A message and its answer, or none.
+    EXPECT_EQ(e2e::Count(run.out, "[消息框 "), c.said.rfind("[消息框 ", 0) == 0 ? 2u : 0u) << c.what << run.out;
+    EXPECT_EQ(run.out.find("Plot_Temp2"), std::string::npos) << c.what << run.out;
+    EXPECT_NE(run.out.find("KVT_LIST 2\n"), std::string::npos) << c.what << run.out;
+    EXPECT_EQ(Written(), std::vector<std::string>{}) << c.what;
+  }
+}
+
+// DWG: one extract per frame, named with the separator, each read back by gcadhost and by ezdxf; no
+// signature or stamp question and no plot command.
+TEST_F(Frame_Batch, DwgWritesOneExtractPerFrameNamedWithTheSeparator) {
+  sheets_ = {{0, "建施04", "B", "一层|平面图", "2024.05.02"}, {1000, "建施03", "A", "总|平面图", "2024.05.01"}};
+  Write_Library(Numbering(), "A_C", true);
+  const auto run = Run(kOpen + "@set 864 1\n@set 866 6\n@click 1\nKVT_LIST\n", 2);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::vector<std::string> files = {"DWG/建施03_总+平面图.dwg", "DWG/建施04_一层+平面图.dwg"};
+  EXPECT_EQ(Written(), files) << run.out;
+  EXPECT_EQ(run.out.find("[消息框"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Plot_Temp2"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST none"), std::string::npos) << run.out;
+  for (const std::string& file : files) {
+    const std::string path = work_.path() + "/" + file;
+    const auto info = e2e::Run_Host({"--prefix", prefix_.path(), "--info", path});
+    EXPECT_EQ(info.exit_code, 0) << file << info.err << info.out;
+    const std::string read = e2e::Output_Of("/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+                                            "print(len(d.modelspace()) > 0)\" '" + path + "' 2>&1");
+    EXPECT_EQ(read, "True\n") << file;
+  }
+}
+
+// A sheet whose file cannot be written (a folder holds its name) is parked and re-plotted once by
+// Plot_BaseFun2_Standby, which names it; the other sheets are written once.
+TEST_F(Frame_Batch, ASheetThatCannotBeWrittenIsReplottedOnceAndNamed) {
+  Write_Library(Numbering(), "A");
+  std::filesystem::create_directories(work_.path() + "/PNG/建施04.png");
+  const auto run = Run(kOpen + "@set 866 3\n@click 1\n@answer ok\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_TRUE(test_support::File_Exists(work_.path() + "/PNG/建施03.png"));
+  EXPECT_TRUE(test_support::File_Exists(work_.path() + "/PNG/建施05.png"));
+  const std::size_t replot = run.out.find("命令: Plot_BaseFun2_Standby");
+  ASSERT_NE(replot, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Plot_BaseFun1_Standby"), std::string::npos) << run.out;
+  const std::size_t named = run.out.find("[消息框 Kovrin打印] 1 张图纸未能打印", replot);
+  ASSERT_NE(named, std::string::npos) << run.out.substr(replot);
+  EXPECT_NE(run.out.find(e2e::Windows_Path(work_.path() + "/PNG/建施04.png"), named), std::string::npos);
+  EXPECT_EQ(e2e::Count(run.out, "命令: Plot_BaseFun2_Standby"), 1u) << run.out;
+  EXPECT_GT(run.out.rfind("命令: KV_BatchPlot_4"), named) << run.out;
+}
+
+// The stop button pressed while the second sheet plots, and Yes: the run ends there and the batch comes back.
+TEST_F(Frame_Batch, TheStopButtonEndsTheRunBeforeTheNextSheet) {
+  Write_Library(Numbering(), "A");
+  const auto run = Run(kOpen + "@click 1\n@click 934\n@answer no\n@click 934\n@answer yes\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "[消息框 Kovrin] 是否中断打印 ？"), 2u) << run.out;
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PDF/建施03.pdf", "PDF/建施04.pdf"})) << run.out;
+  EXPECT_EQ(run.out.find("[shell open]"), std::string::npos) << run.out;
+  EXPECT_GT(run.out.rfind("命令: KV_BatchPlot_4"), run.out.find("是否中断打印")) << run.out;
+}
+
+// Typed by hand while the dialog is being edited, the plot and re-plot commands do nothing: only OK hands a
+// job over.
+TEST_F(Frame_Batch, ThePlotCommandsTypedByHandDoNothing) {
+  Write_Library(Numbering(), "A", true);
+  const auto run = Run(kOpen + "Plot_Temp2\nPlot_BaseFun2_Standby\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(run.out.find("-plot"), std::string::npos) << run.out;
+  EXPECT_EQ(e2e::Count(run.out, "命令: KV_BatchPlot_4"), 1u) << run.out;
+  EXPECT_NE(run.out.find("KVT_LIST 3\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Written(), std::vector<std::string>{});
+}
+
+// Merged: one PDF whose pages follow the plot order; Merge_Infor and plot2.tm hand the titles over with the
+// separator (no loader: the merge program merges from its list).
+TEST_F(Frame_Batch, AMergedRunHandsTheTitlesOverWithTheSeparator) {
+  sheets_ = {{0, "建施04", "B", "一层|平面图", "2024.05.02"}, {1000, "建施03", "A", "总|平面图", "2024.05.01"}};
+  Write_Library(Numbering(), "A_C");
+  Temp_Folder plugin;
+  module_ = plugin.path() + "/KV_RizorArur2023.grx";
+  std::filesystem::copy_file(MODULE_2023, module_);
+  for (const char* name : {"Qmg2.exe", "itextsharp.dll"})
+    std::filesystem::copy_file(std::string(SIBLINGS_DIR) + "/" + name, plugin.path() + "/" + name);
+  const std::string target = work_.path() + "/merged.pdf";
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto run = Run(kOpen + "@click 903\n@click 1\n@file " + target + "\n@answer ok\n@answer ok\n", 2, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  ASSERT_TRUE(test_support::File_Exists(target)) << run.out;
+  EXPECT_NE(e2e::Output_Of("pdfinfo '" + target + "'").find("Pages:           2"), std::string::npos);
+  for (const int page : {1, 2}) {
+    const std::string n = std::to_string(page);
+    const std::string text = e2e::Output_Of("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + target + "' -");
+    EXPECT_NE(text.find("建施0" + std::to_string(page + 2)), std::string::npos) << page << text;
+  }
+  const std::string list = test_support::Read_File(e2e::Data_File(prefix_.path(), "plot2.tm"));
+  EXPECT_NE(list.find("\n建施03_总+平面图\r\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("\n建施04_一层+平面图\r\n"), std::string::npos) << list;
+  const std::string drawing = test_support::Read_File(saved);
+  EXPECT_NE(drawing.find("建施03_总+平面图"), std::string::npos);
+  EXPECT_NE(drawing.find("建施04_一层+平面图"), std::string::npos);
+}
+
+// Stamps asked for and an empty stamp library: No sends nothing, Yes plots without stamps and stores the option
+// off. With PLT output no stamp question comes, and the option keeps its check.
+TEST_F(Frame_Batch, StampsWithoutALibraryOrForPltAskNoStampChoice) {
+  Write_Library(Numbering(), "A", true);
+  const std::string saved = work_.path() + "/saved.dxf";
+  const std::string question = "[消息框 Kovrin打印] 印章库为空，无法打印印章，是否继续打印 ?";
+  const auto refused = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@answer no\nKVT_LIST\n@click 2\n", 1);
+  ASSERT_EQ(refused.exit_code, 0) << refused.err << refused.out;
+  EXPECT_NE(refused.out.find(question), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("Plot_Temp2"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("KVT_LIST 1\n"), std::string::npos) << refused.out;
+
+  const auto yes = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@answer yes\n", 1, saved);
+  ASSERT_EQ(yes.exit_code, 0) << yes.err << yes.out;
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PNG/建施04.png", "saved.dxf"})) << yes.out;
+  const std::string controls = "KVT_STATE\n864\n";
+  const auto after = Run(kOpen + controls + "@click 2\n", 0, saved);
+  ASSERT_EQ(after.exit_code, 0) << after.err << after.out;
+  EXPECT_NE(after.out.find("KVT_STATE 864 on shown\n"), std::string::npos) << after.out;
+
+  std::filesystem::remove_all(work_.path() + "/PNG");
+  const auto plt = Run(kOpen + "@set 864 1\n@set 866 4\n@click 1\n", 1, saved);
+  ASSERT_EQ(plt.exit_code, 0) << plt.err << plt.out;
+  EXPECT_EQ(plt.out.find("[消息框"), std::string::npos) << plt.out;
+  EXPECT_NE(plt.out.find("命令: Plot_Temp2"), std::string::npos) << plt.out;
+  const auto again = Run(kOpen + controls + "@click 2\n", 0, saved);
+  ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
+  EXPECT_NE(again.out.find("KVT_STATE 864 off shown checked\n"), std::string::npos) << again.out;
+}
+
+// With "打印印章" and the plotting stamp chosen in "印章授权", every PNG sheet shows the seal's colour inside its
+// frame's stamp range, and after the run no stamp image or definition is left in the drawing. Cancel in the
+// stamp choice sends nothing.
+TEST_F(Frame_Batch, ChosenStampsStandOnEverySheetOnlyWhileItPlots) {
+  Write_Library(Numbering(), "A", true);
+  test_support::Write_File(e2e::Data_File(prefix_.path(), "Stamp.kvlib2"),
+                           e2e::Library({{"BlueSeal", e2e::Solid_Png(40, 20, 0, 0, 1), 40, 20, 1}}));
+  const std::string saved = work_.path() + "/saved.dxf";
+  const auto cancelled = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@click 2\nKVT_LIST\n@click 2\n");
+  ASSERT_EQ(cancelled.exit_code, 0) << cancelled.err << cancelled.out;
+  EXPECT_NE(cancelled.out.find("[对话框 印章授权]"), std::string::npos) << cancelled.out;
+  EXPECT_EQ(cancelled.out.find("Plot_Temp2"), std::string::npos) << cancelled.out;
+  EXPECT_NE(cancelled.out.find("KVT_LIST 3\n"), std::string::npos) << cancelled.out;
+  EXPECT_EQ(Written(), std::vector<std::string>{});
+
+  const auto run = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@set 943 1\n@click 1\n", 3, saved);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  for (const char* sheet : {"PNG/建施03.png", "PNG/建施04.png", "PNG/建施05.png"}) {
+    const e2e::Png_Image page = e2e::Load_Png(work_.path() + "/" + sheet);
+    ASSERT_TRUE(page.Loaded()) << sheet << run.out;
+    // The plotting place is 100..140 x 200..240 of the A3 frame at 1:1: a drawing unit is a paper millimetre.
+    const auto at = [&](double x, double y) {
+      return page.At(static_cast<int>(x / 420 * page.width), static_cast<int>((1 - y / 297) * page.height));
+    };
+    const auto blue = [](std::uint32_t c) { return (c & 0xFF) > 200 && (c >> 16 & 0xFF) < 80 && (c >> 8 & 0xFF) < 80; };
+    EXPECT_TRUE(blue(at(120, 220))) << sheet << " " << std::hex << at(120, 220);
+    EXPECT_FALSE(blue(at(300, 100))) << sheet;
+  }
+  const std::string drawing = test_support::Read_File(saved);
+  EXPECT_EQ(drawing.find("IMAGEDEF"), std::string::npos);
+  EXPECT_EQ(drawing.find("Temp_Pic"), std::string::npos);
+}
+
+// A sheet re-plotted by Plot_BaseFun2_Standby and a run stopped after its second sheet leave no stamp image.
+TEST_F(Frame_Batch, ReplottedAndStoppedRunsLeaveNoStampImage) {
+  Write_Library(Numbering(), "A", true);
+  test_support::Write_File(e2e::Data_File(prefix_.path(), "Stamp.kvlib2"),
+                           e2e::Library({{"BlueSeal", e2e::Solid_Png(40, 20, 0, 0, 1), 40, 20, 1}}));
+  const std::string saved = work_.path() + "/saved.dxf";
+  const std::string stamps = "@set 864 1\n@set 866 3\n@click 1\n@set 943 1\n@click 1\n";
+  std::filesystem::create_directories(work_.path() + "/PNG/建施04.png");
+  const auto replot = Run(kOpen + stamps + "@answer ok\n", 3, saved);
+  ASSERT_EQ(replot.exit_code, 0) << replot.err << replot.out;
+  EXPECT_NE(replot.out.find("命令: Plot_BaseFun2_Standby"), std::string::npos) << replot.out;
+  EXPECT_NE(replot.out.find("[消息框 Kovrin打印] 1 张图纸未能打印"), std::string::npos) << replot.out;
+  EXPECT_EQ(test_support::Read_File(saved).find("Temp_Pic"), std::string::npos);
+
+  std::filesystem::remove_all(work_.path() + "/PNG");
+  const auto stopped = Run(kOpen + stamps + "@click 934\n@answer no\n@click 934\n@answer yes\n", 3, saved);
+  ASSERT_EQ(stopped.exit_code, 0) << stopped.err << stopped.out;
+  EXPECT_EQ(Written(), (std::vector<std::string>{"PNG/建施03.png", "PNG/建施04.png", "saved.dxf"})) << stopped.out;
+  EXPECT_EQ(test_support::Read_File(saved).find("Temp_Pic"), std::string::npos);
 }
 
 }  // namespace

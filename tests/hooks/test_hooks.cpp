@@ -1,9 +1,11 @@
 // Test commands, in a group of their own, that reach parts of the loaded plug-in no command reaches yet.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "plot/device_files.h"
 #include "plot/one_sheet.h"
 #include "plot/page_setup.h"
+#include "plot/stamp_services.h"
 #include "core/command_table.h"
 #include "core/plot_setting.h"
 #include "dialogs/dlg_bplot1.h"
@@ -48,6 +51,8 @@
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/prompts.h"
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
@@ -310,6 +315,8 @@ void Select_Entities() {
 std::unique_ptr<Plot_Job> g_job;
 // The same for the last search of frame-library frames.
 std::unique_ptr<Plot_Job2> g_job2;
+// The stamp pictures of the stamp run the test commands play, from KVT_STAMP_BEGIN to KVT_STAMP_END.
+std::unique_ptr<Stamp_Picture_Set> g_stamps;
 // Frame definitions made here: their code goes with this module, so they leave the library when it unloads.
 std::vector<const TK_Customization*> g_definitions;
 
@@ -781,6 +788,145 @@ void Place_Sign() {
   G_Drawing_Helper.Append_Entity(sign, 256, true);
 }
 
+// "F1 F2 F3 F4": the stamp choice over the drawing's plot settings with those place flags (0 or 1 per kind);
+// after OK the settings go back into the drawing. Prints the result, the four on flags and the four names.
+void Choose_Stamps_Command() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"印章位置: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  std::array<bool, kStamp_Kinds> places{};
+  for (bool& place : places) {
+    int flag = 0;
+    in >> flag;
+    place = flag != 0;
+  }
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  const int result = Choose_Stamps(setting, places, gdsw_gcadMainWnd());
+  if (result == IDOK) setting.Save_To_Drawing();
+  std::wstring line = result == IDOK ? L"KVT_STAMP_CHOICE ok" : L"KVT_STAMP_CHOICE cancel";
+  for (int kind = 1; kind <= kStamp_Kinds; ++kind) line += L" " + std::to_wstring(Stamp_On(setting, kind));
+  for (int kind = 1; kind <= kStamp_Kinds; ++kind) line += L" [" + std::wstring(Stamp_Name(setting, kind).GetString()) + L"]";
+  gcutPrintf(L"%s\n", line.c_str());
+}
+
+// "ROTATE BEHIND": the start of a stamp run as the frame-type plot loop makes it, with the stamp options set
+// (0 or 1 each): the pictures of the drawing's plot settings, each kind that is on. Prints the pictures written.
+void Begin_Stamp_Run() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"随机旋转 后置: ");
+  if (!answer) return;
+  std::wistringstream in(*answer);
+  in >> G_BPlot_Cfg.Stamp_Random_Rotation >> G_BPlot_Cfg.Stamps_Behind;
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  g_stamps.reset();
+  g_stamps = std::make_unique<Stamp_Picture_Set>();
+  Remove_Stamp_Images();
+  const bool made = Make_Stamp_Temp_Folder(g_stamps->Folder);
+  int written = 0;
+  for (int kind = 1; kind <= kStamp_Kinds; ++kind) {
+    if (Stamp_On(setting, kind) == 0) continue;
+    Prepare_Stamp_Picture(*g_stamps, kind, Stamp_Name(setting, kind));
+    const CString& path = g_stamps->Picture_Path[static_cast<std::size_t>(kind - 1)];
+    if (!path.IsEmpty() && GetFileAttributesW(path.GetString()) != INVALID_FILE_ATTRIBUTES) ++written;
+  }
+  gcutPrintf(L"KVT_STAMP_BEGIN %d %d\n", made ? 1 : 0, written);
+}
+
+// Each image placed since the given position: its definition's name, size, centre and angle in degrees.
+void Print_Placed(std::size_t from) {
+  gcutPrintf(L"KVT_STAMP_PLACED %d\n", static_cast<int>(g_stamps->Placed.size()));
+  GcDbDictionary* dictionary = nullptr;
+  const GcDbObjectId dictionary_id = GcDbRasterImageDef::imageDictionary(gcdbCurDwg());
+  for (std::size_t i = from; i < g_stamps->Placed.size(); ++i) {
+    GcDbRasterImage* image = nullptr;
+    if (gcdbOpenObject(image, g_stamps->Placed[i], GcDb::kForRead) != Gcad::eOk) continue;
+    GcGePoint3d origin;
+    GcGeVector3d u, v;
+    image->getOrientation(origin, u, v);
+    const GcDbObjectId definition = image->imageDefId();
+    CString layer = image->layer();
+    image->close();
+    std::wstring name = L"-";
+    if (!dictionary_id.isNull() && gcdbOpenObject(dictionary, dictionary_id, GcDb::kForRead) == Gcad::eOk) {
+      for (const wchar_t* candidate : {L"Temp_Pic1", L"Temp_Pic2", L"Temp_Pic3", L"Temp_Pic4"}) {
+        GcDbObjectId id;
+        if (dictionary->getAt(candidate, id) == Gcad::eOk && id == definition) name = candidate;
+      }
+      dictionary->close();
+    }
+    const GcGePoint3d centre = origin + (u + v) / 2;
+    wchar_t text[200];
+    std::swprintf(text, 200, L"image %ls %ls %.10g %.10g %.10g,%.10g %.10g\n", name.c_str(), layer.GetString(),
+                  u.length(), v.length(), centre.x, centre.y, std::atan2(u.y, u.x) * 180 / std::numbers::pi);
+    gcutPrintf(L"%s", text);
+  }
+}
+
+// "ROW": the stamps of each kind that is on put on frame ROW (from 1, list order) of the last library search, at
+// its places, scale and angle.
+void Place_Frame_Stamps() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"行: ");
+  if (!answer || !g_stamps || !g_job2) return;
+  const int row = std::stoi(*answer);
+  if (row < 1 || row > static_cast<int>(g_job2->Frames.size())) return;
+  const Plot_Drawing2& frame = *g_job2->Frames[static_cast<std::size_t>(row - 1)];
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  const std::size_t from = g_stamps->Placed.size();
+  for (int kind = 1; kind <= kStamp_Kinds; ++kind)
+    if (Stamp_On(setting, kind) != 0)
+      Place_Stamp_Image(*g_stamps, kind, Stamp_Name(setting, kind),
+                        frame.Placement_Points[static_cast<std::size_t>(kind - 1)], frame.Scale, frame.Stamp_Angle);
+  Print_Placed(from);
+}
+
+// "KIND X Y SCALE DEGREES": the stamp of the kind of the drawing's plot settings at a place of one's choosing.
+void Place_Stamp_At() {
+  auto answer = gcad_host::Read_Prompt_Answer(L"类 点 比例 角度: ");
+  if (!answer || !g_stamps) return;
+  std::wistringstream in(*answer);
+  int kind = 0;
+  double x = 0, y = 0, scale = 0, degrees = 0;
+  in >> kind >> x >> y >> scale >> degrees;
+  DWG_PLOT_SETTING setting;
+  setting.Load_From_Drawing();
+  const std::size_t from = g_stamps->Placed.size();
+  Place_Stamp_Image(*g_stamps, kind, Stamp_Name(setting, kind), GcGePoint2d(x, y), scale,
+                    degrees * std::numbers::pi / 180);
+  Print_Placed(from);
+}
+
+// The end of the stamp run; then the raster images and image definitions the drawing still holds.
+void End_Stamp_Run() {
+  g_stamps.reset();
+  int images = 0, definitions = 0;
+  GcDbBlockTable* table = nullptr;
+  if (gcdbCurDwg()->getBlockTable(table, GcDb::kForRead) == Gcad::eOk) {
+    const GcDbObjectIdArray records = table->Records();
+    table->close();
+    for (const GcDbObjectId& record_id : records) {
+      GcDbBlockTableRecord* record = nullptr;
+      if (gcdbOpenObject(record, record_id, GcDb::kForRead) != Gcad::eOk) continue;
+      const GcDbObjectIdArray entities = record->Entities();
+      record->close();
+      for (const GcDbObjectId& id : entities) {
+        GcDbEntity* entity = nullptr;
+        if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
+        if (GcDbRasterImage::cast(entity) != nullptr) ++images;
+        entity->close();
+      }
+    }
+  }
+  const GcDbObjectId dictionary_id = GcDbRasterImageDef::imageDictionary(gcdbCurDwg());
+  GcDbDictionary* dictionary = nullptr;
+  if (!dictionary_id.isNull() && gcdbOpenObject(dictionary, dictionary_id, GcDb::kForRead) == Gcad::eOk) {
+    definitions = static_cast<int>(dictionary->numEntries());
+    dictionary->close();
+  }
+  gcutPrintf(L"KVT_STAMP_END %d %d\n", images, definitions);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message, void*) {
@@ -819,7 +965,13 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_REFUSE_CALL", L"KVT_REFUSE_CALL", 0, Refuse_Spreadsheet_Call);
     (void)stack->addCommand(kGroup, L"KVT_REG_DELETE", L"KVT_REG_DELETE", 0, Delete_Class_Key);
     (void)stack->addCommand(kGroup, L"KVT_FRAME_SETTINGS", L"KVT_FRAME_SETTINGS", 0, Set_Frame_Insertion);
+    (void)stack->addCommand(kGroup, L"KVT_STAMP_CHOICE", L"KVT_STAMP_CHOICE", 0, Choose_Stamps_Command);
+    (void)stack->addCommand(kGroup, L"KVT_STAMP_BEGIN", L"KVT_STAMP_BEGIN", 0, Begin_Stamp_Run);
+    (void)stack->addCommand(kGroup, L"KVT_STAMP_PLACE", L"KVT_STAMP_PLACE", 0, Place_Frame_Stamps);
+    (void)stack->addCommand(kGroup, L"KVT_STAMP_AT", L"KVT_STAMP_AT", 0, Place_Stamp_At);
+    (void)stack->addCommand(kGroup, L"KVT_STAMP_END", L"KVT_STAMP_END", 0, End_Stamp_Run);
   } else if (message == GcRx::kUnloadAppMsg) {
+    g_stamps.reset();
     if (g_job || g_job2) {
       // Ending the jobs erases their markers, which needs the drawing locked.
       GcApDocument* document = gcDocManagerPtr()->curDocument();

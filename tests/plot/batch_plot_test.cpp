@@ -18,7 +18,9 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
+#include "dialogs/plot_job2.h"
 #include "foundations/drawing_helper.h"
+#include "frames/tk_definitions.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -32,6 +34,8 @@
 #include "gcad/plot/host/plot_command.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/batch_dialog_link.h"
+#include "plot/batch_sheets.h"
+#include "plot/dwg_extract.h"
 #include "plot/device_files.h"
 #include "plot/file_sheet.h"
 #include "plot/page_setup.h"
@@ -87,7 +91,9 @@ class Batch_Plot_Test : public ::testing::Test {
   double saved_version = G_Host_Version;
   int saved_year = G_Host_Year;
   Plot_Job job;
+  Plot_Job2 job2;
   Fake_Dialog dialog;
+  CString saved_separator = G_TK_Library.Title_Separator;
 
   void SetUp() override {
     GcApDocument* doc = gcDocManagerPtr()->curDocument();
@@ -126,8 +132,11 @@ class Batch_Plot_Test : public ::testing::Test {
     G_Host_Version = saved_version;
     G_Host_Year = saved_year;
     G_Plot_Job = nullptr;
+    G_Plot_Job2 = nullptr;
     G_Failed_Sheets.clear();
+    G_Failed_Kind = Merge_Type::Frames;
     G_Device_Files = Device_Files();
+    G_TK_Library.Title_Separator = saved_separator;
   }
 
   // A frame of the job at 1:100 with walls drawn inside it; a null space is the space current when plotted.
@@ -160,6 +169,20 @@ class Batch_Plot_Test : public ::testing::Test {
     job.Selected.push_back(frame.get());
     job.Frames.push_back(std::move(frame));
     return *job.Frames.back();
+  }
+  // A frame-library frame at 1:100 in model space; its name joins two title lines with the line token.
+  Plot_Drawing2& Add_Frame2(double x, const wchar_t* name) {
+    auto frame = std::make_unique<Plot_Drawing2>();
+    frame->Space = gcdbCurDwg()->modelSpaceId();
+    frame->Min_Corner = GcGePoint2d(x, 0);
+    frame->Max_Corner = GcGePoint2d(x + 42000, 29700);
+    frame->Width = 42000;
+    frame->Height = 29700;
+    frame->File_Name = name;
+    frame->Paper_Name = L"KV_A3";
+    frame->Scale = 100;
+    job2.Frames.push_back(std::move(frame));
+    return *job2.Frames.back();
   }
   void Add_Sheets(int n) {
     for (int i = 0; i < n; ++i)
@@ -466,6 +489,124 @@ TEST(Sheet_Paths, TheExtensionFollowsTheOutputType) {
   const wchar_t* expected[] = {L"C:\\o\\a.pdf", L"C:\\o\\a.dwf", L"C:\\o\\a.jpg", L"C:\\o\\a.png",
                                L"C:\\o\\a.plt", L"C:\\o\\a.eps", L"C:\\o\\a"};
   for (int type = 0; type <= 6; ++type) EXPECT_EQ(Sheet_Path(L"C:\\o", L"a", type), CString(expected[type])) << type;
+}
+
+}  // namespace
+
+namespace {
+
+// The line token of a frame-library name becomes the library's separator in the file name only, made a file
+// name's part first: a separator read from a library file leads out of no folder. The merged title keeps it.
+TEST_F(Batch_Plot_Test, LibraryFramesAreNamedWithTheSeparatorInsideTheOutputFolder) {
+  struct Case {
+    const wchar_t* separator;
+    const wchar_t* file;
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {L"+", L"C:\\proj\\PDF\\01_一层+平面图.pdf", L"01_一层+平面图"},
+      {L"..\\x", L"C:\\proj\\PDF\\01_一层..x平面图.pdf", L"01_一层..\\x平面图"},
+      {L"\\..\\..\\", L"C:\\proj\\PDF\\01_一层....平面图.pdf", L"01_一层\\..\\..\\平面图"},
+  };
+  Add_Frame2(0, L"01_一层[++}平面图");
+  Write_Devices(0);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(win::To_Host_Path(L"C:\\proj\\PDF"));
+    G_TK_Library.Title_Separator = c.separator;
+    Job2_Sheets sheets(job2, dialog);
+    EXPECT_EQ(sheets.Sheet(0).Title, CString(c.title));
+    CString folder;
+    EXPECT_TRUE(Batch_Plot_Frames2(job2, dialog, folder)) << c.separator;
+    EXPECT_TRUE(Exists(c.file)) << c.separator << win::Transcript_Text();
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(win::To_Host_Path(L"C:\\proj")))
+      files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u) << c.separator;
+    EXPECT_TRUE(Pending().empty());
+  }
+}
+
+// A frame-library sheet that fails is parked as such: the re-plot of the geometric batch neither re-plots nor
+// drops it, its own re-plot plots it once more; and the other way round.
+TEST_F(Batch_Plot_Test, ParkedSheetsStayWithTheKindThatParkedThem) {
+  Add_Frame2(0, L"A-01");
+  Add_Frame2(50000, L"A-02");
+  Add_Sheets(1);
+  Write_Devices(3);
+  win::Fail_Next(win::Fault::Write);
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Frames2(job2, dialog, folder));
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
+  EXPECT_EQ(G_Failed_Kind, Merge_Type::Library_Frames);
+  EXPECT_EQ(Pending(), std::wstring(L"\x1b\x1bPlot_BaseFun2_Standby\n"));
+
+  // Typed or queued with no batch dialog to files, and through that dialog's re-plot: the sheets stay.
+  Run_Plot_BaseFun1_Standby();
+  Replot_Failed_Sheets(job, dialog);
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
+  EXPECT_FALSE(Exists(L"C:\\proj\\PNG\\A-01.png"));
+  dialog.calls.clear();
+  Replot_Failed_Sheets(job2, dialog);
+  EXPECT_TRUE(Exists(L"C:\\proj\\PNG\\A-01.png"));
+  EXPECT_EQ(dialog.Calls(), "begin 1, step, end, close");
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+
+  gcDocManagerPtr()->curDocument()->Pending_Input().clear();
+  win::Fail_Next(win::Fault::Write);
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_EQ(G_Failed_Kind, Merge_Type::Frames);
+  EXPECT_EQ(Pending(), std::wstring(L"\x1b\x1bPlot_BaseFun1_Standby\n"));
+  Run_Plot_BaseFun2_Standby();
+  Replot_Failed_Sheets(job2, dialog);
+  EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
+}
+
+// The DWG extracts of library frames carry the separator in the path that is deleted, tested and written.
+TEST_F(Batch_Plot_Test, LibraryFrameExtractsAreNamedWithTheSeparator) {
+  // The walls drawn for a geometric frame give the extract something to hold.
+  Add_Frame(gcdbCurDwg()->modelSpaceId(), 0, 0, 42000, 29700, L"walls", L"KV_A3");
+  Add_Frame2(0, L"01_一层[++}平面图");
+  setting.Output_Type = 6;
+  G_TK_Library.Title_Separator = L"..\\x";
+  ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\DWG"));
+  test_support::Write_File(win::To_Host_Path(L"C:\\proj\\DWG\\01_一层..x平面图.dwg"), "last week's extract");
+  CString folder;
+  EXPECT_TRUE(Export_Frames2_Dwg(job2, dialog, folder));
+  EXPECT_EQ(folder, CString(L"C:\\proj\\DWG"));
+  EXPECT_NE(test_support::Read_File(win::To_Host_Path(L"C:\\proj\\DWG\\01_一层..x平面图.dwg")), "last week's extract");
+  EXPECT_EQ(dialog.Calls(), "begin 1, step, end");
+}
+
+}  // namespace
+
+namespace {
+
+// A frame-type run with a stamp switched on makes the host draw images without a border, once: IMAGEFRAME goes
+// to 0 and the drawing's settings record that it did. Without stamps, or for PLT, IMAGEFRAME stays.
+TEST_F(Batch_Plot_Test, AStampRunTurnsTheImageFramesOffAndRecordsIt) {
+  struct Case {
+    int type;
+    int stamps;
+    int image_frame;
+    int done;
+  };
+  const Case cases[] = {{3, 1, 0, 1}, {3, 0, 1, 0}, {4, 1, 1, 0}};
+  Add_Frame2(0, L"A-01");
+  for (const Case& c : cases) {
+    Write_Devices(c.type);
+    setting.Plot_Stamps = c.stamps;
+    setting.Issue_Stamp_On = 1;
+    setting.Image_Frame_Done = 0;
+    setting.Save_To_Drawing();
+    ASSERT_TRUE(G_Drawing_Helper.Set_Int_Var(L"IMAGEFRAME", 1));
+    CString folder;
+    EXPECT_TRUE(Batch_Plot_Frames2(job2, dialog, folder)) << c.type;
+    EXPECT_EQ(G_Drawing_Helper.Get_Int_Var(L"IMAGEFRAME"), c.image_frame) << c.type << " " << c.stamps;
+    EXPECT_EQ(setting.Image_Frame_Done, c.done) << c.type << " " << c.stamps;
+    DWG_PLOT_SETTING stored;
+    stored.Load_From_Drawing();
+    EXPECT_EQ(stored.Image_Frame_Done, c.done) << c.type << " " << c.stamps;
+  }
 }
 
 }  // namespace
