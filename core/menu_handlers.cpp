@@ -53,7 +53,7 @@ void Run_Batch_To_File_By_Frame() { Run_Batch_To_File_With(Show_Batch_To_File_By
 
 void Run_Sign_Library() {
   Command_Frame frame;
-  Say_Not_Built(L"签名库管理");
+  Manage_Sign_Library();
 }
 
 void Run_Insert_Sign() {

@@ -31,6 +31,9 @@ extern Stamp_Library& G_Stamp_Library;
 [[nodiscard]] bool Stamp_Library_Load(Stamp_Library& library, const CString& path, bool merge);
 // True when a signature of the working drawing lacks its authorisation.
 bool Has_Unauthorised_Signatures();
+// The body of the signature library command: the library dialog; after its OK the drawing's signatures test
+// themselves against the library again.
+void Manage_Sign_Library();
 // The body of the signature authorisation command: the drawing's signatures per person, granted by code.
 void Authorise_Signatures();
 
