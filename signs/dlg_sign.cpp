@@ -37,12 +37,6 @@ void Paint_Preview_Of(CWnd& dialog, const KV_Sign& record) {
   Paint_Sign_Preview(record, dc, rect);
 }
 
-// The staff number from the clock: day of the month, hour, minute and second, DDhhmmss.
-int Clock_Staff_Number() {
-  const CString stamp = Make_Time_Stamp_Name(CString());
-  return static_cast<int>(std::wcstol(stamp.Mid(4).GetString(), nullptr, 10));
-}
-
 }  // namespace
 
 void Paint_Sign_Preview(const KV_Sign& record, CDC& dc, const CRect& rect) {
@@ -78,17 +72,19 @@ void Paint_Sign_Preview(const KV_Sign& record, CDC& dc, const CRect& rect) {
   dc.SelectObject(old_pen);
 }
 
+int Sign_Library::Next_Staff_Number() const {
+  const CString stamp = Make_Time_Stamp_Name(CString());
+  int number = static_cast<int>(std::wcstol(stamp.Mid(4).GetString(), nullptr, 10));
+  while (Find_By_Number(number) != nullptr) ++number;
+  return number;
+}
+
 bool Sign_Library::Add_New() {
   auto record = std::make_unique<KV_Sign>();
   if (!Pick_Sign_Outline(*record)) return false;
   Dlg_Sign dialog(*record, gdsw_gcadMainWnd());
   if (dialog.DoModal() != IDOK) return false;
-  int number = Clock_Staff_Number();
-  for (bool taken = true; taken;) {
-    taken = Find_By_Number(number) != nullptr;
-    if (taken) ++number;
-  }
-  record->Staff_Number = number;
+  record->Staff_Number = Next_Staff_Number();
   Records.Add(record.release());
   return true;
 }

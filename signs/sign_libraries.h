@@ -66,6 +66,9 @@ class Sign_Library {
   // Makes a record from curves the user picks, named and coded in Dlg_Sign, and appends it with a staff number
   // from the clock that no record holds; false when nothing was added.
   [[nodiscard]] bool Add_New();
+  // The staff number a record made now gets: day of the month, hour, minute and second (DDhhmmss), counted on
+  // past the numbers held.
+  int Next_Staff_Number() const;
   KV_Sign* Find_By_Number(int staff_number) const;
   void Clear() { Records.RemoveAll(); }
 };

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -327,6 +328,56 @@ TEST_F(Sign_Library_Dialog, SnapshotsShowTheRedStateOfADisabledRowAndAPreviewOnT
   const int drawn = Count(preview[line], Black) - Count(preview[line - 3], Black);
   EXPECT_GT(width, 300);
   EXPECT_NEAR(drawn, width / 1.1, 3.0) << "grey " << width;
+}
+
+bool Dark_Green(std::uint32_t c) { return c == 0x004C00u; }
+
+TEST_F(Sign_Library_Dialog, ANewSignatureNeedsANameAndACodeInRangeAndACodedOneGetsItsSalt) {
+  KV_Sign record;
+  record.Outlines.Add(MyShape::From_Points(1, {{-100, -50, 0}, {100, -50, 0}, {100, 50, 0}, {-100, 50, 0}}));
+  record.Outlines.Add(MyShape::From_Points(0, {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}}));
+  test_support::Temp_Folder work;
+  const std::string png = work / "sign.png";
+  test_support::Script(L"@click 1\n@answer ok\n@set 914 Zhang\n@set 915 1000000\n@click 1\n@answer ok\n"
+                       L"@set 915 -1\n@click 1\n@answer ok\n@set 915 123\n@snapshot " +
+                       win::Utf8_To_Wide(png) + L"\n@click 1\n");
+  Dlg_Sign dialog(record);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
+  EXPECT_TRUE(Told(L"姓名不能为空 !"));
+  EXPECT_TRUE(Told(L"授权码超出范围 !\n\n授权码范围: 0 - 999999\n\n输入 0 表示无需授权"));
+  EXPECT_EQ(record.Name, CString(L"Zhang"));
+  EXPECT_EQ(record.Code, 123);
+  EXPECT_NE(record.Salt(), 0u);  // one chance in four billion of drawing 0
+
+  // The outer outline is filled dark green, the hole inside it shows the grey background again.
+  const auto shown = Pixels(png);
+  ASSERT_FALSE(shown.empty()) << png;
+  int left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+  for (int y = 0; y < static_cast<int>(shown.size()); ++y)
+    for (int x = 0; x < static_cast<int>(shown[static_cast<std::size_t>(y)].size()); ++x)
+      if (Dark_Green(shown[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right - left, 100);
+  // 200 x 100 units: twice as wide as high; the hole of 40 x 40 sits in the middle.
+  EXPECT_NEAR(static_cast<double>(right - left) / (bottom - top), 2.0, 0.1);
+  const auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]; };
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  EXPECT_EQ(at(cx, cy), 0xC0C0C0u);
+  EXPECT_EQ(at(left + 5, cy), 0x004C00u);
+  EXPECT_EQ(at(cx, top + 5), 0x004C00u);
+}
+
+TEST_F(Sign_Library_Dialog, SignaturesMadeInOneSecondGetConsecutiveStaffNumbers) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 14, t.tm_min = 30, t.tm_sec = 5, t.tm_isdst = -1;
+  win::Fix_Clock(std::mktime(&t));
+  Sign_Library library;
+  EXPECT_EQ(library.Next_Staff_Number(), 15143005);
+  library.Records.Add(Record(15143005, L"First"));
+  library.Records.Add(Record(15143006, L"Taken"));
+  EXPECT_EQ(library.Next_Staff_Number(), 15143007);
 }
 
 }  // namespace
