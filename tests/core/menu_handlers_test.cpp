@@ -53,7 +53,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
   };
   const Case cases[] = {
       {Run_Sign_Library, L"签名库管理", true},
-      {Run_Insert_Sign, L"签名插入", true},
       {Run_Stamp_Library, L"印章库管理", true},
   };
   for (const Case& c : cases) {
