@@ -58,7 +58,7 @@ void Run_Sign_Library() {
 
 void Run_Insert_Sign() {
   Command_Frame frame;
-  Say_Not_Built(L"签名插入");
+  Insert_Library_Sign();
 }
 
 void Run_Sign_Authorisation() {

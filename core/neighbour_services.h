@@ -36,6 +36,8 @@ bool Has_Unauthorised_Signatures();
 void Manage_Sign_Library();
 // The body of the signature authorisation command: the drawing's signatures per person, granted by code.
 void Authorise_Signatures();
+// The body of the signature placing command: an enabled library signature chosen and placed between two corners.
+void Insert_Library_Sign();
 
 // Batch dialogs and the progress window: destroyed at unload, each only if it exists.
 void Destroy_Batch_Dialogs();

@@ -52,7 +52,6 @@ TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
     bool framed;  // runs between Begin_Command and End_Command
   };
   const Case cases[] = {
-      {Run_Insert_Sign, L"签名插入", true},
       {Run_Stamp_Library, L"印章库管理", true},
   };
   for (const Case& c : cases) {

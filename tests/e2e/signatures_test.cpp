@@ -16,11 +16,22 @@ namespace {
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
-// Staff 42, "Zhang San", code 123456 as the built-in key files it, a unit square as outline.
+// Staff 42, "Zhang San", and 43, "Zhao Liu", both with code 123456 as the built-in key files it and a unit
+// square as outline.
 const char* kLibrary =
-    "20260808\n0\n1\n"
+    "20260808\n0\n2\n"
     "20260808\n1\n20260808\n1\n5\n-0.5   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n"
-    "1\n1\n42\nZhang*?*San\n239406100\n0\n0\n0\n1\n";
+    "1\n1\n42\nZhang*?*San\n239406100\n0\n0\n0\n1\n"
+    "20260808\n1\n20260808\n1\n5\n-0.5   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n"
+    "1\n1\n43\nZhao*?*Liu\n239406100\n0\n0\n0\n1\n";
+
+// Places a library signature between two corners through the placing command: the picker's first item
+// (Zhang San) or its second (Zhao Liu).
+std::string Place(int item, int x1, int y1, int x2, int y2) {
+  return std::string("KV_BatchPlot_7\n") + (item == 0 ? "@lclick 50 30\n" : "@lclick 50 51\n") + "@point " +
+         std::to_string(x1) + " " + std::to_string(y1) + "\n@point " + std::to_string(x2) + " " + std::to_string(y2) +
+         "\n";
+}
 
 class Signatures : public ::testing::Test {
  protected:
@@ -43,7 +54,7 @@ class Signatures : public ::testing::Test {
 
 TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
   const auto run = Run(
-      "KVT_SIGN\n42\n@point 0 0\n@point 10 10\nKVT_SIGN\n43\n@point 20 0\n@point 30 10\n"
+      Place(0, 0, 0, 10, 10) + Place(1, 20, 0, 30, 10) +
       "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
       "LIST\n@window -1 -1 11 11\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
@@ -61,7 +72,7 @@ TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
 TEST_F(Signatures, APlottedSheetShowsTheAuthorisedFillOnly) {
   const std::string png = work_ / "sheet.png";
   const auto run = Run(
-      "KVT_SIGN\n42\n@point 20 20\n@point 120 120\nKVT_SIGN\n43\n@point 220 20\n@point 320 120\n"
+      Place(0, 20, 20, 120, 120) + Place(1, 220, 20, 320, 120) +
       "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
       "KVT_SHEET\n3 0 0 420 297 " + e2e::Windows_Path(png) + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
@@ -83,7 +94,7 @@ TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
   const std::string framed = work_ / "framed.dxf";
   std::ofstream(framed) << d.str();
   const auto run = Run(
-      "KVT_SIGN\n77\n@point 1000 1000\n@point 3000 3000\nKV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
+      Place(1, 1000, 1000, 3000, 3000) + "KV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
       "@answer no\nKVT_LIST\n@click 2\n",
       framed);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;

@@ -65,9 +65,11 @@ class Probe : public Dlg_Sign_Lib {
  public:
   using Dlg_Sign_Lib::Dlg_Sign_Lib;
   std::vector<Row> rows;
+  int selected = -1;
 
  protected:
   void Keep() {
+    selected = List.Selected_Row();
     rows.clear();
     for (int r = 0; r < List.GetItemCount(); ++r) {
       Row row;
@@ -378,6 +380,75 @@ TEST_F(Sign_Library_Dialog, SignaturesMadeInOneSecondGetConsecutiveStaffNumbers)
   library.Records.Add(Record(15143005, L"First"));
   library.Records.Add(Record(15143006, L"Taken"));
   EXPECT_EQ(library.Next_Staff_Number(), 15143007);
+}
+
+class New_Signature : public Sign_Library_Dialog {
+ protected:
+  void SetUp() override {
+    Sign_Library_Dialog::SetUp();
+    frames_test::New_Drawing();
+    frames_test::Rect(frames_test::Model(), 0, 0, 10, 5);
+    std::tm t{};
+    t.tm_year = 2026 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 14, t.tm_min = 30, t.tm_sec = 5;
+    t.tm_isdst = -1;
+    win::Fix_Clock(std::mktime(&t));
+  }
+  void TearDown() override {
+    frames_test::End_Drawing();
+    Sign_Library_Dialog::TearDown();
+  }
+};
+
+TEST_F(New_Signature, TwoMadeInOneSecondGetConsecutiveStaffNumbersAndACodedOneItsSalt) {
+  File_With({});
+  Probe dialog;
+  Run(dialog,
+      L"@click 897\n@window -1 -1 20 20\n\n"
+      L"@click 1\n@answer ok\n"
+      L"@set 914 Zhang\n@set 915 1000000\n@click 1\n@answer ok\n"
+      L"@set 915 123\n@click 1\n"
+      L"@expect 1164 0 2 Zhang\n@expect 1164 0 4 ******\n"
+      L"@click 897\n@window -1 -1 20 20\n\n@set 914 Li\n@click 1\n"
+      L"@expect 1164 1 2 Li\n@expect 1164 1 4 未设置\n@click 1\n");
+  EXPECT_TRUE(Told(L"姓名不能为空 !"));
+  EXPECT_TRUE(Told(L"授权码超出范围 !\n\n授权码范围: 0 - 999999\n\n输入 0 表示无需授权"));
+  const std::unique_ptr<Sign_Library> file = From_File();
+  const Sign_Library& saved = *file;
+  ASSERT_EQ(Names(saved), (std::vector<std::wstring>{L"Li", L"Zhang"}));
+  const KV_Sign& zhang = *saved.Records[1];
+  EXPECT_EQ(zhang.Staff_Number, 15143005);
+  EXPECT_EQ(zhang.Code, 123);
+  EXPECT_NE(zhang.Salt(), 0u);  // one chance in four billion of a zero salt
+  EXPECT_EQ(saved.Records[0]->Staff_Number, 15143006);
+  EXPECT_EQ(saved.Records[0]->Reserved[0], 0);
+  EXPECT_FALSE(zhang.Outlines.IsEmpty());
+  EXPECT_NEAR(zhang.Width, 133.333, 1e-3);
+}
+
+TEST_F(New_Signature, TheDialogHidesWhileTheCurvesArePicked) {
+  File_With({});
+  Probe dialog;
+  test_support::Script(L"@click 897\n@click 2\n");
+  dialog.DoModal();
+  ASSERT_TRUE(win::Script_Failed());
+  EXPECT_NE(win::Script_Failure().find(L"签名库管理"), std::wstring::npos) << win::Wide_To_Utf8(win::Script_Failure());
+}
+
+TEST_F(New_Signature, ADoubleClickOnARowDoesNothingAndOnTheEmptyPartStartsOne) {
+  File_With({Record(1, L"A")});
+  Probe dialog;
+  // On a row, the next action is the dialog's; on the empty part the pick takes the window and the name.
+  Run(dialog, L"@dblpick 1164 0 2\n@dblpick 1164 -1\n@window -1 -1 20 20\n\n@set 914 B\n@click 1\n"
+              L"@expect 1164 1 2 B\n@click 2\n");
+  EXPECT_EQ(Names(dialog.Working), (std::vector<std::wstring>{L"A", L"B"}));
+  EXPECT_EQ(dialog.selected, 1);
+}
+
+TEST_F(New_Signature, ACancelledNameAddsNothing) {
+  File_With({});
+  Probe dialog;
+  Run(dialog, L"@click 897\n@window -1 -1 20 20\n\n@click 2\n@click 2\n");
+  EXPECT_TRUE(dialog.Working.Records.IsEmpty());
 }
 
 }  // namespace
