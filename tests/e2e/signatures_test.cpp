@@ -102,4 +102,42 @@ TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
   EXPECT_NE(run.out.find("KVT_LIST 1"), std::string::npos) << run.out;
 }
 
+// A square of four lines, 10 x 10, at the origin.
+std::string Square_Drawing() {
+  std::string entities;
+  const int corners[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int i = 0; i < 4; ++i)
+    entities += "0\nLINE\n8\n0\n10\n" + std::to_string(corners[i][0]) + "\n20\n" + std::to_string(corners[i][1]) +
+                "\n11\n" + std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) + "\n";
+  return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST_F(Signatures, ANewLibrarySignatureIsPickedNamedSavedByNameAndPlaced) {
+  const std::string square = work_ / "square.dxf";
+  std::ofstream(square) << Square_Drawing();
+  const auto run = Run(
+      "KV_BatchPlot_6\n@click 897\n@window -1 -1 11 11\n\n@set 914 Wang\n@set 915 0\n@click 1\n"
+      "@expect 1164 2 2 Wang\n@click 1\n"
+      "KV_BatchPlot_6\n@expect 1164 0 2 Wang\n@expect 1164 0 4 未设置\n@click 2\n"
+      "KV_BatchPlot_7\n@lclick 50 30\n@point 100 100\n@point 120 120\n",
+      square);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[对话框 签名库管理]"), std::string::npos) << run.out;
+  // Filed by name, Wang first; the staff number is the day and time of the clock, 01100000.
+  std::ifstream in(e2e::Data_File(prefix_.path(), "Sign.kvlib1"));
+  std::stringstream file;
+  file << in.rdbuf();
+  std::string text = file.str();
+  std::erase(text, '\r');
+  const auto wang = text.find("\nWang\n");
+  ASSERT_NE(wang, std::string::npos) << text;
+  EXPECT_LT(wang, text.find("Zhang*?*San"));
+  EXPECT_NE(text.find("\n1100000\nWang\n"), std::string::npos) << text;
+  // The picker's first item is Wang's signature now, placed into the drawing.
+  std::ifstream saved(work_ / "saved.dxf");
+  std::stringstream drawing;
+  drawing << saved.rdbuf();
+  EXPECT_NE(drawing.str().find("Wang"), std::string::npos);
+}
+
 }  // namespace
