@@ -25,8 +25,6 @@
 Command_Frame::Command_Frame() { Begin_Command(guard_); }
 Command_Frame::~Command_Frame() { End_Command(guard_); }
 
-void Say_Not_Built(const wchar_t* label) { gcutPrintf(L"\n%s: 此功能尚未提供。", label); }
-
 void Run_Single_Sheet_To_File() {
   Command_Frame frame;
   // An open batch dialog's device files carry the time tag: a new one would leave its device unfound.
@@ -53,12 +51,12 @@ void Run_Batch_To_File_By_Frame() { Run_Batch_To_File_With(Show_Batch_To_File_By
 
 void Run_Sign_Library() {
   Command_Frame frame;
-  Say_Not_Built(L"签名库管理");
+  Manage_Sign_Library();
 }
 
 void Run_Insert_Sign() {
   Command_Frame frame;
-  Say_Not_Built(L"签名插入");
+  Insert_Library_Sign();
 }
 
 void Run_Sign_Authorisation() {

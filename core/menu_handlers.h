@@ -15,9 +15,6 @@ class Command_Frame {
   Command_Guard guard_;
 };
 
-// A command whose work is not in this build yet says so in one command-line line, and does nothing else.
-void Say_Not_Built(const wchar_t* label);
-
 void Run_Single_Sheet_To_File();
 void Run_Batch_To_File();
 // The batch commands to files, generic and by frame type: the host prepared for plotting as for any plot to files,

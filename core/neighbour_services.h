@@ -31,10 +31,15 @@ extern Stamp_Library& G_Stamp_Library;
 [[nodiscard]] bool Stamp_Library_Load(Stamp_Library& library, const CString& path, bool merge);
 // True when a signature of the working drawing lacks its authorisation.
 bool Has_Unauthorised_Signatures();
+// The body of the signature library command: the library dialog; after its OK the drawing's signatures test
+// themselves against the library again.
+void Manage_Sign_Library();
 // The body of the signature authorisation command: the drawing's signatures per person, granted by code.
 void Authorise_Signatures();
 // The stamp library manager of command 13, run modally over the host's main window.
 void Show_Stamp_Library_Dialog();
+// The body of the signature placing command: an enabled library signature chosen and placed between two corners.
+void Insert_Library_Sign();
 
 // Batch dialogs and the progress window: destroyed at unload, each only if it exists.
 void Destroy_Batch_Dialogs();

@@ -243,28 +243,8 @@ void Place_Checks_In_Row(CWnd& dialog, int output_type, const Check_Places& plac
   Move_Control(dialog, signature_id, signatures);
 }
 
-void Path_Link::Track(CWnd& dialog, CPoint point, int folder_mode) {
-  const bool hover = folder_mode == 2 && Inside(Control_Rect(dialog, Label), point);
-  if (hover == Hover) return;
-  Hover = hover;
-  if (CWnd* label = dialog.GetDlgItem(Label)) label->Invalidate();
-}
-
-void Path_Link::Colour(CWnd& dialog, CDC* dc, CWnd* window, int folder_mode) {
-  if (window == nullptr || window->GetDlgCtrlID() != Label || folder_mode != 2) return;
-  dc->SetTextColor(Hover ? RGB(0, 0, 255) : RGB(0, 0, 200));
-  if (!Hover) return;
-  if (Bold_Font.GetSafeHandle() == nullptr) {
-    LOGFONTW font{};
-    if (CFont* current = dialog.GetFont()) current->GetLogFont(&font);
-    font.lfWeight = FW_BOLD;
-    Bold_Font.CreateFontIndirect(&font);
-  }
-  dc->SelectObject(&Bold_Font);
-}
-
 bool Path_Link::Click(CWnd& dialog, CPoint point, int folder_mode, CString& folder) {
-  if (folder_mode != 2 || !Inside(Control_Rect(dialog, Label), point)) return false;
+  if (folder_mode != 2 || !Link.Contains(dialog, point)) return false;
   CString chosen = folder;
   if (!Choose_Folder(dialog.GetSafeHwnd(), L"请选择放置打印文件的目录：", chosen)) return false;
   Normalise_Path(chosen);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundations/link_label.h"
 #include "mfc/afx_gdi.h"
 #include "mfc/afx_geometry.h"
 #include "mfc/cstring.h"
@@ -69,17 +70,17 @@ void Place_Checks_In_Row(CWnd& dialog, int output_type, const Check_Places& plac
 // output folder.
 class Path_Link {
  public:
-  explicit Path_Link(int label_id) : Label(label_id) {}
+  explicit Path_Link(int label_id) : Link(label_id) {}
   // Follows the mouse; the label is repainted when its hover state changes.
-  void Track(CWnd& dialog, CPoint point, int folder_mode);
+  void Track(CWnd& dialog, CPoint point, int folder_mode) { Link.Track(dialog, point, folder_mode == 2); }
   // Called from the dialog's WM_CTLCOLOR for every control: colours the label's text in folder mode 2.
-  void Colour(CWnd& dialog, CDC* dc, CWnd* window, int folder_mode);
+  void Colour(CWnd& dialog, CDC* dc, CWnd* window, int folder_mode) {
+    Link.Colour(dialog, dc, window, folder_mode == 2);
+  }
   // A click on the label in folder mode 2 asks for the folder, starting at folder; true when one was chosen,
   // folder then holding it normalised.
   [[nodiscard]] bool Click(CWnd& dialog, CPoint point, int folder_mode, CString& folder);
 
  private:
-  int Label;
-  bool Hover = false;
-  CFont Bold_Font;
+  Link_Label Link;
 };

@@ -20,8 +20,8 @@ int G_Sign_Check_Generation = 0;
 
 namespace {
 
-// Counts are filed as 16-bit values.
-constexpr int kMost_Filed = std::numeric_limits<Gc::Int16>::max();
+constexpr int kMost_Filed = kMost_Sign_Counts;
+static_assert(kMost_Filed == std::numeric_limits<Gc::Int16>::max());
 // The escaped name is filed from a slot of 104 characters.
 constexpr int kLongest_Escaped_Name = 103;
 
@@ -151,6 +151,19 @@ Gcad::ErrorStatus Sign_Base::transformBy(const GcGeMatrix3d& matrix) {
 Gcad::ErrorStatus Sign_Base::getPlane(GcGePlane&, GcDb::Planarity& planarity) const {
   planarity = GcDb::kNonPlanar;
   return Gcad::eNotApplicable;
+}
+
+bool Sign_Fits_Entity(const KV_Sign& record) {
+  std::size_t loops = 0, points = 0;
+  for (const MyShape* shape : record.Outlines) {
+    if (shape->Xs.empty()) continue;
+    ++loops;
+    points += shape->Xs.size();
+  }
+  if (loops <= static_cast<std::size_t>(kMost_Filed) && points <= static_cast<std::size_t>(kMost_Filed)) return true;
+  gcutPrintf(L"\n签名图形过于复杂：%d条边线，%d个点；签名最多只能保存%d条边线和%d个点，请简化签名图形!\n",
+             static_cast<int>(loops), static_cast<int>(points), kMost_Filed, kMost_Filed);
+  return false;
 }
 
 // ---- KV_Sign_Class

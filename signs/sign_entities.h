@@ -9,6 +9,11 @@
 
 class KV_Sign;
 
+// Loops and points of a signature entity are filed as 16-bit counts.
+constexpr int kMost_Sign_Counts = 32767;
+// True when the record's loops and points fit a signature entity; otherwise the command line says so.
+bool Sign_Fits_Entity(const KV_Sign& record);
+
 // Raised after every change that may change signatures' tests; an entity of another generation tests again.
 extern int G_Sign_Check_Generation;
 
@@ -96,8 +101,8 @@ class Temp_Sign : public GcDbEntity {
   double Height = 1.0;
   GcGePoint3d Centre;
 
-  // The drag itself comes with placing signatures; until then the preview shows nothing.
-  bool worldDraw(GcGiWorldDraw*) const override { return true; }
+  // The loops fitted between the two corners, as lines.
+  bool worldDraw(GcGiWorldDraw* wd) const override;
   Gcad::ErrorStatus dwgInFields(GcDbDwgFiler* filer) override { return GcDbEntity::dwgInFields(filer); }
   Gcad::ErrorStatus dwgOutFields(GcDbDwgFiler* filer) const override { return GcDbEntity::dwgOutFields(filer); }
   bool isPlanar() const override { return false; }

@@ -179,7 +179,7 @@ bool KV_Sign::Change_Code(int code) {
   return true;
 }
 
-void Sign_Library::Read_From(Token_Reader& in) {
+void Sign_Library::Read_From(Token_Reader& in, std::vector<CString>* dropped) {
   int version = 0, code = 0, count = 0;
   in >> version >> code;
   if (!in) return;
@@ -191,6 +191,7 @@ void Sign_Library::Read_From(Token_Reader& in) {
     const bool whole = record->Read(in);
     // A record cut short by the end of the file is incomplete: it and whatever would follow are dropped.
     if (!whole || Find_By_Number(record->Staff_Number) != nullptr) {
+      if (whole && dropped != nullptr) dropped->push_back(record->Name);
       delete record;
       if (!whole) return;
       continue;
@@ -206,7 +207,7 @@ void Sign_Library::Write_To(Token_Writer& out) const {
   for (const KV_Sign* record : Records) record->Write(out);
 }
 
-bool Sign_Library::Load(const CString& path, bool merge) {
+bool Sign_Library::Load(const CString& path, bool merge, std::vector<CString>* dropped) {
   if (!merge) Clear();
   else if (!Records.IsEmpty() &&
            MessageBoxW(Main_Window_Handle(), L"原签名库信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -214,7 +215,7 @@ bool Sign_Library::Load(const CString& path, bool merge) {
   std::string bytes;
   if (!Read_Text_File(path, bytes)) return false;
   Token_Reader in(std::move(bytes));
-  Read_From(in);
+  Read_From(in, dropped);
   return true;
 }
 

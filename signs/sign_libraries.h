@@ -55,13 +55,20 @@ class Sign_Library {
   CTypedOwningArray<KV_Sign> Records;
 
   // Reads a library file: replace mode clears first; merge mode asks whether to keep what is held. False when
-  // the file could not be opened.
-  [[nodiscard]] bool Load(const CString& path, bool merge);
+  // the file could not be opened. A record whose staff number is held already stays out; with dropped, its name
+  // is appended there.
+  [[nodiscard]] bool Load(const CString& path, bool merge, std::vector<CString>* dropped = nullptr);
   // Sorts by name and writes the file whole; a failed write is reported and leaves the old file.
   [[nodiscard]] bool Save(const CString& path);
-  void Read_From(Token_Reader& in);
+  void Read_From(Token_Reader& in, std::vector<CString>* dropped = nullptr);
   void Write_To(Token_Writer& out) const;
   void Sort_By_Name();
+  // Makes a record from curves the user picks, named and coded in Dlg_Sign, and appends it with a staff number
+  // from the clock that no record holds; false when nothing was added.
+  [[nodiscard]] bool Add_New();
+  // The staff number a record made now gets: day of the month, hour, minute and second (DDhhmmss), counted on
+  // past the numbers held.
+  int Next_Staff_Number() const;
   KV_Sign* Find_By_Number(int staff_number) const;
   void Clear() { Records.RemoveAll(); }
 };

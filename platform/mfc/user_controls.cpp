@@ -249,6 +249,11 @@ LRESULT CALLBACK_Static(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         Owner_Draw(window, dc, ODT_STATIC, 0, 0, r, 0);
       } else if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME) {
         DrawEdge(dc, &r, EDGE_ETCHED, type == SS_ETCHEDHORZ ? BF_TOP | BF_BOTTOM : type == SS_ETCHEDVERT ? BF_LEFT | BF_RIGHT : BF_RECT);
+      } else if (type == SS_BLACKFRAME) {
+        // Only the frame: what the dialog paints inside it stays visible.
+        HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        FrameRect(dc, &r, black);
+        DeleteObject(black);
       } else {
         HBRUSH brush = nullptr;
         Prepare(window, dc, WM_CTLCOLORSTATIC, &brush);

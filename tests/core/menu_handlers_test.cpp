@@ -45,28 +45,6 @@ class Menu_Handlers : public ::testing::Test {
   Variable_Log log;
 };
 
-TEST_F(Menu_Handlers, CommandsNotBuiltYetSayOneLineInsideTheirCommandFrame) {
-  struct Case {
-    void (*handler)();
-    const wchar_t* label;
-    bool framed;  // runs between Begin_Command and End_Command
-  };
-  const Case cases[] = {
-      {Run_Sign_Library, L"签名库管理", true},
-      {Run_Insert_Sign, L"签名插入", true},
-  };
-  for (const Case& c : cases) {
-    gcad_host::Force_Int_Var(L"CMDECHO", 1);
-    win::Transcript_Clear();
-    log.changed.clear();
-    c.handler();
-    EXPECT_EQ(win::Transcript_Text(), L"\n" + std::wstring(c.label) + L": 此功能尚未提供。") << win::Wide_To_Utf8(c.label);
-    EXPECT_EQ(gcad_host::Int_Var(L"CMDECHO"), 1) << win::Wide_To_Utf8(c.label);
-    const std::vector<std::wstring> framed = {L"CMDECHO", L"CMDECHO"};
-    EXPECT_EQ(log.changed, c.framed ? framed : std::vector<std::wstring>{}) << win::Wide_To_Utf8(c.label);
-  }
-}
-
 // Where the keyboard focus is when the user presses a key at a prompt.
 HWND g_focus_at_key = nullptr;
 void Note_Focus(const MSG*) { g_focus_at_key = ::GetFocus(); }

@@ -16,11 +16,22 @@ namespace {
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
-// Staff 42, "Zhang San", code 123456 as the built-in key files it, a unit square as outline.
+// Staff 42, "Zhang San", and 43, "Zhao Liu", both with code 123456 as the built-in key files it and a unit
+// square as outline.
 const char* kLibrary =
-    "20260808\n0\n1\n"
+    "20260808\n0\n2\n"
     "20260808\n1\n20260808\n1\n5\n-0.5   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n"
-    "1\n1\n42\nZhang*?*San\n239406100\n0\n0\n0\n1\n";
+    "1\n1\n42\nZhang*?*San\n239406100\n0\n0\n0\n1\n"
+    "20260808\n1\n20260808\n1\n5\n-0.5   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n"
+    "1\n1\n43\nZhao*?*Liu\n239406100\n0\n0\n0\n1\n";
+
+// Places a library signature between two corners through the placing command: the picker's first item
+// (Zhang San) or its second (Zhao Liu).
+std::string Place(int item, int x1, int y1, int x2, int y2) {
+  return std::string("KV_BatchPlot_7\n") + (item == 0 ? "@lclick 50 30\n" : "@lclick 50 51\n") + "@point " +
+         std::to_string(x1) + " " + std::to_string(y1) + "\n@point " + std::to_string(x2) + " " + std::to_string(y2) +
+         "\n";
+}
 
 class Signatures : public ::testing::Test {
  protected:
@@ -43,7 +54,7 @@ class Signatures : public ::testing::Test {
 
 TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
   const auto run = Run(
-      "KVT_SIGN\n42\n@point 0 0\n@point 10 10\nKVT_SIGN\n43\n@point 20 0\n@point 30 10\n"
+      Place(0, 0, 0, 10, 10) + Place(1, 20, 0, 30, 10) +
       "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
       "LIST\n@window -1 -1 11 11\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
@@ -61,7 +72,7 @@ TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
 TEST_F(Signatures, APlottedSheetShowsTheAuthorisedFillOnly) {
   const std::string png = work_ / "sheet.png";
   const auto run = Run(
-      "KVT_SIGN\n42\n@point 20 20\n@point 120 120\nKVT_SIGN\n43\n@point 220 20\n@point 320 120\n"
+      Place(0, 20, 20, 120, 120) + Place(1, 220, 20, 320, 120) +
       "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
       "KVT_SHEET\n3 0 0 420 297 " + e2e::Windows_Path(png) + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
@@ -83,12 +94,50 @@ TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
   const std::string framed = work_ / "framed.dxf";
   std::ofstream(framed) << d.str();
   const auto run = Run(
-      "KVT_SIGN\n77\n@point 1000 1000\n@point 3000 3000\nKV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
+      Place(1, 1000, 1000, 3000, 3000) + "KV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
       "@answer no\nKVT_LIST\n@click 2\n",
       framed);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[消息框 Kovrin打印] 文件中存在未授权的签名 !"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_LIST 1"), std::string::npos) << run.out;
+}
+
+// A square of four lines, 10 x 10, at the origin.
+std::string Square_Drawing() {
+  std::string entities;
+  const int corners[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int i = 0; i < 4; ++i)
+    entities += "0\nLINE\n8\n0\n10\n" + std::to_string(corners[i][0]) + "\n20\n" + std::to_string(corners[i][1]) +
+                "\n11\n" + std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) + "\n";
+  return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+TEST_F(Signatures, ANewLibrarySignatureIsPickedNamedSavedByNameAndPlaced) {
+  const std::string square = work_ / "square.dxf";
+  std::ofstream(square) << Square_Drawing();
+  const auto run = Run(
+      "KV_BatchPlot_6\n@click 897\n@window -1 -1 11 11\n\n@set 914 Wang\n@set 915 0\n@click 1\n"
+      "@expect 1164 2 2 Wang\n@click 1\n"
+      "KV_BatchPlot_6\n@expect 1164 0 2 Wang\n@expect 1164 0 4 未设置\n@click 2\n"
+      "KV_BatchPlot_7\n@lclick 50 30\n@point 100 100\n@point 120 120\n",
+      square);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("[对话框 签名库管理]"), std::string::npos) << run.out;
+  // Filed by name, Wang first; the staff number is the day and time of the clock, 01100000.
+  std::ifstream in(e2e::Data_File(prefix_.path(), "Sign.kvlib1"));
+  std::stringstream file;
+  file << in.rdbuf();
+  std::string text = file.str();
+  std::erase(text, '\r');
+  const auto wang = text.find("\nWang\n");
+  ASSERT_NE(wang, std::string::npos) << text;
+  EXPECT_LT(wang, text.find("Zhang*?*San"));
+  EXPECT_NE(text.find("\n1100000\nWang\n"), std::string::npos) << text;
+  // The picker's first item is Wang's signature now, placed into the drawing.
+  std::ifstream saved(work_ / "saved.dxf");
+  std::stringstream drawing;
+  drawing << saved.rdbuf();
+  EXPECT_NE(drawing.str().find("Wang"), std::string::npos);
 }
 
 }  // namespace

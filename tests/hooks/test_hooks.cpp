@@ -40,6 +40,7 @@
 #include "gcad/ed/prompts.h"
 #include "signs/sign_entities.h"
 #include "signs/sign_libraries.h"
+#include "signs/sign_outlines.h"
 #include "frames/paper_model.h"
 #include "frames/plot_order.h"
 #include "foundations/drawing_helper.h"
@@ -761,31 +762,23 @@ void List_Rows() {
   }
 }
 
-// A library record's signature (staff number asked) between two corners, centred on their midpoint and fitted inside them, in the
-// current space.
-void Place_Sign() {
-  int staff = 0;
-  if (gcedGetInt(L"\n人员编号:", &staff) != RTNORM) return;
-  // A staff number the library lacks gets a unit square under the name "?".
-  KV_Sign square;
-  square.Staff_Number = staff;
-  square.Name = L"?";
-  square.Outlines.Add(MyShape::From_Points(1, {{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}, {-0.5, -0.5, 0}}));
-  const KV_Sign* found = G_Sign_Library.Find_By_Number(staff);
-  const KV_Sign* record = found != nullptr ? found : &square;
-  gds_point a, b;
-  if (gcedGetPoint(nullptr, L"\n选择第一点:", a) != RTNORM || gcedGetPoint(nullptr, L"\n选择第二点:", b) != RTNORM) return;
-  std::vector<int> sizes;
-  std::vector<GcGePoint3d> points;
-  record->To_Loops(sizes, points);
-  const double sx = record->Width > 0 ? std::fabs(b[0] - a[0]) / record->Width : 1;
-  const double sy = record->Height > 0 ? std::fabs(b[1] - a[1]) / record->Height : 1;
-  const double scale = std::min(sx, sy);
-  const GcGeVector3d centre((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0);
-  for (GcGePoint3d& p : points) p = GcGePoint3d(p.x * scale, p.y * scale, 0) + centre;
-  auto* sign = new KV_Sign_Class(record->Staff_Number, record->Name, sizes, points);
-  (void)sign->Check_Authorisation();
-  G_Drawing_Helper.Append_Entity(sign, 256, true);
+// A new signature's outlines from picked curves, as the library's new-signature step builds them: whether it
+// was made, its size and outline count, then per outline its kind, point count, whether it ends where it began,
+// and its box (centre and size); last the host's global tolerances, which building must leave alone.
+void Outline_Sign() {
+  KV_Sign record;
+  const bool made = Pick_Sign_Outline(record);
+  gcutPrintf(L"KVT_OUTLINE %d %g %g %d\n", made ? 1 : 0, record.Width, record.Height, record.Outlines.GetSize());
+  // Rounded so that a centre on the origin reads 0 whatever the last bits.
+  const auto round = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
+  for (const MyShape* shape : record.Outlines) {
+    const auto [x0, x1] = std::minmax_element(shape->Xs.begin(), shape->Xs.end());
+    const auto [y0, y1] = std::minmax_element(shape->Ys.begin(), shape->Ys.end());
+    const bool closed = shape->Xs.front() == shape->Xs.back() && shape->Ys.front() == shape->Ys.back();
+    gcutPrintf(L"KVT_SHAPE %d %d %d %g %g %g %g\n", shape->Kind, static_cast<int>(shape->Xs.size()), closed ? 1 : 0,
+               round((*x0 + *x1) / 2), round((*y0 + *y1) / 2), *x1 - *x0, *y1 - *y0);
+  }
+  gcutPrintf(L"KVT_TOL %g %g\n", GcGeContext::gTol.equalPoint(), GcGeContext::gTol.equalVector());
 }
 
 // "F1 F2 F3 F4": the stamp choice over the drawing's plot settings with those place flags (0 or 1 per kind);
@@ -934,7 +927,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
   if (message == GcRx::kInitAppMsg) {
     (void)stack->addCommand(kGroup, L"KVT_SET_ALIASES", L"KVT_SET_ALIASES", 0, Set_Aliases);
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
-    (void)stack->addCommand(kGroup, L"KVT_SIGN", L"KVT_SIGN", 0, Place_Sign);
+    (void)stack->addCommand(kGroup, L"KVT_OUTLINE", L"KVT_OUTLINE", 0, Outline_Sign);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
     (void)stack->addCommand(kGroup, L"KVT_COMBO", L"KVT_COMBO", 0, List_Combo);

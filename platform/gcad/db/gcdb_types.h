@@ -35,6 +35,7 @@ enum GcDbDwgVersion : int {
   kDHL_Unknown = 32766,
 };
 enum SaveType : int { kDwg = 0, kDxf = 1 };
+enum BoolOperType : int { kBoolUnite = 0, kBoolIntersect = 1, kBoolSubtract = 2 };
 }  // namespace GcDb
 
 using GcDbDwgVersion = GcDb::GcDbDwgVersion;
