@@ -119,7 +119,10 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   void On_Statistics_A0() { Count_Papers(5); }
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
-  void On_Catalogue();
+  // Button 900 and the list menu's file list and catalogue (dlg_bplot2_catalogue.cpp).
+  void On_Make_Catalogue();
+  void On_Export_File_List();
+  void On_Export_Catalogue();
   void On_Output_Format_Change();
   void OnMouseMove(UINT flags, CPoint point);
   void OnPaint();
