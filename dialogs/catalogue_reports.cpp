@@ -100,7 +100,7 @@ void Write_File_List(Plot_Job2& job, CWnd* owner) {
   for (int k = 1; k <= n; ++k) {
     Plot_Drawing2& frame = *job.Frames[static_cast<std::size_t>(k - 1)];
     const int row = k + 2;
-    const CString texts[] = {File_Name_Text(frame), Paper_Text(job, frame), CString(), frame.Texts[0],
+    const CString texts[] = {File_Name_Text(frame), Paper_Text(job, frame), CString(),        frame.Texts[0],
                              frame.Texts[1],        frame.Texts[3],         Title_Text(frame)};
     Spreadsheet_Bordered_Cell(sheet, 1, row);
     Serial_Cell(sheet, k);
@@ -139,18 +139,18 @@ void Write_Catalogue_List(Plot_Job2& job, CWnd* owner) {
     Plot_Drawing2& frame = *job.Frames[static_cast<std::size_t>(k - 1)];
     for (int column = 1; column <= c; ++column) {
       Spreadsheet_Bordered_Cell(sheet, column, k + 2);
-      switch (kinds[static_cast<std::size_t>(column - 1)]) {
-        case 0: Serial_Cell(sheet, k); break;
-        case 1: Spreadsheet_Set_Text(sheet, frame.Texts[0]); break;
-        case 2: Spreadsheet_Set_Text(sheet, frame.Texts[1]); break;
-        case 3: Spreadsheet_Set_Text(sheet, Title_Text(frame)); break;
-        case 4: Spreadsheet_Set_Text(sheet, frame.Texts[3]); break;
-        case 5: Spreadsheet_Set_Text(sheet, frame.Texts[4]); break;
-        case 6: Spreadsheet_Set_Text(sheet, frame.Texts[5]); break;
-        case 7: Spreadsheet_Set_Text(sheet, Paper_Text(job, frame)); break;
-        case 8: Scale_Cell(sheet, frame.Scale); break;
-        default: break;
-      }
+      // Kinds 1 to 6 are the title-block texts A to F; the title shows its lines apart.
+      const int kind = kinds[static_cast<std::size_t>(column - 1)];
+      if (kind == 0)
+        Serial_Cell(sheet, k);
+      else if (kind == 3)
+        Spreadsheet_Set_Text(sheet, Title_Text(frame));
+      else if (kind >= 1 && kind <= 6)
+        Spreadsheet_Set_Text(sheet, frame.Texts[static_cast<std::size_t>(kind - 1)]);
+      else if (kind == 7)
+        Spreadsheet_Set_Text(sheet, Paper_Text(job, frame));
+      else if (kind == 8)
+        Scale_Cell(sheet, frame.Scale);
     }
   }
   // The fitted columns are A to G whatever the catalogue holds.

@@ -95,25 +95,20 @@ int Frame_Rows(const Plot_Drawing2& frame, double title_width, GcDbObjectId styl
   return std::max<int>(1, static_cast<int>(Title_Lines(frame.Texts[2], title_width, style).size()));
 }
 
+// The cell of a column other than the title's; kinds 1 to 6 are the title-block texts A to F.
 CString Cell_Text(const Plot_Drawing2& frame, int kind, int index) {
-  switch (kind) {
-    case 0:
-      return Format_Zero_Padded(static_cast<long long>(G_TK_Library.Numbering_Setting.Start_Number) + index,
-                                G_TK_Library.Numbering_Setting.Number_Digits);
-    case 1: return frame.Texts[0];
-    case 2: return frame.Texts[1];
-    case 4: return frame.Texts[3];
-    case 5: return frame.Texts[4];
-    case 6: return frame.Texts[5];
-    case 7: {
-      CString paper = frame.Paper_Name;
-      Apply_Long_Paper_Naming(paper);
-      paper.Replace(L"\u2215", L"/");
-      return paper;
-    }
-    case 8: return Scale_Text(frame.Scale);
-    default: return CString();
+  if (kind == 0)
+    return Format_Zero_Padded(static_cast<long long>(G_TK_Library.Numbering_Setting.Start_Number) + index,
+                              G_TK_Library.Numbering_Setting.Number_Digits);
+  if (kind >= 1 && kind <= 6) return frame.Texts[static_cast<std::size_t>(kind - 1)];
+  if (kind == 7) {
+    CString paper = frame.Paper_Name;
+    Apply_Long_Paper_Naming(paper);
+    paper.Replace(L"\u2215", L"/");
+    return paper;
   }
+  if (kind == 8) return Scale_Text(frame.Scale);
+  return CString();
 }
 
 }  // namespace

@@ -167,8 +167,8 @@ bool Drawing_Helper::Text_Style_Name(CString& name, GcDbObjectId style) const {
 }
 
 GcDbObjectId Drawing_Helper::Find_Or_Add_Text_Style(const CString& name, const CString& font_file,
-                                                    const CString& big_font_file, double text_size,
-                                                    double width_factor, bool shape_file) const {
+                                                    const CString& big_font_file, double text_size, double width_factor,
+                                                    bool shape_file) const {
   GcDbDatabase* db = gcdbCurDwg();
   GcDbTextStyleTable* table = nullptr;
   if (db == nullptr || gcdbOpenObject(table, db->textStyleTableId(), GcDb::kForWrite) != Gcad::eOk) return {};

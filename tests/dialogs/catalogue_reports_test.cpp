@@ -68,7 +68,8 @@ class Catalogue_Reports : public ::testing::Test {
     if (book == nullptr || book->shown_path.empty()) return "no workbook";
     const std::string script = session.prefix().path() + "/read.py";
     std::ofstream(script) << kReader;
-    return Output_Of("/usr/bin/python3 '" + script + "' '" + win::To_Host_Path(book->shown_path) + "' " + cells + " 2>&1");
+    return Output_Of("/usr/bin/python3 '" + script + "' '" + win::To_Host_Path(book->shown_path) + "' " + cells +
+                     " 2>&1");
   }
   test_support::Host_Session session;
   Plot_Job2 job;

@@ -122,9 +122,12 @@ TEST_F(Catalogue_Table, DefaultSettingsDrawThreeRowsAndTheirGrid) {
     double x, y;
     GcDb::TextHorzMode horizontal;
   } expected[] = {
-      {L"01", p.x + 450, p.y - 500, GcDb::kTextCenter},      {L"02", p.x + 450, p.y - 1500, GcDb::kTextCenter},
-      {L"03", p.x + 450, p.y - 2500, GcDb::kTextCenter},     {L"建施-01", p.x + 2050, p.y - 500, GcDb::kTextCenter},
-      {L"建施-03", p.x + 2050, p.y - 2500, GcDb::kTextCenter}, {L"总平面图", p.x + 3200 + 1000.0 / 3, p.y - 500, GcDb::kTextLeft},
+      {L"01", p.x + 450, p.y - 500, GcDb::kTextCenter},
+      {L"02", p.x + 450, p.y - 1500, GcDb::kTextCenter},
+      {L"03", p.x + 450, p.y - 2500, GcDb::kTextCenter},
+      {L"建施-01", p.x + 2050, p.y - 500, GcDb::kTextCenter},
+      {L"建施-03", p.x + 2050, p.y - 2500, GcDb::kTextCenter},
+      {L"总平面图", p.x + 3200 + 1000.0 / 3, p.y - 500, GcDb::kTextLeft},
       {L"二层平面图", p.x + 3200 + 1000.0 / 3, p.y - 2500, GcDb::kTextLeft},
   };
   for (const auto& e : expected) {
@@ -178,8 +181,14 @@ TEST_F(Catalogue_Table, LongTitlesWrapIntoMoreRows) {
     std::wstring text;
     double x, y;
   } expected[] = {
-      {fifteen + L" " + fifteen, x, -500}, {ten, x, -1500},      {L"02", 450, -2500},   {L"A-2", 2050, -2500},
-      {forty, x, -3500},                   {ten, x, -4500},      {L"03", 450, -3500},   {L"04", 450, -5500},
+      {fifteen + L" " + fifteen, x, -500},
+      {ten, x, -1500},
+      {L"02", 450, -2500},
+      {L"A-2", 2050, -2500},
+      {forty, x, -3500},
+      {ten, x, -4500},
+      {L"03", 450, -3500},
+      {L"04", 450, -5500},
       {L"[++}单独", x, -5500},
   };
   for (const auto& e : expected) {
@@ -191,8 +200,10 @@ TEST_F(Catalogue_Table, LongTitlesWrapIntoMoreRows) {
   EXPECT_EQ(drawn.texts.size(), 13u);  // no text for the empty title
   int horizontal = 0;
   for (const auto& line : drawn.lines) {
-    if (line.start.y == line.end.y) ++horizontal;
-    else EXPECT_EQ(line.end.y, -6000);
+    if (line.start.y == line.end.y)
+      ++horizontal;
+    else
+      EXPECT_EQ(line.end.y, -6000);
   }
   EXPECT_EQ(horizontal, 7);
 }
@@ -218,7 +229,7 @@ TEST_F(Catalogue_Table, ColumnKindsFillTheirCellsAndBorderLinesOffDrawsTextsOnly
   const struct {
     const wchar_t* text;
     double x, y;
-  } expected[] = {{L"009", 500, -500}, {L"010", 500, -1500}, {L"B", 1500, -500}, {L"A2+1/8", 3000, -500},
+  } expected[] = {{L"009", 500, -500},  {L"010", 500, -1500}, {L"B", 1500, -500},     {L"A2+1/8", 3000, -500},
                   {L"A3", 3000, -1500}, {L"2:1", 4500, -500}, {L"1:100", 4500, -1500}};
   for (const auto& e : expected) {
     const Text_Seen* t = Find_Text(drawn, e.text);

@@ -74,9 +74,9 @@ TEST_F(Sample_Library, NamesTheA2FramesFromTheirTitleBlocks) {
 TEST_F(Sample_Library, TheCatalogueTableIsDrawnWherePickedAndTheLibraryKeepsItsColumns) {
   ASSERT_NE(Read_File(library_).find(kColumns), std::string::npos);
   const std::string saved = work_.path() + "/saved.dxf";
-  const auto run = Run(kOpen + "@click 900\n@point 0 -10000\n@click 900\n@key Esc\n@click 900\n@point 20000 -10000\n" +
-                           "@click 2\n",
-                       saved);
+  const auto run =
+      Run(kOpen + "@click 900\n@point 0 -10000\n@click 900\n@key Esc\n@click 900\n@point 20000 -10000\n" + "@click 2\n",
+          saved);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Count(run.out, "选择插入点："), 3u) << run.out;
   const std::string table = Python("table.py", R"(import sys, ezdxf
@@ -92,7 +92,7 @@ for e in doc.modelspace():
                                               e.dxf.layer, e.dxf.color))
 print('\n'.join(sorted(rows)))
 )",
-                                     "'" + saved + "'");
+                                   "'" + saved + "'");
   const std::string first_table =
       "01 450 -10500 1 2 0 Standard\n"
       "02 450 -11500 1 2 0 Standard\n"
@@ -126,7 +126,8 @@ TEST_F(Sample_Library, NoCatalogueColumnTellsAndMakesNothing) {
   std::ofstream(library_, std::ios::binary) << bytes;
   const auto run = Run(kOpen + "@click 900\n@answer ok\n@rpick 1164 0 1\n@menu 32798\n@answer ok\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_EQ(Count(run.out, "[消息框 Kovrin打印] 目录内容设置为空 !\n\n请先在 <图框信息录入> 中填写 <目录生成配置> !"), 2u)
+  EXPECT_EQ(Count(run.out, "[消息框 Kovrin打印] 目录内容设置为空 !\n\n请先在 <图框信息录入> 中填写 <目录生成配置> !"),
+            2u)
       << run.out;
   EXPECT_EQ(run.out.find("选择插入点"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("[started "), std::string::npos) << run.out;

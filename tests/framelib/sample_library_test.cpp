@@ -39,9 +39,9 @@ TEST(Sample_Library, DefinesTheA2FrameByItsNumberAndTitleCells) {
   Expect_Range(d.Block_Extents, -29700, -21000, 29700, 21000, "extents");
   Expect_Range(d.Range_A, 20200, -19000, 24700, -18000, "图号");
   Expect_Range(d.Range_C, 20200, -18000, 24700, -17000, "图名");
-  for (const GcDbExtents* unset : {&d.Range_B, &d.Range_D, &d.Range_E, &d.Range_F, &d.Plot_Range,
-                                   &d.Registration_Stamp_Range, &d.Plotting_Stamp_Range, &d.Project_Stamp_Range,
-                                   &d.Completion_Stamp_Range})
+  for (const GcDbExtents* unset :
+       {&d.Range_B, &d.Range_D, &d.Range_E, &d.Range_F, &d.Plot_Range, &d.Registration_Stamp_Range,
+        &d.Plotting_Stamp_Range, &d.Project_Stamp_Range, &d.Completion_Stamp_Range})
     EXPECT_FALSE(Is_Extent_Valid(*unset));
   EXPECT_EQ(library.Column_Kinds, (std::vector<int>{0, 1, 3}));
   EXPECT_EQ(library.Column_Widths, (std::vector<double>{900, 2300, 9850}));
