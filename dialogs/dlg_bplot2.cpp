@@ -59,8 +59,10 @@ BEGIN_MESSAGE_MAP(Dlg_BPlot2, CGcUiDialog)
   ON_COMMAND(32795, &Dlg_BPlot2::On_Statistics_A1)
   ON_COMMAND(32796, &Dlg_BPlot2::On_Statistics_A0)
   ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
-  ON_BN_CLICKED(900, &Dlg_BPlot2::On_Catalogue)
   ON_BN_CLICKED(934, &Dlg_BPlot2::On_Abort)
+  ON_COMMAND(32797, &Dlg_BPlot2::On_Export_File_List)
+  ON_COMMAND(32798, &Dlg_BPlot2::On_Export_Catalogue)
+  ON_BN_CLICKED(900, &Dlg_BPlot2::On_Make_Catalogue)
   ON_BN_CLICKED(958, &Dlg_BPlot2::On_Edit_Plot_Style)
   ON_BN_CLICKED(903, &Dlg_BPlot2::On_Merge_Pdf)
   ON_BN_CLICKED(916, &Dlg_BPlot2::On_Save_As_Block)
@@ -211,13 +213,7 @@ void Dlg_BPlot2::Recompute_Papers(bool reassign) {
 void Dlg_BPlot2::Show_Row_Paper(int row) {
   if (row < 0 || row >= Row_Count()) return;
   Plot_Drawing2& frame = *Job.Frames[static_cast<std::size_t>(row)];
-  MyPaper paper(297, 210, false);
-  // The paper the row was given, by name; made again from the frame's scale only when the job lacks it, since a
-  // paper made from a fitted scale can come out a millimetre short.
-  if (const MyPaper* named = Find_Paper_By_Name(Job.Papers, frame.Paper_Name))
-    paper = *named;
-  else if (!frame.Get_Paper_Size(paper))
-    paper = MyPaper(297, 210, false);
+  const MyPaper paper = Row_Paper(Job, frame);
   frame.Scale = Fitted_Scale(frame, paper);
   List.SetItemText(row, kPaper, Format_Paper_Text(paper, true, frame.Upright));
   List.SetItemText(row, kScale, Scale_Text(frame.Scale));
@@ -364,10 +360,6 @@ void Dlg_BPlot2::Mark_Duplicate_Names() {
 
 // Closing.
 
-void Dlg_BPlot2::Say_Not_Built(const wchar_t* text) { MessageBoxW(m_hWnd, text, L"Kovrin批打印", MB_OK | MB_ICONINFORMATION); }
-
-// The catalogue of the frame-type batch comes later: the dialog stays as it is and writes nothing.
-void Dlg_BPlot2::On_Catalogue() { Say_Not_Built(L"生成目录的功能尚未提供，本次未生成目录。"); }
 
 void Dlg_BPlot2::OnCancel() {
   // The close box while the loop runs: the buttons are hidden, so this can only mean stop.

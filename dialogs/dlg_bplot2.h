@@ -132,9 +132,12 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   void On_Statistics_A0() { Count_Papers(5); }
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
-  void On_Catalogue();
   // Button 934: stop before the next sheet.
   void On_Abort();
+  // Button 900 and the list menu's file list and catalogue (dlg_bplot2_catalogue.cpp).
+  void On_Make_Catalogue();
+  void On_Export_File_List();
+  void On_Export_Catalogue();
   void On_Output_Format_Change();
   void OnMouseMove(UINT flags, CPoint point);
   void OnPaint();
@@ -143,7 +146,6 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
  private:
   void Set_Column_Sets();
   void Set_Ok_And_Catalogue();
-  void Say_Not_Built(const wchar_t* text);
   // OK's checks: empty file names and papers above 200 inches, with their messages.
   bool Check_Rows();
   // The stamp choice into the copy of the settings; false when the user stopped.

@@ -46,12 +46,6 @@ CString Row_Text(const wchar_t* pattern, int row) {
   return text;
 }
 
-// One cell with the thin border around it.
-void Bordered_Cell(Spreadsheet& sheet, int column, int row) {
-  Spreadsheet_Select(sheet, column, row, -1, -1);
-  Spreadsheet_Border(sheet, 1, 2, 1);
-}
-
 }  // namespace
 
 double Paper_Factor(const MyPaper& paper, int standard) {
@@ -104,10 +98,7 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
   Spreadsheet_Select(sheet, 1, 1, 7, 1);
   Spreadsheet_Merge(sheet);
   Spreadsheet_Set_Text(sheet, L"Kovrin批量打印---纸张统计");
-  Spreadsheet_Border(sheet, 1, 3, 1);
-  Spreadsheet_Set_Font(sheet, 1, 14, 0);
-  Spreadsheet_Align(sheet, 1);
-  Spreadsheet_Set_Row_Height(sheet, 30);
+  Spreadsheet_Band(sheet, 1, 14, 30);
   Spreadsheet_Fill_Colour(sheet, kTitle_Fill);
 
   const struct {
@@ -130,14 +121,11 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
   Spreadsheet_Border(sheet, 0, 2, 1);
   const wchar_t* const row3[] = {L"单张折合系数", L"折合张数", L"单 价", L"小 计"};
   for (int i = 0; i < 4; ++i) {
-    Bordered_Cell(sheet, 4 + i, 3);
+    Spreadsheet_Bordered_Cell(sheet, 4 + i, 3);
     Spreadsheet_Set_Text(sheet, row3[i]);
   }
   Spreadsheet_Select(sheet, 1, 2, 7, 3);
-  Spreadsheet_Border(sheet, 1, 3, 1);
-  Spreadsheet_Set_Font(sheet, 1, 11, 0);
-  Spreadsheet_Align(sheet, 1);
-  Spreadsheet_Set_Row_Height(sheet, 15);
+  Spreadsheet_Band(sheet, 1, 11, 15);
   Spreadsheet_Fill_Colour(sheet, kHeader_Fill);
   Spreadsheet_Select(sheet, 6, 2, -1, -1);
   Spreadsheet_Align(sheet, 2);
@@ -151,24 +139,24 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
     const double m = Paper_Factor(papers[i], standard);
     const double converted = m * counts[i];
     total += converted;
-    Bordered_Cell(sheet, 1, r);
+    Spreadsheet_Bordered_Cell(sheet, 1, r);
     Spreadsheet_Set_Number_Format(sheet, L"00");
     Spreadsheet_Set_Number(sheet, static_cast<double>(i + 1));
-    Bordered_Cell(sheet, 2, r);
+    Spreadsheet_Bordered_Cell(sheet, 2, r);
     Spreadsheet_Set_Text(sheet, Format_Paper_Text(papers[i], false, false));
-    Bordered_Cell(sheet, 3, r);
+    Spreadsheet_Bordered_Cell(sheet, 3, r);
     Spreadsheet_Set_Number_Format(sheet, L"0");
     Spreadsheet_Set_Number(sheet, counts[i]);
-    Bordered_Cell(sheet, 4, r);
+    Spreadsheet_Bordered_Cell(sheet, 4, r);
     Spreadsheet_Set_Number_Format(sheet, Display_Format(m));
     Spreadsheet_Set_Number(sheet, m);
-    Bordered_Cell(sheet, 5, r);
+    Spreadsheet_Bordered_Cell(sheet, 5, r);
     Spreadsheet_Set_Number_Format(sheet, Display_Format(converted));
     Spreadsheet_Set_Formula(sheet, Row_Text(L"=C%d*D%d", r));
-    Bordered_Cell(sheet, 6, r);
+    Spreadsheet_Bordered_Cell(sheet, 6, r);
     Spreadsheet_Set_Number_Format(sheet, L"0.00");
     Spreadsheet_Set_Formula(sheet, Row_Text(L"=G2*D%d", r));
-    Bordered_Cell(sheet, 7, r);
+    Spreadsheet_Bordered_Cell(sheet, 7, r);
     Spreadsheet_Set_Number_Format(sheet, L"0.00");
     Spreadsheet_Set_Formula(sheet, Row_Text(L"=F%d*C%d", r));
   }
@@ -178,10 +166,7 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
   CString formula;
   if (n > 0) {
     Spreadsheet_Select(sheet, 1, 4, 7, e);
-    Spreadsheet_Border(sheet, 1, 3, 1);
-    Spreadsheet_Set_Font(sheet, 0, 11, 0);
-    Spreadsheet_Align(sheet, 1);
-    Spreadsheet_Set_Row_Height(sheet, 19);
+    Spreadsheet_Band(sheet, 0, 11, 19);
   }
   Spreadsheet_Select(sheet, 1, sum, 1, sum);
   Spreadsheet_Merge(sheet);
@@ -194,7 +179,7 @@ void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts
     const wchar_t* letter;
   } sums[] = {{3, L"0", L"C"}, {5, Display_Format(total), L"E"}, {7, L"0.00", L"G"}};
   for (const auto& c : sums) {
-    Bordered_Cell(sheet, c.column, sum);
+    Spreadsheet_Bordered_Cell(sheet, c.column, sum);
     if (c.column != 7) Spreadsheet_Align(sheet, 1);
     Spreadsheet_Set_Number_Format(sheet, c.format);
     formula.Format(L"=SUM(%s%d:%s%d)", c.letter, 4, c.letter, e);

@@ -19,3 +19,7 @@ class Plot_Job2 {
   // Erases every marker with the reactor's list link off; the caller holds the document lock.
   void Erase_Markers();
 };
+
+// The paper a frame's row shows: the job's paper of the frame's paper name, else the frame's own paper, else
+// 297 x 210. By name first, since a paper made again from a fitted scale can come out a millimetre short.
+MyPaper Row_Paper(const Plot_Job2& job, Plot_Drawing2& frame);

@@ -128,6 +128,10 @@ class Drawing_Helper {
   GcDbObjectId Linetype_Id(const CString& name) const;
   [[nodiscard]] bool Linetype_Name(CString& name, GcDbObjectId linetype) const;
   [[nodiscard]] bool Text_Style_Name(CString& name, GcDbObjectId style) const;
+  // The text style of that name as it stands, else a new one with these fonts, fixed text size (0 none), width
+  // factor and shape-file flag; null when the drawing refuses it.
+  GcDbObjectId Find_Or_Add_Text_Style(const CString& name, const CString& font_file, const CString& big_font_file,
+                                      double text_size, double width_factor, bool shape_file) const;
   // The red, green and blue bytes the host's palette gives a colour index.
   void Colour_Rgb(int colour, int& red, int& green, int& blue) const;
   void Regen() const;

@@ -166,6 +166,36 @@ bool Drawing_Helper::Text_Style_Name(CString& name, GcDbObjectId style) const {
   return Record_Name<GcDbTextStyleTableRecord>(name, style);
 }
 
+GcDbObjectId Drawing_Helper::Find_Or_Add_Text_Style(const CString& name, const CString& font_file,
+                                                    const CString& big_font_file, double text_size, double width_factor,
+                                                    bool shape_file) const {
+  GcDbDatabase* db = gcdbCurDwg();
+  GcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || gcdbOpenObject(table, db->textStyleTableId(), GcDb::kForWrite) != Gcad::eOk) return {};
+  GcDbObjectId id;
+  // An existing style is used as it stands, even one that cannot be opened now: a second record of the same
+  // name would only shadow it.
+  if (table->getAt(name, id) == Gcad::eOk) {
+    table->close();
+    return id;
+  }
+  auto* style = new GcDbTextStyleTableRecord();
+  (void)style->setName(name);
+  (void)style->setFileName(font_file);
+  (void)style->setBigFontFileName(big_font_file);
+  (void)style->setTextSize(text_size);
+  (void)style->setXScale(width_factor);
+  style->setIsShapeFile(shape_file);
+  if (table->add(id, style) != Gcad::eOk) {
+    delete style;
+    id = GcDbObjectId();
+  } else {
+    style->close();
+  }
+  table->close();
+  return id;
+}
+
 // ---- Display ----
 
 void Drawing_Helper::Regen() const {

@@ -240,6 +240,18 @@ void Spreadsheet_Set_Row_Height(Spreadsheet& sheet, int height) {
   });
 }
 
+void Spreadsheet_Band(Spreadsheet& sheet, int bold, int size, int row_height) {
+  Spreadsheet_Border(sheet, 1, 3, 1);
+  Spreadsheet_Set_Font(sheet, bold, size, 0);
+  Spreadsheet_Align(sheet, 1);
+  Spreadsheet_Set_Row_Height(sheet, row_height);
+}
+
+void Spreadsheet_Bordered_Cell(Spreadsheet& sheet, int column, int row) {
+  Spreadsheet_Select(sheet, column, row, -1, -1);
+  Spreadsheet_Border(sheet, 1, 2, 1);
+}
+
 void Spreadsheet_Fit_Columns(Spreadsheet& sheet, int first_column, int last_column, int extra) {
   Spreadsheet_Select(sheet, first_column, 1, last_column, 1);
   Step(sheet, On_Range(sheet, L"自动调整列宽"), [&] {

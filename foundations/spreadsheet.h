@@ -53,6 +53,11 @@ void Spreadsheet_Set_Font(Spreadsheet& sheet, int bold, int size, unsigned int c
 void Spreadsheet_Border(Spreadsheet& sheet, int line_style, int weight, int colour_index);
 void Spreadsheet_Set_Column_Width(Spreadsheet& sheet, int width);
 void Spreadsheet_Set_Row_Height(Spreadsheet& sheet, int height);
+// The band format of report rows on the selected range: a medium border around it, the font (colour 0),
+// centred, the row height.
+void Spreadsheet_Band(Spreadsheet& sheet, int bold, int size, int row_height);
+// Selects the one cell and draws the thin border around it.
+void Spreadsheet_Bordered_Cell(Spreadsheet& sheet, int column, int row);
 // Autofits the columns, then widens each by extra, never beyond 200.
 void Spreadsheet_Fit_Columns(Spreadsheet& sheet, int first_column, int last_column, int extra);
 // The current sheet's name, and the sheet made the one the user sees first.

@@ -304,27 +304,5 @@ void Insert_Frame_Block() {
 }
 
 GcDbObjectId Ensure_Frame_Text_Style() {
-  GcDbDatabase* db = gcdbCurDwg();
-  GcDbTextStyleTable* table = nullptr;
-  if (db == nullptr || gcdbOpenObject(table, db->textStyleTableId(), GcDb::kForWrite) != Gcad::eOk) return {};
-  GcDbObjectId id;
-  // An existing style is used as it stands, even one that cannot be opened now: a second record of the same
-  // name would only shadow it.
-  if (table->getAt(kStyle_Name, id) == Gcad::eOk) {
-    table->close();
-    return id;
-  }
-  auto* style = new GcDbTextStyleTableRecord();
-  (void)style->setName(kStyle_Name);
-  (void)style->setFileName(L"Kovrin_EN.shx");
-  (void)style->setBigFontFileName(L"Kovrin_HZ.shx");
-  (void)style->setXScale(0.8);
-  if (table->add(id, style) != Gcad::eOk) {
-    delete style;
-    id = GcDbObjectId();
-  } else {
-    style->close();
-  }
-  table->close();
-  return id;
+  return G_Drawing_Helper.Find_Or_Add_Text_Style(kStyle_Name, L"Kovrin_EN.shx", L"Kovrin_HZ.shx", 0, 0.8, false);
 }

@@ -278,22 +278,6 @@ TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {
       << none.out;
 }
 
-// The list's menu offers the paper counts; the file list and the catalogue stay greyed for now, and
-// "生 成 目 录" says so once and leaves the dialog open.
-TEST_F(Frame_Batch, TheCatalogueIsNotOfferedYet) {
-  Write_Library(Numbering());
-  const auto run = Run(kOpen + "@click 900\n@answer ok\nKVT_LIST\n@click 2\n");
-  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin批打印] 生成目录的功能尚未提供，本次未生成目录。"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("KVT_LIST 3\n"), std::string::npos) << run.out;
-  EXPECT_FALSE(std::filesystem::exists(work_.path() + "/PDF"));
-  for (const char* item : {"32797", "32798"}) {
-    const auto greyed = Run(kOpen + "@rpick 1164 0 1\n@menu " + item + "\n");
-    EXPECT_NE(greyed.exit_code, 0);
-    EXPECT_NE(greyed.err.find(std::string("the pop-up menu has no item ") + item), std::string::npos) << greyed.err;
-  }
-}
-
 // Removing the only row leaves nothing to plot or catalogue; a frame erased in the drawing with its marker
 // takes its row with it, and the rows after it are numbered again.
 TEST_F(Frame_Batch, RemovedRowsAndErasedMarkers) {
