@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "core/bplot_cfg.h"
-#include "core/plugin_lifecycle.h"
+#include "dialogs/paper_statistics.h"
 #include "plot/batch_plot.h"
 
 namespace {
@@ -89,14 +89,7 @@ BOOL Batch_Output_Dialog::OnInitDialog() {
 void Batch_Output_Dialog::On_List_Right_Click(NMHDR*, LRESULT* result) {
   *result = 0;
   if (Settings.Output_Type == kDwg) return;
-  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(Ids.Statistics_Menu));
-  if (menu == nullptr) return;
-  if (HMENU popup = GetSubMenu(menu, 0)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
-  }
-  DestroyMenu(menu);
+  Show_Statistics_Menu(*this, Ids.Statistics_Menu);
 }
 
 void Batch_Output_Dialog::OnMouseMove(UINT flags, CPoint point) {

@@ -8,6 +8,7 @@
 #include "dialogs/dlg_bplot3.h"
 #include "dialogs/dlg_filter_order.h"
 #include "dialogs/output_options.h"
+#include "dialogs/paper_statistics.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/spreadsheet.h"
@@ -178,14 +179,7 @@ void Dlg_BPlot3::Close_After_Plot() {
 void Dlg_BPlot3::On_List_Right_Click(NMHDR*, LRESULT* result) {
   *result = 0;
   if (Plotting) return;
-  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(kMenu_Statistics));
-  if (menu == nullptr) return;
-  if (HMENU popup = GetSubMenu(menu, 0)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
-  }
-  DestroyMenu(menu);
+  Show_Statistics_Menu(*this, kMenu_Statistics);
 }
 
 void Dlg_BPlot3::On_Paper_Statistics() {
