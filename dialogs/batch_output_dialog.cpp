@@ -1,14 +1,129 @@
 #include "dialogs/batch_output_dialog.h"
 
-#include <algorithm>
-#include <iterator>
+#include <initializer_list>
 
 #include "core/bplot_cfg.h"
-#include "core/plugin_lifecycle.h"
-#include "dialogs/dlg_unequal_edge.h"
-#include "foundations/text_helper.h"
+#include "dialogs/paper_statistics.h"
 #include "plot/batch_plot.h"
-#include "plot/style_tables.h"
+
+namespace {
+
+constexpr int kDwg = 6;
+constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
+
+}  // namespace
+
+Batch_Output_Dialog::Batch_Output_Dialog(UINT template_id, const Dialog_Ids& ids)
+    : CGcUiDialog(template_id, nullptr), Ids(ids) {}
+
+// The entries whose controls differ by dialog (format and margin combos, own buttons) are in the dialogs' maps.
+BEGIN_MESSAGE_MAP(Batch_Output_Dialog, CGcUiDialog)
+  ON_NOTIFY(NM_CLICK, 1164, &Batch_Output_Dialog::On_List_Click)
+  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Batch_Output_Dialog::On_List_Column_Click)
+  ON_NOTIFY(NM_RCLICK, 1164, &Batch_Output_Dialog::On_List_Right_Click)
+  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Batch_Output_Dialog::On_List_Item_Changed)
+  ON_COMMAND(32786, &Batch_Output_Dialog::On_Statistics_A4)
+  ON_COMMAND(32787, &Batch_Output_Dialog::On_Statistics_A3)
+  ON_COMMAND(32794, &Batch_Output_Dialog::On_Statistics_A2)
+  ON_COMMAND(32795, &Batch_Output_Dialog::On_Statistics_A1)
+  ON_COMMAND(32796, &Batch_Output_Dialog::On_Statistics_A0)
+  ON_BN_CLICKED(958, &Batch_Output_Dialog::On_Edit_Plot_Style)
+  ON_BN_CLICKED(903, &Batch_Output_Dialog::On_Merge_Pdf)
+  ON_BN_CLICKED(916, &Batch_Output_Dialog::On_Save_As_Block)
+  ON_CBN_SELCHANGE(861, &Batch_Output_Dialog::On_Plot_Style_Change)
+  ON_CBN_DROPDOWN(861, &Batch_Output_Dialog::On_Plot_Style_Dropdown)
+  ON_CBN_SELCHANGE(862, &Batch_Output_Dialog::On_Storage_Path_Change)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_CTLCOLOR()
+  ON_MESSAGE(0x7101, &Batch_Output_Dialog::On_Ping_Message)
+END_MESSAGE_MAP()
+
+void Batch_Output_Dialog::DoDataExchange(CDataExchange* dx) {
+  CGcUiDialog::DoDataExchange(dx);
+  DDX_Control(dx, 1164, List);
+  DDX_Control(dx, 488, Progress);
+  DDX_Control(dx, 861, Style_Combo);
+  DDX_Control(dx, 862, Path_Combo);
+  DDX_Control(dx, Ids.Format_Combo, Format_Combo);
+  DDX_Control(dx, Ids.Margin_Combo, Margin_Combo);
+  DDX_Control(dx, 877, Path_Label);
+  DDX_CBIndex(dx, 861, Style_Index);
+  DDX_CBIndex(dx, 862, Path_Index);
+  DDX_CBIndex(dx, Ids.Format_Combo, Output_Index);
+  DDX_CBIndex(dx, Ids.Margin_Combo, Margin_Index);
+  DDX_Text(dx, 877, Path_Text);
+  DDX_Check(dx, 903, Merge_Pdf);
+  DDX_Check(dx, 916, Save_As_Block);
+  DDX_Check(dx, Ids.Signature_Check, Plot_Signatures);
+}
+
+BOOL Batch_Output_Dialog::OnInitDialog() {
+  CGcUiDialog::OnInitDialog();
+  Icon.Apply(*this);
+  Ok_Button.SubclassDlgItem(IDOK, this);
+  Cancel_Button.SubclassDlgItem(IDCANCEL, this);
+  for (int k = 0; k < 2; ++k) Own_Buttons[k].SubclassDlgItem(Ids.Own_Buttons[k], this);
+  Abort_Button.SubclassDlgItem(934, this);
+  Style_Button.SubclassDlgItem(958, this);
+  Ok_Button.Set_Icons(295, 296, kIconSize);
+  Cancel_Button.Set_Icons(298, 297, kIconSize);
+  for (Pic_Button* button : {&Own_Buttons[0], &Own_Buttons[1], &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
+  Style_Button.Set_Icons(667, 666, kIconSize);
+  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Own_Buttons[0],
+                                                                  &Own_Buttons[1], &Abort_Button, &Style_Button})
+    button->Set_Cursor(709);
+  for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Own_Buttons[0], &Own_Buttons[1], &Abort_Button})
+    button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
+  Progress.Set_Text_Font(this, IDOK);
+
+  List.SetExtendedStyle(List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  Fill_Output_Type_Combo(Format_Combo, true);
+  for (const wchar_t* item : {L" 源文件路径", L" 源文件路径\\PDF", L" 其他路径"}) Path_Combo.AddString(item);
+  Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
+  Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
+  Plot_Signatures = Settings.Plot_Signatures;
+  return TRUE;
+}
+
+void Batch_Output_Dialog::On_List_Right_Click(NMHDR*, LRESULT* result) {
+  *result = 0;
+  if (Settings.Output_Type == kDwg) return;
+  Show_Statistics_Menu(*this, Ids.Statistics_Menu);
+}
+
+void Batch_Output_Dialog::OnMouseMove(UINT flags, CPoint point) {
+  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Own_Buttons[0],
+                                                                  &Own_Buttons[1], &Abort_Button, &Style_Button})
+    button->Check_Hover();
+  Path.Track(*this, point, Settings.Folder_Mode);
+  Track_Swatch_Hover(*this, point, Settings.Output_Type, Swatch_Hover);
+  CGcUiDialog::OnMouseMove(flags, point);
+}
+
+void Batch_Output_Dialog::Init_Plot_Style() {
+  int index = Style_Index - 1;
+  Fill_Plot_Style_Combo(Style_Combo, index);
+  Style_Index = index + 1;
+  Style_Combo.SetCurSel(Style_Index);
+}
+
+void Batch_Output_Dialog::Init_Storage_Path() {
+  Path_Index = Settings.Folder_Mode;
+  UpdateData(FALSE);
+  On_Storage_Path_Change();
+}
+
+void Batch_Output_Dialog::Init_Output_Format() {
+  Output_Index = Settings.Output_Type;
+  UpdateData(FALSE);
+  Fill_Storage_Path_Combo(false, false);
+}
+
+void Batch_Output_Dialog::Fill_Margin_Combo() {
+  ::Fill_Margin_Combo(Margin_Combo, Margin_Index, Settings.Margin, Settings.Unequal_Margins);
+  UpdateData(FALSE);
+}
 
 void Batch_Output_Dialog::On_Storage_Path_Change() {
   UpdateData(TRUE);
@@ -20,25 +135,7 @@ void Batch_Output_Dialog::On_Storage_Path_Change() {
 
 void Batch_Output_Dialog::On_Margin_Change() {
   Margin_Suspended = true;
-  const int previous = Margin_Index;
-  UpdateData(TRUE);
-  if (Margin_Index == 0) {
-    Plugin_Resource_Scope resources;
-    Dlg_Unequal_Edge dialog(this);
-    dialog.Mode = Settings.Unequal_Margin_Mode;
-    std::copy(std::begin(Settings.Landscape_Margins), std::end(Settings.Landscape_Margins), dialog.Margins);
-    std::copy(std::begin(Settings.Portrait_Margins), std::end(Settings.Portrait_Margins), dialog.Margins + 4);
-    const bool ok = dialog.DoModal() == IDOK;
-    Settings.Unequal_Margins = 1;
-    if (ok) {
-      Settings.Unequal_Margin_Mode = dialog.Mode;
-      std::copy(dialog.Margins, dialog.Margins + 4, Settings.Landscape_Margins);
-      std::copy(dialog.Margins + 4, dialog.Margins + 8, Settings.Portrait_Margins);
-    }
-  } else if (Margin_Index != previous) {
-    (void)Read_Margin_Combo(Margin_Combo, Settings.Margin, Settings.Unequal_Margins, true);
-    Recompute_Papers(true);
-  }
+  if (Margin_Combo_Changed(*this, Margin_Combo, Margin_Index, Settings)) Recompute_Papers(true);
   Margin_Suspended = false;
 }
 
@@ -50,26 +147,9 @@ void Batch_Output_Dialog::On_Margin_Kill_Focus() {
   if (changed) Recompute_Papers(true);
 }
 
-void Batch_Output_Dialog::On_Plot_Style_Change() {
-  const int previous = Style_Index;
-  UpdateData(TRUE);
-  if (Style_Index != 0) return;
-  int index = previous - 1;
-  Choose_Default_Style(index, previous - 1);
-  Style_Index = index + 1;
-  UpdateData(FALSE);
-}
+void Batch_Output_Dialog::On_Plot_Style_Change() { Plot_Style_Combo_Changed(*this, Style_Index); }
 
-void Batch_Output_Dialog::On_Edit_Plot_Style() {
-  UpdateData(TRUE);
-  CString name;
-  if (Style_Index >= 0 && Style_Index < Style_Combo.GetCount()) Style_Combo.GetLBText(Style_Index, name);
-  G_Text_Helper.Trim_Left_Blanks(name);
-  int position = Style_Index - 1;
-  Edit_Plot_Style(m_hWnd, name, Style_Combo, position);
-  Style_Index = position + 1;
-  UpdateData(FALSE);
-}
+void Batch_Output_Dialog::On_Edit_Plot_Style() { Edit_Selected_Plot_Style(*this, Style_Combo, Style_Index); }
 
 void Batch_Output_Dialog::On_Merge_Pdf() {
   UpdateData(TRUE);

@@ -4,6 +4,7 @@
 
 #include "core/neighbour_services.h"
 #include "core/plugin_lifecycle.h"
+#include "dialogs/output_options.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/prompts.h"
@@ -42,14 +43,6 @@ CString Plain_Text(const CString& name) {
   CString text;
   text.Format(L"    %s", name.GetString());
   return text;
-}
-
-void Show(CWnd* dialog, int id, bool shown) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(shown ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd* dialog, int id, bool enabled) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enabled);
 }
 
 }  // namespace
@@ -124,8 +117,8 @@ BOOL Dlg_BPlot::OnInitDialog() {
   Margin = Record.Margin;
   Plt_Folder = Record.Plt_Folder;
   if (Record.Candidate_Blocks.empty()) {
-    Enable(this, kFirstModeRadio, false);
-    Enable(this, kBlocksButton, false);
+    Enable_Control(*this, kFirstModeRadio, false);
+    Enable_Control(*this, kBlocksButton, false);
     if (Frame_Mode == 0) Frame_Mode = 1;
   }
   UpdateData(FALSE);
@@ -137,17 +130,17 @@ BOOL Dlg_BPlot::OnInitDialog() {
 
 void Dlg_BPlot::Refresh_Controls() {
   (void)UpdateData(TRUE);
-  for (const int id : {kNameList, kBlocksButton, kLayersButton, kMarginLabel, kMarginEdit}) Show(this, id, false);
+  for (const int id : {kNameList, kBlocksButton, kLayersButton, kMarginLabel, kMarginEdit}) Show_Control(*this, id, false);
   if (Frame_Mode == 0 || Frame_Mode == 1) {
-    Show(this, kNameList, true);
-    Show(this, Frame_Mode == 0 ? kBlocksButton : kLayersButton, true);
+    Show_Control(*this, kNameList, true);
+    Show_Control(*this, Frame_Mode == 0 ? kBlocksButton : kLayersButton, true);
   } else if (Frame_Mode == 4) {
-    Show(this, kMarginLabel, true);
-    Show(this, kMarginEdit, true);
+    Show_Control(*this, kMarginLabel, true);
+    Show_Control(*this, kMarginEdit, true);
   }
-  Enable(this, kCopiesLabel, Plot_To_Plt == 0);
-  Enable(this, kCopiesEdit, Plot_To_Plt == 0);
-  Enable(this, kRotateCheck, true);
+  Enable_Control(*this, kCopiesLabel, Plot_To_Plt == 0);
+  Enable_Control(*this, kCopiesEdit, Plot_To_Plt == 0);
+  Enable_Control(*this, kRotateCheck, true);
   bool has_device = false, has_paper = false;
   CString device, paper;
   Check_Layout_Media(has_device, has_paper, device, paper);

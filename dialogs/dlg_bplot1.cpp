@@ -27,10 +27,8 @@ Dlg_BPlot1* G_Dlg_BPlot1 = nullptr;
 
 namespace {
 
-constexpr int kMenu_Statistics = 721;
 constexpr int kLargest_Paper = 5080;  // millimetres: 200 inches, the largest sheet the host plots
 constexpr int kSmallest_Paper = 50;
-constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
 
 const wchar_t* const kHeaders[] = {L"序 号", L"预 览", L"  文 件 名  ", L"删 除",
                                    L"纸张尺寸", L"打印比例", L"图面尺寸", L"备 注"};
@@ -68,93 +66,29 @@ CString Paper_Remark(int output_type, const MyPaper* paper) {
   return CString();
 }
 
-Dlg_BPlot1::Dlg_BPlot1() : Batch_Output_Dialog(kTemplate, nullptr) {}
+Dlg_BPlot1::Dlg_BPlot1() : Batch_Output_Dialog(kTemplate, {863, 864, 915, 721, {876, 880}}) {}
 
 Dlg_BPlot1::~Dlg_BPlot1() {
   if (G_Dlg_BPlot1 == this) G_Dlg_BPlot1 = nullptr;
 }
 
-BEGIN_MESSAGE_MAP(Dlg_BPlot1, CGcUiDialog)
-  ON_NOTIFY(NM_CLICK, 1164, &Dlg_BPlot1::On_List_Click)
-  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Dlg_BPlot1::On_List_Column_Click)
-  ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot1::On_List_Right_Click)
-  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Dlg_BPlot1::On_List_Item_Changed)
-  ON_COMMAND(32786, &Dlg_BPlot1::On_Statistics_A4)
-  ON_COMMAND(32787, &Dlg_BPlot1::On_Statistics_A3)
-  ON_COMMAND(32794, &Dlg_BPlot1::On_Statistics_A2)
-  ON_COMMAND(32795, &Dlg_BPlot1::On_Statistics_A1)
-  ON_COMMAND(32796, &Dlg_BPlot1::On_Statistics_A0)
+BEGIN_MESSAGE_MAP(Dlg_BPlot1, Batch_Output_Dialog)
   ON_BN_CLICKED(876, &Dlg_BPlot1::On_Naming_Sort)
   ON_BN_CLICKED(880, &Dlg_BPlot1::On_Scale_Filter)
   ON_BN_CLICKED(934, &Dlg_BPlot1::On_Abort)
-  ON_BN_CLICKED(958, &Dlg_BPlot1::On_Edit_Plot_Style)
-  ON_BN_CLICKED(903, &Dlg_BPlot1::On_Merge_Pdf)
-  ON_BN_CLICKED(916, &Dlg_BPlot1::On_Save_As_Block)
-  ON_CBN_SELCHANGE(861, &Dlg_BPlot1::On_Plot_Style_Change)
-  ON_CBN_DROPDOWN(861, &Dlg_BPlot1::On_Plot_Style_Dropdown)
-  ON_CBN_SELCHANGE(862, &Dlg_BPlot1::On_Storage_Path_Change)
   ON_CBN_SELCHANGE(863, &Dlg_BPlot1::On_Output_Format_Change)
   ON_CBN_SELCHANGE(864, &Dlg_BPlot1::On_Margin_Change)
   ON_CBN_KILLFOCUS(864, &Dlg_BPlot1::On_Margin_Kill_Focus)
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_CTLCOLOR()
   ON_WM_PAINT()
-  ON_MESSAGE(0x7101, &Dlg_BPlot1::On_Ping_Message)
 END_MESSAGE_MAP()
 
-void Dlg_BPlot1::DoDataExchange(CDataExchange* dx) {
-  CGcUiDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1164, List);
-  DDX_Control(dx, 488, Progress);
-  DDX_Control(dx, 861, Style_Combo);
-  DDX_Control(dx, 862, Path_Combo);
-  DDX_Control(dx, 863, Format_Combo);
-  DDX_Control(dx, 864, Margin_Combo);
-  DDX_Control(dx, 877, Path_Label);
-  DDX_CBIndex(dx, 861, Style_Index);
-  DDX_CBIndex(dx, 862, Path_Index);
-  DDX_CBIndex(dx, 863, Output_Index);
-  DDX_CBIndex(dx, 864, Margin_Index);
-  DDX_Text(dx, 877, Path_Text);
-  DDX_Check(dx, 903, Merge_Pdf);
-  DDX_Check(dx, 916, Save_As_Block);
-  DDX_Check(dx, 915, Plot_Signatures);
-}
-
 BOOL Dlg_BPlot1::OnInitDialog() {
-  CGcUiDialog::OnInitDialog();
-  Icon.Apply(*this);
+  Batch_Output_Dialog::OnInitDialog();
   Check_Places_At_Start.Merge = Control_Rect(*this, 903);
   Check_Places_At_Start.Signatures = Control_Rect(*this, 915);
   Check_Places_At_Start.Below = Control_Rect(*this, IDCANCEL);
-
-  Ok_Button.SubclassDlgItem(IDOK, this);
-  Cancel_Button.SubclassDlgItem(IDCANCEL, this);
-  Naming_Button.SubclassDlgItem(876, this);
-  Scale_Button.SubclassDlgItem(880, this);
-  Abort_Button.SubclassDlgItem(934, this);
-  Style_Button.SubclassDlgItem(958, this);
-  Ok_Button.Set_Icons(295, 296, kIconSize);
-  Cancel_Button.Set_Icons(298, 297, kIconSize);
-  for (Pic_Button* button : {&Naming_Button, &Scale_Button, &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
-  Style_Button.Set_Icons(667, 666, kIconSize);
-  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Naming_Button,
-                                                                  &Scale_Button, &Abort_Button, &Style_Button})
-    button->Set_Cursor(709);
-  for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Naming_Button, &Scale_Button, &Abort_Button})
-    button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
-  Progress.Set_Text_Font(this, IDOK);
-
   List.Source_Job = &Job;
-  List.SetExtendedStyle(List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   for (int column = 0; column < 8; ++column) List.InsertColumn(column, kHeaders[column], LVCFMT_CENTER, 1);
-
-  Fill_Output_Type_Combo(Format_Combo, true);
-  for (const wchar_t* item : {L" 源文件路径", L" 源文件路径\\PDF", L" 其他路径"}) Path_Combo.AddString(item);
-  Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
-  Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
-  Plot_Signatures = Settings.Plot_Signatures;
   UpdateData(FALSE);
   Fill_Margin_Combo();
   return TRUE;
@@ -241,19 +175,6 @@ void Dlg_BPlot1::On_List_Column_Click(NMHDR* header, LRESULT* result) {
   else
     Unify_Scale(0, rows);
   for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void Dlg_BPlot1::On_List_Right_Click(NMHDR*, LRESULT* result) {
-  *result = 0;
-  if (Settings.Output_Type == 6) return;
-  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(kMenu_Statistics));
-  if (menu == nullptr) return;
-  if (HMENU popup = GetSubMenu(menu, 0)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
-  }
-  DestroyMenu(menu);
 }
 
 void Dlg_BPlot1::On_List_Item_Changed(NMHDR*, LRESULT* result) {

@@ -26,15 +26,9 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
 
   Plot_Job Job;
   Infor_Store Stored_Scales{Job};
-  ListCtrl_BatchPlot List;
-  int Plot_Signatures = 1;    // check 915
 
-  // Filling by the batch command, in this order after the frame search.
-  void Init_Plot_Style();
+  // Filling by the batch command, between the base's Init_Plot_Style and Init_Storage_Path.
   void Fill_List(bool reorder);
-  void Init_Storage_Path();
-  void Init_Output_Format();
-  void Fill_Margin_Combo();
   void Restore_Frame_Papers();
 
   // Row operations.
@@ -51,8 +45,7 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   void Unify_Scale(int row, const std::vector<int>& rows);
   CString Row_Remark(int row, const MyPaper* paper);
 
-  // Counts the rows per paper and writes the paper statistics converted to standard k (1 A4 to 5 A0).
-  void Count_Papers(int standard);
+  void Count_Papers(int standard) override;
 
   // Names.
   void Make_File_Names();
@@ -77,31 +70,21 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
 
   // The settings copy takes the output type, folder mode and print signatures from the controls.
   void Take_Output_Choices();
-  int Output_Type() const { return Output_Index; }
 
  protected:
   DECLARE_MESSAGE_MAP()
-  void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
 
-  void On_List_Click(NMHDR* header, LRESULT* result);
-  void On_List_Column_Click(NMHDR* header, LRESULT* result);
-  void On_List_Right_Click(NMHDR* header, LRESULT* result);
-  void On_List_Item_Changed(NMHDR* header, LRESULT* result);
-  void On_Statistics_A4() { Count_Papers(1); }
-  void On_Statistics_A3() { Count_Papers(2); }
-  void On_Statistics_A2() { Count_Papers(3); }
-  void On_Statistics_A1() { Count_Papers(4); }
-  void On_Statistics_A0() { Count_Papers(5); }
+  void On_List_Click(NMHDR* header, LRESULT* result) override;
+  void On_List_Column_Click(NMHDR* header, LRESULT* result) override;
+  void On_List_Item_Changed(NMHDR* header, LRESULT* result) override;
   void On_Naming_Sort();
   void On_Scale_Filter();
   void On_Abort();
   void On_Output_Format_Change();
-  void OnMouseMove(UINT flags, CPoint point);
   void OnPaint();
-  LRESULT On_Ping_Message(WPARAM, LPARAM) { return 1; }
 
  private:
   void Set_Column_Sets();
@@ -113,13 +96,9 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   void Select_Rows(const std::vector<int>& rows);
   CString Size_Text(const Plot_Drawing1& frame) const;
 
-  Pic_Button Ok_Button, Cancel_Button, Naming_Button, Scale_Button, Abort_Button;
-  Ico_Button Style_Button;
-  CGradientProgressCtrl Progress;
   Check_Places Check_Places_At_Start;
   unsigned char Abort = 0;
   unsigned char Close_After = 0;
-  Plugin_Icon Icon;
   bool Plotting = false;
   bool Extracting_Dwg = false;
 };

@@ -27,41 +27,7 @@ namespace {
 constexpr int kSwatch = 399;
 constexpr int kDwg = 6;
 
-void Show(CWnd* dialog, int id, bool show) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd* dialog, int id, bool enable) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable);
-}
-
 }  // namespace
-
-// Filling.
-
-void Dlg_BPlot1::Init_Plot_Style() {
-  int index = Style_Index - 1;
-  Fill_Plot_Style_Combo(Style_Combo, index);
-  Style_Index = index + 1;
-  Style_Combo.SetCurSel(Style_Index);
-}
-
-void Dlg_BPlot1::Init_Storage_Path() {
-  Path_Index = Settings.Folder_Mode;
-  UpdateData(FALSE);
-  On_Storage_Path_Change();
-}
-
-void Dlg_BPlot1::Init_Output_Format() {
-  Output_Index = Settings.Output_Type;
-  UpdateData(FALSE);
-  Fill_Storage_Path_Combo(false, false);
-}
-
-void Dlg_BPlot1::Fill_Margin_Combo() {
-  ::Fill_Margin_Combo(Margin_Combo, Margin_Index, Settings.Margin, Settings.Unequal_Margins);
-  UpdateData(FALSE);
-}
 
 // Output options.
 
@@ -73,11 +39,11 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   if (Path_Index == 1) On_Storage_Path_Change();
 
   const bool dwg = Settings.Output_Type == kDwg;
-  Show(this, kSwatch, Swatch_Shown(Settings.Output_Type));
-  for (int id : {230, 864, 229, 861, 958}) Enable(this, id, !dwg);
-  Show(this, 915, !dwg);
-  Show(this, 916, dwg);
-  Show(this, 903, Settings.Output_Type == 0);
+  Show_Control(*this, kSwatch, Swatch_Shown(Settings.Output_Type));
+  for (int id : {230, 864, 229, 861, 958}) Enable_Control(*this, id, !dwg);
+  Show_Control(*this, 915, !dwg);
+  Show_Control(*this, 916, dwg);
+  Show_Control(*this, 903, Settings.Output_Type == 0);
   Place_Checks();
   Invalidate();
 }
@@ -96,15 +62,6 @@ void Dlg_BPlot1::On_Output_Format_Change() {
   }
   Auto_Size_Column(List, kRemark, this);
   List.Invalidate();
-}
-
-void Dlg_BPlot1::OnMouseMove(UINT flags, CPoint point) {
-  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Naming_Button,
-                                                                  &Scale_Button, &Abort_Button, &Style_Button})
-    button->Check_Hover();
-  Path.Track(*this, point, Settings.Folder_Mode);
-  Track_Swatch_Hover(*this, point, Settings.Output_Type, Swatch_Hover);
-  CGcUiDialog::OnMouseMove(flags, point);
 }
 
 void Dlg_BPlot1::OnPaint() {
@@ -219,11 +176,11 @@ void Dlg_BPlot1::Release_Layout_Device() {
 // Progress of the plot loop.
 
 void Dlg_BPlot1::Begin_Progress(int lower, int upper) {
-  Show(this, 488, true);
-  Show(this, 934, true);
-  for (int id : {880, 876, IDOK, IDCANCEL}) Show(this, id, false);
+  Show_Control(*this, 488, true);
+  Show_Control(*this, 934, true);
+  for (int id : {880, 876, IDOK, IDCANCEL}) Show_Control(*this, id, false);
   // The loop pumps messages between sheets: nothing that changes the job or the settings may run meanwhile.
-  for (int id : {1164, 861, 862, 863, 864, 903, 915, 916, 958}) Enable(this, id, false);
+  for (int id : {1164, 861, 862, 863, 864, 903, 915, 916, 958}) Enable_Control(*this, id, false);
   Plotting = true;
   Progress.SetRange(lower, upper);
   Progress.SetStep(1);
@@ -237,13 +194,13 @@ void Dlg_BPlot1::Step_Progress() {
 
 void Dlg_BPlot1::End_Progress() {
   Plotting = false;
-  Show(this, 488, false);
-  Show(this, 934, false);
-  for (int id : {880, 876, IDOK, IDCANCEL}) Show(this, id, true);
+  Show_Control(*this, 488, false);
+  Show_Control(*this, 934, false);
+  for (int id : {880, 876, IDOK, IDCANCEL}) Show_Control(*this, id, true);
   const bool dwg = Settings.Output_Type == kDwg;
-  for (int id : {1164, 862, 863, 915, 916}) Enable(this, id, true);
-  for (int id : {861, 864, 958}) Enable(this, id, !dwg);
-  Enable(this, 903, Settings.Output_Type == 0);
+  for (int id : {1164, 862, 863, 915, 916}) Enable_Control(*this, id, true);
+  for (int id : {861, 864, 958}) Enable_Control(*this, id, !dwg);
+  Enable_Control(*this, 903, Settings.Output_Type == 0);
 }
 
 void Dlg_BPlot1::On_Abort() { Abort = 1; }

@@ -21,10 +21,8 @@ Dlg_BPlot2* G_Dlg_BPlot2 = nullptr;
 
 namespace {
 
-constexpr int kMenu_Statistics = 722;
 constexpr int kCatalogue = 900;
 constexpr int kDwg = 6;
-constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
 
 const wchar_t* const kHeaders[] = {L"序 号",   L"预 览", L"  文 件 名  ", L"删 除",  L"纸 张",
                                    L"打印比例", L"图 号", L"版 次",        L"日 期", L"备 注"};
@@ -37,7 +35,7 @@ CString Row_Number(int row) {
 
 }  // namespace
 
-Dlg_BPlot2::Dlg_BPlot2() : Batch_Output_Dialog(kTemplate, nullptr) {
+Dlg_BPlot2::Dlg_BPlot2() : Batch_Output_Dialog(kTemplate, {866, 867, 863, 722, {899, kCatalogue}}) {
   // DWG extracts are kept as blocks unless the user says otherwise; no style and margin until filled.
   Save_As_Block = 1;
   Style_Index = -1;
@@ -48,92 +46,32 @@ Dlg_BPlot2::~Dlg_BPlot2() {
   if (G_Dlg_BPlot2 == this) G_Dlg_BPlot2 = nullptr;
 }
 
-BEGIN_MESSAGE_MAP(Dlg_BPlot2, CGcUiDialog)
-  ON_NOTIFY(NM_CLICK, 1164, &Dlg_BPlot2::On_List_Click)
-  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Dlg_BPlot2::On_List_Column_Click)
-  ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot2::On_List_Right_Click)
-  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Dlg_BPlot2::On_List_Item_Changed)
-  ON_COMMAND(32786, &Dlg_BPlot2::On_Statistics_A4)
-  ON_COMMAND(32787, &Dlg_BPlot2::On_Statistics_A3)
-  ON_COMMAND(32794, &Dlg_BPlot2::On_Statistics_A2)
-  ON_COMMAND(32795, &Dlg_BPlot2::On_Statistics_A1)
-  ON_COMMAND(32796, &Dlg_BPlot2::On_Statistics_A0)
+BEGIN_MESSAGE_MAP(Dlg_BPlot2, Batch_Output_Dialog)
   ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
   ON_BN_CLICKED(934, &Dlg_BPlot2::On_Abort)
   ON_COMMAND(32797, &Dlg_BPlot2::On_Export_File_List)
   ON_COMMAND(32798, &Dlg_BPlot2::On_Export_Catalogue)
-  ON_BN_CLICKED(900, &Dlg_BPlot2::On_Make_Catalogue)
-  ON_BN_CLICKED(958, &Dlg_BPlot2::On_Edit_Plot_Style)
-  ON_BN_CLICKED(903, &Dlg_BPlot2::On_Merge_Pdf)
-  ON_BN_CLICKED(916, &Dlg_BPlot2::On_Save_As_Block)
-  ON_CBN_SELCHANGE(861, &Dlg_BPlot2::On_Plot_Style_Change)
-  ON_CBN_DROPDOWN(861, &Dlg_BPlot2::On_Plot_Style_Dropdown)
-  ON_CBN_SELCHANGE(862, &Dlg_BPlot2::On_Storage_Path_Change)
+  ON_BN_CLICKED(kCatalogue, &Dlg_BPlot2::On_Make_Catalogue)
   ON_CBN_SELCHANGE(866, &Dlg_BPlot2::On_Output_Format_Change)
   ON_CBN_SELCHANGE(867, &Dlg_BPlot2::On_Margin_Change)
   ON_CBN_KILLFOCUS(867, &Dlg_BPlot2::On_Margin_Kill_Focus)
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_CTLCOLOR()
   ON_WM_PAINT()
-  ON_MESSAGE(0x7101, &Dlg_BPlot2::On_Ping_Message)
 END_MESSAGE_MAP()
 
 void Dlg_BPlot2::DoDataExchange(CDataExchange* dx) {
-  CGcUiDialog::DoDataExchange(dx);
-  DDX_Control(dx, 1164, List);
-  DDX_Control(dx, 488, Progress);
-  DDX_Control(dx, 861, Style_Combo);
-  DDX_Control(dx, 862, Path_Combo);
-  DDX_Control(dx, 866, Format_Combo);
-  DDX_Control(dx, 867, Margin_Combo);
-  DDX_Control(dx, 877, Path_Label);
-  DDX_CBIndex(dx, 861, Style_Index);
-  DDX_CBIndex(dx, 862, Path_Index);
-  DDX_CBIndex(dx, 866, Output_Index);
-  DDX_CBIndex(dx, 867, Margin_Index);
-  DDX_Text(dx, 877, Path_Text);
-  DDX_Check(dx, 903, Merge_Pdf);
-  DDX_Check(dx, 916, Save_As_Block);
-  DDX_Check(dx, 863, Plot_Signatures);
+  Batch_Output_Dialog::DoDataExchange(dx);
   DDX_Check(dx, 864, Plot_Stamps);
 }
 
 BOOL Dlg_BPlot2::OnInitDialog() {
-  CGcUiDialog::OnInitDialog();
-  Icon.Apply(*this);
+  Batch_Output_Dialog::OnInitDialog();
   Check_Places_At_Start.Swatch = Control_Rect(*this, 399);
   Check_Places_At_Start.Merge = Control_Rect(*this, 903);
   Check_Places_At_Start.Signatures = Control_Rect(*this, 863);
   Check_Places_At_Start.Stamps = Control_Rect(*this, 864);
-
-  Ok_Button.SubclassDlgItem(IDOK, this);
-  Cancel_Button.SubclassDlgItem(IDCANCEL, this);
-  Numbering_Button.SubclassDlgItem(899, this);
-  Catalogue_Button.SubclassDlgItem(kCatalogue, this);
-  Abort_Button.SubclassDlgItem(934, this);
-  Style_Button.SubclassDlgItem(958, this);
-  Ok_Button.Set_Icons(295, 296, kIconSize);
-  Cancel_Button.Set_Icons(298, 297, kIconSize);
-  for (Pic_Button* button : {&Numbering_Button, &Catalogue_Button, &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
-  Style_Button.Set_Icons(667, 666, kIconSize);
-  for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Numbering_Button,
-                                                                  &Catalogue_Button, &Abort_Button, &Style_Button})
-    button->Set_Cursor(709);
-  for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Numbering_Button, &Catalogue_Button, &Abort_Button})
-    button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
-  Progress.Set_Text_Font(this, IDOK);
-
   List.Source_Frames2 = &Job.Frames;
-  List.SetExtendedStyle(List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   for (int column = 0; column < kColumnCount; ++column)
     List.InsertColumn(column, kHeaders[column], column == kFileName ? LVCFMT_LEFT : LVCFMT_CENTER, 1);
-
-  Fill_Output_Type_Combo(Format_Combo, true);
-  for (const wchar_t* item : {L" 源文件路径", L" 源文件路径\\PDF", L" 其他路径"}) Path_Combo.AddString(item);
-  Merge_Pdf = G_BPlot_Cfg.Merge_Pdf;
-  Save_As_Block = G_BPlot_Cfg.Dwg_As_Block;
-  Plot_Signatures = Settings.Plot_Signatures;
   Plot_Stamps = Settings.Plot_Stamps;
   UpdateData(FALSE);
   Fill_Margin_Combo();
@@ -294,19 +232,6 @@ void Dlg_BPlot2::On_List_Column_Click(NMHDR* header, LRESULT* result) {
       break;
   }
   for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void Dlg_BPlot2::On_List_Right_Click(NMHDR*, LRESULT* result) {
-  *result = 0;
-  if (Settings.Output_Type == kDwg) return;
-  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(kMenu_Statistics));
-  if (menu == nullptr) return;
-  if (HMENU popup = GetSubMenu(menu, 0)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
-  }
-  DestroyMenu(menu);
 }
 
 void Dlg_BPlot2::On_List_Item_Changed(NMHDR*, LRESULT* result) {

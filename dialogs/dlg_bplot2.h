@@ -39,21 +39,14 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   ~Dlg_BPlot2() override;
 
   Plot_Job2 Job;
-  ListCtrl_BatchPlot List;
-  int Plot_Signatures = 1;  // check 863
-  int Plot_Stamps = 1;      // check 864
+  int Plot_Stamps = 1;  // check 864
   // Some frame of the job has a stamp place; set by the batch command.
   bool Has_Stamp_Place = false;
 
-  // Filling by the batch command, in this order after the frame search.
-  void Init_Plot_Style();
+  // Filling by the batch command, between the base's Init_Plot_Style and Init_Storage_Path.
   void Fill_List();
-  void Init_Storage_Path();
-  void Init_Output_Format();
-  void Fill_Margin_Combo();
 
   int Row_Count() const { return static_cast<int>(Job.Frames.size()); }
-  int Output_Type() const { return Output_Index; }
 
   // Rows and their marks.
   void Remove_Rows(int row, bool erase_markers, std::vector<int> rows);
@@ -80,8 +73,7 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   void Unify_Paper(int row, const std::vector<int>& rows);
   void Unify_Scale(int row, const std::vector<int>& rows);
   void Preview_Row(int row);
-  // Counts the rows per paper and writes the paper statistics converted to standard k (1 A4 to 5 A0).
-  void Count_Papers(int standard);
+  void Count_Papers(int standard) override;
 
   // Text edits written back into the title blocks.
   void Edit_File_Name(int row);
@@ -121,15 +113,9 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   void OnOK() override;
   void OnCancel() override;
 
-  void On_List_Click(NMHDR* header, LRESULT* result);
-  void On_List_Column_Click(NMHDR* header, LRESULT* result);
-  void On_List_Right_Click(NMHDR* header, LRESULT* result);
-  void On_List_Item_Changed(NMHDR* header, LRESULT* result);
-  void On_Statistics_A4() { Count_Papers(1); }
-  void On_Statistics_A3() { Count_Papers(2); }
-  void On_Statistics_A2() { Count_Papers(3); }
-  void On_Statistics_A1() { Count_Papers(4); }
-  void On_Statistics_A0() { Count_Papers(5); }
+  void On_List_Click(NMHDR* header, LRESULT* result) override;
+  void On_List_Column_Click(NMHDR* header, LRESULT* result) override;
+  void On_List_Item_Changed(NMHDR* header, LRESULT* result) override;
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
   // Button 934: stop before the next sheet.
@@ -139,9 +125,7 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   void On_Export_File_List();
   void On_Export_Catalogue();
   void On_Output_Format_Change();
-  void OnMouseMove(UINT flags, CPoint point);
   void OnPaint();
-  LRESULT On_Ping_Message(WPARAM, LPARAM) { return 1; }
 
  private:
   void Set_Column_Sets();
@@ -151,15 +135,11 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   // The stamp choice into the copy of the settings; false when the user stopped.
   bool Choose_Stamps(DWG_PLOT_SETTING& chosen);
 
-  Pic_Button Ok_Button, Cancel_Button, Numbering_Button, Catalogue_Button, Abort_Button;
-  Ico_Button Style_Button;
-  CGradientProgressCtrl Progress;
   Check_Places Check_Places_At_Start;
   unsigned char Abort = 0;
   unsigned char Close_After = 0;
   bool Extracting_Dwg = false;
   Batch_Progress Progress_State;
-  Plugin_Icon Icon;
 };
 
 // The open frame-type batch dialog, or null; at most one exists.

@@ -8,6 +8,7 @@
 #include "dialogs/dlg_bplot3.h"
 #include "dialogs/dlg_filter_order.h"
 #include "dialogs/output_options.h"
+#include "dialogs/paper_statistics.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/spreadsheet.h"
@@ -29,14 +30,6 @@ constexpr unsigned kHeader_Fill = 13431551;  // RGB 255, 242, 204
 constexpr unsigned kSum_Fill = 14474460;     // RGB 220, 220, 220
 constexpr unsigned kRed = 255;
 
-void Show(CWnd* dialog, int id, bool show) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd* dialog, int id, bool enable) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable);
-}
-
 CString Row_Text(const wchar_t* pattern, int row) {
   CString text;
   text.Format(pattern, row, row);
@@ -50,26 +43,9 @@ void Bordered_Cell(Spreadsheet& sheet, int column, int row) {
 
 }  // namespace
 
-void Dlg_BPlot3::On_Plot_Style_Change() {
-  const int previous = Style_Index;
-  UpdateData(TRUE);
-  if (Style_Index != 0) return;
-  int index = previous - 1;
-  Choose_Default_Style(index, previous - 1);
-  Style_Index = index + 1;
-  UpdateData(FALSE);
-}
+void Dlg_BPlot3::On_Plot_Style_Change() { Plot_Style_Combo_Changed(*this, Style_Index); }
 
-void Dlg_BPlot3::On_Edit_Plot_Style() {
-  UpdateData(TRUE);
-  CString name;
-  if (Style_Index >= 0 && Style_Index < Style_Combo.GetCount()) Style_Combo.GetLBText(Style_Index, name);
-  G_Text_Helper.Trim_Left_Blanks(name);
-  int position = Style_Index - 1;
-  Edit_Plot_Style(m_hWnd, name, Style_Combo, position);
-  Style_Index = position + 1;
-  UpdateData(FALSE);
-}
+void Dlg_BPlot3::On_Edit_Plot_Style() { Edit_Selected_Plot_Style(*this, Style_Combo, Style_Index); }
 
 void Dlg_BPlot3::On_Filter() {
   if (Plotting) return;
@@ -167,11 +143,11 @@ void Dlg_BPlot3::Release_Markers() {
 }
 
 void Dlg_BPlot3::Begin_Progress(int lower, int upper) {
-  Show(this, 488, true);
-  Show(this, 934, true);
-  for (int id : {962, 963, IDOK, IDCANCEL}) Show(this, id, false);
+  Show_Control(*this, 488, true);
+  Show_Control(*this, 934, true);
+  for (int id : {962, 963, IDOK, IDCANCEL}) Show_Control(*this, id, false);
   // The loop pumps messages between sheets: nothing that changes the rows or the run may act meanwhile.
-  for (int id : {1164, 961, 861, 958, 873, 874, 915, 916}) Enable(this, id, false);
+  for (int id : {1164, 961, 861, 958, 873, 874, 915, 916}) Enable_Control(*this, id, false);
   Plotting = true;
   Progress.SetRange(lower, upper);
   Progress.SetStep(1);
@@ -185,10 +161,10 @@ void Dlg_BPlot3::Step_Progress() {
 
 void Dlg_BPlot3::End_Progress() {
   Plotting = false;
-  Show(this, 488, false);
-  Show(this, 934, false);
-  for (int id : {962, 963, IDOK, IDCANCEL}) Show(this, id, true);
-  for (int id : {1164, 961, 861, 958, 873, 874, 915}) Enable(this, id, true);
+  Show_Control(*this, 488, false);
+  Show_Control(*this, 934, false);
+  for (int id : {962, 963, IDOK, IDCANCEL}) Show_Control(*this, id, true);
+  for (int id : {1164, 961, 861, 958, 873, 874, 915}) Enable_Control(*this, id, true);
   Init_Columns_For_Mode();
 }
 
@@ -203,14 +179,7 @@ void Dlg_BPlot3::Close_After_Plot() {
 void Dlg_BPlot3::On_List_Right_Click(NMHDR*, LRESULT* result) {
   *result = 0;
   if (Plotting) return;
-  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(kMenu_Statistics));
-  if (menu == nullptr) return;
-  if (HMENU popup = GetSubMenu(menu, 0)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_hWnd, nullptr);
-  }
-  DestroyMenu(menu);
+  Show_Statistics_Menu(*this, kMenu_Statistics);
 }
 
 void Dlg_BPlot3::On_Paper_Statistics() {

@@ -6,7 +6,6 @@
 #include "core/neighbour_services.h"
 #include "core/plugin_lifecycle.h"
 #include "core/window_watcher.h"
-#include "dialogs/dlg_unequal_edge.h"
 #include "foundations/modal_furniture.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
@@ -20,14 +19,6 @@ constexpr int kDwg = 6;
 constexpr int kHandCursor = 709;
 constexpr int kIconSize = 32;
 constexpr int kScaleEdit = 878;
-
-void Show(CWnd* dialog, int id, bool show) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd* dialog, int id, bool enable) {
-  if (CWnd* control = dialog->GetDlgItem(id)) control->EnableWindow(enable);
-}
 
 }  // namespace
 
@@ -101,66 +92,31 @@ void Dlg_SinglePlot_Setting::Apply_Output_Format() {
   UpdateData(TRUE);
   Settings.Output_Type = Output_Index;
   const bool dwg = Output_Index == kDwg;
-  for (int id : {230, 863, 861, kScaleEdit, 915, 229, 901, 881}) Enable(this, id, !dwg);
-  Show(this, 915, !dwg);
-  Show(this, 916, dwg);
-  Enable(this, 913, dwg || (Output_Index != 4 && Output_Index != 5));
-  Enable(this, 958, !dwg);
+  for (int id : {230, 863, 861, kScaleEdit, 915, 229, 901, 881}) Enable_Control(*this, id, !dwg);
+  Show_Control(*this, 915, !dwg);
+  Show_Control(*this, 916, dwg);
+  Enable_Control(*this, 913, dwg || (Output_Index != 4 && Output_Index != 5));
+  Enable_Control(*this, 958, !dwg);
   if (dwg && Scale <= 0) Scale = 1;
   // The edit follows auto-detect again once the format allows it.
-  if (!dwg) Enable(this, kScaleEdit, Auto_Detect == 0);
-  Show(this, 399, Swatch_Shown(Output_Index));
+  if (!dwg) Enable_Control(*this, kScaleEdit, Auto_Detect == 0);
+  Show_Control(*this, 399, Swatch_Shown(Output_Index));
   UpdateData(FALSE);
   Invalidate();
 }
 
 void Dlg_SinglePlot_Setting::On_Auto_Detect() {
   UpdateData(TRUE);
-  Enable(this, kScaleEdit, Auto_Detect == 0 && Output_Index != kDwg);
+  Enable_Control(*this, kScaleEdit, Auto_Detect == 0 && Output_Index != kDwg);
 }
 
-void Dlg_SinglePlot_Setting::On_Plot_Style_Change() {
-  const int previous = Style_Index;
-  UpdateData(TRUE);
-  if (Style_Index != 0) return;
-  int index = previous - 1;
-  Choose_Default_Style(index, previous - 1);
-  Style_Index = index + 1;
-  UpdateData(FALSE);
-}
+void Dlg_SinglePlot_Setting::On_Plot_Style_Change() { Plot_Style_Combo_Changed(*this, Style_Index); }
 
-void Dlg_SinglePlot_Setting::On_Edit_Plot_Style() {
-  UpdateData(TRUE);
-  CString name;
-  if (Style_Index >= 0 && Style_Index < Style_Combo.GetCount()) Style_Combo.GetLBText(Style_Index, name);
-  G_Text_Helper.Trim_Left_Blanks(name);
-  int position = Style_Index - 1;
-  Edit_Plot_Style(m_hWnd, name, Style_Combo, position);
-  Style_Index = position + 1;
-  UpdateData(FALSE);
-}
+void Dlg_SinglePlot_Setting::On_Edit_Plot_Style() { Edit_Selected_Plot_Style(*this, Style_Combo, Style_Index); }
 
 void Dlg_SinglePlot_Setting::On_Margin_Change() {
   Margin_Suspended = true;
-  const int previous = Margin_Index;
-  UpdateData(TRUE);
-  if (Margin_Index == 0) {
-    Plugin_Resource_Scope resources;
-    Dlg_Unequal_Edge dialog(this);
-    dialog.Mode = Settings.Unequal_Margin_Mode;
-    std::copy(std::begin(Settings.Landscape_Margins), std::end(Settings.Landscape_Margins), dialog.Margins);
-    std::copy(std::begin(Settings.Portrait_Margins), std::end(Settings.Portrait_Margins), dialog.Margins + 4);
-    const bool ok = dialog.DoModal() == IDOK;
-    Settings.Unequal_Margins = 1;
-    if (ok) {
-      Settings.Unequal_Margin_Mode = dialog.Mode;
-      std::copy(dialog.Margins, dialog.Margins + 4, Settings.Landscape_Margins);
-      std::copy(dialog.Margins + 4, dialog.Margins + 8, Settings.Portrait_Margins);
-    }
-  } else if (Margin_Index != previous) {
-    (void)Read_Margin_Combo(Margin_Combo, Settings.Margin, Settings.Unequal_Margins, true);
-    UpdateData(FALSE);
-  }
+  if (Margin_Combo_Changed(*this, Margin_Combo, Margin_Index, Settings)) UpdateData(FALSE);
   Margin_Suspended = false;
 }
 

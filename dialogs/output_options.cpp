@@ -1,17 +1,20 @@
 #include "dialogs/output_options.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "dialogs/dlg_plot_style_default.h"
+#include "dialogs/dlg_unequal_edge.h"
 #include "foundations/text_helper.h"
 #include "gcad/ed/documents.h"
 #include "mfc/afx_controls.h"
 #include "mfc/commdlg.h"
 #include "plot/default_style.h"
 #include "plot/page_setup.h"
+#include "plot/style_tables.h"
 #include "foundations/document_lock.h"
 
 namespace {
@@ -103,6 +106,29 @@ bool Margin_Combo_Kill_Focus(CComboBox& combo, int& index, int& margin, int& une
   return changed;
 }
 
+bool Margin_Combo_Changed(CDialog& dialog, CComboBox& combo, int& index, DWG_PLOT_SETTING& settings) {
+  const int previous = index;
+  dialog.UpdateData(TRUE);
+  if (index == 0) {
+    Plugin_Resource_Scope resources;
+    Dlg_Unequal_Edge edges(&dialog);
+    edges.Mode = settings.Unequal_Margin_Mode;
+    std::copy(std::begin(settings.Landscape_Margins), std::end(settings.Landscape_Margins), edges.Margins);
+    std::copy(std::begin(settings.Portrait_Margins), std::end(settings.Portrait_Margins), edges.Margins + 4);
+    const bool ok = edges.DoModal() == IDOK;
+    settings.Unequal_Margins = 1;
+    if (ok) {
+      settings.Unequal_Margin_Mode = edges.Mode;
+      std::copy(edges.Margins, edges.Margins + 4, settings.Landscape_Margins);
+      std::copy(edges.Margins + 4, edges.Margins + 8, settings.Portrait_Margins);
+    }
+    return false;
+  }
+  if (index == previous) return false;
+  (void)Read_Margin_Combo(combo, settings.Margin, settings.Unequal_Margins, true);
+  return true;
+}
+
 void Fill_Plot_Style_Combo(CComboBox& combo, int& index) {
   combo.ResetContent();
   bool none = false;
@@ -136,6 +162,27 @@ void Choose_Default_Style(int& index, int previous) {
       setup.Style_Tables(), Default_Style_Candidates(G_BPlot_Cfg.Default_Style_Mode, setup.Style_Table(),
                                                      G_BPlot_Cfg.Last_Plot_Style, G_BPlot_Cfg.Default_Style_Name));
   index = found >= 0 ? found : previous;
+}
+
+void Plot_Style_Combo_Changed(CDialog& dialog, int& index) {
+  const int previous = index;
+  dialog.UpdateData(TRUE);
+  if (index != 0) return;
+  int position = previous - 1;
+  Choose_Default_Style(position, previous - 1);
+  index = position + 1;
+  dialog.UpdateData(FALSE);
+}
+
+void Edit_Selected_Plot_Style(CDialog& dialog, CComboBox& combo, int& index) {
+  dialog.UpdateData(TRUE);
+  CString name;
+  if (index >= 0 && index < combo.GetCount()) combo.GetLBText(index, name);
+  G_Text_Helper.Trim_Left_Blanks(name);
+  int position = index - 1;
+  Edit_Plot_Style(dialog.m_hWnd, name, combo, position);
+  index = position + 1;
+  dialog.UpdateData(FALSE);
 }
 
 bool Swatch_Shown(int output_type) { return output_type >= 0 && output_type <= 3; }
@@ -203,6 +250,14 @@ CRect Control_Rect(const CWnd& dialog, int id) {
 
 void Move_Control(CWnd& dialog, int id, const CRect& place) {
   if (CWnd* control = dialog.GetDlgItem(id)) control->MoveWindow(place.left, place.top, place.Width(), place.Height());
+}
+
+void Show_Control(CWnd& dialog, int id, bool show) {
+  if (CWnd* control = dialog.GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void Enable_Control(CWnd& dialog, int id, bool enable) {
+  if (CWnd* control = dialog.GetDlgItem(id)) control->EnableWindow(enable);
 }
 
 void Place_Checks_In_Column(CWnd& dialog, int output_type, const Check_Places& places, int merge_id, int signature_id) {

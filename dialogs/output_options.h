@@ -11,6 +11,7 @@
 
 class CComboBox;
 class CDC;
+class CDialog;
 class CWnd;
 class DWG_PLOT_SETTING;
 
@@ -27,6 +28,10 @@ bool Read_Margin_Text(const CString& text, int& margin, int& unequal);
 bool Read_Margin_Combo(CComboBox& combo, int& margin, int& unequal, bool from_selection);
 // Reads the typed text and refills the combo to show the result.
 bool Margin_Combo_Kill_Focus(CComboBox& combo, int& index, int& margin, int& unequal);
+// The user changed the dialog's margin combo (index exchanged with it): item 0 runs the unequal-margin dialog over
+// the settings, which take unequal margins whatever the answer; another new item is read into the settings and
+// gives true.
+bool Margin_Combo_Changed(CDialog& dialog, CComboBox& combo, int& index, DWG_PLOT_SETTING& settings);
 
 // " --默认设置--" and the style files each with one leading blank; index gets the default style's position in
 // the style list (the caller selects index + 1).
@@ -34,6 +39,11 @@ void Fill_Plot_Style_Combo(CComboBox& combo, int& index);
 // Runs the default style dialog; on OK index gets the style of the new mode (previous when none matches),
 // on Cancel the previous index.
 void Choose_Default_Style(int& index, int previous);
+// The user changed the dialog's style combo (index exchanged with it, the style's position + 1): item 0 runs the
+// default style dialog and selects what it chooses.
+void Plot_Style_Combo_Changed(CDialog& dialog, int& index);
+// The style editor for the style selected in the combo; index follows the combo afterwards.
+void Edit_Selected_Plot_Style(CDialog& dialog, CComboBox& combo, int& index);
 
 // The background swatch (static 399): shown for PDF, DWF, JPG and PNG, painted in the settings' background
 // colour and, while the mouse is over it, framed in the inverse colour with "底 色".
@@ -52,6 +62,9 @@ void Set_Type_Folder_Item(CComboBox& combo, int output_type, int folder_mode);
 // A control's rectangle in its dialog's client coordinates; empty when the dialog has no such control.
 CRect Control_Rect(const CWnd& dialog, int id);
 void Move_Control(CWnd& dialog, int id, const CRect& place);
+// Shows or hides, enables or disables a dialog's control; nothing when the dialog has no such control.
+void Show_Control(CWnd& dialog, int id, bool show);
+void Enable_Control(CWnd& dialog, int id, bool enable);
 
 // The places of the swatch and the checks beside it, taken once when a dialog opens, before anything moved.
 struct Check_Places {

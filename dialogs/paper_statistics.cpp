@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/plugin_lifecycle.h"
 #include "foundations/spreadsheet.h"
 #include "mfc/afx_window.h"
 #include "win/message_box.h"
@@ -231,4 +232,15 @@ void Write_Row_Paper_Statistics(const Paper_List& papers, const std::vector<CStr
     return;
   }
   Write_Paper_Statistics(std::move(found), std::move(counts), standard, owner);
+}
+
+void Show_Statistics_Menu(CWnd& dialog, int menu_id) {
+  HMENU menu = LoadMenuW(Module_Instance(), MAKEINTRESOURCEW(menu_id));
+  if (menu == nullptr) return;
+  if (HMENU popup = GetSubMenu(menu, 0)) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, dialog.m_hWnd, nullptr);
+  }
+  DestroyMenu(menu);
 }

@@ -18,6 +18,9 @@ double Paper_Factor(const MyPaper& paper, int standard);
 // "0", "0.0", "0.00", "0.000" or "0.0000": the fewest decimals that show the value whole.
 const wchar_t* Display_Format(double value);
 
+// The first popup of the plug-in's statistics menu resource at the mouse cursor; its commands go to the dialog.
+void Show_Statistics_Menu(CWnd& dialog, int menu_id);
+
 // Writes the report of the distinct papers with their sheet counts (parallel lists) converted to standard k;
 // owner owns the messages (the host's main window when null).
 void Write_Paper_Statistics(std::vector<MyPaper> papers, std::vector<int> counts, int standard, CWnd* owner = nullptr);

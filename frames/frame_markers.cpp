@@ -5,7 +5,9 @@
 
 #include "core/command_table.h"
 #include "core/neighbour_services.h"
+#include "foundations/drawing_helper.h"
 #include "foundations/entity_classes.h"
+#include "foundations/ucs_context.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/views.h"
 #include "gcad/gi/gcgi.h"
@@ -177,4 +179,38 @@ bool Temp_PlotRec2::worldDraw(GcGiWorldDraw* wd) const {
     if (c < Column_Widths.size()) offset += Column_Widths[c];
   }
   return true;
+}
+
+GcDbObjectId Add_Frame_Marker(const GcGePoint2d& min_corner, const GcGePoint2d& max_corner, GcDbObjectId layer,
+                              GcDbObjectId space) {
+  if (layer.isNull() || Temp_PlotRec::desc() == nullptr) return GcDbObjectId();
+  auto* marker = new Temp_PlotRec();
+  marker->Number = 0;
+  marker->Min_Corner = min_corner;
+  marker->Max_Corner = max_corner;
+  marker->State = 0;
+  marker->View_Aligned = G_Ucs_Context.Active;
+  const GcDbObjectId id = G_Drawing_Helper.Append_Entity(marker, kKeep_Colour, true, layer, space);
+  if (id.isNull()) {
+    delete marker;
+    return id;
+  }
+  (void)G_Drawing_Helper.Set_Undo_Recording(id, false);
+  return id;
+}
+
+void Set_Frame_Marker(GcDbObjectId id, int number, int state) {
+  Temp_PlotRec* marker = nullptr;
+  if (gcdbOpenObject(marker, id, GcDb::kForWrite) != Gcad::eOk) return;
+  if ((number >= 0 && number != marker->Number) || (state >= 0 && state != marker->State)) {
+    if (number >= 0) marker->Number = number;
+    if (state >= 0) marker->State = state;
+  }
+  marker->close();
+}
+
+void Redraw_Frame_Marker(GcDbObjectId id) {
+  GcDbObject* marker = nullptr;
+  if (gcdbOpenObject(marker, id, GcDb::kForWrite) != Gcad::eOk) return;
+  marker->close();
 }

@@ -45,6 +45,16 @@ class Temp_PlotRec2 : public GcDbEntity {
   Gcad::ErrorStatus dwgOutFields(GcDbDwgFiler* filer) const override { return GcDbEntity::dwgOutFields(filer); }
 };
 
+// A new marker, not numbered yet, over the rectangle, on the layer, appended to the space (the current one when
+// null) with undo recording off. Null when the layer is null, the class is not registered or the append fails:
+// the frame stays usable without its marker.
+GcDbObjectId Add_Frame_Marker(const GcGePoint2d& min_corner, const GcGePoint2d& max_corner, GcDbObjectId layer,
+                              GcDbObjectId space);
+// The marker of the id takes the number and the state given (-1 keeps either); nothing when it does not open.
+void Set_Frame_Marker(GcDbObjectId marker, int number, int state);
+// Opens the marker for write and closes it, so that the host draws it again.
+void Redraw_Frame_Marker(GcDbObjectId marker);
+
 // The decimal digits, most significant first, without leading zeros (0 gives one 0).
 void Split_Digits(int number, std::vector<int>& digits);
 // The digit cell's unit for k digits within the limits; 0 for no digits.

@@ -49,21 +49,8 @@ bool Plot_Drawing2::Set_Up(GcDbObjectId layer, GcDbObjectId space) {
   Height = std::fabs(Max_Corner.y - Min_Corner.y);
   Upright = Width < Height;
 
-  if (!layer.isNull() && Temp_PlotRec::desc() != nullptr) {
-    auto* marker = new Temp_PlotRec();
-    marker->Number = 0;
-    marker->Min_Corner = Min_Corner;
-    marker->Max_Corner = Max_Corner;
-    marker->State = 0;
-    marker->View_Aligned = G_Ucs_Context.Active;
-    const GcDbObjectId id = G_Drawing_Helper.Append_Entity(marker, kKeep_Colour, true, layer, space);
-    if (id.isNull()) {
-      delete marker;  // the frame stays usable without its marker
-    } else {
-      Marker = id;
-      (void)G_Drawing_Helper.Set_Undo_Recording(id, false);
-    }
-  }
+  const GcDbObjectId marker = Add_Frame_Marker(Min_Corner, Max_Corner, layer, space);
+  if (!marker.isNull()) Marker = marker;
   return true;
 }
 
@@ -83,21 +70,9 @@ bool Plot_Drawing2::Read_Fields() {
   return true;
 }
 
-void Plot_Drawing2::Set_Marker(int number, int state) const {
-  Temp_PlotRec* marker = nullptr;
-  if (gcdbOpenObject(marker, Marker, GcDb::kForWrite) != Gcad::eOk) return;
-  if ((number >= 0 && number != marker->Number) || (state >= 0 && state != marker->State)) {
-    if (number >= 0) marker->Number = number;
-    if (state >= 0) marker->State = state;
-  }
-  marker->close();
-}
+void Plot_Drawing2::Set_Marker(int number, int state) const { Set_Frame_Marker(Marker, number, state); }
 
-void Plot_Drawing2::Redraw_Marker() const {
-  GcDbObject* marker = nullptr;
-  if (gcdbOpenObject(marker, Marker, GcDb::kForWrite) != Gcad::eOk) return;
-  marker->close();
-}
+void Plot_Drawing2::Redraw_Marker() const { Redraw_Frame_Marker(Marker); }
 
 void Get_Placement_Flags(Plot_Job2& job, std::array<bool, 4>& flags) {
   flags = {false, false, false, false};

@@ -22,6 +22,11 @@ class Batch_Dialog_Link {
   virtual bool Give_Device_Back() { return false; }
 };
 
+// Before each sheet of a run: a press of the stop button asks whether to stop (yes ends the progress and closes a
+// dialog whose OK handed the plot off), then one pump. False when the run ends here: the user stopped it, or the
+// dialog closed and its job is gone.
+[[nodiscard]] bool Next_Run_Step(Batch_Dialog_Link& dialog);
+
 // The batch dialogs to files, by frame type and to paper; defined with the dialogs.
 Batch_Dialog_Link& File_Dialog_Link();
 Batch_Dialog_Link& Frame_Dialog_Link();

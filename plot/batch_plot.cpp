@@ -26,16 +26,6 @@
 
 int G_Plot_Style_Index = -1;
 
-namespace {
-
-bool Ask_Interrupt() {
-  CWnd* main = gdsw_gcadMainWnd();
-  return MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, L"是否中断打印 ？", L"Kovrin",
-                     MB_YESNO | MB_ICONINFORMATION) == IDYES;
-}
-
-}  // namespace
-
 CString Output_Folder(int folder_mode, int output_type, CString& chosen_folder, const CString& base) {
   const CString folder = base.IsEmpty() ? Get_Source_Folder() : base;
   if (folder_mode == 0) return folder;
@@ -91,20 +81,7 @@ bool Batch_Plot_Sheets(Batch_Sheets& sheets, CString& folder) {
   dialog.Clear_Abort();
   dialog.Begin_Progress(0, n);
   for (int i = 0; i < n; ++i) {
-    // Closing the dialog stops the run as its stop button does; its job is gone with it.
-    if (!dialog.Owns_Job()) return stop();
-    if (dialog.Abort_Requested()) {
-      dialog.Clear_Abort();
-      if (Ask_Interrupt()) {
-        if (dialog.Owns_Job()) {
-          dialog.End_Progress();
-          dialog.Close_After_Plot();
-        }
-        return stop();
-      }
-    }
-    dialog.Step_Progress();
-    if (!dialog.Owns_Job()) return stop();
+    if (!Next_Run_Step(dialog)) return stop();
     // The list is read again after every pump: nothing of the job is kept across one.
     if (i >= sheets.Count()) break;
     const Sheet_Frame frame = sheets.Sheet(i);

@@ -19,16 +19,6 @@
 #include "win/message_box.h"
 #include "win/win_files.h"
 
-namespace {
-
-bool Ask_Interrupt() {
-  CWnd* main = gdsw_gcadMainWnd();
-  return MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, L"是否中断打印 ？", L"Kovrin",
-                     MB_YESNO | MB_ICONINFORMATION) == IDYES;
-}
-
-}  // namespace
-
 std::vector<int> Paper_Sheet_Order(const std::vector<int>& copies, bool collate, bool to_file) {
   std::vector<int> order;
   const int n = static_cast<int>(copies.size());
@@ -84,20 +74,7 @@ bool Batch_Plot_Paper(Plot_Job& job, Batch_Dialog_Link& dialog) {
   dialog.Clear_Abort();
   dialog.Begin_Progress(0, n);
   for (int k = 0; k < n; ++k) {
-    // Closing the dialog stops the run as its stop button does; its job is gone with it.
-    if (!dialog.Owns_Job()) return stop();
-    if (dialog.Abort_Requested()) {
-      dialog.Clear_Abort();
-      if (Ask_Interrupt()) {
-        if (dialog.Owns_Job()) {
-          dialog.End_Progress();
-          dialog.Close_After_Plot();
-        }
-        return stop();
-      }
-    }
-    dialog.Step_Progress();
-    if (!dialog.Owns_Job()) return stop();
+    if (!Next_Run_Step(dialog)) return stop();
     // The frames are read again after every pump: nothing of the job is kept across one.
     const Frame_Refs& selected = Job_Selected(job);
     const int position = sheets[static_cast<std::size_t>(k)];

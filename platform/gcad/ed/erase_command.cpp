@@ -9,21 +9,7 @@ namespace gcad_host {
 namespace {
 
 void Run_Erase() {
-  gds_name ss = {0, 0};
-  if (gcedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
-  Gc::Int32 length = 0;
-  if (gcedSSLength(ss, &length) == RTNORM) {
-    for (Gc::Int32 i = 0; i < length; ++i) {
-      gds_name name = {0, 0};
-      GcDbObjectId id;
-      if (gcedSSName(ss, i, name) != RTNORM || gcdbGetObjectId(id, name) != Gcad::eOk) continue;
-      GcDbEntity* entity = nullptr;
-      if (gcdbOpenObject(entity, id, GcDb::kForWrite) != Gcad::eOk) continue;
-      (void)entity->erase();
-      entity->close();
-    }
-  }
-  gcedSSFree(ss);
+  For_Each_Selected_Entity(GcDb::kForWrite, [](GcDbEntity& entity) { (void)entity.erase(); });
 }
 
 }  // namespace

@@ -10,21 +10,7 @@ namespace {
 
 // Each picked entity lists itself through its class's subList, opened for read as a host does.
 void Run_List() {
-  gds_name ss = {0, 0};
-  if (gcedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
-  Gc::Int32 length = 0;
-  if (gcedSSLength(ss, &length) == RTNORM) {
-    for (Gc::Int32 i = 0; i < length; ++i) {
-      gds_name name = {0, 0};
-      GcDbObjectId id;
-      if (gcedSSName(ss, i, name) != RTNORM || gcdbGetObjectId(id, name) != Gcad::eOk) continue;
-      GcDbEntity* entity = nullptr;
-      if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
-      entity->list();
-      entity->close();
-    }
-  }
-  gcedSSFree(ss);
+  For_Each_Selected_Entity(GcDb::kForRead, [](GcDbEntity& entity) { entity.list(); });
 }
 
 }  // namespace

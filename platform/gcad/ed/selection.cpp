@@ -457,3 +457,25 @@ Gcad::ErrorStatus gcdbGetObjectId(GcDbObjectId& id, const gds_name name) {
   id = GcDbObjectId(reinterpret_cast<GcDbStub*>(static_cast<std::intptr_t>(name[0])));
   return Gcad::eOk;
 }
+
+namespace gcad_host {
+
+void For_Each_Selected_Entity(GcDb::OpenMode mode, void (*action)(GcDbEntity& entity)) {
+  gds_name ss = {0, 0};
+  if (gcedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
+  Gc::Int32 length = 0;
+  if (gcedSSLength(ss, &length) == RTNORM) {
+    for (Gc::Int32 i = 0; i < length; ++i) {
+      gds_name name = {0, 0};
+      GcDbObjectId id;
+      if (gcedSSName(ss, i, name) != RTNORM || gcdbGetObjectId(id, name) != Gcad::eOk) continue;
+      GcDbEntity* entity = nullptr;
+      if (gcdbOpenObject(entity, id, mode) != Gcad::eOk) continue;
+      action(*entity);
+      entity->close();
+    }
+  }
+  gcedSSFree(ss);
+}
+
+}  // namespace gcad_host

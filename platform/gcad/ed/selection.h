@@ -7,6 +7,8 @@
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_types.h"
 
+class GcDbEntity;
+
 // Modes ("_" before a mode is allowed):
 //   null or ""   the user selects until Enter, with the host's prompt;
 //   ":$"         the same with pt1 an array of two prompts (select, remove); ":S" ends with the first
@@ -38,5 +40,9 @@ namespace gcad_host {
 
 // Sets made and not yet freed: what a leak would grow.
 std::size_t Open_Selection_Sets();
+
+// The user selects with the host's prompt; each entity selected that opens in the mode is given to the action
+// and closed. The set is freed.
+void For_Each_Selected_Entity(GcDb::OpenMode mode, void (*action)(GcDbEntity& entity));
 
 }  // namespace gcad_host
