@@ -117,12 +117,13 @@ void Add_Curve_Segments(Sign_Segment_List& list, const GcGeTol& tol, double step
 
 void Merge_Collinear_Lines(Sign_Segment_List& list, const GcGeTol& tol) {
   const std::size_t before = list.size();
-  if (before > kMerge_Progress_From) Open_Progress(L"签名边界直线整理......", static_cast<int>(before), 1);
+  const bool progress = before > kMerge_Progress_From;
+  if (progress) Open_Progress(L"签名边界直线整理......", static_cast<int>(before), 1);
   const auto direction = [](const GcGeVector3d& v, const GcGeVector3d& u) {
     return (v.length() < 1e-6 ? u : v).normal();
   };
   for (std::size_t j = 0; j < list.size(); ++j) {
-    Progress_Step();
+    if (progress) Progress_Step();
     for (std::size_t k = j + 1; k < list.size(); ++k) {
       const GcGePoint3d a = list[j].first, b = list[j].second;
       const GcGePoint3d c = list[k].first, d = list[k].second;

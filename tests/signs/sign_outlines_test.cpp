@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "foundations/progress_window.h"
 #include "gcad/db/gcdb_entities.h"
 #include "signs/sign_entities.h"
 #include "signs/sign_libraries.h"
@@ -75,6 +76,7 @@ TEST(Sign_Outline_Build, HolesFollowTheirOuterLoopWhateverTheLoopOrder) {
                                   {{20, 0, 0}, {30, 0, 0}, {25, 0, 0}, {20, 0, 0}}};
   KV_Sign record;
   ASSERT_TRUE(Build_Sign_Loops(record, loops, 5, 5));
+  Close_Progress();  // the caller closes the window the build opened
   EXPECT_EQ(loops.size(), 3u);  // the flat loop made no region
   ASSERT_EQ(record.Outlines.GetSize(), 3);
   EXPECT_EQ(record.Outlines[0]->Kind, 1);
@@ -98,6 +100,7 @@ TEST(Sign_Outline_Build, OutlinesBeyondTheEntityCountsAreRefusedWithAMessage) {
   KV_Sign record;
   win::Transcript_Clear();
   EXPECT_FALSE(Build_Sign_Loops(record, loops, 0, 0));
+  Close_Progress();
   EXPECT_EQ(record.Outlines.GetSize(), 0);
   EXPECT_NE(win::Transcript_Text().find(L"签名图形过于复杂：1条边线，32768个点；签名最多只能保存32767条边线和32767个点"),
             std::wstring::npos)
