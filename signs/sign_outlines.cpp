@@ -55,8 +55,10 @@ void Add_Polyline_Segments(Sign_Segment_List& list, const GcGeTol& tol, double s
   }
   if (arcs) {
     for (const Piece& piece : pieces) {
-      if (const GcDbLine* line = GcDbLine::cast(piece.get())) Add_Line_Segment(list, tol, *line);
-      else if (const GcDbCurve* curve = GcDbCurve::cast(piece.get())) Add_Curve_Segments(list, tol, step, *curve);
+      if (const GcDbLine* line = GcDbLine::cast(piece.get()))
+        Add_Line_Segment(list, tol, *line);
+      else if (const GcDbCurve* curve = GcDbCurve::cast(piece.get()))
+        Add_Curve_Segments(list, tol, step, *curve);
     }
     return;
   }
@@ -117,12 +119,13 @@ void Add_Curve_Segments(Sign_Segment_List& list, const GcGeTol& tol, double step
 
 void Merge_Collinear_Lines(Sign_Segment_List& list, const GcGeTol& tol) {
   const std::size_t before = list.size();
-  if (before > kMerge_Progress_From) Open_Progress(L"签名边界直线整理......", static_cast<int>(before), 1);
+  const bool progress = before > kMerge_Progress_From;
+  if (progress) Open_Progress(L"签名边界直线整理......", static_cast<int>(before), 1);
   const auto direction = [](const GcGeVector3d& v, const GcGeVector3d& u) {
     return (v.length() < 1e-6 ? u : v).normal();
   };
   for (std::size_t j = 0; j < list.size(); ++j) {
-    Progress_Step();
+    if (progress) Progress_Step();
     for (std::size_t k = j + 1; k < list.size(); ++k) {
       const GcGePoint3d a = list[j].first, b = list[j].second;
       const GcGePoint3d c = list[k].first, d = list[k].second;
@@ -142,7 +145,8 @@ void Merge_Collinear_Lines(Sign_Segment_List& list, const GcGeTol& tol) {
     }
   }
   if (list.size() < before)
-    gcutPrintf(L"\n签名图形中原来的%d条直线被合并为%d条直线\n", static_cast<int>(before), static_cast<int>(list.size()));
+    gcutPrintf(L"\n签名图形中原来的%d条直线被合并为%d条直线\n", static_cast<int>(before),
+               static_cast<int>(list.size()));
 }
 
 void Chain_Segments(Sign_Segment_List& list, Sign_Segment_List& starts, std::vector<Sign_Loop>& loops, double gap) {
@@ -199,8 +203,7 @@ std::vector<Region> Make_Loop_Regions(std::vector<Sign_Loop>& loops) {
   std::vector<Region> regions;
   for (std::size_t i = 0; i < loops.size();) {
     GcDbPolyline line;
-    for (const GcGePoint3d& p : loops[i])
-      (void)line.addVertexAt(line.numVerts(), GcGePoint2d(p.x, p.y));
+    for (const GcGePoint3d& p : loops[i]) (void)line.addVertexAt(line.numVerts(), GcGePoint2d(p.x, p.y));
     line.setClosed(true);
     GcDbVoidPtrArray curves{&line}, made;
     (void)GcDbRegion::createFromCurves(curves, made);
@@ -276,6 +279,9 @@ bool Build_Sign_Loops(KV_Sign& record, std::vector<Sign_Loop>& loops, double cx,
   return true;
 }
 
+namespace {
+
+// The steps after the pick: segments, loops, size, outer outlines and holes.
 bool Make_Sign_Outlines(KV_Sign& record, const GcDbObjectIdArray& ids) {
   GcGeTol tol;
   tol.setEqualPoint(kTolerance);
@@ -292,17 +298,18 @@ bool Make_Sign_Outlines(KV_Sign& record, const GcDbObjectIdArray& ids) {
     if (entity->getGeomExtents(extents) == Gcad::eOk) box.addExt(extents);
     curves.push_back(std::move(opened));
   }
-  const double step = box.isEmpty() ? 0
-                                     : std::min(box.maxPoint().x - box.minPoint().x,
-                                                box.maxPoint().y - box.minPoint().y) / 50;
+  const double step =
+      box.isEmpty() ? 0 : std::min(box.maxPoint().x - box.minPoint().x, box.maxPoint().y - box.minPoint().y) / 50;
   Sign_Segment_List segments;
   for (const Opened& piece : curves) {
-    if (const GcDbLine* line = GcDbLine::cast(piece.get())) Add_Line_Segment(segments, tol, *line);
+    if (const GcDbLine* line = GcDbLine::cast(piece.get()))
+      Add_Line_Segment(segments, tol, *line);
     else if (const GcDbPolyline* polyline = GcDbPolyline::cast(piece.get()))
       Add_Polyline_Segments(segments, tol, step, *polyline);
     else if (const GcDbSpline* spline = GcDbSpline::cast(piece.get()))
       Add_Spline_Segments(segments, tol, step, *spline);
-    else Add_Curve_Segments(segments, tol, step, *GcDbCurve::cast(piece.get()));
+    else
+      Add_Curve_Segments(segments, tol, step, *GcDbCurve::cast(piece.get()));
   }
   curves.clear();
   Merge_Collinear_Lines(segments, tol);
@@ -333,6 +340,8 @@ bool Make_Sign_Outlines(KV_Sign& record, const GcDbObjectIdArray& ids) {
   Close_Progress();
   return made;
 }
+
+}  // namespace
 
 bool Pick_Sign_Outline(KV_Sign& record) {
   GcDbObjectIdArray ids;

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "gcad/db/gcdb_types.h"
 #include "gcad/ge/gcge.h"
 
 class KV_Sign;
@@ -16,9 +15,6 @@ class GcDbSpline;
 // Lets the user pick the boundary curves of a signature and makes the record's outlines from them, centred on
 // the origin and at least 200 in width plus height. False when the record received no outline.
 [[nodiscard]] bool Pick_Sign_Outline(KV_Sign& record);
-
-// The steps after the pick, for the picked ids: segments, loops, size, outer outlines and holes.
-[[nodiscard]] bool Make_Sign_Outlines(KV_Sign& record, const GcDbObjectIdArray& ids);
 
 using Sign_Segment = std::pair<GcGePoint3d, GcGePoint3d>;
 using Sign_Segment_List = std::vector<Sign_Segment>;

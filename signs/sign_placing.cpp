@@ -78,8 +78,7 @@ bool Temp_Sign::worldDraw(GcGiWorldDraw* wd) const {
   return true;
 }
 
-Jig_Sign::Jig_Sign(const GcGePoint3d& first, const std::vector<int>& loop_sizes,
-                   const std::vector<GcGePoint3d>& points)
+Jig_Sign::Jig_Sign(const GcGePoint3d& first, const std::vector<int>& loop_sizes, const std::vector<GcGePoint3d>& points)
     : First_Point(first), Points(points), Loop_Sizes(loop_sizes) {}
 
 Jig_Sign::~Jig_Sign() { delete Preview; }
@@ -154,7 +153,8 @@ GcDbObjectId Insert_Sign(const KV_Sign& record) {
 
 void Insert_Library_Sign() {
   if (G_Sign_Library.Records.IsEmpty()) {
-    MessageBoxW(Main_Window_Handle(), L"签名库为空 !\n\n请先到签名库进行签名录入 !", kCaption, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(Main_Window_Handle(), L"签名库为空 !\n\n请先到签名库进行签名录入 !", kCaption,
+                MB_OK | MB_ICONINFORMATION);
     return;
   }
   std::vector<const KV_Sign*> enabled;

@@ -219,7 +219,8 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
 TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
   Temp_Folder prefix;
   const std::pair<int, const char*> commands[] = {
-      {6, "签名库管理"},     {7, "签名插入"},          {13, "印章库管理"},
+      {6, "签名库管理"},
+      {13, "印章库管理"},
   };
   std::string script;
   for (const auto& [number, label] : commands) script += "KV_BatchPlot_" + std::to_string(number) + "\n";

@@ -33,8 +33,12 @@ struct Drawing {
     d << "0\nCIRCLE\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << r << "\n";
   }
   void Arc(double x, double y, double r, double start, double end) {
-    d << "0\nARC\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << r << "\n50\n" << start << "\n51\n" << end
-      << "\n";
+    d << "0\nARC\n8\n0\n10\n"
+      << x << "\n20\n"
+      << y << "\n30\n0\n40\n"
+      << r << "\n50\n"
+      << start << "\n51\n"
+      << end << "\n";
   }
   std::string Text() const { return d.str() + "0\nENDSEC\n0\nEOF\n"; }
 };
@@ -46,10 +50,10 @@ struct Case {
 };
 
 const std::vector<Case> kCases = {
-    {"rectangle", -50, -50, 50, 50},       {"rings", 950, -50, 1050, 50},     {"two shapes", 1950, -50, 2050, 50},
-    {"loose lines", 2950, -50, 3050, 50},  {"square", 3050, -50, 3150, 50},   {"overlap", 3950, -50, 4050, 50},
-    {"apart", 4050, -50, 4150, 50},        {"narrow gap", 4950, -50, 5050, 50}, {"wide gap", 5050, -50, 5150, 50},
-    {"large", 5950, -50, 6400, 150},       {"open", 6950, -50, 7150, 50},
+    {"rectangle", -50, -50, 50, 50},      {"rings", 950, -50, 1050, 50},       {"two shapes", 1950, -50, 2050, 50},
+    {"loose lines", 2950, -50, 3050, 50}, {"square", 3050, -50, 3150, 50},     {"overlap", 3950, -50, 4050, 50},
+    {"apart", 4050, -50, 4150, 50},       {"narrow gap", 4950, -50, 5050, 50}, {"wide gap", 5050, -50, 5150, 50},
+    {"large", 5950, -50, 6400, 150},      {"open", 6950, -50, 7150, 50},
 };
 
 std::string Make_Drawing() {

@@ -2,10 +2,13 @@
 // drawing, plotted sheets and the batch dialog's question about unauthorised signatures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
@@ -138,6 +141,60 @@ TEST_F(Signatures, ANewLibrarySignatureIsPickedNamedSavedByNameAndPlaced) {
   std::stringstream drawing;
   drawing << saved.rdbuf();
   EXPECT_NE(drawing.str().find("Wang"), std::string::npos);
+}
+
+// The group pairs of a DXF file, codes and values trimmed.
+std::vector<std::pair<int, std::string>> Groups(const std::string& dxf) {
+  std::vector<std::pair<int, std::string>> groups;
+  std::istringstream in(dxf);
+  std::string code, value;
+  const auto trim = [](std::string t) {
+    while (!t.empty() && (t.back() == '\r' || t.back() == ' ')) t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    return t;
+  };
+  while (std::getline(in, code) && std::getline(in, value)) groups.emplace_back(std::stoi(trim(code)), trim(value));
+  return groups;
+}
+
+// The box of each signature's points in a saved drawing, as "x0 y0 x1 y1".
+std::vector<std::string> Signature_Boxes(const std::string& dxf) {
+  std::vector<std::string> boxes;
+  const auto groups = Groups(dxf);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i] != std::make_pair(100, std::string("KV_Sign_Class"))) continue;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (std::size_t k = i + 1; k < groups.size() && groups[k].first != 0 && groups[k].first != 90; ++k) {
+      if (groups[k].first == 10) x0 = std::min(x0, std::stod(groups[k].second)), x1 = std::max(x1, std::stod(groups[k].second));
+      if (groups[k].first == 20) y0 = std::min(y0, std::stod(groups[k].second)), y1 = std::max(y1, std::stod(groups[k].second));
+    }
+    std::ostringstream box;
+    box << x0 << " " << y0 << " " << x1 << " " << y1;
+    boxes.push_back(box.str());
+  }
+  return boxes;
+}
+
+TEST_F(Signatures, PlacingFitsTheCornersAndTabTurnsItForThisAndTheNextPlacement) {
+  // Staff 44, 200 x 100, no code.
+  std::ofstream(e2e::Data_File(prefix_.path(), "Sign.kvlib1"))
+      << "20260808\n0\n1\n20260808\n1\n20260808\n1\n5\n-100   -50\n100   -50\n100   50\n-100   50\n-100   -50\n"
+         "200\n100\n44\nWide\n0\n0\n0\n0\n1\n";
+  const auto run = Run(
+      "KV_BatchPlot_7\n@key Enter\n@point 100 50\n@point 0 0\n"
+      "KV_BatchPlot_7\n@key Enter\n@point 0 100\n@move 50 120\n@key Tab\n@point 100 150\n"
+      "KV_BatchPlot_7\n@key Enter\n@point 0 200\n@point 100 250\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string saved = test_support::Read_File(work_ / "saved.dxf");
+  EXPECT_EQ(Signature_Boxes(saved),
+            (std::vector<std::string>{"0 0 100 50", "37.5 100 62.5 150", "37.5 200 62.5 250"}));
+  // The layer the first placement made, with colour 118.
+  const auto groups = Groups(saved);
+  bool coloured = false;
+  for (std::size_t i = 0; i + 2 < groups.size(); ++i)
+    if (groups[i] == std::make_pair(2, std::string("KV_Sign")) && groups[i + 1].first == 70)
+      coloured = groups[i + 2] == std::make_pair(62, std::string("118"));
+  EXPECT_TRUE(coloured) << saved;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "foundations/progress_window.h"
 #include "gcad/db/gcdb_entities.h"
 #include "signs/sign_entities.h"
 #include "signs/sign_libraries.h"
@@ -37,7 +38,9 @@ TEST(Sign_Outline_Merge, OnlyCollinearSegmentsThatTouchOrOverlapBecomeOne) {
       {"a gap", {Seg(0, 0, 4, 0), Seg(6, 0, 10, 0)}, 2},
       {"parallel, beside", {Seg(0, 0, 6, 0), Seg(4, 1, 10, 1)}, 2},
       {"crossing", {Seg(0, 0, 6, 0), Seg(3, -3, 3, 3)}, 2},
-      {"a chain of three, the last joining the first two once merged", {Seg(0, 0, 4, 0), Seg(8, 0, 12, 0), Seg(3, 0, 9, 0)}, 1},
+      {"a chain of three, the last joining the first two once merged",
+       {Seg(0, 0, 4, 0), Seg(8, 0, 12, 0), Seg(3, 0, 9, 0)},
+       1},
   };
   for (const Row& row : rows) {
     Sign_Segment_List list = row.segments;
@@ -71,10 +74,13 @@ Sign_Loop Square_Loop(double x, double y, double side) {
 
 TEST(Sign_Outline_Build, HolesFollowTheirOuterLoopWhateverTheLoopOrder) {
   // The hole comes first, the island inside the hole last: the island is an outer outline of its own.
-  std::vector<Sign_Loop> loops = {Square_Loop(2, 2, 6), Square_Loop(0, 0, 10), Square_Loop(4, 4, 2),
+  std::vector<Sign_Loop> loops = {Square_Loop(2, 2, 6),
+                                  Square_Loop(0, 0, 10),
+                                  Square_Loop(4, 4, 2),
                                   {{20, 0, 0}, {30, 0, 0}, {25, 0, 0}, {20, 0, 0}}};
   KV_Sign record;
   ASSERT_TRUE(Build_Sign_Loops(record, loops, 5, 5));
+  Close_Progress();             // the caller closes the window the build opened
   EXPECT_EQ(loops.size(), 3u);  // the flat loop made no region
   ASSERT_EQ(record.Outlines.GetSize(), 3);
   EXPECT_EQ(record.Outlines[0]->Kind, 1);
@@ -98,9 +104,11 @@ TEST(Sign_Outline_Build, OutlinesBeyondTheEntityCountsAreRefusedWithAMessage) {
   KV_Sign record;
   win::Transcript_Clear();
   EXPECT_FALSE(Build_Sign_Loops(record, loops, 0, 0));
+  Close_Progress();
   EXPECT_EQ(record.Outlines.GetSize(), 0);
-  EXPECT_NE(win::Transcript_Text().find(L"签名图形过于复杂：1条边线，32768个点；签名最多只能保存32767条边线和32767个点"),
-            std::wstring::npos)
+  EXPECT_NE(
+      win::Transcript_Text().find(L"签名图形过于复杂：1条边线，32768个点；签名最多只能保存32767条边线和32767个点"),
+      std::wstring::npos)
       << win::Wide_To_Utf8(win::Transcript_Text());
 }
 
@@ -109,8 +117,8 @@ TEST(Sign_Outline_Build, TheEntityTakesUpTo32767LoopsAndPoints) {
     int loops, points_each;
     bool fits;
   };
-  for (const Row row : {Row{1, 32767, true}, Row{1, 32768, false}, Row{32767, 1, true}, Row{32768, 1, false},
-                        Row{2, 16384, false}}) {
+  for (const Row row :
+       {Row{1, 32767, true}, Row{1, 32768, false}, Row{32767, 1, true}, Row{32768, 1, false}, Row{2, 16384, false}}) {
     KV_Sign record;
     for (int i = 0; i < row.loops; ++i) {
       auto* shape = new MyShape();

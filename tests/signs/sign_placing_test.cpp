@@ -105,7 +105,8 @@ class Sign_Placing : public ::testing::Test {
 
 TEST_F(Sign_Placing, AnEmptyOrAllDisabledLibrarySaysWhyAndShowsNoPicker) {
   Run(L"@answer ok\n");
-  EXPECT_NE(win::Transcript_Text().find(L"[消息框 签名管理] 签名库为空 !\n\n请先到签名库进行签名录入 !"), std::wstring::npos)
+  EXPECT_NE(win::Transcript_Text().find(L"[消息框 签名管理] 签名库为空 !\n\n请先到签名库进行签名录入 !"),
+            std::wstring::npos)
       << win::Wide_To_Utf8(win::Transcript_Text());
   Person(1, L"A", 10, 10, 0);
   Person(2, L"B", 10, 10, 0);
@@ -219,8 +220,9 @@ TEST_F(Sign_Placing, ARecordBeyondTheEntityCountsIsRefusedBeforeAnyPick) {
   shape->Ys.assign(32768, 0.0);
   big->Outlines.Add(shape);
   Run(L"@key Enter\n");
-  EXPECT_NE(win::Transcript_Text().find(L"签名图形过于复杂：2条边线，32773个点；签名最多只能保存32767条边线和32767个点"),
-            std::wstring::npos)
+  EXPECT_NE(
+      win::Transcript_Text().find(L"签名图形过于复杂：2条边线，32773个点；签名最多只能保存32767条边线和32767个点"),
+      std::wstring::npos)
       << win::Wide_To_Utf8(win::Transcript_Text());
   EXPECT_TRUE(Signatures().empty());
 }

@@ -1,10 +1,11 @@
 // Regions: made from closed lightweight polylines, copied, subtracted and measured.
+#include "gcad/db/gcdb_region.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "gcad/db/gcdb_entities.h"
-#include "gcad/db/gcdb_region.h"
 
 namespace {
 
