@@ -16,7 +16,8 @@ class DWG_PLOT_SETTING;
 inline constexpr int kStamp_Kinds = 4;
 
 // The stamp pictures of one plot run (or re-plot run). Ending it erases every image placed in the run, the image
-// definitions "Temp_Pic1" to "Temp_Pic4" and the picture files written for the run.
+// definitions "Temp_Pic1" to "Temp_Pic4" and the picture files written for the run; end it in the run's drawing,
+// locked, as the images are placed.
 class Stamp_Picture_Set {
  public:
   CString Folder;                             // the run's picture folder, "<data folder>\Kovrin_Temp"
