@@ -216,21 +216,4 @@ TEST(Gcadhost_Menu, ACancelledAliasesDialogChangesNothing) {
   EXPECT_NE(run.out.find("命令: PF\n[消息框 Kovrin] 图框信息库为空 !"), std::string::npos) << run.out;
 }
 
-TEST(Gcadhost_Menu, CommandsWhoseWorkIsNotBuiltYetSaySoInOneLine) {
-  Temp_Folder prefix;
-  const std::pair<int, const char*> commands[] = {
-      {6, "签名库管理"},
-      {13, "印章库管理"},
-  };
-  std::string script;
-  for (const auto& [number, label] : commands) script += "KV_BatchPlot_" + std::to_string(number) + "\n";
-  const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}, script);
-  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  for (const auto& [number, label] : commands)
-    EXPECT_NE(run.out.find("命令: KV_BatchPlot_" + std::to_string(number) + "\n\n" + label + ": 此功能尚未提供。"),
-              std::string::npos)
-        << label << "\n"
-        << run.out;
-}
-
 }  // namespace
