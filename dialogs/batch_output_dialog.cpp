@@ -4,7 +4,9 @@
 
 #include "core/bplot_cfg.h"
 #include "dialogs/paper_statistics.h"
+#include "foundations/document_lock.h"
 #include "plot/batch_plot.h"
+#include "plot/page_setup.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ BEGIN_MESSAGE_MAP(Batch_Output_Dialog, CGcUiDialog)
   ON_WM_LBUTTONDOWN()
   ON_WM_CTLCOLOR()
   ON_MESSAGE(0x7101, &Batch_Output_Dialog::On_Ping_Message)
+  ON_BN_CLICKED(934, &Batch_Output_Dialog::On_Abort)
 END_MESSAGE_MAP()
 
 void Batch_Output_Dialog::DoDataExchange(CDataExchange* dx) {
@@ -179,4 +182,46 @@ HBRUSH Batch_Output_Dialog::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
   HBRUSH brush = CGcUiDialog::OnCtlColor(dc, window, kind);
   Path.Colour(*this, dc, window, Settings.Folder_Mode);
   return brush;
+}
+
+void Batch_Output_Dialog::Take_Output_Choices() {
+  Settings.Output_Type = Output_Index;
+  Settings.Folder_Mode = Path_Index;
+  Settings.Plot_Signatures = Plot_Signatures;
+}
+
+void Batch_Output_Dialog::OnCancel() {
+  // The close box while the loop runs: the buttons are hidden, so this can only mean stop.
+  if (Loop_Running()) {
+    Abort = 1;
+    return;
+  }
+  UpdateData(TRUE);
+  Take_Output_Choices();
+  {
+    Document_Lock lock;
+    Settings.Save_To_Drawing();
+    Erase_Job_Markers();
+  }
+  G_Layout_Device.Restore_And_Clean();
+  CGcUiDialog::OnCancel();
+}
+
+void Batch_Output_Dialog::Close_After_Plot() {
+  if (Close_After == 0) return;
+  G_Layout_Device.Restore_And_Clean();
+  Close_After = 0;
+  CGcUiDialog::OnOK();
+}
+
+bool Batch_Output_Dialog::Holds_Device() const { return ::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd); }
+
+void Batch_Output_Dialog::Release_Layout_Device() {
+  // Only a dialog still being edited holds the generated devices; after its Cancel or plot they are gone.
+  if (!Holds_Device()) return;
+  {
+    Document_Lock lock;
+    Erase_Job_Markers();
+  }
+  G_Layout_Device.Restore_And_Clean();
 }

@@ -28,6 +28,21 @@ class Batch_Output_Dialog : public CGcUiDialog {
 
   int Output_Type() const { return Output_Index; }
 
+  // What the plot loop asks of the dialog that handed it the sheets.
+  bool Abort_Requested() const { return Abort != 0; }
+  void Clear_Abort() { Abort = 0; }
+  // True from the OK that handed the plot to the loop until the dialog closes after it.
+  bool Plot_Handed_Off() const { return Close_After != 0; }
+  // True while OK writes the DWG extracts itself.
+  bool Extracting() const { return Extracting_Dwg; }
+  void Close_After_Plot();
+  // True while the dialog is being edited: its device files are in place.
+  bool Holds_Device() const;
+  // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
+  void Release_Layout_Device();
+  // The settings copy takes the output type, folder mode and the dialog's checks from the controls.
+  virtual void Take_Output_Choices();
+
   // A changed margin sizes the papers anew; a changed swatch rewrites the devices.
   virtual void Recompute_Papers(bool reassign) = 0;
   virtual void Fill_Storage_Path_Combo(bool reassign, bool recompute) = 0;
@@ -49,6 +64,12 @@ class Batch_Output_Dialog : public CGcUiDialog {
   void DoDataExchange(CDataExchange* dx) override;
   // The buttons, the list's style and the combos' fixed items; the checks from the configuration and the settings.
   BOOL OnInitDialog() override;
+  // The settings and the markers; the close box while the loop runs means stop.
+  void OnCancel() override;
+
+  // True while the plot loop runs this dialog's sheets.
+  virtual bool Loop_Running() const = 0;
+  virtual void Erase_Job_Markers() = 0;
 
   virtual void On_List_Click(NMHDR* header, LRESULT* result) = 0;
   virtual void On_List_Column_Click(NMHDR* header, LRESULT* result) = 0;
@@ -68,6 +89,8 @@ class Batch_Output_Dialog : public CGcUiDialog {
   void On_Storage_Path_Change();
   void On_Margin_Change();
   void On_Margin_Kill_Focus();
+  // Button 934: stop before the next sheet.
+  void On_Abort() { Abort = 1; }
   void OnMouseMove(UINT flags, CPoint point);
   void OnLButtonDown(UINT flags, CPoint point);
   HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT kind);
@@ -84,6 +107,9 @@ class Batch_Output_Dialog : public CGcUiDialog {
   Path_Link Path{877};
   bool Swatch_Hover = false;
   bool Margin_Suspended = false;
+  unsigned char Abort = 0;
+  unsigned char Close_After = 0;
+  bool Extracting_Dwg = false;
 
  private:
   Dialog_Ids Ids;

@@ -75,7 +75,6 @@ Dlg_BPlot1::~Dlg_BPlot1() {
 BEGIN_MESSAGE_MAP(Dlg_BPlot1, Batch_Output_Dialog)
   ON_BN_CLICKED(876, &Dlg_BPlot1::On_Naming_Sort)
   ON_BN_CLICKED(880, &Dlg_BPlot1::On_Scale_Filter)
-  ON_BN_CLICKED(934, &Dlg_BPlot1::On_Abort)
   ON_CBN_SELCHANGE(863, &Dlg_BPlot1::On_Output_Format_Change)
   ON_CBN_SELCHANGE(864, &Dlg_BPlot1::On_Margin_Change)
   ON_CBN_KILLFOCUS(864, &Dlg_BPlot1::On_Margin_Kill_Focus)

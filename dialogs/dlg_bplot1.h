@@ -58,31 +58,19 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   void Begin_Progress(int lower, int upper);
   void Step_Progress();
   void End_Progress();
-  bool Abort_Requested() const { return Abort != 0; }
-  // True from the OK that handed the plot to the loop until the dialog closes after it.
-  bool Plot_Handed_Off() const { return Close_After != 0; }
-  // True while OK writes the DWG extracts itself.
-  bool Extracting() const { return Extracting_Dwg; }
-  void Clear_Abort() { Abort = 0; }
-  void Close_After_Plot();
-  // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
-  void Release_Layout_Device();
-
-  // The settings copy takes the output type, folder mode and print signatures from the controls.
-  void Take_Output_Choices();
 
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
+  bool Loop_Running() const override { return Plotting; }
+  void Erase_Job_Markers() override { Job.Erase_Markers(); }
 
   void On_List_Click(NMHDR* header, LRESULT* result) override;
   void On_List_Column_Click(NMHDR* header, LRESULT* result) override;
   void On_List_Item_Changed(NMHDR* header, LRESULT* result) override;
   void On_Naming_Sort();
   void On_Scale_Filter();
-  void On_Abort();
   void On_Output_Format_Change();
   void OnPaint();
 
@@ -97,10 +85,7 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   CString Size_Text(const Plot_Drawing1& frame) const;
 
   Check_Places Check_Places_At_Start;
-  unsigned char Abort = 0;
-  unsigned char Close_After = 0;
   bool Plotting = false;
-  bool Extracting_Dwg = false;
 };
 
 // The open batch dialog to files, or null; at most one exists.

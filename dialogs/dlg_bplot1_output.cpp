@@ -71,12 +71,6 @@ void Dlg_BPlot1::OnPaint() {
 
 // The hand-off.
 
-void Dlg_BPlot1::Take_Output_Choices() {
-  Settings.Output_Type = Output_Index;
-  Settings.Folder_Mode = Path_Index;
-  Settings.Plot_Signatures = Plot_Signatures;
-}
-
 bool Dlg_BPlot1::Check_Sheet_Sizes() {
   if (Output_Index == kDwg) return true;
   for (const Plot_Drawing1* frame : Job.Selected) {
@@ -146,33 +140,6 @@ void Dlg_BPlot1::OnOK() {
   Close_After = 1;
 }
 
-void Dlg_BPlot1::OnCancel() {
-  // The close box while the loop runs: the buttons are hidden, so this can only mean stop.
-  if (Plotting) {
-    Abort = 1;
-    return;
-  }
-  UpdateData(TRUE);
-  Take_Output_Choices();
-  {
-    Document_Lock lock;
-    Settings.Save_To_Drawing();
-    Job.Erase_Markers();
-  }
-  G_Layout_Device.Restore_And_Clean();
-  CGcUiDialog::OnCancel();
-}
-
-void Dlg_BPlot1::Release_Layout_Device() {
-  // Only a dialog still being edited holds the generated devices; after its Cancel or plot they are gone.
-  if (!::IsWindow(m_hWnd) || !::IsWindowVisible(m_hWnd)) return;
-  {
-    Document_Lock lock;
-    Job.Erase_Markers();
-  }
-  G_Layout_Device.Restore_And_Clean();
-}
-
 // Progress of the plot loop.
 
 void Dlg_BPlot1::Begin_Progress(int lower, int upper) {
@@ -203,11 +170,3 @@ void Dlg_BPlot1::End_Progress() {
   Enable_Control(*this, 903, Settings.Output_Type == 0);
 }
 
-void Dlg_BPlot1::On_Abort() { Abort = 1; }
-
-void Dlg_BPlot1::Close_After_Plot() {
-  if (Close_After == 0) return;
-  G_Layout_Device.Restore_And_Clean();
-  Close_After = 0;
-  CGcUiDialog::OnOK();
-}

@@ -48,7 +48,6 @@ Dlg_BPlot2::~Dlg_BPlot2() {
 
 BEGIN_MESSAGE_MAP(Dlg_BPlot2, Batch_Output_Dialog)
   ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
-  ON_BN_CLICKED(934, &Dlg_BPlot2::On_Abort)
   ON_COMMAND(32797, &Dlg_BPlot2::On_Export_File_List)
   ON_COMMAND(32798, &Dlg_BPlot2::On_Export_Catalogue)
   ON_BN_CLICKED(kCatalogue, &Dlg_BPlot2::On_Make_Catalogue)
@@ -281,36 +280,4 @@ void Dlg_BPlot2::Mark_Duplicate_Names() {
   std::vector<CString> names;
   for (const auto& frame : Job.Frames) names.push_back(frame->File_Name);
   Mark_Equal_Cells(List, kFileName, names);
-}
-
-// Closing.
-
-
-void Dlg_BPlot2::OnCancel() {
-  // The close box while the loop runs: the buttons are hidden, so this can only mean stop.
-  if (Progress_State.Running()) {
-    Abort = 1;
-    return;
-  }
-  UpdateData(TRUE);
-  Take_Output_Choices();
-  {
-    Document_Lock lock;
-    Settings.Save_To_Drawing();
-    Job.Erase_Markers();
-  }
-  G_Layout_Device.Restore_And_Clean();
-  CGcUiDialog::OnCancel();
-}
-
-bool Dlg_BPlot2::Holds_Device() const { return ::IsWindow(m_hWnd) && ::IsWindowVisible(m_hWnd); }
-
-void Dlg_BPlot2::Release_Layout_Device() {
-  // Only a dialog still being edited holds the generated devices; after its Cancel they are gone.
-  if (!Holds_Device()) return;
-  {
-    Document_Lock lock;
-    Job.Erase_Markers();
-  }
-  G_Layout_Device.Restore_And_Clean();
 }

@@ -87,39 +87,27 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   // Output options.
   void Fill_Storage_Path_Combo(bool reassign, bool recompute) override;
 
-  // The settings copy takes the output type, folder mode and the signature and stamp checks from the controls.
-  void Take_Output_Choices();
-  // A dialog destroyed without its Cancel (replaced, or at unload) still hands the layout its own device back.
-  void Release_Layout_Device();
-  // True while the dialog is being edited: its device files are in place.
-  bool Holds_Device() const;
+  // With the stamp check too.
+  void Take_Output_Choices() override;
 
   // What the plot loop calls.
   void Begin_Progress(int lower, int upper);
   void Step_Progress();
   void End_Progress();
-  bool Abort_Requested() const { return Abort != 0; }
-  void Clear_Abort() { Abort = 0; }
-  // True from the OK that handed the plot to the loop until the dialog closes after it.
-  bool Plot_Handed_Off() const { return Close_After != 0; }
-  // True while OK writes the DWG extracts itself.
-  bool Extracting() const { return Extracting_Dwg; }
-  void Close_After_Plot();
 
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
+  bool Loop_Running() const override { return Progress_State.Running(); }
+  void Erase_Job_Markers() override { Job.Erase_Markers(); }
 
   void On_List_Click(NMHDR* header, LRESULT* result) override;
   void On_List_Column_Click(NMHDR* header, LRESULT* result) override;
   void On_List_Item_Changed(NMHDR* header, LRESULT* result) override;
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
-  // Button 934: stop before the next sheet.
-  void On_Abort();
   // Button 900 and the list menu's file list and catalogue (dlg_bplot2_catalogue.cpp).
   void On_Make_Catalogue();
   void On_Export_File_List();
@@ -136,9 +124,6 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   bool Choose_Stamps(DWG_PLOT_SETTING& chosen);
 
   Check_Places Check_Places_At_Start;
-  unsigned char Abort = 0;
-  unsigned char Close_After = 0;
-  bool Extracting_Dwg = false;
   Batch_Progress Progress_State;
 };
 

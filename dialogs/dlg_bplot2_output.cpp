@@ -59,8 +59,6 @@ void Dlg_BPlot2::OnPaint() {
 }
 
 void Dlg_BPlot2::Take_Output_Choices() {
-  Settings.Output_Type = Output_Index;
-  Settings.Folder_Mode = Path_Index;
-  Settings.Plot_Signatures = Plot_Signatures;
+  Batch_Output_Dialog::Take_Output_Choices();
   Settings.Plot_Stamps = Plot_Stamps;
 }

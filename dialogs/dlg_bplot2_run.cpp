@@ -130,11 +130,3 @@ void Dlg_BPlot2::Step_Progress() {
 
 void Dlg_BPlot2::End_Progress() { Progress_State.End(*this); }
 
-void Dlg_BPlot2::On_Abort() { Abort = 1; }
-
-void Dlg_BPlot2::Close_After_Plot() {
-  if (Close_After == 0) return;
-  G_Layout_Device.Restore_And_Clean();
-  Close_After = 0;
-  CGcUiDialog::OnOK();
-}
