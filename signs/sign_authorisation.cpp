@@ -12,6 +12,7 @@
 #include "gcad/ed/documents.h"
 #include "signs/sign_dates.h"
 #include "signs/sign_entities.h"
+#include "signs/name_sort.h"
 #include "signs/sign_libraries.h"
 #include "win/message_box.h"
 
@@ -50,13 +51,6 @@ void For_Each_Sign(Visit visit) {
       if (!go_on) return;
     }
   }
-}
-
-void Sort_By_Name(std::vector<KV_Sign*>& records) {
-  for (int j = static_cast<int>(records.size()) - 1; j >= 0; --j)
-    for (int k = 0; k < j; ++k)
-      if (records[static_cast<std::size_t>(k)]->Name.Str() > records[static_cast<std::size_t>(j)]->Name.Str())
-        std::swap(records[static_cast<std::size_t>(k)], records[static_cast<std::size_t>(j)]);
 }
 
 CString Row_Number(int row) {
@@ -115,8 +109,8 @@ void Authorise_Signatures() {
       dialog.To_Authorise.push_back(record);
     }
   }
-  Sort_By_Name(dialog.To_Authorise);
-  Sort_By_Name(dialog.No_Code);
+  Sort_Records_By_Name(dialog.To_Authorise);
+  Sort_Records_By_Name(dialog.No_Code);
   dialog.DoModal();
   if (dialog.Changed == 0) return;
 
