@@ -171,7 +171,11 @@ void Write_Key(std::ostringstream& out, const std::wstring& path, const Reg_Key&
   for (const auto& [lower, child] : key.children) Write_Key(out, path + L"\\" + child->name, *child);
 }
 
+// Every change of the hives, written back or not: readers keep what they derived while this stays.
+std::uint64_t g_changes = 0;
+
 void Save(const Hive& hive) {
+  ++g_changes;
   if (win::Prefix().empty()) return;
   std::ostringstream out;
   out << "REGEDIT4\n\n";
@@ -311,9 +315,12 @@ LONG Copy_Out(const std::vector<BYTE>& bytes, LPBYTE data, LPDWORD size) {
 namespace win {
 
 void Load_Registry() {
+  ++g_changes;
   Load(g_machine);
   Load(g_user);
 }
+
+std::uint64_t Registry_Change_Count() { return g_changes; }
 
 }  // namespace win
 

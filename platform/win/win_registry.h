@@ -1,6 +1,7 @@
 // The registry of the virtual Windows; each hive is a REGEDIT4 text file in the prefix.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,8 @@ bool Registry_Get_String(HKEY root, const std::wstring& key, const std::wstring&
 bool Registry_Get_Dword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD& value);
 bool Registry_Key_Exists(HKEY root, const std::wstring& key);
 std::vector<std::wstring> Registry_Subkeys(HKEY root, const std::wstring& key);
+// How many times the hives changed (a value or key set or deleted, the hives loaded): what was read from them
+// stays good while this stays.
+std::uint64_t Registry_Change_Count();
 
 }  // namespace win

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "gcad/plot/style_table_file.h"
 #include "gcad/plot/whole_file.h"
 #include "win/folder_cache.h"
 #include "win/unicode.h"
@@ -114,6 +115,11 @@ std::shared_ptr<const Plotter_Configuration> Kept_Pc3(const std::string& linux_p
 std::shared_ptr<const Paper_Description> Kept_Pmp(const std::string& linux_path, Status& status) {
   static std::map<std::string, Kept<Paper_Description>> kept;
   return Kept_File<Paper_Description>(kept, linux_path, Parse_Pmp, status);
+}
+
+std::shared_ptr<const Style_Table> Kept_Style_Table(const std::string& linux_path, Status& status) {
+  static std::map<std::string, Kept<Style_Table>> kept;
+  return Kept_File<Style_Table>(kept, linux_path, Parse_Style_Table, status);
 }
 
 std::shared_ptr<const std::vector<Listed_File>> Kept_Listing(const std::vector<std::wstring>& folders,

@@ -1,4 +1,4 @@
-// The plotter configurations, paper descriptions and folder listings the plot-settings validator reads, kept
+// The plotter configurations, paper descriptions, plot-style tables and folder listings the plot reads, kept
 // while their files and folders stay as they were, so a batch reads them once and not once a sheet.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "gcad/plot/pc3_file.h"
 #include "gcad/plot/plot_status.h"
 #include "gcad/plot/pmp_file.h"
+#include "gcad/plot/style_table.h"
 
 namespace gcad_plot {
 
@@ -18,6 +19,8 @@ namespace gcad_plot {
 // status.
 std::shared_ptr<const Plotter_Configuration> Kept_Pc3(const std::string& linux_path, Status& status);
 std::shared_ptr<const Paper_Description> Kept_Pmp(const std::string& linux_path, Status& status);
+// The plot-style table a sheet plots with: a batch plots every sheet with the same one.
+std::shared_ptr<const Style_Table> Kept_Style_Table(const std::string& linux_path, Status& status);
 
 struct Listed_File {
   std::wstring name;          // as the folder holds it

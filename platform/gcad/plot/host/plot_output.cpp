@@ -11,7 +11,7 @@
 #include "gcad/plot/host/plot_renderer.h"
 #include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/plot/paper_transform.h"
-#include "gcad/plot/style_table_file.h"
+#include "gcad/plot/host/kept_plot_files.h"
 #include "gcad/plot/whole_file.h"
 #include "win/unicode.h"
 #include "win/clock.h"
@@ -172,13 +172,12 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   Status s = Window_To_Paper(paper, transform);
   if (!s.ok()) return s;
 
-  Style_Table table;
-  const bool with_table = request.plot_styles && !request.style_table.empty();
-  if (with_table) {
+  std::shared_ptr<const Style_Table> table;
+  if (request.plot_styles && !request.style_table.empty()) {
     const std::string path = Find_Style_Table(request.style_table);
     if (path.empty()) return Status(Plot_Error::Bad_File, L"找不到打印样式表\"" + request.style_table + L"\"");
-    s = Read_Style_Table_File(path, table);
-    if (!s.ok()) return s;
+    table = Kept_Style_Table(path, s);
+    if (!table) return s;
   }
 
   // A printer's job is spooled through its own driver when it has one, else as a PDF.
@@ -211,7 +210,7 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   std::unique_ptr<Device> device = driver->make(options);
   device->Begin_Page(page);
   Render_Settings settings;
-  settings.table = with_table ? &table : nullptr;
+  settings.table = table.get();
   settings.look.plot_styles = request.plot_styles;
   settings.look.plot_lineweights = request.lineweights;
   settings.image_frame = request.image_frame;

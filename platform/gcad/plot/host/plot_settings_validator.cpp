@@ -13,17 +13,16 @@
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
+#include "win/win_registry.h"
 
 namespace gcad_plot {
 namespace {
 
 // The folders an environment value lists; without the value, the installation's own folder.
-std::vector<std::wstring> Folder_List(const wchar_t* env_name, const wchar_t* installed) {
+std::vector<std::wstring> Read_Folder_List(const wchar_t* env_name, const std::wstring& installed) {
   std::vector<std::wstring> out;
   wchar_t buffer[4096];
-  const std::wstring text = gcedGetEnv(env_name, buffer, 4096) == RTNORM && buffer[0] != 0
-                                ? std::wstring(buffer)
-                                : gcad_host::Install_Folder() + installed;
+  const std::wstring text = gcedGetEnv(env_name, buffer, 4096) == RTNORM && buffer[0] != 0 ? std::wstring(buffer) : installed;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(L';', start);
@@ -34,6 +33,24 @@ std::vector<std::wstring> Folder_List(const wchar_t* env_name, const wchar_t* in
     start = end + 1;
   }
   return out;
+}
+
+// The folder settings are asked for at every answer of the validator, hundreds of times a sheet in a batch; they
+// are read again only when the registry changed.
+std::vector<std::wstring> Folder_List(const wchar_t* env_name, const wchar_t* installed) {
+  struct Kept_Setting {
+    std::uint64_t registry_changes = 0;
+    std::wstring installed;
+    std::vector<std::wstring> folders;
+  };
+  static std::map<std::wstring, Kept_Setting> kept;
+  const std::uint64_t changes = win::Registry_Change_Count();
+  const std::wstring default_folder = gcad_host::Install_Folder() + installed;
+  auto found = kept.find(env_name);
+  if (found != kept.end() && found->second.registry_changes == changes && found->second.installed == default_folder)
+    return found->second.folders;
+  Kept_Setting setting{changes, default_folder, Read_Folder_List(env_name, default_folder)};
+  return kept.insert_or_assign(env_name, std::move(setting)).first->second.folders;
 }
 
 std::wstring Without_Pc3(std::wstring name) {
