@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +63,34 @@ bool Read_Listing(const std::string& folder, const File_Stamp& stamp, Listing& o
   }
   ::closedir(dir);
   return true;
+}
+
+bool Is_Ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The first entry of the folder whose name equals `name` without case, read once and not kept: a folder the batch
+// writes into changes with every sheet, and building its listing for one answer cost more than the answer.
+std::string Search_Folder(const std::string& dir, const std::string& exact, std::wstring_view name) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return exact;
+  const bool ascii = Is_Ascii(exact);
+  std::string found = exact;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view entry = e->d_name;
+    const bool same = ascii && Is_Ascii(entry)
+                          ? entry.size() == exact.size() &&
+                                std::equal(entry.begin(), entry.end(), exact.begin(), [](char a, char b) {
+                                  return Fold_Case(static_cast<unsigned char>(a)) == Fold_Case(static_cast<unsigned char>(b));
+                                })
+                          : Folded(Utf8_To_Wide(entry)) == Folded(name);
+    if (same) {
+      found = entry;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
 }
 
 std::string Pick(const Listing& listing, const std::string& exact, std::wstring_view name) {
@@ -140,10 +169,11 @@ std::string Resolve_Name(const std::string& folder, std::wstring_view name, File
     listings.erase(it);
   }
   // A folder changed moments ago is not kept (another change may yet carry the same time): the name is
-  // looked for directly, and the folder read only when the name is not there as written.
+  // looked for directly, and the folder searched only when the name is not there as written.
   if (!Settled(now)) {
     struct stat st {};
     if (::stat((folder + "/" + exact).c_str(), &st) == 0) return exact;
+    return Search_Folder(dir, exact, name);
   }
   Listing listing;
   if (!Read_Listing(dir, now, listing)) return exact;

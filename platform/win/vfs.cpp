@@ -98,6 +98,30 @@ std::string Resolve(const std::wstring& full, Resolved* out) {
 
 }  // namespace
 
+namespace {
+
+// A file in a folder resolved before is the folder's answer and the name looked up in it: a batch asks for a new
+// file in the same output folder several times a sheet, and resolving every folder along the way again cost more
+// than the sheet's own file work.
+std::string Resolve_In_Parent(const std::wstring& full, Resolved* out) {
+  const std::size_t slash = full.rfind(L'\\');
+  if (slash == std::wstring::npos || slash <= 2 || slash + 1 == full.size()) return Resolve(full, out);
+  const std::wstring parent = full.substr(0, slash);
+  const std::string parent_path = To_Host_Path(parent);
+  const auto& memo = Resolved_Paths();
+  const auto kept = memo.find(parent);
+  if (kept == memo.end() || kept->second.path != parent_path) return Resolve(full, out);
+  *out = kept->second;
+  const std::wstring_view leaf = std::wstring_view(full).substr(slash + 1);
+  File_Stamp stamp;
+  const std::string name = Resolve_Name(parent_path, leaf, &stamp);
+  out->folders.emplace_back(parent_path, stamp);
+  out->exact = out->exact && name == Wide_To_Utf8(leaf);
+  return parent_path + "/" + name;
+}
+
+}  // namespace
+
 void Set_Prefix(const std::string& linuxFolder) {
   g_prefix = linuxFolder;
   Resolved_Paths().clear();
@@ -151,7 +175,7 @@ std::string To_Host_Path(std::wstring_view windowsPath) {
     memo.erase(it);
   }
   Resolved resolved;
-  resolved.path = Resolve(Full_Windows_Path(windowsPath), &resolved);
+  resolved.path = Resolve_In_Parent(Full_Windows_Path(windowsPath), &resolved);
   const bool settled = std::all_of(resolved.folders.begin(), resolved.folders.end(),
                                    [](const auto& f) { return Unchanged(f.second, f.second); });
   if (!settled && !resolved.exact) return resolved.path;

@@ -24,6 +24,7 @@
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/device_files.h"
 #include "gcad/ed/documents.h"
+#include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/host/host_plot_files.h"
 #include "gcad/plot/host/plot_output.h"
@@ -179,6 +180,20 @@ TEST_F(Page_Setup_Test, TheDeviceListFollowsFilesChangedOutsideAndThroughTheStan
       EXPECT_FALSE(gcad_plot::Find_Device(name, info)) << c.what;
     }
   }
+}
+
+TEST_F(Page_Setup_Test, AChangedPlotterFolderSettingIsSeenAtTheNextAnswer) {
+  const std::wstring folder = gcad_plot::Plotter_Folders().front();
+  ASSERT_TRUE(Lists_Device(L"DWG To PDF.pc3"));
+  const std::wstring other = L"C:\\Other Plotters";
+  ASSERT_TRUE(Make_Folder_Path(other.c_str()));
+  ASSERT_TRUE(CopyFileW((folder + L"\\DWG To PDF.pc3").c_str(), (other + L"\\Elsewhere.pc3").c_str(), TRUE));
+  ASSERT_EQ(gcedSetEnv(L"PrinterConfigDir", other.c_str()), RTNORM);
+  EXPECT_TRUE(Lists_Device(L"Elsewhere.pc3"));
+  EXPECT_FALSE(Lists_Device(L"DWG To PDF.pc3"));
+  ASSERT_EQ(gcedSetEnv(L"PrinterConfigDir", folder.c_str()), RTNORM);
+  EXPECT_FALSE(Lists_Device(L"Elsewhere.pc3"));
+  EXPECT_TRUE(Lists_Device(L"DWG To PDF.pc3"));
 }
 
 TEST_F(Page_Setup_Test, AChangedConfigurationOrPaperDescriptionIsReadAgain) {

@@ -55,6 +55,8 @@ TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
       {"deleted outside", [&] { std::filesystem::remove(in + "NEW.pc3"); }, L"C:\\plotters\\new.PC3", in + "new.PC3"},
       {"deleted through the stand-in", [&] { (void)DeleteFileW(L"C:\\Plotters\\Made.pc3"); }, L"C:\\PLOTTERS\\MADE.PC3",
        in + "MADE.PC3"},
+      {"created outside, named beyond ASCII", [&] { test_support::Write_File(in + "\xc3\x84rger.pc3", ""); },
+       L"C:\\plotters\\\u00e4RGER.pc3", in + "\xc3\x84rger.pc3"},
       {"a folder made outside", [&] { std::filesystem::create_directory(in + "Sub"); }, L"C:\\plotters\\SUB\\a.pc3",
        in + "Sub/a.pc3"},
   };
