@@ -33,12 +33,37 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 
 // A name as names compare: each character upper-cased as gcdbCompareNoCase does, so two names compare equal
 // exactly when their folds are equal.
+wchar_t Fold_Char(wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); }
+
 std::wstring Fold(std::wstring_view name) {
   std::wstring folded(name);
-  for (auto& c : folded) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  for (auto& c : folded) c = Fold_Char(c);
   return folded;
 }
+
+// FNV-1a over the characters; a stored key hashes as it is, an asked name as it folds.
+constexpr std::size_t kFnv_Basis = 14695981039346656037ull, kFnv_Prime = 1099511628211ull;
+std::size_t Mix(std::size_t h, wchar_t c) { return (h ^ static_cast<std::size_t>(c)) * kFnv_Prime; }
 }  // namespace
+
+std::size_t GcDbSymbolTable::Folded_Hash::operator()(const std::wstring& folded) const {
+  std::size_t h = kFnv_Basis;
+  for (const wchar_t c : folded) h = Mix(h, c);
+  return h;
+}
+
+std::size_t GcDbSymbolTable::Folded_Hash::operator()(Asked_Name asked) const {
+  std::size_t h = kFnv_Basis;
+  for (const wchar_t c : asked.text) h = Mix(h, Fold_Char(c));
+  return h;
+}
+
+bool GcDbSymbolTable::Folded_Equal::operator()(Asked_Name asked, const std::wstring& folded) const {
+  if (asked.text.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < folded.size(); ++i)
+    if (Fold_Char(asked.text[i]) != folded[i]) return false;
+  return true;
+}
 
 // ---- tables
 
@@ -56,7 +81,7 @@ const GcDbFieldTable& GcDbSymbolTable::fieldTable() const {
 
 Gcad::ErrorStatus GcDbSymbolTable::getAt(const GCHAR* name, GcDbObjectId& id, bool getErased) const {
   if (name == nullptr) return Gcad::eInvalidInput;
-  const auto it = by_name_.find(Fold(name));
+  const auto it = by_name_.find(Asked_Name{name});
   if (it == by_name_.end()) return Gcad::eKeyNotFound;
   // The first record of the name in table order that counts, as a scan of the table would find it.
   for (const std::uint32_t place : it->second) {

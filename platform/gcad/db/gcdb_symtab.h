@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,11 +46,28 @@ class GcDbSymbolTable : public GcDbObject {
   // A listed record's name changed: it moves to the new name, keeping its place among records of that name.
   void Renamed(GcDbObjectId id, const std::wstring& before, const std::wstring& after);
 
+  // A name as asked, found in the index without folding it into a string of its own first: entities ask for
+  // their layer and linetype by name each time they draw.
+  struct Asked_Name {
+    std::wstring_view text;
+  };
+  struct Folded_Hash {
+    using is_transparent = void;
+    std::size_t operator()(const std::wstring& folded) const;
+    std::size_t operator()(Asked_Name asked) const;
+  };
+  struct Folded_Equal {
+    using is_transparent = void;
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return a == b; }
+    bool operator()(Asked_Name asked, const std::wstring& folded) const;
+    bool operator()(const std::wstring& folded, Asked_Name asked) const { return (*this)(asked, folded); }
+  };
+
   std::wstring table_name_;
   GcDbObjectIdArray records_;
   // Places in records_ under each name folded as names compare, in table order; erased records stay filed
   // (whether one counts is asked when it is looked up), so erase and unerase change nothing here.
-  std::unordered_map<std::wstring, std::vector<std::uint32_t>> by_name_;
+  std::unordered_map<std::wstring, std::vector<std::uint32_t>, Folded_Hash, Folded_Equal> by_name_;
   std::unordered_map<const GcDbStub*, std::uint32_t> place_;
 };
 
