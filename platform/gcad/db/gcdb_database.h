@@ -90,13 +90,13 @@ class GcDbDatabase : public GcRxObject {
   Gcad::ErrorStatus getRegAppTable(GcDbRegAppTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
   Gcad::ErrorStatus getDimStyleTable(GcDbDimStyleTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
   Gcad::ErrorStatus getNamedObjectsDictionary(GcDbDictionary*& dict, GcDb::OpenMode mode = GcDb::kForRead);
-  GcDbObjectId blockTableId() const { return Table_Id(L"BLOCK_RECORD"); }
-  GcDbObjectId layerTableId() const { return Table_Id(L"LAYER"); }
-  GcDbObjectId linetypeTableId() const { return Table_Id(L"LTYPE"); }
-  GcDbObjectId textStyleTableId() const { return Table_Id(L"STYLE"); }
-  GcDbObjectId viewportTableId() const { return Table_Id(L"VPORT"); }
-  GcDbObjectId regAppTableId() const { return Table_Id(L"APPID"); }
-  GcDbObjectId dimStyleTableId() const { return Table_Id(L"DIMSTYLE"); }
+  GcDbObjectId blockTableId() const { static const std::wstring table(L"BLOCK_RECORD"); return Table_Id(table); }
+  GcDbObjectId layerTableId() const { static const std::wstring table(L"LAYER"); return Table_Id(table); }
+  GcDbObjectId linetypeTableId() const { static const std::wstring table(L"LTYPE"); return Table_Id(table); }
+  GcDbObjectId textStyleTableId() const { static const std::wstring table(L"STYLE"); return Table_Id(table); }
+  GcDbObjectId viewportTableId() const { static const std::wstring table(L"VPORT"); return Table_Id(table); }
+  GcDbObjectId regAppTableId() const { static const std::wstring table(L"APPID"); return Table_Id(table); }
+  GcDbObjectId dimStyleTableId() const { static const std::wstring table(L"DIMSTYLE"); return Table_Id(table); }
   GcDbObjectId namedObjectsDictionaryId() const { return nod_; }
   GcDbObjectId layoutDictionaryId() const;
   GcDbObjectId plotSettingsDictionaryId() const;

@@ -33,7 +33,10 @@ GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : 
 
 // A name as names compare: each character upper-cased as gcdbCompareNoCase does, so two names compare equal
 // exactly when their folds are equal.
-wchar_t Fold_Char(wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); }
+wchar_t Fold_Char(wchar_t c) {
+  if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c;
+  return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+}
 
 std::wstring Fold(std::wstring_view name) {
   std::wstring folded(name);
