@@ -37,7 +37,7 @@ std::vector<std::wstring> Read_Folder_List(const wchar_t* env_name, const std::w
 
 // The folder settings are asked for at every answer of the validator, hundreds of times a sheet in a batch; they
 // are read again only when the registry changed.
-std::vector<std::wstring> Folder_List(const wchar_t* env_name, const wchar_t* installed) {
+const std::vector<std::wstring>& Folder_List(const wchar_t* env_name, const wchar_t* installed) {
   struct Kept_Setting {
     std::uint64_t registry_changes = 0;
     std::wstring installed;
@@ -110,9 +110,9 @@ double Device_Info::Dpi() const {
 
 std::wstring Windows_Printer_Folder() { return L"C:\\windows\\printers"; }
 
-std::vector<std::wstring> Plotter_Folders() { return Folder_List(L"PrinterConfigDir", L"\\Plotters"); }
-std::vector<std::wstring> Paper_Folders() { return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files"); }
-std::vector<std::wstring> Style_Folders() { return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles"); }
+const std::vector<std::wstring>& Plotter_Folders() { return Folder_List(L"PrinterConfigDir", L"\\Plotters"); }
+const std::vector<std::wstring>& Paper_Folders() { return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files"); }
+const std::vector<std::wstring>& Style_Folders() { return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles"); }
 
 void Media_Size_Mm(const Device_Info& device, const Media& media, double& width, double& length) {
   width = media.Width_Mm(device.Dpi());
@@ -150,12 +150,12 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
   }
   if (!gcad_host::Command_Active()) return Look_Up_Device(name, wanted, why);
   static std::map<std::wstring, Found_In_Command> found;
-  Found_In_Command now{gcad_host::Outer_Command_Serial(), win::Change_Count(), Plotter_Folders(), Paper_Folders(),
-                       nullptr};
+  const std::uint64_t command = gcad_host::Outer_Command_Serial(), changes = win::Change_Count();
   const auto it = found.find(name);
-  if (it != found.end() && it->second.command == now.command && it->second.changes == now.changes &&
-      it->second.plotter_folders == now.plotter_folders && it->second.paper_folders == now.paper_folders)
+  if (it != found.end() && it->second.command == command && it->second.changes == changes &&
+      it->second.plotter_folders == Plotter_Folders() && it->second.paper_folders == Paper_Folders())
     return it->second.device;
+  Found_In_Command now{command, changes, Plotter_Folders(), Paper_Folders(), nullptr};
   now.device = Look_Up_Device(name, wanted, why);
   if (!now.device) {
     if (it != found.end()) found.erase(it);

@@ -29,9 +29,9 @@ inline constexpr const wchar_t* kNoDevice = L"无";
 std::wstring Windows_Printer_Folder();
 
 // Folder lists of the host (";"-separated Windows paths from its environment values).
-std::vector<std::wstring> Plotter_Folders();
-std::vector<std::wstring> Paper_Folders();
-std::vector<std::wstring> Style_Folders();
+const std::vector<std::wstring>& Plotter_Folders();
+const std::vector<std::wstring>& Paper_Folders();
+const std::vector<std::wstring>& Style_Folders();
 
 // The device of that name (case ignored, ".pc3" optional) as its files now stand; false when no folder has it or the
 // configuration or its paper description cannot be read (`why` says which).
