@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
@@ -571,10 +572,45 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   return TRUE;
 }
 
+namespace {
+
+// A box in one colour written straight into an image's pixels, exactly the pixels cairo would fill without
+// anti-aliasing: a progress bar fills a hundred bands a paint, and a cairo context for each cost more than the
+// pixels. False when the target is no plain image.
+bool Fill_Pixels(const Context& c, const RECT& r, COLORREF colour) {
+  cairo_surface_t* s = c.surface;
+  if (s == nullptr || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  const long dx = c.viewport_org.x - c.window_org.x, dy = c.viewport_org.y - c.window_org.y;
+  long x0 = std::min(r.left, r.right) + dx, x1 = std::max(r.left, r.right) + dx;
+  long y0 = std::min(r.top, r.bottom) + dy, y1 = std::max(r.top, r.bottom) + dy;
+  if (c.clipped) {
+    x0 = std::max<long>(x0, c.clip.left), x1 = std::min<long>(x1, c.clip.right);
+    y0 = std::max<long>(y0, c.clip.top), y1 = std::min<long>(y1, c.clip.bottom);
+  }
+  x0 = std::max(x0, 0L), y0 = std::max(y0, 0L);
+  x1 = std::min<long>(x1, cairo_image_surface_get_width(s)), y1 = std::min<long>(y1, cairo_image_surface_get_height(s));
+  if (x0 >= x1 || y0 >= y1) return true;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(GetRValue(colour)) << 16 |
+                              static_cast<std::uint32_t>(GetGValue(colour)) << 8 | GetBValue(colour);
+  for (long y = y0; y < y1; ++y)
+    std::fill_n(reinterpret_cast<std::uint32_t*>(data + y * stride) + x0, x1 - x0, pixel);
+  cairo_surface_mark_dirty_rectangle(s, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                     static_cast<int>(y1 - y0));
+  return true;
+}
+
+}  // namespace
+
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   Context* c = Ctx(dc);
   Object* b = Obj(brush);
   if (!c || !rect || !b || b->null) return 0;
+  if (Fill_Pixels(*c, *rect, b->colour)) return 1;
   cairo_t* cr = gdi::Begin(c);
   gdi::Fill_Box(cr, rect->left, rect->top, rect->right, rect->bottom, b->colour);
   cairo_destroy(cr);
