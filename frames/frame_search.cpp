@@ -226,13 +226,16 @@ bool Search_Frames(Plot_Job& job) {
     G_Drawing_Helper.Activate_Layout_Of(Job_Start_Space(job));
   }
 
-  // First occurrence of each entity in the search list.
+  // Each frame's entity at its first place in the search list. Only the frames' entities are filed: the list
+  // holds every entity of the spaces searched.
   std::unordered_map<const void*, int> position;
-  position.reserve(search_list.size());
-  for (std::size_t k = 0; k < search_list.size(); ++k) position.emplace(search_list[k].stub(), static_cast<int>(k));
+  for (const auto& f : Job_Frames(job)) position.emplace(f->Entity.stub(), -1);
+  for (std::size_t k = 0; k < search_list.size(); ++k) {
+    const auto at = position.find(search_list[k].stub());
+    if (at != position.end() && at->second < 0) at->second = static_cast<int>(k);
+  }
   for (const auto& f : Job_Frames(job)) {
-    const auto at = position.find(f->Entity.stub());
-    f->Selection_Index = at == position.end() ? -1 : at->second;
+    f->Selection_Index = position.at(f->Entity.stub());
     if (f->Width * f->Height > static_cast<double>(Job_Largest_Width(job)) * Job_Largest_Height(job)) {
       Job_Largest_Width(job) = Whole_Units(f->Width);
       Job_Largest_Height(job) = Whole_Units(f->Height);
