@@ -5,7 +5,9 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <mutex>
+#include <set>
 #include <qpdf/QPDF.hh>
 #include <stdexcept>
 
@@ -24,9 +26,11 @@ struct Pdf_Face {
   std::string postscript_name;
   int bbox[4] = {0, 0, 0, 0};  // font units
   int ascent = 0, descent = 0, cap_height = 0;
-  // Subsets made for earlier files, by their glyph ids: sheets of a batch mostly show the same glyphs.
+  // The program embedded last: made for the glyphs of the files before, which sheets of a batch mostly share.
+  // A file whose glyphs it holds embeds it as it is; subsetting a large face costs more than a whole sheet.
   std::mutex lock;
-  std::map<std::vector<std::uint32_t>, std::shared_ptr<const std::string>> subsets;
+  std::set<std::uint32_t> embedded_glyphs, embedded_unicodes;
+  std::shared_ptr<const std::string> embedded;
 
   ~Pdf_Face() {
     hb_font_destroy(font);
@@ -37,7 +41,8 @@ struct Pdf_Face {
 
 namespace {
 
-constexpr std::size_t kKeptSubsets = 32;
+// A program shared with other files holds at most this many glyphs beyond four times the file's own.
+constexpr std::size_t kSharedGlyphsBeyond = 512;
 
 int Be16(const char* p) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) << 8 |
@@ -105,13 +110,8 @@ std::shared_ptr<Pdf_Face> Load_Face(const Font_File& file, std::wstring& reason)
   return face;
 }
 
-std::shared_ptr<const std::string> Subset(Pdf_Face& face, const std::vector<std::uint32_t>& glyphs,
-                                          const std::vector<std::uint32_t>& unicodes) {
-  {
-    std::lock_guard<std::mutex> guard(face.lock);
-    auto found = face.subsets.find(glyphs);
-    if (found != face.subsets.end()) return found->second;
-  }
+std::shared_ptr<const std::string> Subset(const Pdf_Face& face, const std::set<std::uint32_t>& glyphs,
+                                          const std::set<std::uint32_t>& unicodes) {
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (!input) throw std::runtime_error("no memory for a font subset");
   for (std::uint32_t g : glyphs) hb_set_add(hb_subset_input_glyph_set(input), g);
@@ -133,10 +133,31 @@ std::shared_ptr<const std::string> Subset(Pdf_Face& face, const std::vector<std:
   hb_blob_destroy(blob);
   hb_face_destroy(subset);
   if (bytes->empty()) throw std::runtime_error("cannot subset the font " + face.postscript_name);
-  std::lock_guard<std::mutex> guard(face.lock);
-  if (face.subsets.size() >= kKeptSubsets) face.subsets.clear();
-  face.subsets.emplace(glyphs, bytes);
   return bytes;
+}
+
+// The program for a file's glyphs: the one embedded last when it holds them all; else one for them and the
+// glyphs before, while that stays small; else one for the file's glyphs alone.
+std::shared_ptr<const std::string> Program_For(Pdf_Face& face, std::set<std::uint32_t>& glyphs,
+                                               const std::set<std::uint32_t>& unicodes) {
+  std::lock_guard<std::mutex> guard(face.lock);
+  if (face.embedded && std::includes(face.embedded_glyphs.begin(), face.embedded_glyphs.end(), glyphs.begin(),
+                                     glyphs.end())) {
+    glyphs = face.embedded_glyphs;
+    return face.embedded;
+  }
+  std::set<std::uint32_t> all_glyphs = face.embedded_glyphs, all_unicodes = face.embedded_unicodes;
+  all_glyphs.insert(glyphs.begin(), glyphs.end());
+  all_unicodes.insert(unicodes.begin(), unicodes.end());
+  if (all_glyphs.size() > 4 * glyphs.size() + kSharedGlyphsBeyond) {
+    all_glyphs = glyphs;
+    all_unicodes = unicodes;
+  }
+  face.embedded = Subset(face, all_glyphs, all_unicodes);
+  face.embedded_glyphs = std::move(all_glyphs);
+  face.embedded_unicodes = std::move(all_unicodes);
+  glyphs = face.embedded_glyphs;
+  return face.embedded;
 }
 
 void Put_Hex4(std::string& out, std::uint32_t value) {
@@ -156,7 +177,7 @@ void Put_Utf16(std::string& out, std::uint32_t c) {
 }
 
 // Six capitals naming the subset, from its glyphs: the same subset gets the same name.
-std::string Subset_Tag(const std::vector<std::uint32_t>& glyphs, int index) {
+std::string Subset_Tag(const std::set<std::uint32_t>& glyphs, int index) {
   std::uint64_t hash = 1469598103934665603ULL ^ static_cast<std::uint64_t>(index);
   for (std::uint32_t g : glyphs) hash = (hash ^ g) * 1099511628211ULL;
   std::string tag;
@@ -237,16 +258,17 @@ void Pdf_Fonts::Embed(QPDF& doc) {
   for (std::size_t index = 0; index < fonts_.size(); ++index) {
     File_Font& font = fonts_[index];
     const Pdf_Face& face = *font.face;
-    std::vector<std::uint32_t> glyphs{0}, unicodes;
+    std::set<std::uint32_t> glyphs{0}, unicodes;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> to_unicode;
     for (const auto& [glyph, used] : font.glyphs) {
-      if (glyph != 0) glyphs.push_back(glyph);
+      glyphs.insert(glyph);
       if (used.unicode != 0) {
-        unicodes.push_back(used.unicode);
+        unicodes.insert(used.unicode);
         to_unicode.emplace_back(glyph, used.unicode);
       }
     }
-    const std::shared_ptr<const std::string> program = Subset(*font.face, glyphs, unicodes);
+    // `glyphs` becomes those the program holds, which name it.
+    const std::shared_ptr<const std::string> program = Program_For(*font.face, glyphs, unicodes);
     const std::string base = "/" + Subset_Tag(glyphs, static_cast<int>(index)) + face.postscript_name;
     const double scale = 1000.0 / face.units_per_em;
     auto thousandths = [scale](int units) {
