@@ -169,7 +169,7 @@ class Pdf_Device final : public Device {
       if (translucent) {
         QPDFObjectHandle mask = QPDFObjectHandle::newStream(doc_.get(), alpha);
         mask.replaceDict(QPDFObjectHandle::parse(common + " /ColorSpace /DeviceGray >>"));
-        xobject.replaceKey("/SMask", mask);
+        xobject.getDict().replaceKey("/SMask", mask);
       }
       const std::string name = "/Im" + std::to_string(++images_);
       page_images_.emplace_back(name, xobject);

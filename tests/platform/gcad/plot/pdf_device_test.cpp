@@ -2,6 +2,7 @@
 // fonts shared by the pages of a file and right in every later file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -176,6 +177,36 @@ TEST(Pdf_Device, PagesShareTheirFontsAndEveryLaterFileShowsItsOwnGlyphs) {
     const Grey_Page page = Render(path, 100);
     ASSERT_GT(page.width, 0);
     EXPECT_GT(page.Dark_Count(20, 100, 32, 120), 20) << f;
+  }
+}
+
+TEST(Pdf_Device, PicturesShowTheirPixelsAsSquaresBlendedByTheirAlpha) {
+  Temp_Folder dir;
+  const std::string path = dir / "picture.pdf";
+  auto d = Pdf(path);
+  d->Begin_Page(kSquare);
+  // Three pixels across, 60 x 20 mm: opaque red, half-covering green, fully clear blue.
+  d->Image({3, 1, {0xFFFF0000, 0x8000FF00, 0x000000FF}, {20, 100}, {60, 0}, {0, 20}});
+  d->End_Page();
+  ASSERT_TRUE(d->Finish().ok());
+  EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
+  const std::string ppm = Command_Output("pdftoppm -r 50 '" + path + "'");
+  int width = 0, height = 0, max = 0, used = 0;
+  ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used), 3);
+  const auto rgb = [&](double x_mm, double y_mm) {
+    const int x = static_cast<int>(x_mm * 50 / 25.4), y = height - 1 - static_cast<int>(y_mm * 50 / 25.4);
+    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + used + 1) + 3 * (static_cast<std::size_t>(y) * width + x);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  struct Probe {
+    double x, y;
+    std::array<int, 3> want;
+  } probes[] = {{30, 110, {255, 0, 0}}, {50, 110, {127, 255, 127}}, {70, 110, {255, 255, 255}},
+                // Sharp squares: the edge between red and green stays unblended a millimetre from it.
+                {39, 110, {255, 0, 0}}, {41, 110, {127, 255, 127}}};
+  for (const Probe& p : probes) {
+    const auto got = rgb(p.x, p.y);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], p.want[i], 12) << p.x << " channel " << i;
   }
 }
 
