@@ -31,6 +31,8 @@ struct Pdf_Face {
   std::mutex lock;
   std::set<std::uint32_t> embedded_glyphs, embedded_unicodes;
   std::shared_ptr<const std::string> embedded;
+  // The digits go in together: sheet numbers differ most from file to file.
+  std::map<std::uint32_t, std::uint32_t> digits;  // glyph id to character
 
   ~Pdf_Face() {
     hb_font_destroy(font);
@@ -104,6 +106,10 @@ std::shared_ptr<Pdf_Face> Load_Face(const Font_File& file, std::wstring& reason)
   hb_position_t v = 0;
   if (hb_ot_metrics_get_position(face->font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &v)) face->ascent = v;
   if (hb_ot_metrics_get_position(face->font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &v)) face->descent = v;
+  for (char32_t digit = U'0'; digit <= U'9'; ++digit) {
+    hb_codepoint_t glyph = 0;
+    if (hb_font_get_nominal_glyph(face->font, digit, &glyph) && glyph != 0) face->digits.emplace(glyph, digit);
+  }
   face->cap_height = face->ascent;
   if (hb_ot_metrics_get_position(face->font, HB_OT_METRICS_TAG_CAP_HEIGHT, &v) && v > 0) face->cap_height = v;
   loaded.emplace(key, face);
@@ -149,6 +155,14 @@ std::shared_ptr<const std::string> Program_For(Pdf_Face& face, std::set<std::uin
   std::set<std::uint32_t> all_glyphs = face.embedded_glyphs, all_unicodes = face.embedded_unicodes;
   all_glyphs.insert(glyphs.begin(), glyphs.end());
   all_unicodes.insert(unicodes.begin(), unicodes.end());
+  for (const auto& [glyph, digit] : face.digits)
+    if (glyphs.count(glyph) != 0) {
+      for (const auto& [g, d] : face.digits) {
+        all_glyphs.insert(g);
+        all_unicodes.insert(d);
+      }
+      break;
+    }
   if (all_glyphs.size() > 4 * glyphs.size() + kSharedGlyphsBeyond) {
     all_glyphs = glyphs;
     all_unicodes = unicodes;
