@@ -40,8 +40,8 @@ void Append_Number(std::string& out, double value, int decimals) {
   char buffer[32];
   char* p = buffer;
   if (units < 0) *p++ = '-';
-  const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
-                                                 : static_cast<unsigned long long>(units);
+  const unsigned long long magnitude =
+      units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
   p = std::to_chars(p, buffer + sizeof buffer, magnitude / kPower[decimals]).ptr;
   unsigned long long fraction = magnitude % kPower[decimals];
   if (fraction != 0) {

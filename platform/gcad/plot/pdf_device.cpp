@@ -1,12 +1,11 @@
 // The PDF driver: each page's content is written here, the file assembled and written by qpdf.
 #define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 
 #include "gcad/plot/device_registry.h"
@@ -88,10 +87,10 @@ class Pdf_Device final : public Device {
       }
       QPDFObjectHandle page = doc_->makeIndirectObject(QPDFObjectHandle::newDictionary());
       page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-      page.replaceKey("/MediaBox", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0),
-                                                               QPDFObjectHandle::newInteger(0),
-                                                               QPDFObjectHandle::newReal(width_, kDecimals),
-                                                               QPDFObjectHandle::newReal(height_, kDecimals)}));
+      page.replaceKey("/MediaBox",
+                      QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                                                  QPDFObjectHandle::newReal(width_, kDecimals),
+                                                  QPDFObjectHandle::newReal(height_, kDecimals)}));
       page.replaceKey("/Contents", QPDFObjectHandle::newStream(doc_.get(), content_));
       // Direct, so the page object holds its resources: the plug-in patches the bytes around them.
       page.replaceKey("/Resources", resources);

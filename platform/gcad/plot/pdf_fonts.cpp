@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <mutex>
-#include <set>
 #include <qpdf/QPDF.hh>
+#include <set>
 #include <stdexcept>
 
 #include "gcad/plot/font_faces.h"
@@ -47,8 +47,8 @@ namespace {
 constexpr std::size_t kSharedGlyphsBeyond = 512;
 
 int Be16(const char* p) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) << 8 |
-                                                              static_cast<unsigned char>(p[1])));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) << 8 | static_cast<unsigned char>(p[1])));
 }
 
 bool Has_Table(hb_face_t* face, hb_tag_t tag) {
@@ -147,8 +147,8 @@ std::shared_ptr<const std::string> Subset(const Pdf_Face& face, const std::set<s
 std::shared_ptr<const std::string> Program_For(Pdf_Face& face, std::set<std::uint32_t>& glyphs,
                                                const std::set<std::uint32_t>& unicodes) {
   std::lock_guard<std::mutex> guard(face.lock);
-  if (face.embedded && std::includes(face.embedded_glyphs.begin(), face.embedded_glyphs.end(), glyphs.begin(),
-                                     glyphs.end())) {
+  if (face.embedded &&
+      std::includes(face.embedded_glyphs.begin(), face.embedded_glyphs.end(), glyphs.begin(), glyphs.end())) {
     glyphs = face.embedded_glyphs;
     return face.embedded;
   }
@@ -243,7 +243,8 @@ bool Pdf_Fonts::Map_Text(QPDF& doc, const std::string& family, std::wstring_view
       if (fonts_[i].face == face) index = static_cast<int>(i);
     if (index < 0) {
       index = static_cast<int>(fonts_.size());
-      fonts_.push_back({face, "/F" + std::to_string(index + 1), doc.makeIndirectObject(QPDFObjectHandle::newDictionary()), {}});
+      fonts_.push_back(
+          {face, "/F" + std::to_string(index + 1), doc.makeIndirectObject(QPDFObjectHandle::newDictionary()), {}});
     }
     known = by_family_.emplace(family, index).first;
   }
@@ -296,8 +297,8 @@ void Pdf_Fonts::Embed(QPDF& doc) {
 
     std::string descriptor = "<< /Type /FontDescriptor /FontName " + base + " /Flags 4 /FontBBox [";
     for (int v : face.bbox) descriptor += " " + thousandths(v);
-    descriptor += " ] /ItalicAngle 0 /Ascent " + thousandths(face.ascent) + " /Descent " +
-                  thousandths(face.descent) + " /CapHeight " + thousandths(face.cap_height) + " /StemV 80 >>";
+    descriptor += " ] /ItalicAngle 0 /Ascent " + thousandths(face.ascent) + " /Descent " + thousandths(face.descent) +
+                  " /CapHeight " + thousandths(face.cap_height) + " /StemV 80 >>";
     QPDFObjectHandle font_descriptor = doc.makeIndirectObject(QPDFObjectHandle::parse(descriptor));
     font_descriptor.replaceKey("/FontFile2", file);
 

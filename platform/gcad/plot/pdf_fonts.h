@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <qpdf/QPDFObjectHandle.hh>
 
 class QPDF;
 
@@ -18,9 +17,9 @@ struct Pdf_Face;
 
 // A text as glyphs of one embedded font.
 struct Pdf_Run {
-  int font = -1;           // index into the file's fonts
-  std::string codes;       // the glyph ids as a hex string body, four digits each (Identity-H)
-  double advance_em = 0;   // the run's width from the face's own advances, in ems; no kerning
+  int font = -1;          // index into the file's fonts
+  std::string codes;      // the glyph ids as a hex string body, four digits each (Identity-H)
+  double advance_em = 0;  // the run's width from the face's own advances, in ems; no kerning
 };
 
 class Pdf_Fonts {

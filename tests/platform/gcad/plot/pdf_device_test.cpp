@@ -59,7 +59,9 @@ Grey_Page Render(const std::string& pdf, double dpi) {
   return page;
 }
 
-std::unique_ptr<Device> Pdf(const std::string& path) { return Find_Driver(L"pdf")->make(Device_Options{path, 0, 0xFFFFFF}); }
+std::unique_ptr<Device> Pdf(const std::string& path) {
+  return Find_Driver(L"pdf")->make(Device_Options{path, 0, 0xFFFFFF});
+}
 
 TEST(Pdf_Device, ArcsLieOnTheirCirclesInEitherDirection) {
   Temp_Folder dir;
@@ -152,8 +154,7 @@ TEST(Pdf_Device, TextsRunAsWideAsTheDrawingLaidThemOutAndReadBack) {
 TEST(Pdf_Device, PagesShareTheirFontsAndEveryLaterFileShowsItsOwnGlyphs) {
   Temp_Folder dir;
   // One file of two pages, then files whose glyphs were all used before, some, and none.
-  const std::vector<std::vector<std::wstring>> files = {
-      {L"ABC 图框", L"DEF"}, {L"CAB"}, {L"BAD 新图"}, {L"xyz"}};
+  const std::vector<std::vector<std::wstring>> files = {{L"ABC 图框", L"DEF"}, {L"CAB"}, {L"BAD 新图"}, {L"xyz"}};
   for (std::size_t f = 0; f < files.size(); ++f) {
     const std::string path = dir / ("f" + std::to_string(f) + ".pdf");
     auto d = Pdf(path);
@@ -195,15 +196,19 @@ TEST(Pdf_Device, PicturesShowTheirPixelsAsSquaresBlendedByTheirAlpha) {
   ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used), 3);
   const auto rgb = [&](double x_mm, double y_mm) {
     const int x = static_cast<int>(x_mm * 50 / 25.4), y = height - 1 - static_cast<int>(y_mm * 50 / 25.4);
-    const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + used + 1) + 3 * (static_cast<std::size_t>(y) * width + x);
+    const auto* p =
+        reinterpret_cast<const unsigned char*>(ppm.data() + used + 1) + 3 * (static_cast<std::size_t>(y) * width + x);
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
   struct Probe {
     double x, y;
     std::array<int, 3> want;
-  } probes[] = {{30, 110, {255, 0, 0}}, {50, 110, {127, 255, 127}}, {70, 110, {255, 255, 255}},
+  } probes[] = {{30, 110, {255, 0, 0}},
+                {50, 110, {127, 255, 127}},
+                {70, 110, {255, 255, 255}},
                 // Sharp squares: the edge between red and green stays unblended a millimetre from it.
-                {39, 110, {255, 0, 0}}, {41, 110, {127, 255, 127}}};
+                {39, 110, {255, 0, 0}},
+                {41, 110, {127, 255, 127}}};
   for (const Probe& p : probes) {
     const auto got = rgb(p.x, p.y);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], p.want[i], 12) << p.x << " channel " << i;
