@@ -1,12 +1,7 @@
 #include "gcad/plot/cairo_device.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <map>
-#include <mutex>
 
 #include "gcad/plot/font_faces.h"
 #include "win/unicode.h"
@@ -14,34 +9,6 @@
 namespace gcad_plot {
 
 namespace {
-
-// Font caches are let go at exit, so leak checks see only the program's own memory.
-void Release_Font_Caches() {
-  cairo_debug_reset_static_data();
-  FcFini();
-}
-
-// Capital height per em of a family, measured once: a text's height is the height of its capitals.
-double Cap_Height_Per_Em(const std::string& family) {
-  static std::mutex lock;
-  static std::map<std::string, double> measured;
-  std::lock_guard<std::mutex> guard(lock);
-  static const bool hooked = std::atexit(Release_Font_Caches) == 0;
-  (void)hooked;
-  auto found = measured.find(family);
-  if (found != measured.end()) return found->second;
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(scratch);
-  cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 100);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, "H", &e);
-  cairo_destroy(cr);
-  cairo_surface_destroy(scratch);
-  const double ratio = e.height > 1 ? e.height / 100 : 0.73;
-  measured.emplace(family, ratio);
-  return ratio;
-}
 
 double Channel(std::uint32_t colour, int shift) { return ((colour >> shift) & 0xFF) / 255.0; }
 

@@ -1,4 +1,4 @@
-// The drawing shared by the drivers that render through cairo (PDF, EPS, PNG, JPG).
+// The drawing shared by the drivers that render through cairo (EPS, PNG, JPG).
 #pragma once
 
 #include <cairo.h>

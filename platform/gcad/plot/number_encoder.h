@@ -9,4 +9,8 @@ namespace gcad_plot {
 // zero is "0"; a value that is not finite is written as "0" (the caller checks its inputs).
 std::string Encode_Number(double value, int decimals);
 
+// The same form appended to `out`, without a string of its own: for page content of many numbers. Values are
+// rounded half away from zero; beyond 9e15 units of the last place they go the slow way.
+void Append_Number(std::string& out, double value, int decimals);
+
 }  // namespace gcad_plot

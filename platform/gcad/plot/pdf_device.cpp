@@ -1,59 +1,314 @@
-// The PDF driver: cairo renders, the page dictionaries are rewritten into the host's form, the file is written.
-#include <cairo-pdf.h>
+// The PDF driver: each page's content is written here, the file assembled and written by qpdf.
+#define POINTERHOLDER_TRANSITION 4
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <set>
 
-#include <cstdlib>
-
-#include "gcad/plot/cairo_device.h"
 #include "gcad/plot/device_registry.h"
+#include "gcad/plot/font_faces.h"
+#include "gcad/plot/number_encoder.h"
+#include "gcad/plot/pdf_fonts.h"
 #include "gcad/plot/pdf_pages.h"
 #include "gcad/plot/whole_file.h"
+#include "win/unicode.h"
 
 namespace gcad_plot {
 
 namespace {
 
 constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kThinnestMm = 25.4 / 600;
+constexpr double kPi = 3.14159265358979323846;
+// A thousandth of a point; a text matrix scales whole runs, so it keeps more.
+constexpr int kDecimals = 3;
+constexpr int kMatrixDecimals = 5;
+// Arcs become Bezier curves within a tenth of a point of the circle, cairo's default tolerance.
+constexpr double kArcTolerancePoints = 0.1;
+constexpr std::uint32_t kNoColour = 0xFFFFFFFF;
 
-// cairo deflates each page's content at zlib's default level and has no switch for it but its debug variable,
-// read when a surface is made. The pages are rewritten by qpdf anyway, which then compresses each stream once
-// at the fastest level (Normalise_Pdf_Pages): the same content in a tenth more bytes, a page in about half the
-// time.
-cairo_surface_t* Make_Surface(cairo_write_func_t write, std::string& bytes, double w, double h) {
-  const char* kVariable = "CAIRO_DEBUG_PDF";
-  const bool set = std::getenv(kVariable) == nullptr && ::setenv(kVariable, "1", 0) == 0;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, &bytes, w, h);
-  if (set) ::unsetenv(kVariable);
-  return surface;
+// How far one Bezier segment over `angle` strays from a unit circle.
+double Arc_Error(double angle) {
+  const double s = std::sin(angle / 4), c = std::cos(angle / 4);
+  return 2.0 / 27.0 * std::pow(s, 6) / (c * c);
 }
 
-class Pdf_Device final : public Cairo_Device {
+// Segments for a piece of at most half a turn: the largest step of pi / k within the tolerance.
+int Arc_Segments(double sweep, double radius_points) {
+  const double tolerance = kArcTolerancePoints / radius_points;
+  int k = 1;
+  while (k < 1000 && !(Arc_Error(kPi / k) < tolerance)) ++k;
+  return std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / k) - 1e-9)));
+}
+
+Paper_Point On_Circle(Paper_Point c, double r, double angle) {
+  return {c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
+}
+
+class Pdf_Device final : public Device {
  public:
-  explicit Pdf_Device(const Device_Options& options) : path_(options.path) {}
+  explicit Pdf_Device(const Device_Options& options) : path_(options.path) { content_.reserve(1 << 16); }
 
  private:
   void Do_Begin_Page(const Page& page) override {
-    const double w = page.Width_Mm() * kPointsPerMm, h = page.Height_Mm() * kPointsPerMm;
-    if (!Surface()) {
-      Start_Drawing(Make_Surface(&Append_To_Stream, Stream_Bytes(), w, h), kPointsPerMm, h, 25.4 / 600);
+    Guard(L"a page", [&] {
+      if (!doc_) {
+        doc_ = std::make_unique<QPDF>();
+        doc_->setSuppressWarnings(true);
+        doc_->emptyPDF();
+      }
+      width_ = page.Width_Mm() * kPointsPerMm;
+      height_ = page.Height_Mm() * kPointsPerMm;
+      content_.clear();
+      page_fonts_.clear();
+      page_images_.clear();
+      fill_colour_ = kNoColour;
+      font_ = -1;
+      content_ += "1 J 1 j\n";
+      Write_Pen();
+    });
+  }
+
+  void Do_End_Page() override {
+    Guard(L"a page", [&] {
+      QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+      if (!page_fonts_.empty()) {
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        for (int f : page_fonts_) fonts.replaceKey(fonts_.Name(f), fonts_.Object(f));
+        resources.replaceKey("/Font", fonts);
+      }
+      if (!page_images_.empty()) {
+        QPDFObjectHandle images = QPDFObjectHandle::newDictionary();
+        for (const auto& [name, image] : page_images_) images.replaceKey(name, image);
+        resources.replaceKey("/XObject", images);
+      }
+      QPDFObjectHandle page = doc_->makeIndirectObject(QPDFObjectHandle::newDictionary());
+      page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+      page.replaceKey("/MediaBox",
+                      QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                                                  QPDFObjectHandle::newReal(width_, kDecimals),
+                                                  QPDFObjectHandle::newReal(height_, kDecimals)}));
+      page.replaceKey("/Contents", QPDFObjectHandle::newStream(doc_.get(), content_));
+      // Direct, so the page object holds its resources: the plug-in patches the bytes around them.
+      page.replaceKey("/Resources", resources);
+      page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
+      QPDFPageDocumentHelper(*doc_).addPage(QPDFPageObjectHelper(page), false);
+      content_.clear();
+    });
+  }
+
+  void Do_Set_Pen(const Pen&) override { Write_Pen(); }
+
+  void Do_Stroke(const Path& path) override {
+    Trace(path);
+    content_ += "S\n";
+  }
+
+  void Do_Fill(const Path& path, Fill_Rule rule) override {
+    Use_Fill_Colour();
+    Trace(path);
+    content_ += rule == Fill_Rule::Even_Odd ? "f*\n" : "f\n";
+  }
+
+  void Do_Text(const Text_Item& text) override {
+    const std::string family = Family_For_Face(text.face, text.text);
+    Pdf_Run run;
+    std::wstring reason;
+    bool mapped = false;
+    Guard(L"a text", [&] { mapped = fonts_.Map_Text(*doc_, family, text.text, run, reason); });
+    if (Failed()) return;
+    if (!mapped) return Fail(Plot_Error::Render_Failed, L"a text: " + reason);
+    const double em = text.height_mm / Cap_Height_Per_Em(family);
+    // The run is exactly as wide as the drawing laid it out, whatever the face's own advances: its alignment
+    // and its extents stay where the drawing put them.
+    double across = text.width_factor;
+    if (text.advance_mm > 0 && run.advance_em > 0) across = text.advance_mm / (run.advance_em * em);
+    const double c = std::cos(text.rotation), s = std::sin(text.rotation);
+    const double size = em * kPointsPerMm;
+    Use_Fill_Colour();
+    content_ += "BT\n";
+    if (run.font != font_) {
+      font_ = run.font;
+      content_ += fonts_.Name(run.font);
+      content_ += " 1 Tf\n";
+    }
+    page_fonts_.insert(run.font);
+    const double matrix[4] = {size * across * c, size * across * s, -size * s, size * c};
+    for (double m : matrix) {
+      Append_Number(content_, m, kMatrixDecimals);
+      content_ += ' ';
+    }
+    Put_Point(text.position);
+    content_ += "Tm\n<";
+    content_ += run.codes;
+    content_ += "> Tj\nET\n";
+  }
+
+  void Do_Image(const Image_Item& image) override {
+    Guard(L"an image", [&] {
+      const std::size_t n = image.argb.size();
+      std::string rgb(n * 3, '\0'), alpha(n, '\0');
+      bool translucent = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t p = image.argb[i];
+        rgb[3 * i] = static_cast<char>(p >> 16 & 0xFF);
+        rgb[3 * i + 1] = static_cast<char>(p >> 8 & 0xFF);
+        rgb[3 * i + 2] = static_cast<char>(p & 0xFF);
+        alpha[i] = static_cast<char>(p >> 24);
+        translucent |= (p >> 24) != 0xFF;
+      }
+      const std::string size = " /Width " + std::to_string(image.width) + " /Height " + std::to_string(image.height);
+      // A picture's pixels plot as sharp squares, as the drawing shows them, not blended into their neighbours.
+      const std::string common = "<< /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /Interpolate false";
+      QPDFObjectHandle xobject = QPDFObjectHandle::newStream(doc_.get(), rgb);
+      xobject.replaceDict(QPDFObjectHandle::parse(common + " /ColorSpace /DeviceRGB >>"));
+      if (translucent) {
+        QPDFObjectHandle mask = QPDFObjectHandle::newStream(doc_.get(), alpha);
+        mask.replaceDict(QPDFObjectHandle::parse(common + " /ColorSpace /DeviceGray >>"));
+        xobject.getDict().replaceKey("/SMask", mask);
+      }
+      const std::string name = "/Im" + std::to_string(++images_);
+      page_images_.emplace_back(name, xobject);
+      // Image space is the unit square, its first row at the top: across and up span it from the origin.
+      content_ += "q ";
+      for (double m : {image.across.x, image.across.y, image.up.x, image.up.y}) {
+        Append_Number(content_, m * kPointsPerMm, kDecimals);
+        content_ += ' ';
+      }
+      Put_Point(image.origin);
+      content_ += "cm " + name + " Do Q\n";
+    });
+  }
+
+  Status Do_Finish() override {
+    std::string pdf;
+    Guard(L"the fonts", [&] { fonts_.Embed(*doc_); });
+    if (Failed()) return First_Error();
+    Status s = Write_Pdf_Document(*doc_, pdf);
+    if (!s.ok()) return s;
+    return Write_Whole_File(path_, pdf);
+  }
+
+  // qpdf reports its failures by exceptions; they become the device's error.
+  template <typename Step>
+  void Guard(const wchar_t* what, Step step) {
+    if (Failed()) return;
+    try {
+      step();
+    } catch (const std::exception& e) {
+      Fail(Plot_Error::Render_Failed, std::wstring(what) + L": " + win::Utf8_To_Wide(e.what()));
+    }
+  }
+
+  void Put_Point(Paper_Point p) {
+    Append_Number(content_, p.x * kPointsPerMm, kDecimals);
+    content_ += ' ';
+    Append_Number(content_, p.y * kPointsPerMm, kDecimals);
+    content_ += ' ';
+  }
+
+  void Put_Colour(std::uint32_t colour) {
+    for (int shift : {16, 8, 0}) {
+      Append_Number(content_, (colour >> shift & 0xFF) / 255.0, 3);
+      content_ += ' ';
+    }
+  }
+
+  void Write_Pen() {
+    const Pen& pen = Current_Pen();
+    Put_Colour(pen.colour);
+    content_ += "RG ";
+    Append_Number(content_, std::max(pen.lineweight_mm, kThinnestMm) * kPointsPerMm, kDecimals);
+    content_ += " w\n";
+  }
+
+  // Fills and texts take the pen's colour.
+  void Use_Fill_Colour() {
+    const std::uint32_t colour = Current_Pen().colour;
+    if (colour == fill_colour_) return;
+    fill_colour_ = colour;
+    Put_Colour(colour);
+    content_ += "rg\n";
+  }
+
+  void Trace(const Path& path) {
+    bool current = false;  // a figure is open: a line continues it, an arc is joined to it
+    Paper_Point at;
+    for (const Path_Step& s : path.Steps()) {
+      switch (s.kind) {
+        case Path_Step::Kind::Move:
+          Put_Point(s.to);
+          content_ += "m\n";
+          current = true;
+          at = s.to;
+          break;
+        case Path_Step::Kind::Line:
+          Put_Point(s.to);
+          content_ += current ? "l\n" : "m\n";
+          current = true;
+          at = s.to;
+          break;
+        case Path_Step::Kind::Close:
+          if (current) content_ += "h\n";
+          break;
+        case Path_Step::Kind::Arc:
+          Trace_Arc(s, current, at);
+          current = true;
+          at = s.to;
+          break;
+      }
+    }
+  }
+
+  void Trace_Arc(const Path_Step& s, bool current, Paper_Point at) {
+    const double r = std::fabs(s.radius);
+    const Paper_Point first = On_Circle(s.centre, r, s.start_angle);
+    if (!current) {
+      Put_Point(first);
+      content_ += "m\n";
+    } else if (std::fabs(first.x - at.x) > 1e-9 || std::fabs(first.y - at.y) > 1e-9) {
+      Put_Point(first);
+      content_ += "l\n";
+    }
+    if (r * kPointsPerMm < 1e-9 || s.sweep == 0) {
+      Put_Point(s.to);
+      content_ += "l\n";
       return;
     }
-    cairo_pdf_surface_set_size(Surface(), w, h);
-    Map_Page(h);
-    Check(L"a page");
-  }
-  void Do_End_Page() override {
-    cairo_show_page(Context());
-    Check(L"a page");
-  }
-  Status Do_Finish() override {
-    Status s = Finish_Surface();
-    if (!s.ok()) return s;
-    s = Normalise_Pdf_Pages(Stream_Bytes());
-    if (!s.ok()) return s;
-    return Write_Whole_File(path_, Stream_Bytes());
+    // Pieces of at most half a turn, each in equal Bezier segments.
+    int pieces = 1;
+    while (std::fabs(s.sweep) / pieces > kPi && pieces < 1024) pieces *= 2;
+    const int per_piece = Arc_Segments(s.sweep / pieces, r * kPointsPerMm);
+    const int segments = pieces * per_piece;
+    const double step = s.sweep / segments;
+    const double h = 4.0 / 3.0 * std::tan(step / 4) * r;
+    double a = s.start_angle;
+    Paper_Point from = first;
+    for (int i = 1; i <= segments; ++i) {
+      const double b = s.start_angle + s.sweep * i / segments;
+      const Paper_Point to = i == segments ? s.to : On_Circle(s.centre, r, b);
+      Put_Point({from.x - h * std::sin(a), from.y + h * std::cos(a)});
+      Put_Point({to.x + h * std::sin(b), to.y - h * std::cos(b)});
+      Put_Point(to);
+      content_ += "c\n";
+      from = to;
+      a = b;
+    }
   }
 
   std::string path_;
+  std::unique_ptr<QPDF> doc_;
+  Pdf_Fonts fonts_;
+  std::string content_;
+  double width_ = 0, height_ = 0;
+  std::set<int> page_fonts_;
+  std::vector<std::pair<std::string, QPDFObjectHandle>> page_images_;
+  std::uint32_t fill_colour_ = kNoColour;
+  int font_ = -1;
+  int images_ = 0;
 };
 
 }  // namespace

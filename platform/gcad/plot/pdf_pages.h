@@ -1,14 +1,21 @@
-// The page dictionaries of a plotted PDF in the form the host writes: " /MediaBox", " /Resources", "/Rotate 0".
+// A plotted PDF's file form: the page dictionaries as the host writes them (" /MediaBox", " /Resources",
+// "/Rotate 0"), streams deflated once.
 #pragma once
 
 #include <string>
 
 #include "gcad/plot/plot_status.h"
 
+class QPDF;
+
 namespace gcad_plot {
 
-// Rewrites the PDF so that every page dictionary holds its own media box, resources and "/Rotate 0", the
-// first page's keys in that order with no object starting between them, at least 20 bytes from either end.
-Status Normalise_Pdf_Pages(std::string& pdf);
+// Writes the document into `pdf`: every stream without a filter deflated at zlib's fastest level, dictionary
+// keys sorted (which gives the page keys their order); then checks the form (Check_Pdf_Page_Form).
+Status Write_Pdf_Document(QPDF& doc, std::string& pdf);
+
+// The first page object must read " /MediaBox", " /Resources", "/Rotate 0" in that order with no object
+// starting between them, at least 20 bytes from either end: the plug-in turns sheets by patching these bytes.
+Status Check_Pdf_Page_Form(const std::string& pdf);
 
 }  // namespace gcad_plot

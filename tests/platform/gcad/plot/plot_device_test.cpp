@@ -254,7 +254,20 @@ TEST(Plot_Numbers, Encoder_Writes_No_Exponent_And_No_Negative_Zero) {
       {NAN, 2, "0"},
       {1190.5512, 2, "1190.55"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Encode_Number(c.value, c.decimals), c.want) << c.value;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Encode_Number(c.value, c.decimals), c.want) << c.value;
+    std::string appended = "x";
+    Append_Number(appended, c.value, c.decimals);
+    EXPECT_EQ(appended, "x" + std::string(c.want)) << c.value;
+  }
+  // Page content rounds half away from zero and trims zeros inside the fraction's digits too.
+  const std::pair<double, const char*> more[] = {{0.0005, "0.001"}, {-2.5, "-3"}, {1.05, "1.05"}, {0.1006, "0.101"},
+                                                 {123456.7, "123456.7"}, {-0.000999, "-0.001"}};
+  for (const auto& [value, want] : more) {
+    std::string out;
+    Append_Number(out, value, value == -2.5 ? 0 : 3);
+    EXPECT_EQ(out, want) << value;
+  }
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ TEST(Plot_Drivers, Pdf_Page_Is_The_Paper_In_Points_With_The_Text) {
   EXPECT_NE(info.find("1190.55 x 841.89 pts"), std::string::npos) << info;
   EXPECT_NE(Command_Output("pdftotext '" + pdf + "' -").find("SHEET-INSIDE 图框"), std::string::npos);
   EXPECT_TRUE(test_support::Passes_Qpdf_Check(pdf));
-  // cairo is told to leave its streams to qpdf only while it makes the surface; qpdf compresses every one.
-  EXPECT_EQ(std::getenv("CAIRO_DEBUG_PDF"), nullptr);
+  // Every stream is deflated.
   const std::string bytes = Read_File(pdf);
   std::size_t streams = 0, compressed = 0;
   for (std::size_t at = 0; (at = bytes.find(">>\nstream\n", at)) != std::string::npos; ++at) {
@@ -97,9 +96,9 @@ TEST(Plot_Drivers, Pdf_Page_Dictionary_Takes_The_In_Place_Rotation_Patch) {
   EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
 }
 
-TEST(Plot_Drivers, Pdf_Normalisation_Refuses_What_Is_Not_A_Pdf) {
+TEST(Plot_Drivers, Pdf_Page_Form_Check_Refuses_What_Is_Not_A_Pdf) {
   std::string junk(100, 'x');
-  EXPECT_EQ(Normalise_Pdf_Pages(junk).code(), Plot_Error::Render_Failed);
+  EXPECT_EQ(Check_Pdf_Page_Form(junk).code(), Plot_Error::Render_Failed);
 }
 
 struct Pixel_Check {

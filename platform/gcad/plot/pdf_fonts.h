@@ -1,0 +1,55 @@
+// The fonts of one PDF file: faces chosen per text, glyphs gathered over all pages, subsets embedded at the end.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPDF;
+
+namespace gcad_plot {
+
+struct Pdf_Face;
+
+// A text as glyphs of one embedded font.
+struct Pdf_Run {
+  int font = -1;          // index into the file's fonts
+  std::string codes;      // the glyph ids as a hex string body, four digits each (Identity-H)
+  double advance_em = 0;  // the run's width from the face's own advances, in ems; no kerning
+};
+
+class Pdf_Fonts {
+ public:
+  Pdf_Fonts();
+  ~Pdf_Fonts();
+  Pdf_Fonts(const Pdf_Fonts&) = delete;
+  Pdf_Fonts& operator=(const Pdf_Fonts&) = delete;
+
+  // The text in the face fontconfig picks for `family`; false with a reason when the face cannot be read.
+  bool Map_Text(QPDF& doc, const std::string& family, std::wstring_view text, Pdf_Run& run, std::wstring& reason);
+  // The resource name ("/F1") and the indirect font dictionary of a font, filled in by Embed.
+  const std::string& Name(int font) const { return fonts_[static_cast<std::size_t>(font)].name; }
+  QPDFObjectHandle Object(int font) const { return fonts_[static_cast<std::size_t>(font)].object; }
+  // Subsets every face to the glyphs used and fills in the font dictionaries; throws on a failure.
+  void Embed(QPDF& doc);
+
+ private:
+  struct Used_Glyph {
+    std::uint32_t unicode = 0;  // the first character shown by the glyph
+    unsigned advance = 0;       // font units
+  };
+  struct File_Font {
+    std::shared_ptr<Pdf_Face> face;
+    std::string name;
+    QPDFObjectHandle object;
+    std::map<std::uint32_t, Used_Glyph> glyphs;  // by glyph id
+  };
+  std::vector<File_Font> fonts_;
+  std::map<std::string, int> by_family_;
+};
+
+}  // namespace gcad_plot
