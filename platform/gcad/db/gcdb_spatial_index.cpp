@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -123,17 +125,13 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
     const auto* entity = static_cast<const GcDbEntity*>(object);
     const auto n = static_cast<std::uint32_t>(ids_.size());
     ids_.push_back(id);
-    GcDbExtents e;
-    Box& b = boxes_.emplace_back();
-    if (entity->getGeomExtents(e) != Gcad::eOk) {
+    Box b;
+    if (!Box_Of(entity, b)) {
       unplaced_.push_back(n);
+      boxes_.push_back({});
       continue;
     }
-    b = {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y};
-    if (!Finite(b.x1) || !Finite(b.y1) || !Finite(b.x2) || !Finite(b.y2) || b.x1 > b.x2 || b.y1 > b.y2) {
-      unplaced_.push_back(n);
-      continue;
-    }
+    boxes_.push_back(Outward(b));
     if (!has_bounds_) {
       x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2;
       has_bounds_ = true;
@@ -145,15 +143,17 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
 }
 
 Spatial_Index::Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> boxes, std::vector<std::uint32_t> unplaced)
-    : ids_(ids.begin(), ids.end()), boxes_(boxes.begin(), boxes.end()), unplaced_(std::move(unplaced)) {
-  boxes_.resize(ids_.size());
+    : ids_(ids.begin(), ids.end()), exact_(std::move(boxes)), unplaced_(std::move(unplaced)) {
+  exact_.resize(ids_.size());
+  boxes_.reserve(exact_.size());
+  for (const Box& b : exact_) boxes_.push_back(Outward(b));
   std::size_t next_unplaced = 0;
   for (std::uint32_t n = 0; n < ids_.size(); ++n) {
     if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
       ++next_unplaced;
       continue;
     }
-    const Box& b = boxes_[n];
+    const Box& b = exact_[n];
     if (!has_bounds_) bounds_ = b;
     bounds_ = {std::min(bounds_.x1, b.x1), std::min(bounds_.y1, b.y1), std::max(bounds_.x2, b.x2),
                std::max(bounds_.y2, b.y2)};
@@ -167,11 +167,71 @@ Spatial_Index::Span Spatial_Index::Span_Of(const Box& box) const {
           Cell(box.x2 - bounds_.x1, per_x_, columns_), Cell(box.y2 - bounds_.y1, per_y_, rows_)};
 }
 
+namespace {
+
+// Floats as integers in their order, both zeros being one: a step of the integer is a step to the next float.
+// Rounding a million boxes each build, this costs no branch that a coin toss decides.
+std::int32_t Order_Of(float f) {
+  const auto bits = std::bit_cast<std::int32_t>(f);
+  const std::int32_t sign = bits >> 31;
+  return ((bits & 0x7FFFFFFF) ^ sign) - sign;
+}
+float Float_Of(std::int32_t order) {
+  const std::int32_t sign = order >> 31;
+  const auto size = static_cast<std::uint32_t>((order ^ sign) - sign);
+  return std::bit_cast<float>(size | (static_cast<std::uint32_t>(sign) & 0x80000000u));
+}
+// The next float below f, and above it (f no NaN, nor the infinity on the side stepped away from).
+float Step_Down(float f) { return Float_Of(Order_Of(f) - 1); }
+float Step_Up(float f) { return Float_Of(Order_Of(f) + 1); }
+
+}  // namespace
+
+Spatial_Index::Float_Box Spatial_Index::Outward(const Box& box) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  auto down = [&](double v) {
+    if (v > kMax) return kMax;
+    if (!(v >= -kMax)) return -kInf;
+    const auto f = static_cast<float>(v);
+    return Float_Of(Order_Of(f) - (static_cast<double>(f) > v));
+  };
+  auto up = [&](double v) {
+    if (v < -kMax) return -kMax;
+    if (!(v <= kMax)) return kInf;
+    const auto f = static_cast<float>(v);
+    return Float_Of(Order_Of(f) + (static_cast<double>(f) < v));
+  };
+  return {down(box.x1), down(box.y1), up(box.x2), up(box.y2)};
+}
+
+Box Spatial_Index::Exact_Box(std::uint32_t n) const {
+  if (!exact_.empty()) return exact_[n];
+  Box b;
+  if (const auto* entity = GcDbEntity::cast(Object_Of(ids_[n])); entity != nullptr && Box_Of(entity, b)) return b;
+  const Float_Box& f = boxes_[n];
+  return {f.x1, f.y1, f.x2, f.y2};
+}
+
+namespace {
+
+// A float's step inwards from each side of an outward box: inside the exact box whatever it was.
+Box Inward(float x1, float y1, float x2, float y2) { return {Step_Up(x1), Step_Up(y1), Step_Down(x2), Step_Down(y2)}; }
+
+}  // namespace
+
+bool Spatial_Index::Meets(std::uint32_t n, const Box& box) const {
+  const Float_Box& f = boxes_[n];
+  if (!Box{f.x1, f.y1, f.x2, f.y2}.Overlaps(box)) return false;
+  if (Inward(f.x1, f.y1, f.x2, f.y2).Overlaps(box)) return true;
+  return Exact_Box(n).Overlaps(box);
+}
+
 void Spatial_Index::Build_Grid() {
   if (!has_bounds_) return;
-  // About two entities per cell, at most 2048 cells a side.
+  // About four entities per cell, at most 2048 cells a side.
   const double placed = static_cast<double>(ids_.size() - unplaced_.size());
-  const int side = static_cast<int>(std::clamp(std::sqrt(placed / 2.0), 1.0, 2048.0));
+  const int side = static_cast<int>(std::clamp(std::sqrt(placed / 4.0), 1.0, 2048.0));
   const double w = std::max(bounds_.x2 - bounds_.x1, 1e-9);
   const double h = std::max(bounds_.y2 - bounds_.y1, 1e-9);
   const double aspect = w / h;
@@ -224,7 +284,7 @@ bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
 }
 
 void Spatial_Index::File(std::uint32_t n, const Box& b) {
-  const Span s = Span_Of(b);
+  const Span s = Span_Of(Outward(b));
   if (s.Cells() > kLargeCells) {
     large_.push_back(n);
     return;
@@ -238,7 +298,7 @@ void Spatial_Index::File(std::uint32_t n, const Box& b) {
     }
 }
 
-void Spatial_Index::Unfile(std::uint32_t n, const Box& b) {
+void Spatial_Index::Unfile(std::uint32_t n, const Float_Box& b) {
   const Span s = Span_Of(b);
   if (s.Cells() > kLargeCells) {
     std::erase(large_, n);
@@ -271,7 +331,7 @@ bool Spatial_Index::Place_Last(GcDbObjectId id) {
     unplaced_.push_back(n);
   }
   ids_.push_back(id);
-  boxes_.push_back(b);
+  boxes_.push_back(Outward(b));
   gone_.push_back(0);
   return true;
 }
@@ -327,7 +387,7 @@ bool Spatial_Index::Catch_Up() {
       } else {
         unplaced_.push_back(n);
       }
-      boxes_[n] = b;
+      boxes_[n] = Outward(b);
     }
   }
   if (!record_changed_) return true;
@@ -363,7 +423,7 @@ void Spatial_Index::Visit_Cells(const Span& span, Take take) const {
   // Of the cells an entity covers, the span's first is the one at the larger of its first column and the
   // span's, and the larger of its first row and the span's.
   auto first_met = [&](std::uint32_t n, int c, int r) {
-    const Box& b = boxes_[n];
+    const Float_Box& b = boxes_[n];
     return (c == span.c1 || c == Cell(b.x1 - bounds_.x1, per_x_, columns_)) &&
            (r == span.r1 || r == Cell(b.y1 - bounds_.y1, per_y_, rows_));
   };
@@ -405,6 +465,14 @@ bool Segment_Meets_Box(double ax, double ay, double bx, double by, const Box& bo
 
 }  // namespace
 
+bool Spatial_Index::Meets_Segment(std::uint32_t n, double ax, double ay, double bx, double by) const {
+  const Float_Box& f = boxes_[n];
+  if (!Segment_Meets_Box(ax, ay, bx, by, {f.x1, f.y1, f.x2, f.y2})) return false;
+  if (const Box in = Inward(f.x1, f.y1, f.x2, f.y2); in.x1 <= in.x2 && in.y1 <= in.y2 && Segment_Meets_Box(ax, ay, bx, by, in))
+    return true;
+  return Segment_Meets_Box(ax, ay, bx, by, Exact_Box(n));
+}
+
 std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bool with_unplaced) const {
   if (points.size() < 2) {
     const double x = points.empty() ? 0 : points[0].first, y = points.empty() ? 0 : points[0].second;
@@ -419,7 +487,7 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bo
       const Box span{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
       if (!span.Overlaps(bounds_)) continue;
       Visit_Cells(Span_Of(span), [&](std::uint32_t n) {
-        if (boxes_[n].Overlaps(span) && Segment_Meets_Box(ax, ay, bx, by, boxes_[n])) hits.push_back(n);
+        if (Meets_Segment(n, ax, ay, bx, by)) hits.push_back(n);
       });
     }
   }
@@ -434,7 +502,7 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_In(const Box& box, bool with_u
   if (with_unplaced) hits = unplaced_;
   if (has_bounds_ && box.Overlaps(bounds_))
     Visit_Cells(Span_Of(box), [&](std::uint32_t n) {
-      if (boxes_[n].Overlaps(box)) hits.push_back(n);
+      if (Meets(n, box)) hits.push_back(n);
     });
   std::sort(hits.begin(), hits.end());
   return hits;

@@ -87,7 +87,18 @@ class Spatial_Index {
     int c1, r1, c2, r2;
     long long Cells() const { return static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1); }
   };
+  // An entity's extents rounded outwards to floats: half the memory of the exact box, and the cells are
+  // chosen by it. Where it cannot tell whether an entity meets what is asked, the exact box decides.
+  struct Float_Box {
+    float x1, y1, x2, y2;
+  };
+  static Float_Box Outward(const Box& box);
   Span Span_Of(const Box& box) const;
+  Span Span_Of(const Float_Box& box) const { return Span_Of(Box{box.x1, box.y1, box.x2, box.y2}); }
+  // The exact extents of entity n: as given, or the entity's own.
+  Box Exact_Box(std::uint32_t n) const;
+  bool Meets(std::uint32_t n, const Box& box) const;
+  bool Meets_Segment(std::uint32_t n, double ax, double ay, double bx, double by) const;
   void Build_Grid();
   // Places one entity after those indexed; false when its box reaches past the grid's bounds.
   bool Place_Last(GcDbObjectId id);
@@ -95,8 +106,8 @@ class Spatial_Index {
   static bool Box_Of(const GcDbEntity* entity, Box& box);
   // Files entity n, changed or appended after the build, in the cells of box b (or the large list).
   void File(std::uint32_t n, const Box& b);
-  // Takes entity n out of the cells of box b (or the large list), wherever it was filed.
-  void Unfile(std::uint32_t n, const Box& b);
+  // Takes entity n out of the cells of its box b (or the large list), wherever it was filed.
+  void Unfile(std::uint32_t n, const Float_Box& b);
   // Numbers in ids_ of the entities, kNone for those not indexed.
   std::vector<std::uint32_t> Numbers_Of(const std::vector<GcDbObjectId>& wanted) const;
   // Calls take once with every entity number filed in the cells of the span (and the large ones): an
@@ -107,7 +118,8 @@ class Spatial_Index {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
   Large_Vector<GcDbObjectId> ids_;
-  Large_Vector<Box> boxes_;
+  Large_Vector<Float_Box> boxes_;
+  std::vector<Box> exact_;  // the boxes given, for an index not built from a record
   std::vector<std::uint32_t> unplaced_;  // entities without extents
   // The grid, rows from the bottom. What the build filed lies in one array, cell k's from first_[k] to
   // first_[k + 1] (kNone where one was taken out since); what is filed later goes in a list per cell,
