@@ -1,6 +1,8 @@
 // Candidates of a frame search and the rectangle tests that turn them into frames.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/bplot_cfg.h"
 #include "foundations/drawing_helper.h"
@@ -77,16 +79,32 @@ void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
 }
 
 void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidate_List& b) {
+  // What an entity is for the search follows from its class alone. A drawing holds a few classes: each is
+  // asked for its parents once, not each of its entities several times.
+  enum class Shape { Block, Outline, Line, Other };
+  std::vector<std::pair<const GcRxClass*, Shape>> shapes;
+  auto shape_of = [&](const GcDbEntity* entity) {
+    const GcRxClass* cls = entity->isA();
+    for (const auto& [known, shape] : shapes)
+      if (known == cls) return shape;
+    const Shape shape = GcDbBlockReference::cast(entity) != nullptr ? Shape::Block
+                        : Is_Polyline(entity)                       ? Shape::Outline
+                        : GcDbLine::cast(entity) != nullptr         ? Shape::Line
+                                                                    : Shape::Other;
+    shapes.emplace_back(cls, shape);
+    return shape;
+  };
   for (const GcDbObjectId id : ids) {
     GcDbEntity* entity = nullptr;
     if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
     int kind = -1;
-    if (GcDbBlockReference::cast(entity) != nullptr) {
+    const Shape shape = shape_of(entity);
+    if (shape == Shape::Block) {
       if (G_BPlot_Cfg.Frames_All_Blocks || G_BPlot_Cfg.Frames_Rect_Blocks) kind = 2;
     } else if (entity->visibility() != GcDb::kInvisible && !Hidden_Layer(entity)) {
-      if (Is_Polyline(entity))
+      if (shape == Shape::Outline)
         kind = 1;
-      else if (GcDbLine::cast(entity) != nullptr && G_BPlot_Cfg.Frames_Loose_Lines)
+      else if (shape == Shape::Line && G_BPlot_Cfg.Frames_Loose_Lines)
         kind = 0;
     }
     entity->close();
