@@ -59,9 +59,10 @@ void Apply_Block_Transforms_2d(const Transform_Stack& stack, GcGePoint2d& point)
 GcDbBlockReference* As_Block_Reference(const GcDbEntity* entity) { return GcDbBlockReference::cast(entity); }
 GcDbLine* As_Line(const GcDbEntity* entity) { return GcDbLine::cast(entity); }
 
-void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
-  GcDbExtents e;
-  G_Ucs_Context.Id_Extents(e, id);
+namespace {
+
+// Adds the entity by its extents in the UCS, e, unless it is a line that runs oblique.
+void Add_Measured(int kind, GcDbObjectId id, const GcDbExtents& e, Candidate_List& list) {
   const GcGePoint3d min(e.minPoint().x, e.minPoint().y, 0), max(e.maxPoint().x, e.maxPoint().y, 0);
   const double dx = max.x - min.x, dy = max.y - min.y;
   if (kind == 0) {
@@ -76,6 +77,14 @@ void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
   candidate->Max_Corner = max;
   if (kind != 0) candidate->Area = (dy * 0.001) * (dx * 0.001);
   list.push_back(std::move(candidate));
+}
+
+}  // namespace
+
+void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
+  GcDbExtents e;
+  G_Ucs_Context.Id_Extents(e, id);
+  Add_Measured(kind, id, e, list);
 }
 
 void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidate_List& b) {
@@ -107,8 +116,11 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
       else if (shape == Shape::Line && G_BPlot_Cfg.Frames_Loose_Lines)
         kind = 0;
     }
+    // Measured while it is open rather than opened again.
+    GcDbExtents e;
+    if (kind >= 0) G_Ucs_Context.Entity_Extents(e, entity);
     entity->close();
-    if (kind >= 0) Add_Candidate(kind, id, kind == 0 ? b : a);
+    if (kind >= 0) Add_Measured(kind, id, e, kind == 0 ? b : a);
   }
 }
 
