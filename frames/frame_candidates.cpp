@@ -1,6 +1,8 @@
 // Candidates of a frame search and the rectangle tests that turn them into frames.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/bplot_cfg.h"
 #include "foundations/drawing_helper.h"
@@ -57,9 +59,10 @@ void Apply_Block_Transforms_2d(const Transform_Stack& stack, GcGePoint2d& point)
 GcDbBlockReference* As_Block_Reference(const GcDbEntity* entity) { return GcDbBlockReference::cast(entity); }
 GcDbLine* As_Line(const GcDbEntity* entity) { return GcDbLine::cast(entity); }
 
-void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
-  GcDbExtents e;
-  G_Ucs_Context.Id_Extents(e, id);
+namespace {
+
+// Adds the entity by its extents in the UCS, e, unless it is a line that runs oblique.
+void Add_Measured(int kind, GcDbObjectId id, const GcDbExtents& e, Candidate_List& list) {
   const GcGePoint3d min(e.minPoint().x, e.minPoint().y, 0), max(e.maxPoint().x, e.maxPoint().y, 0);
   const double dx = max.x - min.x, dy = max.y - min.y;
   if (kind == 0) {
@@ -76,21 +79,48 @@ void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
   list.push_back(std::move(candidate));
 }
 
+}  // namespace
+
+void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
+  GcDbExtents e;
+  G_Ucs_Context.Id_Extents(e, id);
+  Add_Measured(kind, id, e, list);
+}
+
 void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidate_List& b) {
+  // What an entity is for the search follows from its class alone. A drawing holds a few classes: each is
+  // asked for its parents once, not each of its entities several times.
+  enum class Shape { Block, Outline, Line, Other };
+  std::vector<std::pair<const GcRxClass*, Shape>> shapes;
+  auto shape_of = [&](const GcDbEntity* entity) {
+    const GcRxClass* cls = entity->isA();
+    for (const auto& [known, shape] : shapes)
+      if (known == cls) return shape;
+    const Shape shape = GcDbBlockReference::cast(entity) != nullptr ? Shape::Block
+                        : Is_Polyline(entity)                       ? Shape::Outline
+                        : GcDbLine::cast(entity) != nullptr         ? Shape::Line
+                                                                    : Shape::Other;
+    shapes.emplace_back(cls, shape);
+    return shape;
+  };
   for (const GcDbObjectId id : ids) {
     GcDbEntity* entity = nullptr;
     if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
     int kind = -1;
-    if (GcDbBlockReference::cast(entity) != nullptr) {
+    const Shape shape = shape_of(entity);
+    if (shape == Shape::Block) {
       if (G_BPlot_Cfg.Frames_All_Blocks || G_BPlot_Cfg.Frames_Rect_Blocks) kind = 2;
     } else if (entity->visibility() != GcDb::kInvisible && !Hidden_Layer(entity)) {
-      if (Is_Polyline(entity))
+      if (shape == Shape::Outline)
         kind = 1;
-      else if (GcDbLine::cast(entity) != nullptr && G_BPlot_Cfg.Frames_Loose_Lines)
+      else if (shape == Shape::Line && G_BPlot_Cfg.Frames_Loose_Lines)
         kind = 0;
     }
+    // Measured while it is open rather than opened again.
+    GcDbExtents e;
+    if (kind >= 0) G_Ucs_Context.Entity_Extents(e, entity);
     entity->close();
-    if (kind >= 0) Add_Candidate(kind, id, kind == 0 ? b : a);
+    if (kind >= 0) Add_Measured(kind, id, e, kind == 0 ? b : a);
   }
 }
 

@@ -1,9 +1,14 @@
 #include "gcad/db/gcdb_spatial_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +18,41 @@
 #include "gcad/db/gcdb_symtab.h"
 
 namespace gcad_host {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPages = false;  // the sanitizer watches heap memory only
+#else
+constexpr bool kPages = true;
+#endif
+constexpr std::size_t kLargePage = 2 << 20;
+constexpr std::size_t kPagesFrom = 1 << 20;  // smaller arrays come from the general heap
+
+std::size_t Page_Span(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+
+}  // namespace
+
+void* Take_Pages(std::size_t bytes) {
+  if (!kPages || bytes < kPagesFrom) return ::operator new(bytes);
+  // Aligned to a large page, so that the system can back it with them.
+  const std::size_t size = Page_Span(bytes);
+  void* raw = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto at = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = (at + kLargePage - 1) / kLargePage * kLargePage;
+  if (start > at) ::munmap(raw, start - at);
+  if (start + size < at + size + kLargePage)
+    ::munmap(reinterpret_cast<void*>(start + size), at + size + kLargePage - start - size);
+  (void)::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);  // a hint: small pages work the same
+  return reinterpret_cast<void*>(start);
+}
+
+void Give_Pages(void* memory, std::size_t bytes) noexcept {
+  if (memory == nullptr) return;
+  if (!kPages || bytes < kPagesFrom) return ::operator delete(memory);
+  ::munmap(memory, Page_Span(bytes));
+}
+
 namespace {
 
 // An entity this many cells wide is kept in one list of large ones rather than in every cell it covers.
@@ -29,52 +69,91 @@ bool Is_Space(const GcDbBlockTableRecord* record) {
   return db != nullptr && (record->objectId() == db->modelSpaceId() || record->objectId() == db->paperSpaceId());
 }
 
+bool Own_Viewport(const GcDbObject* object) {
+  const auto* vp = GcDbViewport::cast(object);
+  return vp != nullptr && vp->number() == 1;
+}
+
+// What the build makes of an object by its class. A drawing holds a few classes: each is asked for its
+// parents once, not each of a million entities twice.
+class Kinds {
+ public:
+  enum class Kind : std::uint8_t { Other, Viewport, Entity };
+  Kind Of(const GcRxClass* cls) {
+    for (const auto& [known, kind] : known_)
+      if (known == cls) return kind;
+    Kind kind = Kind::Other;
+    if (cls != nullptr && cls->isDerivedFrom(GcDbEntity::desc()))
+      kind = cls->isDerivedFrom(GcDbViewport::desc()) ? Kind::Viewport : Kind::Entity;
+    if (known_.size() < 32) known_.emplace_back(cls, kind);
+    return kind;
+  }
+
+ private:
+  std::vector<std::pair<const GcRxClass*, Kind>> known_;
+};
+
+// The cell of an offset from the grid's edge; the build and every query place by this one function, so
+// an entity is filed in every cell a query that meets its box looks at. Past either edge (or not a number)
+// it is the edge cell.
+int Cell(double offset, double per, int count) {
+  const double k = offset * per;
+  if (!(k >= 1)) return 0;
+  if (k >= count) return count - 1;
+  return static_cast<int>(k);
+}
+
 }  // namespace
 
 Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   auto* record = GcDbBlockTableRecord::cast(Object_Of(block));
   if (record == nullptr) return;
-  const GcDbObjectIdArray entities = record->Entities();
+  // The record's own list, walked once: erased and unloaded ones are passed over as they come.
+  const GcDbObjectIdArray& entities = record->Entity_List();
   ids_.reserve(entities.size());
   boxes_.reserve(entities.size());
+  Kinds kinds;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   for (const GcDbObjectId& id : entities) {
-    auto* entity = GcDbEntity::cast(Object_Of(id));
-    if (entity == nullptr) continue;
+    const GcDbStub* stub = id.stub();
+    GcDbObject* object = stub != nullptr && !stub->erased ? stub->object : nullptr;
+    if (object == nullptr) continue;
+    const Kinds::Kind kind = kinds.Of(object->isA());
+    if (kind == Kinds::Kind::Other) continue;
     // A layout's own viewport is its view, not part of the sheet: it neither draws nor counts in extents.
-    if (auto* vp = GcDbViewport::cast(entity); vp != nullptr && vp->number() == 1) continue;
+    if (kind == Kinds::Kind::Viewport && static_cast<const GcDbViewport*>(object)->number() == 1) continue;
+    const auto* entity = static_cast<const GcDbEntity*>(object);
     const auto n = static_cast<std::uint32_t>(ids_.size());
     ids_.push_back(id);
-    GcDbExtents e;
     Box b;
-    if (entity->getGeomExtents(e) == Gcad::eOk) {
-      b = {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y};
-      if (!Finite(b.x1) || !Finite(b.y1) || !Finite(b.x2) || !Finite(b.y2) || b.x1 > b.x2 || b.y1 > b.y2) {
-        unplaced_.push_back(n);
-        boxes_.push_back(b);
-        continue;
-      }
-      if (!has_bounds_) bounds_ = b;
-      bounds_ = {std::min(bounds_.x1, b.x1), std::min(bounds_.y1, b.y1), std::max(bounds_.x2, b.x2),
-                 std::max(bounds_.y2, b.y2)};
-      has_bounds_ = true;
-    } else {
+    if (!Box_Of(entity, b)) {
       unplaced_.push_back(n);
+      boxes_.push_back({});
+      continue;
     }
-    boxes_.push_back(b);
+    boxes_.push_back(Outward(b));
+    if (!has_bounds_) {
+      x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2;
+      has_bounds_ = true;
+    }
+    x1 = std::min(x1, b.x1), y1 = std::min(y1, b.y1), x2 = std::max(x2, b.x2), y2 = std::max(y2, b.y2);
   }
+  bounds_ = {x1, y1, x2, y2};
   Build_Grid();
 }
 
 Spatial_Index::Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> boxes, std::vector<std::uint32_t> unplaced)
-    : ids_(std::move(ids)), boxes_(std::move(boxes)), unplaced_(std::move(unplaced)) {
-  boxes_.resize(ids_.size());
+    : ids_(ids.begin(), ids.end()), exact_(std::move(boxes)), unplaced_(std::move(unplaced)) {
+  exact_.resize(ids_.size());
+  boxes_.reserve(exact_.size());
+  for (const Box& b : exact_) boxes_.push_back(Outward(b));
   std::size_t next_unplaced = 0;
   for (std::uint32_t n = 0; n < ids_.size(); ++n) {
     if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
       ++next_unplaced;
       continue;
     }
-    const Box& b = boxes_[n];
+    const Box& b = exact_[n];
     if (!has_bounds_) bounds_ = b;
     bounds_ = {std::min(bounds_.x1, b.x1), std::min(bounds_.y1, b.y1), std::max(bounds_.x2, b.x2),
                std::max(bounds_.y2, b.y2)};
@@ -83,50 +162,117 @@ Spatial_Index::Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> box
   Build_Grid();
 }
 
+Spatial_Index::Span Spatial_Index::Span_Of(const Box& box) const {
+  return {Cell(box.x1 - bounds_.x1, per_x_, columns_), Cell(box.y1 - bounds_.y1, per_y_, rows_),
+          Cell(box.x2 - bounds_.x1, per_x_, columns_), Cell(box.y2 - bounds_.y1, per_y_, rows_)};
+}
+
+namespace {
+
+// Floats as integers in their order, both zeros being one: a step of the integer is a step to the next float.
+// Rounding a million boxes each build, this costs no branch that a coin toss decides.
+std::int32_t Order_Of(float f) {
+  const auto bits = std::bit_cast<std::int32_t>(f);
+  const std::int32_t sign = bits >> 31;
+  return ((bits & 0x7FFFFFFF) ^ sign) - sign;
+}
+float Float_Of(std::int32_t order) {
+  const std::int32_t sign = order >> 31;
+  const auto size = static_cast<std::uint32_t>((order ^ sign) - sign);
+  return std::bit_cast<float>(size | (static_cast<std::uint32_t>(sign) & 0x80000000u));
+}
+// The next float below f, and above it (f no NaN, nor the infinity on the side stepped away from).
+float Step_Down(float f) { return Float_Of(Order_Of(f) - 1); }
+float Step_Up(float f) { return Float_Of(Order_Of(f) + 1); }
+
+}  // namespace
+
+Spatial_Index::Float_Box Spatial_Index::Outward(const Box& box) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  auto down = [&](double v) {
+    if (v > kMax) return kMax;
+    if (!(v >= -kMax)) return -kInf;
+    const auto f = static_cast<float>(v);
+    return Float_Of(Order_Of(f) - (static_cast<double>(f) > v));
+  };
+  auto up = [&](double v) {
+    if (v < -kMax) return -kMax;
+    if (!(v <= kMax)) return kInf;
+    const auto f = static_cast<float>(v);
+    return Float_Of(Order_Of(f) + (static_cast<double>(f) < v));
+  };
+  return {down(box.x1), down(box.y1), up(box.x2), up(box.y2)};
+}
+
+Box Spatial_Index::Exact_Box(std::uint32_t n) const {
+  if (!exact_.empty()) return exact_[n];
+  Box b;
+  if (const auto* entity = GcDbEntity::cast(Object_Of(ids_[n])); entity != nullptr && Box_Of(entity, b)) return b;
+  const Float_Box& f = boxes_[n];
+  return {f.x1, f.y1, f.x2, f.y2};
+}
+
+namespace {
+
+// A float's step inwards from each side of an outward box: inside the exact box whatever it was.
+Box Inward(float x1, float y1, float x2, float y2) { return {Step_Up(x1), Step_Up(y1), Step_Down(x2), Step_Down(y2)}; }
+
+}  // namespace
+
+bool Spatial_Index::Meets(std::uint32_t n, const Box& box) const {
+  const Float_Box& f = boxes_[n];
+  if (!Box{f.x1, f.y1, f.x2, f.y2}.Overlaps(box)) return false;
+  if (Inward(f.x1, f.y1, f.x2, f.y2).Overlaps(box)) return true;
+  return Exact_Box(n).Overlaps(box);
+}
+
 void Spatial_Index::Build_Grid() {
-  seen_.assign(ids_.size(), 0);
   if (!has_bounds_) return;
-  // About two entities per cell, at most 2048 cells a side.
+  // About four entities per cell, at most 2048 cells a side.
   const double placed = static_cast<double>(ids_.size() - unplaced_.size());
-  const int side = static_cast<int>(std::clamp(std::sqrt(placed / 2.0), 1.0, 2048.0));
+  const int side = static_cast<int>(std::clamp(std::sqrt(placed / 4.0), 1.0, 2048.0));
   const double w = std::max(bounds_.x2 - bounds_.x1, 1e-9);
   const double h = std::max(bounds_.y2 - bounds_.y1, 1e-9);
   const double aspect = w / h;
   columns_ = std::clamp(static_cast<int>(side * std::sqrt(aspect)), 1, 2048);
   rows_ = std::clamp(static_cast<int>(side / std::sqrt(aspect)), 1, 2048);
-  cell_w_ = w / columns_;
-  cell_h_ = h / rows_;
-  const std::size_t large = static_cast<std::size_t>(columns_) * rows_;  // the last cell holds the large ones
-  cells_.assign(large + 1, {});
-  // Two passes: the cells are counted first so each takes its memory once, not by doubling as it fills.
-  std::vector<std::uint32_t> counts(large + 1, 0);
-  for (int pass = 0; pass < 2; ++pass) {
-    std::size_t next_unplaced = 0;
-    for (std::uint32_t n = 0; n < ids_.size(); ++n) {
-      if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
-        ++next_unplaced;
-        continue;
-      }
-      const Box& b = boxes_[n];
-      const int c1 = std::clamp(static_cast<int>((b.x1 - bounds_.x1) / cell_w_), 0, columns_ - 1);
-      const int c2 = std::clamp(static_cast<int>((b.x2 - bounds_.x1) / cell_w_), 0, columns_ - 1);
-      const int r1 = std::clamp(static_cast<int>((b.y1 - bounds_.y1) / cell_h_), 0, rows_ - 1);
-      const int r2 = std::clamp(static_cast<int>((b.y2 - bounds_.y1) / cell_h_), 0, rows_ - 1);
-      if (static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1) > kLargeCells) {
-        if (pass == 0) ++counts[large];
-        else cells_[large].push_back(n);
-        continue;
-      }
-      for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) {
-          const std::size_t cell = static_cast<std::size_t>(r) * columns_ + c;
-          if (pass == 0) ++counts[cell];
-          else cells_[cell].push_back(n);
-        }
+  per_x_ = columns_ / w;
+  per_y_ = rows_ / h;
+  const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
+  // Each cell's entities counted, the counts summed into where each cell ends, then the entities filed from
+  // the last back, so a cell's list comes out in drawing order within one array.
+  first_.assign(cells + 1, 0);
+  large_.clear();
+  std::size_t next_unplaced = 0;
+  for (std::uint32_t n = 0; n < ids_.size(); ++n) {
+    if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
+      ++next_unplaced;
+      continue;
     }
-    if (pass == 0)
-      for (std::size_t cell = 0; cell <= large; ++cell)
-        if (counts[cell] != 0) cells_[cell].reserve(counts[cell]);
+    const Span s = Span_Of(boxes_[n]);
+    if (s.Cells() > kLargeCells) {
+      large_.push_back(n);
+      continue;
+    }
+    for (int r = s.r1; r <= s.r2; ++r)
+      for (int c = s.c1; c <= s.c2; ++c) ++first_[static_cast<std::size_t>(r) * columns_ + c];
+  }
+  std::uint64_t total = 0;
+  for (std::size_t cell = 0; cell < cells; ++cell) first_[cell] = static_cast<std::uint32_t>(total += first_[cell]);
+  if (total >= kNone) throw std::bad_alloc();  // past what the grid numbers: more than any memory holds
+  first_[cells] = static_cast<std::uint32_t>(total);
+  filed_.resize(total);
+  std::size_t unplaced_left = unplaced_.size();
+  for (std::uint32_t n = static_cast<std::uint32_t>(ids_.size()); n-- > 0;) {
+    if (unplaced_left > 0 && unplaced_[unplaced_left - 1] == n) {
+      --unplaced_left;
+      continue;
+    }
+    const Span s = Span_Of(boxes_[n]);
+    if (s.Cells() > kLargeCells) continue;
+    for (int r = s.r1; r <= s.r2; ++r)
+      for (int c = s.c1; c <= s.c2; ++c) filed_[--first_[static_cast<std::size_t>(r) * columns_ + c]] = n;
   }
 }
 
@@ -137,41 +283,71 @@ bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
   return Finite(b.x1) && Finite(b.y1) && Finite(b.x2) && Finite(b.y2) && b.x1 <= b.x2 && b.y1 <= b.y2;
 }
 
-void Spatial_Index::File(std::uint32_t n, const Box& b, bool remove) {
-  const int c1 = std::clamp(static_cast<int>((b.x1 - bounds_.x1) / cell_w_), 0, columns_ - 1);
-  const int c2 = std::clamp(static_cast<int>((b.x2 - bounds_.x1) / cell_w_), 0, columns_ - 1);
-  const int r1 = std::clamp(static_cast<int>((b.y1 - bounds_.y1) / cell_h_), 0, rows_ - 1);
-  const int r2 = std::clamp(static_cast<int>((b.y2 - bounds_.y1) / cell_h_), 0, rows_ - 1);
-  auto put = [&](std::vector<std::uint32_t>& cell) {
-    if (remove) std::erase(cell, n);
-    else cell.push_back(n);
-  };
-  if (static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1) > kLargeCells) {
-    put(cells_.back());
+void Spatial_Index::File(std::uint32_t n, const Box& b) {
+  const Span s = Span_Of(Outward(b));
+  if (s.Cells() > kLargeCells) {
+    large_.push_back(n);
     return;
   }
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c) put(cells_[static_cast<std::size_t>(r) * columns_ + c]);
+  if (later_head_.empty()) later_head_.assign(first_.size() - 1, kNone);
+  for (int r = s.r1; r <= s.r2; ++r)
+    for (int c = s.c1; c <= s.c2; ++c) {
+      std::uint32_t& head = later_head_[static_cast<std::size_t>(r) * columns_ + c];
+      later_.push_back({n, head});
+      head = static_cast<std::uint32_t>(later_.size() - 1);
+    }
+}
+
+void Spatial_Index::Unfile(std::uint32_t n, const Float_Box& b) {
+  const Span s = Span_Of(b);
+  if (s.Cells() > kLargeCells) {
+    std::erase(large_, n);
+    return;
+  }
+  for (int r = s.r1; r <= s.r2; ++r)
+    for (int c = s.c1; c <= s.c2; ++c) {
+      const std::size_t cell = static_cast<std::size_t>(r) * columns_ + c;
+      for (std::size_t k = first_[cell]; k < first_[cell + 1]; ++k)
+        if (filed_[k] == n) filed_[k] = kNone;
+      if (later_head_.empty()) continue;
+      for (std::uint32_t* at = &later_head_[cell]; *at != kNone;) {
+        if (later_[*at].n == n) *at = later_[*at].next;
+        else at = &later_[*at].next;
+      }
+    }
 }
 
 bool Spatial_Index::Place_Last(GcDbObjectId id) {
   auto* entity = GcDbEntity::cast(Object_Of(id));
   if (entity == nullptr || id.isErased()) return false;
-  if (auto* vp = GcDbViewport::cast(entity); vp != nullptr && vp->number() == 1) return true;
+  if (Own_Viewport(entity)) return true;
   const auto n = static_cast<std::uint32_t>(ids_.size());
   Box b;
   if (Box_Of(entity, b)) {
     // Past the bounds a query would not look for it: the grid is built again around it.
     if (!has_bounds_ || b.x1 < bounds_.x1 || b.y1 < bounds_.y1 || b.x2 > bounds_.x2 || b.y2 > bounds_.y2) return false;
-    File(n, b, false);
+    File(n, b);
   } else {
     unplaced_.push_back(n);
   }
   ids_.push_back(id);
-  boxes_.push_back(b);
-  seen_.push_back(0);
+  boxes_.push_back(Outward(b));
   gone_.push_back(0);
   return true;
+}
+
+std::vector<std::uint32_t> Spatial_Index::Numbers_Of(const std::vector<GcDbObjectId>& wanted) const {
+  std::vector<std::uint32_t> out(wanted.size(), kNone);
+  std::unordered_map<const GcDbStub*, std::vector<std::size_t>> where;
+  for (std::size_t k = 0; k < wanted.size(); ++k) where[wanted[k].stub()].push_back(k);
+  // From the last back: what changes after a build is mostly what was appended last (a batch's markers).
+  for (auto n = static_cast<std::uint32_t>(ids_.size()); n-- > 0 && !where.empty();) {
+    const auto it = where.find(ids_[n].stub());
+    if (it == where.end()) continue;
+    for (const std::size_t k : it->second) out[k] = n;
+    where.erase(it);
+  }
+  return out;
 }
 
 bool Spatial_Index::Catch_Up() {
@@ -182,38 +358,36 @@ bool Spatial_Index::Catch_Up() {
     std::vector<GcDbObjectId> modified, erased;
     modified.swap(modified_);
     erased.swap(erased_);
-    std::unordered_map<GcDbStub*, std::uint32_t> number;
-    number.reserve(ids_.size());
-    for (std::uint32_t n = 0; n < ids_.size(); ++n) number.emplace(ids_[n].stub(), n);
     // Takes entity n out of the cells (or the list without extents) it is filed in.
     auto unfile = [&](std::uint32_t n) {
       const auto unplaced = std::find(unplaced_.begin(), unplaced_.end(), n);
       if (unplaced != unplaced_.end()) unplaced_.erase(unplaced);
-      else File(n, boxes_[n], true);
+      else Unfile(n, boxes_[n]);
     };
-    for (const GcDbObjectId& id : erased) {
-      const auto it = number.find(id.stub());
-      if (it == number.end()) return false;
-      if (gone_[it->second] != 0 || !id.isErased()) continue;  // already out, or brought back since
-      unfile(it->second);
-      gone_[it->second] = 1;
+    const std::vector<std::uint32_t> erased_at = Numbers_Of(erased);
+    for (std::size_t k = 0; k < erased.size(); ++k) {
+      const std::uint32_t n = erased_at[k];
+      if (n == kNone) return false;
+      if (gone_[n] != 0 || !erased[k].isErased()) continue;  // already out, or brought back since
+      unfile(n);
+      gone_[n] = 1;
     }
-    for (const GcDbObjectId& id : modified) {
-      auto* entity = GcDbEntity::cast(Object_Of(id));
-      const auto it = number.find(id.stub());
-      if (entity == nullptr || it == number.end()) return false;
-      const std::uint32_t n = it->second;
+    const std::vector<std::uint32_t> modified_at = Numbers_Of(modified);
+    for (std::size_t k = 0; k < modified.size(); ++k) {
+      auto* entity = GcDbEntity::cast(Object_Of(modified[k]));
+      const std::uint32_t n = modified_at[k];
+      if (entity == nullptr || n == kNone) return false;
       if (gone_[n] != 0) continue;
       unfile(n);
       Box b;
       if (Box_Of(entity, b)) {
         if (!has_bounds_ || b.x1 < bounds_.x1 || b.y1 < bounds_.y1 || b.x2 > bounds_.x2 || b.y2 > bounds_.y2)
           return false;
-        File(n, b, false);
+        File(n, b);
       } else {
         unplaced_.push_back(n);
       }
-      boxes_[n] = b;
+      boxes_[n] = Outward(b);
     }
   }
   if (!record_changed_) return true;
@@ -222,8 +396,13 @@ bool Spatial_Index::Catch_Up() {
   if (record == nullptr) return false;
   std::size_t at = 0;
   std::vector<GcDbObjectId> added;
-  for (const GcDbObjectId& id : record->Entities()) {
-    if (auto* vp = GcDbViewport::cast(Object_Of(id)); vp != nullptr && vp->number() == 1) continue;
+  for (const GcDbObjectId& id : record->Entity_List()) {
+    // The one indexed next, as it mostly is: only those that are not are looked at.
+    if (at < ids_.size() && id == ids_[at]) {
+      ++at;
+      continue;
+    }
+    if (Object_Of(id) == nullptr || id.isErased() || Own_Viewport(Object_Of(id))) continue;
     while (at < ids_.size() && gone_[at] != 0) ++at;
     if (at < ids_.size()) {
       if (!(id == ids_[at])) return false;
@@ -240,15 +419,24 @@ bool Spatial_Index::Catch_Up() {
 }
 
 template <typename Take>
-void Spatial_Index::Visit_Cells(const Box& box, Take take) const {
-  const int c1 = std::clamp(static_cast<int>(std::floor((box.x1 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
-  const int c2 = std::clamp(static_cast<int>(std::floor((box.x2 - bounds_.x1) / cell_w_)), 0, columns_ - 1);
-  const int r1 = std::clamp(static_cast<int>(std::floor((box.y1 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
-  const int r2 = std::clamp(static_cast<int>(std::floor((box.y2 - bounds_.y1) / cell_h_)), 0, rows_ - 1);
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c)
-      for (std::uint32_t n : cells_[static_cast<std::size_t>(r) * columns_ + c]) take(n);
-  for (std::uint32_t n : cells_.back()) take(n);
+void Spatial_Index::Visit_Cells(const Span& span, Take take) const {
+  // Of the cells an entity covers, the span's first is the one at the larger of its first column and the
+  // span's, and the larger of its first row and the span's.
+  auto first_met = [&](std::uint32_t n, int c, int r) {
+    const Float_Box& b = boxes_[n];
+    return (c == span.c1 || c == Cell(b.x1 - bounds_.x1, per_x_, columns_)) &&
+           (r == span.r1 || r == Cell(b.y1 - bounds_.y1, per_y_, rows_));
+  };
+  for (int r = span.r1; r <= span.r2; ++r)
+    for (int c = span.c1; c <= span.c2; ++c) {
+      const std::size_t cell = static_cast<std::size_t>(r) * columns_ + c;
+      for (std::uint32_t k = first_[cell]; k < first_[cell + 1]; ++k)
+        if (const std::uint32_t n = filed_[k]; n != kNone && first_met(n, c, r)) take(n);
+      if (later_head_.empty()) continue;
+      for (std::uint32_t at = later_head_[cell]; at != kNone; at = later_[at].next)
+        if (first_met(later_[at].n, c, r)) take(later_[at].n);
+    }
+  for (const std::uint32_t n : large_) take(n);
 }
 
 namespace {
@@ -277,54 +465,53 @@ bool Segment_Meets_Box(double ax, double ay, double bx, double by, const Box& bo
 
 }  // namespace
 
-std::vector<GcDbObjectId> Spatial_Index::Query_Along(const std::vector<std::pair<double, double>>& points) const {
-  if (points.size() < 2) return Query(Box{points.empty() ? 0 : points[0].first, points.empty() ? 0 : points[0].second,
-                                          points.empty() ? 0 : points[0].first, points.empty() ? 0 : points[0].second});
-  std::vector<std::uint32_t> hits = unplaced_;
+bool Spatial_Index::Meets_Segment(std::uint32_t n, double ax, double ay, double bx, double by) const {
+  const Float_Box& f = boxes_[n];
+  if (!Segment_Meets_Box(ax, ay, bx, by, {f.x1, f.y1, f.x2, f.y2})) return false;
+  if (const Box in = Inward(f.x1, f.y1, f.x2, f.y2); in.x1 <= in.x2 && in.y1 <= in.y2 && Segment_Meets_Box(ax, ay, bx, by, in))
+    return true;
+  return Segment_Meets_Box(ax, ay, bx, by, Exact_Box(n));
+}
+
+std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bool with_unplaced) const {
+  if (points.size() < 2) {
+    const double x = points.empty() ? 0 : points[0].first, y = points.empty() ? 0 : points[0].second;
+    return Numbers_In(Box{x, y, x, y}, with_unplaced);
+  }
+  std::vector<std::uint32_t> hits;
+  if (with_unplaced) hits = unplaced_;
   if (has_bounds_) {
-    if (++query_ == 0) {
-      std::fill(seen_.begin(), seen_.end(), 0);
-      query_ = 1;
-    }
     for (std::size_t i = 1; i < points.size(); ++i) {
       const auto [ax, ay] = points[i - 1];
       const auto [bx, by] = points[i];
       const Box span{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
       if (!span.Overlaps(bounds_)) continue;
-      auto take = [&](std::uint32_t n) {
-        if (seen_[n] == query_) return;
-        if (!boxes_[n].Overlaps(span) || !Segment_Meets_Box(ax, ay, bx, by, boxes_[n])) return;
-        seen_[n] = query_;
-        hits.push_back(n);
-      };
-      Visit_Cells(span, take);
+      Visit_Cells(Span_Of(span), [&](std::uint32_t n) {
+        if (Meets_Segment(n, ax, ay, bx, by)) hits.push_back(n);
+      });
     }
   }
+  // One met by several segments is taken once.
   std::sort(hits.begin(), hits.end());
-  std::vector<GcDbObjectId> out;
-  out.reserve(hits.size());
-  for (std::uint32_t n : hits) out.push_back(ids_[n]);
-  return out;
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  return hits;
 }
 
-std::vector<GcDbObjectId> Spatial_Index::Query(const Box& box) const {
-  std::vector<std::uint32_t> hits = unplaced_;
-  if (has_bounds_ && box.Overlaps(bounds_)) {
-    if (++query_ == 0) {
-      std::fill(seen_.begin(), seen_.end(), 0);
-      query_ = 1;
-    }
-    auto take = [&](std::uint32_t n) {
-      if (seen_[n] == query_) return;
-      seen_[n] = query_;
-      if (boxes_[n].Overlaps(box)) hits.push_back(n);
-    };
-    Visit_Cells(box, take);
-  }
+std::vector<std::uint32_t> Spatial_Index::Numbers_In(const Box& box, bool with_unplaced) const {
+  std::vector<std::uint32_t> hits;
+  if (with_unplaced) hits = unplaced_;
+  if (has_bounds_ && box.Overlaps(bounds_))
+    Visit_Cells(Span_Of(box), [&](std::uint32_t n) {
+      if (Meets(n, box)) hits.push_back(n);
+    });
   std::sort(hits.begin(), hits.end());
+  return hits;
+}
+
+std::vector<GcDbObjectId> Spatial_Index::Ids_Of(const std::vector<std::uint32_t>& numbers) const {
   std::vector<GcDbObjectId> out;
-  out.reserve(hits.size());
-  for (std::uint32_t n : hits) out.push_back(ids_[n]);
+  out.reserve(numbers.size());
+  for (const std::uint32_t n : numbers) out.push_back(ids_[n]);
   return out;
 }
 

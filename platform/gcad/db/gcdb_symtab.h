@@ -258,6 +258,8 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   }
   // The entities in order, erased ones left out unless asked.
   GcDbObjectIdArray Entities(bool withErased = false) const;
+  // The list as kept, erased and unloaded ones included: for walks over a large block without a copy.
+  const GcDbObjectIdArray& Entity_List() const { return entities_; }
   void Append_Read(GcDbObjectId id) { entities_.push_back(id); }
   void Remove_Entity(GcDbObjectId id);
   // Draw order: the listed entities of this record move behind all others (to_front false) or in front of

@@ -232,12 +232,14 @@ Display_Box Box_Of(const GcGePoint2d& a, const GcGePoint2d& b) {
 
 namespace {
 
-// What selections look entities up in: the block's index, with the entities that have no extents (custom
+// What selections look entities up in besides the block's index: its entities without extents (custom
 // entities that only draw) placed by what they draw, so that a pick or a fence costs what it touches rather
 // than every such entity. What they draw may follow the UCS, so the placing holds for the UCS it was made in.
 struct Drawn_Places final : Spatial_Index::Derived {
   GcGeMatrix3d ucs;
-  std::unique_ptr<Spatial_Index> index;
+  std::unique_ptr<Spatial_Index> drawn;  // those that draw, by the boxes of what they draw
+  std::vector<std::uint32_t> numbers;    // their numbers in the block's index
+  std::vector<std::uint32_t> undrawn;    // numbers of those that draw nothing: candidates everywhere
 };
 
 // The box of what the entity draws, in world x and y, widened by a hair: the tests that follow are made on
@@ -257,24 +259,46 @@ bool Drawn_Box(GcDbObjectId id, Box& box) {
   return true;
 }
 
-const Spatial_Index& Selection_Index_Of(GcDbObjectId block) {
-  const Spatial_Index& index = gcad_host::Index_Of(block);
-  if (index.Unplaced().empty()) return index;
+// The places of the index's entities without extents, made once per UCS; null when it has none.
+const Drawn_Places* Places_Of(const Spatial_Index& index) {
+  if (index.Unplaced().empty()) return nullptr;
   const GcGeMatrix3d ucs = Matrix_Between(1, 0);
   if (auto* places = dynamic_cast<Drawn_Places*>(index.Derived_Data()); places != nullptr && places->ucs == ucs)
-    return *places->index;
-  std::vector<Box> boxes = index.Boxes();
-  std::vector<std::uint32_t> unplaced;
-  for (const std::uint32_t n : index.Unplaced()) {
-    // One that draws nothing stays a candidate everywhere, as before.
-    if (!Drawn_Box(index.Ids()[n], boxes[n])) unplaced.push_back(n);
-  }
+    return places;
   auto places = std::make_unique<Drawn_Places>();
   places->ucs = ucs;
-  places->index = std::make_unique<Spatial_Index>(index.Ids(), std::move(boxes), std::move(unplaced));
-  const Spatial_Index& made = *places->index;
+  std::vector<GcDbObjectId> ids;
+  std::vector<Box> boxes;
+  for (const std::uint32_t n : index.Unplaced()) {
+    Box box;
+    // One that draws nothing stays a candidate everywhere, as before.
+    if (!Drawn_Box(index.Ids()[n], box)) {
+      places->undrawn.push_back(n);
+      continue;
+    }
+    places->numbers.push_back(n);
+    ids.push_back(index.Ids()[n]);
+    boxes.push_back(box);
+  }
+  places->drawn = std::make_unique<Spatial_Index>(std::move(ids), std::move(boxes), std::vector<std::uint32_t>());
+  const Drawn_Places* made = places.get();
   index.Set_Derived_Data(std::move(places));
   return made;
+}
+
+// The candidates a query of the block's index finds, with its entities without extents taken where they
+// draw: ask gives an index's numbers, without those it has no extents for.
+template <typename Ask>
+GcDbObjectIdArray Candidates(GcDbObjectId block, Ask ask) {
+  const Spatial_Index& index = gcad_host::Index_Of(block);
+  const Drawn_Places* places = Places_Of(index);
+  std::vector<std::uint32_t> hits = ask(index);
+  if (places != nullptr) {
+    for (const std::uint32_t k : ask(*places->drawn)) hits.push_back(places->numbers[k]);
+    hits.insert(hits.end(), places->undrawn.begin(), places->undrawn.end());
+    std::sort(hits.begin(), hits.end());
+  }
+  return index.Ids_Of(hits);
 }
 
 }  // namespace
@@ -289,14 +313,15 @@ GcDbObjectIdArray Candidates_In_Box(GcDbObjectId block, const Plane_Box& box) {
     return all;
   }
   // The block's spatial index: a window costs what it touches, not the whole block.
-  return Selection_Index_Of(block).Query({box.x1, box.y1, box.x2, box.y2});
+  const Box plane{box.x1, box.y1, box.x2, box.y2};
+  return Candidates(block, [&](const Spatial_Index& index) { return index.Numbers_In(plane, false); });
 }
 
 GcDbObjectIdArray Candidates_Along(GcDbObjectId block, const std::vector<GcGePoint2d>& points) {
-  std::vector<std::pair<double, double>> plane;
+  Spatial_Index::Points plane;
   plane.reserve(points.size());
   for (const auto& p : points) plane.emplace_back(p.x, p.y);
-  return Selection_Index_Of(block).Query_Along(plane);
+  return Candidates(block, [&](const Spatial_Index& index) { return index.Numbers_Along(plane, false); });
 }
 
 Plane_Box Selection_View::World_Box_Of(const Display_Box& box) const {
