@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -72,10 +74,66 @@ GcDbDatabase::GcDbDatabase(bool buildDefaultDrawing, bool noDocument) {
 
 GcDbDatabase::~GcDbDatabase() {
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->goodbye(this);
-  for (auto& [h, stub] : stubs_) {
+  stubs_.For_Each([](GcDbStub* stub) {
     delete stub->object;
     stub->object = nullptr;
+  });
+}
+
+GcDbStubTable::~GcDbStubTable() { Clear(); }
+
+GcDbStub* GcDbStubTable::Find(std::uint64_t handle) const {
+  if (count_ == 0) return nullptr;
+  const std::size_t mask = capacity_ - 1;
+  for (std::size_t i = Home(handle);; i = (i + 1) & mask) {
+    GcDbStub* s = slots_[i];
+    if (s == nullptr || s->handle.value() == handle) return s;
   }
+}
+
+void GcDbStubTable::Insert(GcDbStub* stub) {
+  // At most three quarters full, so a look-up meets an empty slot soon.
+  if ((count_ + 1) * 4 > capacity_ * 3) Rehash(capacity_ == 0 ? 64 : capacity_ * 2);
+  const std::size_t mask = capacity_ - 1;
+  std::size_t i = Home(stub->handle.value());
+  while (slots_[i] != nullptr) i = (i + 1) & mask;
+  slots_[i] = stub;
+  ++count_;
+}
+
+void GcDbStubTable::Reserve(std::size_t count) {
+  std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
+  while (count * 4 > capacity * 3) capacity *= 2;
+  if (capacity > capacity_) Rehash(capacity);
+}
+
+void GcDbStubTable::Rehash(std::size_t capacity) {
+  // calloc: a large table comes zeroed from the system, its pages given only as they are used.
+  auto* fresh = static_cast<GcDbStub**>(std::calloc(capacity, sizeof(GcDbStub*)));
+  if (fresh == nullptr) throw std::bad_alloc();
+  int shift = 64;
+  for (std::size_t c = capacity; c > 1; c >>= 1) --shift;
+  GcDbStub** old = slots_;
+  const std::size_t oldCapacity = capacity_;
+  slots_ = fresh;
+  capacity_ = capacity;
+  shift_ = shift;
+  const std::size_t mask = capacity - 1;
+  for (std::size_t k = 0; k < oldCapacity; ++k)
+    if (GcDbStub* s = old[k]) {
+      std::size_t i = Home(s->handle.value());
+      while (slots_[i] != nullptr) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  std::free(old);
+}
+
+void GcDbStubTable::Clear() {
+  For_Each([](GcDbStub* stub) { delete stub; });
+  std::free(slots_);
+  slots_ = nullptr;
+  capacity_ = count_ = 0;
+  shift_ = 64;
 }
 
 GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
@@ -85,23 +143,21 @@ GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
 }
 
 GcDbStub* GcDbDatabase::Stub_Of_Unlocked(std::uint64_t handle, bool create) {
-  auto it = stubs_.find(handle);
-  if (it != stubs_.end()) return it->second.get();
+  if (GcDbStub* found = stubs_.Find(handle)) return found;
   if (!create) return nullptr;
-  auto stub = std::make_unique<GcDbStub>();
-  stub->database = this;
-  stub->handle = GcDbHandle(handle);
-  GcDbStub* raw = stub.get();
-  stubs_.emplace(handle, std::move(stub));
+  auto* raw = new GcDbStub();
+  raw->database = this;
+  raw->handle = GcDbHandle(handle);
+  stubs_.Insert(raw);
   // The seed stops at the top handle rather than wrap to 0 and hand out handles in use.
   if (handle >= handseed_) handseed_ = handle == UINT64_MAX ? UINT64_MAX : handle + 1;
   return raw;
 }
 
 std::uint64_t GcDbDatabase::Fresh_Handle() {
-  if (handseed_ != 0 && stubs_.find(handseed_) == stubs_.end()) return handseed_;
+  if (handseed_ != 0 && stubs_.Find(handseed_) == nullptr) return handseed_;
   // The seed stands at the top handle, which is taken: the gaps below it are used, lowest first.
-  while (stubs_.find(low_free_) != stubs_.end()) ++low_free_;
+  while (stubs_.Find(low_free_) != nullptr) ++low_free_;
   return low_free_++;
 }
 
@@ -373,16 +429,16 @@ Gcad::ErrorStatus GcDbDatabase::readDwgFile(const GCHAR* fileName) {
 }
 
 void GcDbDatabase::Reserve_Objects(std::size_t count) {
-  stubs_.reserve(count);
+  stubs_.Reserve(count);
   order_.reserve(count);
 }
 
 void GcDbDatabase::Discard_Read() {
-  for (auto& [h, stub] : stubs_) {
+  stubs_.For_Each([](GcDbStub* stub) {
     delete stub->object;
     stub->object = nullptr;
-  }
-  stubs_.clear();
+  });
+  stubs_.Clear();
   order_.clear();
   tables_.clear();
   nod_ = GcDbObjectId();

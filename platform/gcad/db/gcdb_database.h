@@ -22,6 +22,38 @@ class GcDbSymbolTable;
 class GcDbDictionary;
 class GcDbBlockTableRecord;
 
+// The database's stubs by handle: open addressing over the stubs themselves (each holds its handle), one pointer
+// a slot, instead of a heap node per stub. The table owns the stubs.
+class GcDbStubTable {
+ public:
+  GcDbStubTable() = default;
+  ~GcDbStubTable();
+  GcDbStubTable(const GcDbStubTable&) = delete;
+  GcDbStubTable& operator=(const GcDbStubTable&) = delete;
+  GcDbStub* Find(std::uint64_t handle) const;
+  // Adds a stub whose handle the table does not hold yet.
+  void Insert(GcDbStub* stub);
+  // Room for `count` stubs without growing.
+  void Reserve(std::size_t count);
+  std::size_t size() const { return count_; }
+  template <class F>
+  void For_Each(F&& f) const {
+    for (std::size_t i = 0; i < capacity_; ++i)
+      if (slots_[i] != nullptr) f(slots_[i]);
+  }
+  // Deletes every stub.
+  void Clear();
+
+ private:
+  std::size_t Home(std::uint64_t handle) const {
+    return static_cast<std::size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void Rehash(std::size_t capacity);
+  GcDbStub** slots_ = nullptr;
+  std::size_t capacity_ = 0, count_ = 0;
+  int shift_ = 64;
+};
+
 class GcDbDatabaseReactor : public GcRxObject {
  public:
   virtual void objectAppended(const GcDbDatabase* db, const GcDbObject* object) {}
@@ -214,7 +246,7 @@ class GcDbDatabase : public GcRxObject {
   GcDbStub* Stub_Of_Unlocked(std::uint64_t handle, bool create);
   // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
   std::uint64_t Fresh_Handle();
-  std::unordered_map<std::uint64_t, std::unique_ptr<GcDbStub>> stubs_;
+  GcDbStubTable stubs_;
   std::mutex stubs_mutex_;
   bool shared_lookup_ = false;
   std::vector<GcDbStub*> order_;

@@ -372,8 +372,8 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       else as_read(g.code, k);
       if (db == nullptr) continue;
       std::uint64_t h = 0;
-      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h)) o->xdict_ = db->Id_Of_Handle(h);
-      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h)) o->reactors_.push_back(db->Id_Of_Handle(h));
+      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h)) o->Extra_Made().xdict = db->Id_Of_Handle(h);
+      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h)) o->Extra_Made().reactors.push_back(db->Id_Of_Handle(h));
       continue;
     }
     if (!anyMarker && (g.code == 5 || g.code == 105)) {
@@ -438,7 +438,8 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       f.listIn(o, GcDbGroupList(scratch.gathered.data(), scratch.gathered.size()));
     }
   }
-  o->xdata_.assign(record + xdataStart, record + count);
+  if (xdataStart < count) o->Extra_Made().xdata.assign(record + xdataStart, record + count);
+  else if (o->extras_) o->extras_->xdata.clear();
   if (kept.empty()) o->kept_.reset();
   else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
   std::swap(scratch, t_scratch);
@@ -490,7 +491,7 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
         } else {
           out.push_back(g);
           if (reactorsBrace)
-            for (const GcDbObjectId& r : o->reactors_) out.push_back(GcDbGroup::Handle(330, r.handle()));
+            for (const GcDbObjectId& r : o->persistentReactors()) out.push_back(GcDbGroup::Handle(330, r.handle()));
         }
       } else {
         if (!(inBrace && skipBrace)) out.push_back(g);
