@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "gcad/db/gcdb_dictionary.h"
@@ -82,8 +83,8 @@ GcDbDatabase::~GcDbDatabase() {
 
 GcDbStubTable::~GcDbStubTable() { Clear(); }
 
-GcDbStub* GcDbStubTable::Find(std::uint64_t handle) const {
-  if (count_ == 0) return nullptr;
+GcDbStub* GcDbStubTable::Find_Sparse(std::uint64_t handle) const {
+  if (sparse_count_ == 0) return nullptr;
   const std::size_t mask = capacity_ - 1;
   for (std::size_t i = Home(handle);; i = (i + 1) & mask) {
     GcDbStub* s = slots_[i];
@@ -91,24 +92,60 @@ GcDbStub* GcDbStubTable::Find(std::uint64_t handle) const {
   }
 }
 
+namespace {
+// The direct part covers handles below twice the stubs held (and a few thousand), so a drawing whose handles
+// are spread thin costs no more than a pointer or two a stub.
+std::size_t Dense_Bound(std::size_t count) { return 2 * count + 4096; }
+}  // namespace
+
 void GcDbStubTable::Insert(GcDbStub* stub) {
-  // At most three quarters full, so a look-up meets an empty slot soon.
-  if ((count_ + 1) * 4 > capacity_ * 3) Rehash(capacity_ == 0 ? 64 : capacity_ * 2);
+  const std::uint64_t h = stub->handle.value();
+  if (h >= dense_size_ && h < Dense_Bound(count_ + 1))
+    Grow_Dense(static_cast<std::size_t>(std::max<std::uint64_t>(h + 1, 2 * dense_size_)));
+  if (h < dense_size_) dense_[h] = stub;
+  else Insert_Sparse(stub);
+  ++count_;
+}
+
+void GcDbStubTable::Insert_Sparse(GcDbStub* stub) {
+  // At most half full, so a look-up meets an empty slot soon.
+  if ((sparse_count_ + 1) * 2 > capacity_) Rehash(capacity_ == 0 ? 64 : capacity_ * 2);
   const std::size_t mask = capacity_ - 1;
   std::size_t i = Home(stub->handle.value());
   while (slots_[i] != nullptr) i = (i + 1) & mask;
   slots_[i] = stub;
-  ++count_;
+  ++sparse_count_;
 }
 
 void GcDbStubTable::Reserve(std::size_t count) {
-  std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
-  while (count * 4 > capacity * 3) capacity *= 2;
-  if (capacity > capacity_) Rehash(capacity);
+  // The count comes from the file's size or seed: the direct part's pages are only given as handles use them.
+  if (count + 1 > dense_size_) Grow_Dense(count + 1);
+}
+
+void GcDbStubTable::Grow_Dense(std::size_t size) {
+  // calloc: a large array comes zeroed from the system, its pages given only as they are used.
+  auto* fresh = static_cast<GcDbStub**>(std::calloc(size, sizeof(GcDbStub*)));
+  if (fresh == nullptr) throw std::bad_alloc();
+  if (dense_size_ > 0) std::memcpy(fresh, dense_, dense_size_ * sizeof(GcDbStub*));
+  std::free(dense_);
+  dense_ = fresh;
+  dense_size_ = size;
+  if (sparse_count_ == 0) return;
+  // Stubs of the sparse part that the direct part now covers move there.
+  GcDbStub** old = slots_;
+  const std::size_t oldCapacity = capacity_;
+  slots_ = nullptr;
+  capacity_ = sparse_count_ = 0;
+  shift_ = 64;
+  for (std::size_t k = 0; k < oldCapacity; ++k)
+    if (GcDbStub* s = old[k]) {
+      if (s->handle.value() < dense_size_) dense_[s->handle.value()] = s;
+      else Insert_Sparse(s);
+    }
+  std::free(old);
 }
 
 void GcDbStubTable::Rehash(std::size_t capacity) {
-  // calloc: a large table comes zeroed from the system, its pages given only as they are used.
   auto* fresh = static_cast<GcDbStub**>(std::calloc(capacity, sizeof(GcDbStub*)));
   if (fresh == nullptr) throw std::bad_alloc();
   int shift = 64;
@@ -130,9 +167,10 @@ void GcDbStubTable::Rehash(std::size_t capacity) {
 
 void GcDbStubTable::Clear() {
   For_Each([](GcDbStub* stub) { delete stub; });
+  std::free(dense_);
   std::free(slots_);
-  slots_ = nullptr;
-  capacity_ = count_ = 0;
+  dense_ = slots_ = nullptr;
+  dense_size_ = capacity_ = sparse_count_ = count_ = 0;
   shift_ = 64;
 }
 

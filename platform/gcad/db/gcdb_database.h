@@ -22,22 +22,27 @@ class GcDbSymbolTable;
 class GcDbDictionary;
 class GcDbBlockTableRecord;
 
-// The database's stubs by handle: open addressing over the stubs themselves (each holds its handle), one pointer
-// a slot, instead of a heap node per stub. The table owns the stubs.
+// The database's stubs by handle. Handles are mostly dense from 1 (the seed counts up), so those below a bound
+// that grows with the count of stubs index an array directly (one pointer a handle, no probing); the rest go to
+// an open-addressing table over the stubs themselves (each holds its handle). The table owns the stubs.
 class GcDbStubTable {
  public:
   GcDbStubTable() = default;
   ~GcDbStubTable();
   GcDbStubTable(const GcDbStubTable&) = delete;
   GcDbStubTable& operator=(const GcDbStubTable&) = delete;
-  GcDbStub* Find(std::uint64_t handle) const;
+  GcDbStub* Find(std::uint64_t handle) const {
+    return handle < dense_size_ ? dense_[handle] : Find_Sparse(handle);
+  }
   // Adds a stub whose handle the table does not hold yet.
   void Insert(GcDbStub* stub);
-  // Room for `count` stubs without growing.
+  // Room for about `count` stubs.
   void Reserve(std::size_t count);
   std::size_t size() const { return count_; }
   template <class F>
   void For_Each(F&& f) const {
+    for (std::size_t i = 0; i < dense_size_; ++i)
+      if (dense_[i] != nullptr) f(dense_[i]);
     for (std::size_t i = 0; i < capacity_; ++i)
       if (slots_[i] != nullptr) f(slots_[i]);
   }
@@ -45,12 +50,17 @@ class GcDbStubTable {
   void Clear();
 
  private:
+  GcDbStub* Find_Sparse(std::uint64_t handle) const;
+  void Insert_Sparse(GcDbStub* stub);
   std::size_t Home(std::uint64_t handle) const {
     return static_cast<std::size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_);
   }
+  void Grow_Dense(std::size_t size);
   void Rehash(std::size_t capacity);
+  GcDbStub** dense_ = nullptr;
+  std::size_t dense_size_ = 0;
   GcDbStub** slots_ = nullptr;
-  std::size_t capacity_ = 0, count_ = 0;
+  std::size_t capacity_ = 0, sparse_count_ = 0, count_ = 0;
   int shift_ = 64;
 };
 

@@ -203,12 +203,22 @@ struct Kept_Entry {
   int at;
 };
 
-thread_local GcDbKeptPool* t_pool = nullptr;
+// Read for every record: the library is loaded with the program, so its thread-locals can live in the
+// program's own thread block and be reached without a call.
+#define GCDB_FAST_TLS __attribute__((tls_model("initial-exec")))
+GCDB_FAST_TLS thread_local GcDbKeptPool* t_pool = nullptr;
 
 }  // namespace
 
 struct GcDbKeptPool::Impl {
   std::unordered_multimap<std::size_t, std::shared_ptr<const GcDbGroups>> shapes;
+  // The last few records that kept codes only (most plain entities), tried before hashing.
+  struct Recent {
+    std::vector<Kept_Entry> entries;
+    std::shared_ptr<const GcDbGroups> kept;
+  };
+  Recent recent[4];
+  unsigned next = 0;
 };
 
 GcDbKeptPool::GcDbKeptPool() : impl_(std::make_unique<Impl>()), previous_(t_pool) { t_pool = this; }
@@ -229,6 +239,27 @@ std::shared_ptr<const GcDbGroups> Make_Kept(const GcDbGroup* record, const std::
 std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGroup* record,
                                          const std::vector<Kept_Entry>& entries) {
   if (pool == nullptr) return Make_Kept(record, entries);
+  bool codesOnly = true;
+  for (const auto& e : entries)
+    if (e.at >= 0) {
+      codesOnly = false;
+      break;
+    }
+  auto same_codes = [&entries](const std::vector<Kept_Entry>& other) {
+    if (other.size() != entries.size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i)
+      if (other[i].code != entries[i].code) return false;
+    return true;
+  };
+  if (codesOnly)
+    for (const auto& r : pool->recent)
+      if (r.kept && same_codes(r.entries)) return r.kept;
+  auto remember = [&](const std::shared_ptr<const GcDbGroups>& kept) {
+    if (!codesOnly) return;
+    auto& r = pool->recent[pool->next++ % std::size(pool->recent)];
+    r.entries = entries;
+    r.kept = kept;
+  };
   std::size_t h = entries.size();
   for (const auto& e : entries) {
     Mix(h, static_cast<std::size_t>(e.code));
@@ -243,10 +274,14 @@ std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGro
       const Kept_Entry& e = entries[i];
       same = s[i].code == e.code && (e.at >= 0 ? Same(s[i], record[e.at]) : Blank(s[i]));
     }
-    if (same) return it->second;
+    if (same) {
+      remember(it->second);
+      return it->second;
+    }
   }
   auto made = Make_Kept(record, entries);
   pool->shapes.emplace(h, made);
+  remember(made);
   return made;
 }
 
@@ -281,7 +316,7 @@ struct Read_Scratch {
   std::vector<std::pair<int, const GcDbGroup*>> listed;
   std::vector<const GcDbGroup*> gathered;
 };
-thread_local Read_Scratch t_scratch;
+GCDB_FAST_TLS thread_local Read_Scratch t_scratch;
 
 double* Point_Slot(void* p, const GcDbField& f) {
   // GcGePoint3d, GcGeVector3d and GcGePoint2d all keep x, y(, z) as leading doubles.

@@ -222,7 +222,19 @@ std::wstring GcDbObject::dxfRecordName() const {
 }
 
 bool gcdbFilesOwnFields(const GcDbObject* object) {
-  return gcdbStandInClasses().count(object->isA()) == 0;
+  // Asked for every record read, mostly of one class after another. A class joins the stand-in's set when it is
+  // first described, before any object of it exists, so an answer once given stays true.
+  struct Last {
+    const GcRxClass* cls = nullptr;
+    bool own = false;
+  };
+  __attribute__((tls_model("initial-exec"))) thread_local Last last;
+  const GcRxClass* cls = object->isA();
+  if (cls != last.cls) {
+    last.own = gcdbStandInClasses().count(cls) == 0;
+    last.cls = cls;
+  }
+  return last.own;
 }
 
 const GcDbGroups& GcDbObject::keptGroups() const {
