@@ -983,6 +983,50 @@ class Reader {
 
 // ---------------------------------------------------------------- writing
 
+// Records' names for walks over a whole drawing. The stand-in's classes name their records the same way every
+// time (a fixed name, or one given to the record, which is asked for), so a class's name is made once instead of
+// once a record; classes registered at run time are asked every time.
+class Record_Names {
+ public:
+  const std::wstring& Of(const GcDbObject* o) {
+    if (o->Has_Own_Record_Name() || gcdbFilesOwnFields(o)) {
+      asked_ = o->dxfRecordName();
+      return asked_;
+    }
+    const GcRxClass* cls = o->isA();
+    for (const auto& [c, name] : classes_)
+      if (c == cls) return name;
+    classes_.emplace_back(cls, o->dxfRecordName());
+    return classes_.back().second;
+  }
+
+ private:
+  std::deque<std::pair<const GcRxClass*, std::wstring>> classes_;  // a deque keeps the names where they are
+  std::wstring asked_;
+};
+
+// Counts names into maps; records of a kind come in runs, so the count of the last name is kept at hand.
+class Run_Counter {
+ public:
+  void Add(std::map<std::wstring, int>& counts, const std::wstring& name) {
+    if (&counts != map_ || *name_ != name) {
+      const auto it = counts.try_emplace(name, 0).first;
+      map_ = &counts;
+      name_ = &it->first;
+      count_ = &it->second;
+    }
+    ++*count_;
+  }
+
+ private:
+  const std::map<std::wstring, int>* map_ = nullptr;
+  const std::wstring* name_ = nullptr;
+  int* count_ = nullptr;
+};
+
+const std::wstring kTablesSection = L"TABLES", kBlocksSection = L"BLOCKS", kEntitiesSection = L"ENTITIES",
+                   kObjectsSection = L"OBJECTS";
+
 class Writer {
  public:
   Writer(const GcDbDatabase* db, int release) : db_(db), release_(release) {
@@ -1131,21 +1175,21 @@ class Writer {
       if (name == L"BLOCK_RECORD" && release_ < 1012) continue;
       auto* table = GcDbSymbolTable::cast(Object_Of(db_->Table_Id(name)));
       if (table == nullptr) continue;
-      emit(L"TABLES", L"TABLE", Groups_Of(table));
+      emit(kTablesSection, L"TABLE", Groups_Of(table));
       for (const auto& id : table->Records()) {
         const GcDbObject* r = Object_Of(id);
-        emit(L"TABLES", r->dxfRecordName(), Groups_Of(r));
+        emit(kTablesSection, names_.Of(r), Groups_Of(r));
       }
     }
   }
 
   template <class Emit>
   void Entity(Emit& emit, const std::wstring& section, const GcDbEntity* e) {
-    emit(section, e->dxfRecordName(), Groups_Of(e));
+    emit(section, names_.Of(e), Groups_Of(e));
     bool any = false;
     for (const auto& sid : e->Sub_Entities())
       if (const GcDbObject* s = Object_Of(sid); s && !sid.isErased()) {
-        emit(section, s->dxfRecordName(), Groups_Of(s));
+        emit(section, names_.Of(s), Groups_Of(s));
         any = true;
       }
     if (const GcDbObject* end = Object_Of(e->Sequence_End()); end && (any || !e->Sub_Entities().empty()))
@@ -1169,19 +1213,19 @@ class Writer {
         begin->name = begin->name3.empty() && release_ < 1012 ? btr->Name() : btr->Name();
         if (!begin->name3.empty()) begin->name3 = btr->Name();
         begin->base = btr->origin();
-        emit(L"BLOCKS", L"BLOCK", Groups_Of(begin));
+        emit(kBlocksSection, L"BLOCK", Groups_Of(begin));
       } else {
         GcDbGroups g = {GcDbGroup::Text(8, L"0"), GcDbGroup::Text(2, btr->Name()), GcDbGroup::Int(70, btr->Block_Flags()),
                         GcDbGroup::Real(10, btr->origin().x), GcDbGroup::Real(20, btr->origin().y),
                         GcDbGroup::Real(30, btr->origin().z), GcDbGroup::Text(3, btr->Name())};
-        emit(L"BLOCKS", L"BLOCK", g);
+        emit(kBlocksSection, L"BLOCK", g);
       }
       if (!current || release_ < 1012)
         if (!(current && release_ < 1012))
           for (const auto& eid : btr->Entities())
-            if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, L"BLOCKS", e);
-      if (const GcDbObject* end = Object_Of(btr->Block_End())) emit(L"BLOCKS", L"ENDBLK", Groups_Of(end));
-      else emit(L"BLOCKS", L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
+            if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, kBlocksSection, e);
+      if (const GcDbObject* end = Object_Of(btr->Block_End())) emit(kBlocksSection, L"ENDBLK", Groups_Of(end));
+      else emit(kBlocksSection, L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
     }
   }
 
@@ -1191,7 +1235,7 @@ class Writer {
       auto* btr = GcDbBlockTableRecord::cast(Object_Of(space));
       if (btr == nullptr) continue;
       for (const auto& eid : btr->Entities())
-        if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, L"ENTITIES", e);
+        if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, kEntitiesSection, e);
     }
   }
 
@@ -1205,7 +1249,7 @@ class Writer {
       if (GcDbEntity::cast(o) || GcDbSymbolTable::cast(o) || GcDbSymbolTableRecord::cast(o)) continue;
       list.push_back(o);
     }
-    for (const GcDbObject* o : list) emit(L"OBJECTS", o->dxfRecordName(), Groups_Of(o));
+    for (const GcDbObject* o : list) emit(kObjectsSection, names_.Of(o), Groups_Of(o));
   }
 
   const GcDbDatabase* db_;
@@ -1214,6 +1258,7 @@ class Writer {
   unsigned code_page_ = 1252;
   bool table_open_ = false;
   bool names_only_ = false;
+  Record_Names names_;
 };
 
 // What an R12 file cannot hold of the drawing: layouts beyond the two a host makes for any drawing, and named
@@ -1349,9 +1394,10 @@ Section_Counts Count_Sections(const GcDbDatabase* db) {
   Section_Counts c;
   gcdxf::Writer w(db, db->Dxf_Release());
   w.Names_Only();
+  gcdxf::Run_Counter count;
   w.Walk([&](const std::wstring& sec, const std::wstring& name, const GcDbGroups&) {
-    if (sec == L"ENTITIES") ++c.entities[name];
-    else if (sec == L"BLOCKS") ++c.blocks[name];
+    if (sec == gcdxf::kEntitiesSection) count.Add(c.entities, name);
+    else if (sec == gcdxf::kBlocksSection) count.Add(c.blocks, name);
   });
   return c;
 }
@@ -1374,12 +1420,14 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
   auto* lm = gcdbLayoutManager();
   auto* mdb = const_cast<GcDbDatabase*>(db);
   out += L"Layouts:";
+  gcdxf::Record_Names names;
   for (const auto& id : lm->Layouts_In_Tab_Order(mdb)) {
     auto* l = GcDbLayout::cast(gcdxf::Object_Of(id));
     std::wstring name;
     (void)l->getLayoutName(name);
     auto* btr = GcDbBlockTableRecord::cast(gcdxf::Object_Of(l->getBlockTableRecordId()));
     std::map<std::wstring, int> per;
+    gcdxf::Run_Counter count;
     // A layout's own viewport is its view, not something drawn on it: named apart from the counts.
     bool own_viewport = false;
     if (btr != nullptr)
@@ -1388,7 +1436,7 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
         if (auto* vp = GcDbViewport::cast(object); vp != nullptr && vp->number() == 1 && !own_viewport)
           own_viewport = true;
         else
-          ++per[object->dxfRecordName()];
+          count.Add(per, names.Of(object));
       }
     out += L"\n  " + name + L" [tab " + std::to_wstring(l->getTabOrder()) + L"] " +
            (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per) +

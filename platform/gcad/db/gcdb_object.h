@@ -85,6 +85,8 @@ class GcDbObject : public GcRxObject {
   virtual const GcDbFieldTable& fieldTable() const;
   virtual std::wstring dxfRecordName() const;
   void setDxfRecordName(const std::wstring& name);
+  // Whether the record was given a name of its own (setDxfRecordName), which dxfRecordName answers before the class.
+  bool Has_Own_Record_Name() const { return extras_ && !extras_->record_name.empty(); }
   // Reads a record (groups after the type line); handles are resolved against the database.
   virtual void dxfInGroups(const GcDbGroup* record, std::size_t count);
   void dxfInGroups(const GcDbGroups& record) { dxfInGroups(record.data(), record.size()); }
