@@ -18,6 +18,8 @@ std::wstring Where(const std::wstring& file, std::size_t line, bool binary) {
 }
 
 std::string_view Trim(std::string_view s) {
+  // Most values have nothing to trim: blanks, tabs and CR are all at or below the space.
+  if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ') return s;
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;

@@ -310,6 +310,39 @@ class Done_Bits {
   std::uint8_t* bits_;
 };
 
+// The value kinds of the codes a file can hold, for the numbers of every group read; the same answers as
+// GcDbGroup::asReal and asInt, without a call per group.
+struct Value_Kinds {
+  GcDbGroupType types[1071 + 6];
+  Value_Kinds() {
+    for (int c = -5; c <= 1071; ++c) types[c + 5] = gcdbGroupTypeOf(c);
+  }
+};
+const Value_Kinds kValueKinds;
+inline GcDbGroupType Value_Kind(int code) {
+  return code >= -5 && code <= 1071 ? kValueKinds.types[code + 5] : gcdbGroupTypeOf(code);
+}
+inline double As_Real(const GcDbGroup& g) {
+  switch (Value_Kind(g.code)) {
+    case GcDbGroupType::Real: return g.real;
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return static_cast<double>(g.integer);
+    default: return 0.0;
+  }
+}
+inline std::int64_t As_Int(const GcDbGroup& g) {
+  switch (Value_Kind(g.code)) {
+    case GcDbGroupType::Real: return static_cast<std::int64_t>(g.real);
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return g.integer;
+    default: return 0;
+  }
+}
+
 // Buffers reused from record to record (a nested read takes fresh ones).
 struct Read_Scratch {
   std::vector<Kept_Entry> kept;
@@ -448,9 +481,9 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
     code_only(g.code);
     void* p = f.at(o);
     switch (f.kind) {
-      case GcDbFieldKind::Real: *static_cast<double*>(p) = g.asReal(); break;
-      case GcDbFieldKind::Int: f.setInt(p, g.asInt()); break;
-      case GcDbFieldKind::Bool: *static_cast<bool*>(p) = g.asInt() != 0; break;
+      case GcDbFieldKind::Real: *static_cast<double*>(p) = As_Real(g); break;
+      case GcDbFieldKind::Int: f.setInt(p, As_Int(g)); break;
+      case GcDbFieldKind::Bool: *static_cast<bool*>(p) = As_Int(g) != 0; break;
       case GcDbFieldKind::Text: *static_cast<std::wstring*>(p) = g.text; break;
       case GcDbFieldKind::Name: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
       case GcDbFieldKind::Id: {
@@ -458,7 +491,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
         if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) *static_cast<GcDbObjectId*>(p) = db->Id_Of_Handle(h);
         break;
       }
-      case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = g.asReal(); break;
+      case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = As_Real(g); break;
       case GcDbFieldKind::List: break;
     }
   }
