@@ -475,6 +475,7 @@ class Reader {
     std::string bytes;
     std::wstring text;
     Entity_Kind kind = kOther;
+    GcDbRecordMaker make = nullptr;  // for the stand-in's own classes
   };
   const Known_Kind& Entity_Kind_Of() {
     for (const Known_Kind& k : known_kinds_)
@@ -488,6 +489,7 @@ class Reader {
              : k.text == L"ATTRIB"   ? kAttrib
              : k.text == L"SEQEND"   ? kSeqend
                                      : kOther;
+    k.make = gcdbStandInMaker(k.text, true);
     return k;
   }
   GcDbGroups Record_Copy() const { return GcDbGroups(Groups(), Groups() + u_->count); }
@@ -749,6 +751,7 @@ class Reader {
         }
     }
     if (kind == kVertex && parent != nullptr && GcDb3dPolyline::cast(parent) != nullptr) return new GcDb3dPolylineVertex();
+    if (known.make != nullptr) return known.make();
     bool runtime = false;
     return gcdbCreateForRecord(known.text, true, runtime);
   }

@@ -17,7 +17,7 @@ std::wstring Where(const std::wstring& file, std::size_t line, bool binary) {
   return file + (binary ? L": offset " : L": line ") + std::to_wstring(line) + L": ";
 }
 
-std::string_view Trim(std::string_view s) {
+inline std::string_view Trim(std::string_view s) {
   // Most values have nothing to trim: blanks, tabs and CR are all at or below the space.
   if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ') return s;
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

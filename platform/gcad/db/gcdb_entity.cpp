@@ -246,12 +246,10 @@ template <class T>
 GcDbObject* Make_New() {
   return new T();
 }
-using Maker = GcDbObject* (*)();
+using Maker = GcDbRecordMaker;
 }  // namespace
 
-GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& runtimeClass) {
-  runtimeClass = false;
-  // Looked up once per record read.
+GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
   static const std::unordered_map<std::wstring, Maker> entities = {
       {L"LINE", &Make_New<GcDbLine>},
       {L"ARC", &Make_New<GcDbArc>},
@@ -297,7 +295,13 @@ GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& run
       {L"DIMSTYLE", &Make_New<GcDbDimStyleTableRecord>},
       {L"BLOCK_RECORD", &Make_New<GcDbBlockTableRecord>}};
   const auto& makers = entity ? entities : objects;
-  if (const auto it = makers.find(name); it != makers.end()) return it->second();
+  const auto it = makers.find(name);
+  return it != makers.end() ? it->second : nullptr;
+}
+
+GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& runtimeClass) {
+  runtimeClass = false;
+  if (const GcDbRecordMaker make = gcdbStandInMaker(name, entity)) return make();
   if (!entity) {
     if (name == L"VIEW" || name == L"UCS") {
       auto* r = new GcDbGenericTableRecord();

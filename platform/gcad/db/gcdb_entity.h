@@ -136,5 +136,9 @@ class GcDbKeptObject : public GcDbObject {
 // Makes the object for a DXF record name: the stand-in's classes, classes registered at run time by DXF
 // name, and otherwise a kept entity or object. Entity-ness follows the section the record is in.
 GcDbObject* gcdbCreateForRecord(const std::wstring& recordName, bool entity, bool& runtimeClass);
+// What makes the objects of a record name the stand-in's classes model (what gcdbCreateForRecord would make), or
+// null for other names; a reader asks once per name rather than once per record.
+using GcDbRecordMaker = GcDbObject* (*)();
+GcDbRecordMaker gcdbStandInMaker(const std::wstring& recordName, bool entity);
 // The class registered at run time for a DXF name, or null.
 GcRxClass* gcdbRuntimeClassOfDxfName(const std::wstring& dxfName);
