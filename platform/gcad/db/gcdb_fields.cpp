@@ -350,6 +350,7 @@ struct Read_Scratch {
   std::vector<const GcDbGroup*> gathered;
 };
 GCDB_FAST_TLS thread_local Read_Scratch t_scratch;
+GCDB_FAST_TLS thread_local int t_read_depth = 0;
 
 double* Point_Slot(void* p, const GcDbField& f) {
   // GcGePoint3d, GcGeVector3d and GcGePoint2d all keep x, y(, z) as leading doubles.
@@ -409,8 +410,13 @@ void Emit_Whole(const GcDbObject* o, const GcDbField& f, GcDbGroups& out) {
 void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* record, std::size_t count) {
   const GcDbFieldIndex& ix = table.Index();
   Done_Bits done(ix.fields.size());
-  Read_Scratch scratch;
-  std::swap(scratch, t_scratch);
+  // The thread's buffers, unless a record is read while another is (a nested read takes fresh ones).
+  struct Depth {
+    Depth() { ++t_read_depth; }
+    ~Depth() { --t_read_depth; }
+  } depth;
+  Read_Scratch fresh;
+  Read_Scratch& scratch = t_read_depth == 1 ? t_scratch : fresh;
   std::vector<Kept_Entry>& kept = scratch.kept;
   kept.clear();
   scratch.listed.clear();
@@ -510,7 +516,6 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   else if (o->extras_) o->extras_->xdata.clear();
   if (kept.empty()) o->kept_.reset();
   else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
-  std::swap(scratch, t_scratch);
 }
 
 void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release, GcDbGroups& out) {
