@@ -114,11 +114,14 @@ class Unit_Stream {
  public:
   Unit_Stream(std::string_view data, const std::wstring& file, bool utf8, unsigned codePage,
               std::function<void(std::size_t)> progress)
-      : in_(data, file), utf8_(utf8), code_page_(codePage), progress_(std::move(progress)) {
+      : in_(data, file), utf8_(utf8), code_page_(codePage), progress_(std::move(progress)),
+        threaded_(data.size() >= kThreadFrom) {
     for (auto& b : batches_) free_.push_back(&b);
-    worker_ = std::thread([this] { Produce(); });
+    if (threaded_) worker_ = std::thread([this] { Produce(); });
+    else more_ = in_.Next(pair_);
   }
   ~Unit_Stream() {
+    if (!threaded_) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
@@ -140,6 +143,16 @@ class Unit_Stream {
         return nullptr;
       }
       Batch* next = nullptr;
+      if (!threaded_) {
+        // Read inline: the batch before the current one is the one free to refill.
+        next = previous_ != nullptr ? previous_ : free_.front();
+        if (previous_ == nullptr) free_.pop_front();
+        Fill(next, pair_, more_);
+        previous_ = current_;
+        current_ = next;
+        index_ = 0;
+        continue;
+      }
       {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return !full_.empty(); });
@@ -172,6 +185,9 @@ class Unit_Stream {
 
  private:
   static constexpr std::size_t kUnitsPerBatch = 2048;
+  // Files below 64 MB are split on the reader's own thread: a second thread saves little time on them and costs
+  // processor time of its own (hand-overs, and the groups crossing between the two processors' caches).
+  static constexpr std::size_t kThreadFrom = 64 << 20;
 
   void Produce() {
     Pair_View p;
@@ -185,6 +201,19 @@ class Unit_Stream {
         b = free_.front();
         free_.pop_front();
       }
+      Fill(b, p, more);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        full_.push_back(b);
+      }
+      changed_.notify_all();
+      if (!more) return;
+    }
+  }
+
+  // Fills a batch with the units from pair `p` on; `more` says whether `p` holds a pair.
+  void Fill(Batch* b, Pair_View& p, bool& more) {
+    {
       b->used = b->filled = 0;
       while (more && b->used < kUnitsPerBatch) {
         if (b->used == b->units.size()) b->units.emplace_back();
@@ -212,12 +241,6 @@ class Unit_Stream {
       b->after_eof = in_.After_Eof();
       b->eof_at = in_.Eof_At();
       if (progress_) progress_(in_.Position());
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        full_.push_back(b);
-      }
-      changed_.notify_all();
-      if (!more) return;
     }
   }
 
@@ -230,7 +253,10 @@ class Unit_Stream {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stop_ = false;
+  bool threaded_;
   std::thread worker_;
+  Pair_View pair_;  // without the thread: the pair read ahead
+  bool more_ = false;
   // The reader's side.
   Batch* current_ = nullptr;
   Batch* previous_ = nullptr;
@@ -441,6 +467,31 @@ class Reader {
 
   // The record's name as text.
   void Kind_Of(std::wstring& kind) const { Decode_Text_Into(u_->name, utf8_, code_page_, kind); }
+
+  // An entity record's name as text, with what the reader asks of it; the last few names read are kept, as
+  // records of a few kinds follow each other by the thousand.
+  enum Entity_Kind : std::uint8_t { kOther, kInsert, kPolyline, kVertex, kAttrib, kSeqend };
+  struct Known_Kind {
+    std::string bytes;
+    std::wstring text;
+    Entity_Kind kind = kOther;
+    GcDbRecordMaker make = nullptr;  // for the stand-in's own classes
+  };
+  const Known_Kind& Entity_Kind_Of() {
+    for (const Known_Kind& k : known_kinds_)
+      if (k.bytes == u_->name) return k;
+    Known_Kind& k = known_kinds_[next_known_++ % std::size(known_kinds_)];
+    k.bytes = u_->name;
+    Kind_Of(k.text);
+    k.kind = k.text == L"INSERT"     ? kInsert
+             : k.text == L"POLYLINE" ? kPolyline
+             : k.text == L"VERTEX"   ? kVertex
+             : k.text == L"ATTRIB"   ? kAttrib
+             : k.text == L"SEQEND"   ? kSeqend
+                                     : kOther;
+    k.make = gcdbStandInMaker(k.text, true);
+    return k;
+  }
   GcDbGroups Record_Copy() const { return GcDbGroups(Groups(), Groups() + u_->count); }
 
   void Skip_Section() {
@@ -680,17 +731,18 @@ class Reader {
     }
   }
 
-  GcDbObject* Make_Entity(const std::wstring& kind, GcDbEntity* parent) {
+  GcDbObject* Make_Entity(const Known_Kind& known, GcDbEntity* parent) {
     const GcDbGroup* g = Groups();
     const std::size_t n = u_->count;
-    if (kind == L"INSERT") {
+    const Entity_Kind kind = known.kind;
+    if (kind == kInsert) {
       bool minsert = false;
       for (std::size_t i = 0; i < n; ++i)
         if ((g[i].code == 100 && g[i].text == L"AcDbMInsertBlock") || ((g[i].code == 70 || g[i].code == 71) && g[i].integer > 1))
           minsert = true;
       if (minsert) return new GcDbMInsertBlock();
     }
-    if (kind == L"POLYLINE") {
+    if (kind == kPolyline) {
       for (std::size_t i = 0; i < n; ++i)
         if (g[i].code == 70) {
           if (g[i].integer & 8) return new GcDb3dPolyline();
@@ -698,9 +750,10 @@ class Reader {
           break;
         }
     }
-    if (kind == L"VERTEX" && parent != nullptr && GcDb3dPolyline::cast(parent) != nullptr) return new GcDb3dPolylineVertex();
+    if (kind == kVertex && parent != nullptr && GcDb3dPolyline::cast(parent) != nullptr) return new GcDb3dPolylineVertex();
+    if (known.make != nullptr) return known.make();
     bool runtime = false;
-    return gcdbCreateForRecord(kind, true, runtime);
+    return gcdbCreateForRecord(known.text, true, runtime);
   }
 
   // The ENTITIES section of a drawing with handles, a batch at a time: objects are made and added in file
@@ -714,7 +767,6 @@ class Reader {
     };
     std::vector<Job> jobs;
     GcDbEntity* parent = nullptr;
-    std::wstring kind;
     const std::function<void(std::size_t)> fill = [&](std::size_t i) {
       if (!jobs[i].filled) jobs[i].object->dxfInGroups(in_->Groups(*jobs[i].unit), jobs[i].unit->count);
     };
@@ -725,13 +777,14 @@ class Reader {
       for (; k < rest; ++k) {
         u_ = in_->Unit_At(k);
         if (u_->name == "ENDSEC" || u_->name == "EOF") break;
-        Kind_Of(kind);
-        const bool sub = parent != nullptr && (kind == L"ATTRIB" || kind == L"VERTEX" || kind == L"SEQEND");
-        GcDbObject* o = Make_Entity(kind, sub ? parent : nullptr);
+        const Known_Kind& known = Entity_Kind_Of();
+        const Entity_Kind kind = known.kind;
+        const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
+        GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
         const GcDbObjectId id = Add(o, Handle_In());
         jobs.push_back({o, u_, sub ? parent : nullptr, false});
         if (sub) {
-          if (kind == L"SEQEND") {
+          if (kind == kSeqend) {
             parent->Set_Sequence_End(id);
             parent = nullptr;
           } else {
@@ -739,7 +792,7 @@ class Reader {
           }
         } else {
           auto* e = GcDbEntity::cast(o);
-          parent = (e != nullptr && (kind == L"INSERT" || kind == L"POLYLINE") && Last_Int(66, 0) != 0) ? e : nullptr;
+          parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && Last_Int(66, 0) != 0) ? e : nullptr;
         }
         // Classes registered at run time file through their own code: one at a time.
         if (gcdbFilesOwnFields(o)) {
@@ -780,7 +833,6 @@ class Reader {
       return;
     }
     GcDbEntity* parent = nullptr;
-    std::wstring kind;
     while (!At_End_Of_Section()) {
       if (!At_Record()) {
         Advance();
@@ -795,15 +847,16 @@ class Reader {
         return;
       }
       if (!blockId.isNull() && At("BLOCK")) return;  // a block without ENDBLK
-      Kind_Of(kind);
-      const bool sub = parent != nullptr && (kind == L"ATTRIB" || kind == L"VERTEX" || kind == L"SEQEND");
-      GcDbObject* o = Make_Entity(kind, sub ? parent : nullptr);
+      const Known_Kind& known = Entity_Kind_Of();
+      const Entity_Kind kind = known.kind;
+      const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
+      GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
       const GcDbObjectId id = Add(o, Handle_In());
       o->dxfInGroups(Groups(), u_->count);
       auto* e = GcDbEntity::cast(o);
       if (sub) {
         o->Set_Owner_Raw(parent->objectId());
-        if (kind == L"SEQEND") {
+        if (kind == kSeqend) {
           parent->Set_Sequence_End(id);
           parent = nullptr;
         } else {
@@ -822,7 +875,7 @@ class Reader {
       o->Set_Owner_Raw(owner->objectId());
       owner->Append_Read(id);
       const bool follows = Last_Int(66, 0) != 0;
-      parent = (e != nullptr && (kind == L"INSERT" || kind == L"POLYLINE") && follows) ? e : nullptr;
+      parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && follows) ? e : nullptr;
       Advance();
     }
   }
@@ -917,6 +970,8 @@ class Reader {
   std::unique_ptr<Fill_Pool> fill_;
   GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
+  Known_Kind known_kinds_[4];
+  std::size_t next_known_ = 0;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them
@@ -930,6 +985,50 @@ class Reader {
 };
 
 // ---------------------------------------------------------------- writing
+
+// Records' names for walks over a whole drawing. The stand-in's classes name their records the same way every
+// time (a fixed name, or one given to the record, which is asked for), so a class's name is made once instead of
+// once a record; classes registered at run time are asked every time.
+class Record_Names {
+ public:
+  const std::wstring& Of(const GcDbObject* o) {
+    if (o->Has_Own_Record_Name() || gcdbFilesOwnFields(o)) {
+      asked_ = o->dxfRecordName();
+      return asked_;
+    }
+    const GcRxClass* cls = o->isA();
+    for (const auto& [c, name] : classes_)
+      if (c == cls) return name;
+    classes_.emplace_back(cls, o->dxfRecordName());
+    return classes_.back().second;
+  }
+
+ private:
+  std::deque<std::pair<const GcRxClass*, std::wstring>> classes_;  // a deque keeps the names where they are
+  std::wstring asked_;
+};
+
+// Counts names into maps; records of a kind come in runs, so the count of the last name is kept at hand.
+class Run_Counter {
+ public:
+  void Add(std::map<std::wstring, int>& counts, const std::wstring& name) {
+    if (&counts != map_ || *name_ != name) {
+      const auto it = counts.try_emplace(name, 0).first;
+      map_ = &counts;
+      name_ = &it->first;
+      count_ = &it->second;
+    }
+    ++*count_;
+  }
+
+ private:
+  const std::map<std::wstring, int>* map_ = nullptr;
+  const std::wstring* name_ = nullptr;
+  int* count_ = nullptr;
+};
+
+const std::wstring kTablesSection = L"TABLES", kBlocksSection = L"BLOCKS", kEntitiesSection = L"ENTITIES",
+                   kObjectsSection = L"OBJECTS";
 
 class Writer {
  public:
@@ -1079,21 +1178,21 @@ class Writer {
       if (name == L"BLOCK_RECORD" && release_ < 1012) continue;
       auto* table = GcDbSymbolTable::cast(Object_Of(db_->Table_Id(name)));
       if (table == nullptr) continue;
-      emit(L"TABLES", L"TABLE", Groups_Of(table));
+      emit(kTablesSection, L"TABLE", Groups_Of(table));
       for (const auto& id : table->Records()) {
         const GcDbObject* r = Object_Of(id);
-        emit(L"TABLES", r->dxfRecordName(), Groups_Of(r));
+        emit(kTablesSection, names_.Of(r), Groups_Of(r));
       }
     }
   }
 
   template <class Emit>
   void Entity(Emit& emit, const std::wstring& section, const GcDbEntity* e) {
-    emit(section, e->dxfRecordName(), Groups_Of(e));
+    emit(section, names_.Of(e), Groups_Of(e));
     bool any = false;
     for (const auto& sid : e->Sub_Entities())
       if (const GcDbObject* s = Object_Of(sid); s && !sid.isErased()) {
-        emit(section, s->dxfRecordName(), Groups_Of(s));
+        emit(section, names_.Of(s), Groups_Of(s));
         any = true;
       }
     if (const GcDbObject* end = Object_Of(e->Sequence_End()); end && (any || !e->Sub_Entities().empty()))
@@ -1117,19 +1216,19 @@ class Writer {
         begin->name = begin->name3.empty() && release_ < 1012 ? btr->Name() : btr->Name();
         if (!begin->name3.empty()) begin->name3 = btr->Name();
         begin->base = btr->origin();
-        emit(L"BLOCKS", L"BLOCK", Groups_Of(begin));
+        emit(kBlocksSection, L"BLOCK", Groups_Of(begin));
       } else {
         GcDbGroups g = {GcDbGroup::Text(8, L"0"), GcDbGroup::Text(2, btr->Name()), GcDbGroup::Int(70, btr->Block_Flags()),
                         GcDbGroup::Real(10, btr->origin().x), GcDbGroup::Real(20, btr->origin().y),
                         GcDbGroup::Real(30, btr->origin().z), GcDbGroup::Text(3, btr->Name())};
-        emit(L"BLOCKS", L"BLOCK", g);
+        emit(kBlocksSection, L"BLOCK", g);
       }
       if (!current || release_ < 1012)
         if (!(current && release_ < 1012))
           for (const auto& eid : btr->Entities())
-            if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, L"BLOCKS", e);
-      if (const GcDbObject* end = Object_Of(btr->Block_End())) emit(L"BLOCKS", L"ENDBLK", Groups_Of(end));
-      else emit(L"BLOCKS", L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
+            if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, kBlocksSection, e);
+      if (const GcDbObject* end = Object_Of(btr->Block_End())) emit(kBlocksSection, L"ENDBLK", Groups_Of(end));
+      else emit(kBlocksSection, L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
     }
   }
 
@@ -1139,7 +1238,7 @@ class Writer {
       auto* btr = GcDbBlockTableRecord::cast(Object_Of(space));
       if (btr == nullptr) continue;
       for (const auto& eid : btr->Entities())
-        if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, L"ENTITIES", e);
+        if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, kEntitiesSection, e);
     }
   }
 
@@ -1153,7 +1252,7 @@ class Writer {
       if (GcDbEntity::cast(o) || GcDbSymbolTable::cast(o) || GcDbSymbolTableRecord::cast(o)) continue;
       list.push_back(o);
     }
-    for (const GcDbObject* o : list) emit(L"OBJECTS", o->dxfRecordName(), Groups_Of(o));
+    for (const GcDbObject* o : list) emit(kObjectsSection, names_.Of(o), Groups_Of(o));
   }
 
   const GcDbDatabase* db_;
@@ -1162,6 +1261,7 @@ class Writer {
   unsigned code_page_ = 1252;
   bool table_open_ = false;
   bool names_only_ = false;
+  Record_Names names_;
 };
 
 // What an R12 file cannot hold of the drawing: layouts beyond the two a host makes for any drawing, and named
@@ -1297,9 +1397,10 @@ Section_Counts Count_Sections(const GcDbDatabase* db) {
   Section_Counts c;
   gcdxf::Writer w(db, db->Dxf_Release());
   w.Names_Only();
+  gcdxf::Run_Counter count;
   w.Walk([&](const std::wstring& sec, const std::wstring& name, const GcDbGroups&) {
-    if (sec == L"ENTITIES") ++c.entities[name];
-    else if (sec == L"BLOCKS") ++c.blocks[name];
+    if (sec == gcdxf::kEntitiesSection) count.Add(c.entities, name);
+    else if (sec == gcdxf::kBlocksSection) count.Add(c.blocks, name);
   });
   return c;
 }
@@ -1322,12 +1423,14 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
   auto* lm = gcdbLayoutManager();
   auto* mdb = const_cast<GcDbDatabase*>(db);
   out += L"Layouts:";
+  gcdxf::Record_Names names;
   for (const auto& id : lm->Layouts_In_Tab_Order(mdb)) {
     auto* l = GcDbLayout::cast(gcdxf::Object_Of(id));
     std::wstring name;
     (void)l->getLayoutName(name);
     auto* btr = GcDbBlockTableRecord::cast(gcdxf::Object_Of(l->getBlockTableRecordId()));
     std::map<std::wstring, int> per;
+    gcdxf::Run_Counter count;
     // A layout's own viewport is its view, not something drawn on it: named apart from the counts.
     bool own_viewport = false;
     if (btr != nullptr)
@@ -1336,7 +1439,7 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
         if (auto* vp = GcDbViewport::cast(object); vp != nullptr && vp->number() == 1 && !own_viewport)
           own_viewport = true;
         else
-          ++per[object->dxfRecordName()];
+          count.Add(per, names.Of(object));
       }
     out += L"\n  " + name + L" [tab " + std::to_wstring(l->getTabOrder()) + L"] " +
            (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per) +

@@ -1,5 +1,6 @@
 #include "dxf/dxf_pairs.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <cwctype>
@@ -16,7 +17,9 @@ std::wstring Where(const std::wstring& file, std::size_t line, bool binary) {
   return file + (binary ? L": offset " : L": line ") + std::to_wstring(line) + L": ";
 }
 
-std::string_view Trim(std::string_view s) {
+inline std::string_view Trim(std::string_view s) {
+  // Most values have nothing to trim: blanks, tabs and CR are all at or below the space.
+  if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ') return s;
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -45,24 +48,39 @@ inline bool Fast_Real(const char* p, const char* e, double& out) {
   const bool neg = p < e && *p == '-';
   if (neg) ++p;
   std::uint64_t m = 0;
-  int digits = 0, frac = 0;
-  bool dot = false;
-  for (; p < e; ++p) {
-    if (Is_Digit(*p)) {
-      m = m * 10 + static_cast<unsigned>(*p - '0');
-      ++digits;
-      if (dot) ++frac;
-    } else if (*p == '.' && !dot) {
-      dot = true;
-    } else {
-      return false;
-    }
+  const char* const whole = p;
+  while (p < e && Is_Digit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  std::ptrdiff_t digits = p - whole, frac = 0;
+  if (p < e && *p == '.') {
+    const char* const part = ++p;
+    while (p < e && Is_Digit(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    frac = p - part;
+    digits += frac;
   }
-  if (digits == 0 || digits > 15) return false;
+  // More than 15 digits may have wrapped `m`; they go to from_chars.
+  if (p != e || digits == 0 || digits > 15) return false;
   double v = static_cast<double>(m);
   if (frac > 0) v /= kTen[frac];
   out = neg ? -v : v;
   return true;
+}
+
+// The first LF at or after `from`, or `end`. Values are mostly short: a word at a time for the first few words,
+// then memchr.
+inline const char* Find_Lf(const char* from, const char* end) {
+  const char* q = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int k = 0; k < 4 && end - q >= 8; ++k, q += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, sizeof w);
+      const std::uint64_t x = w ^ 0x0A0A0A0A0A0A0A0Aull;
+      // The lowest set bit marks the first zero byte of x exactly (higher ones may be false).
+      const std::uint64_t hit = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+      if (hit != 0) return q + (__builtin_ctzll(hit) >> 3);
+    }
+  }
+  const void* nl = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
+  return nl ? static_cast<const char*>(nl) : end;
 }
 
 inline bool Fast_Int(const char* p, const char* e, std::int64_t& out) {
@@ -126,14 +144,7 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   auto next_line = [&](std::string_view& out) {
     if (pos_ >= data.size()) return false;
     const char* from = all + pos_;
-    const char* q = from;
-    // Most values are short: look at a few bytes before asking memchr.
-    const char* quick = end - from > 32 ? from + 32 : end;
-    while (q < quick && *q != '\n') ++q;
-    if (q == quick && q < end) {
-      const void* nl = std::memchr(q, '\n', static_cast<std::size_t>(end - q));
-      q = nl ? static_cast<const char*>(nl) : end;
-    }
+    const char* q = Find_Lf(from, end);
     ended = q < end;
     out = std::string_view(from, static_cast<std::size_t>(q - from));
     if (!out.empty() && out.back() == '\r') out.remove_suffix(1);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
@@ -72,10 +75,103 @@ GcDbDatabase::GcDbDatabase(bool buildDefaultDrawing, bool noDocument) {
 
 GcDbDatabase::~GcDbDatabase() {
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->goodbye(this);
-  for (auto& [h, stub] : stubs_) {
+  stubs_.For_Each([](GcDbStub* stub) {
     delete stub->object;
     stub->object = nullptr;
+  });
+}
+
+GcDbStubTable::~GcDbStubTable() { Clear(); }
+
+GcDbStub* GcDbStubTable::Find_Sparse(std::uint64_t handle) const {
+  if (sparse_count_ == 0) return nullptr;
+  const std::size_t mask = capacity_ - 1;
+  for (std::size_t i = Home(handle);; i = (i + 1) & mask) {
+    GcDbStub* s = slots_[i];
+    if (s == nullptr || s->handle.value() == handle) return s;
   }
+}
+
+namespace {
+// The direct part covers handles below twice the stubs held (and a few thousand), so a drawing whose handles
+// are spread thin costs no more than a pointer or two a stub.
+std::size_t Dense_Bound(std::size_t count) { return 2 * count + 4096; }
+}  // namespace
+
+void GcDbStubTable::Insert(GcDbStub* stub) {
+  const std::uint64_t h = stub->handle.value();
+  if (h >= dense_size_ && h < Dense_Bound(count_ + 1))
+    Grow_Dense(static_cast<std::size_t>(std::max<std::uint64_t>(h + 1, 2 * dense_size_)));
+  if (h < dense_size_) dense_[h] = stub;
+  else Insert_Sparse(stub);
+  ++count_;
+}
+
+void GcDbStubTable::Insert_Sparse(GcDbStub* stub) {
+  // At most half full, so a look-up meets an empty slot soon.
+  if ((sparse_count_ + 1) * 2 > capacity_) Rehash(capacity_ == 0 ? 64 : capacity_ * 2);
+  const std::size_t mask = capacity_ - 1;
+  std::size_t i = Home(stub->handle.value());
+  while (slots_[i] != nullptr) i = (i + 1) & mask;
+  slots_[i] = stub;
+  ++sparse_count_;
+}
+
+void GcDbStubTable::Reserve(std::size_t count) {
+  // The count comes from the file's size or seed: the direct part's pages are only given as handles use them.
+  if (count + 1 > dense_size_) Grow_Dense(count + 1);
+}
+
+void GcDbStubTable::Grow_Dense(std::size_t size) {
+  // calloc: a large array comes zeroed from the system, its pages given only as they are used.
+  auto* fresh = static_cast<GcDbStub**>(std::calloc(size, sizeof(GcDbStub*)));
+  if (fresh == nullptr) throw std::bad_alloc();
+  if (dense_size_ > 0) std::memcpy(fresh, dense_, dense_size_ * sizeof(GcDbStub*));
+  std::free(dense_);
+  dense_ = fresh;
+  dense_size_ = size;
+  if (sparse_count_ == 0) return;
+  // Stubs of the sparse part that the direct part now covers move there.
+  GcDbStub** old = slots_;
+  const std::size_t oldCapacity = capacity_;
+  slots_ = nullptr;
+  capacity_ = sparse_count_ = 0;
+  shift_ = 64;
+  for (std::size_t k = 0; k < oldCapacity; ++k)
+    if (GcDbStub* s = old[k]) {
+      if (s->handle.value() < dense_size_) dense_[s->handle.value()] = s;
+      else Insert_Sparse(s);
+    }
+  std::free(old);
+}
+
+void GcDbStubTable::Rehash(std::size_t capacity) {
+  auto* fresh = static_cast<GcDbStub**>(std::calloc(capacity, sizeof(GcDbStub*)));
+  if (fresh == nullptr) throw std::bad_alloc();
+  int shift = 64;
+  for (std::size_t c = capacity; c > 1; c >>= 1) --shift;
+  GcDbStub** old = slots_;
+  const std::size_t oldCapacity = capacity_;
+  slots_ = fresh;
+  capacity_ = capacity;
+  shift_ = shift;
+  const std::size_t mask = capacity - 1;
+  for (std::size_t k = 0; k < oldCapacity; ++k)
+    if (GcDbStub* s = old[k]) {
+      std::size_t i = Home(s->handle.value());
+      while (slots_[i] != nullptr) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  std::free(old);
+}
+
+void GcDbStubTable::Clear() {
+  For_Each([](GcDbStub* stub) { delete stub; });
+  std::free(dense_);
+  std::free(slots_);
+  dense_ = slots_ = nullptr;
+  dense_size_ = capacity_ = sparse_count_ = count_ = 0;
+  shift_ = 64;
 }
 
 GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
@@ -85,23 +181,21 @@ GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
 }
 
 GcDbStub* GcDbDatabase::Stub_Of_Unlocked(std::uint64_t handle, bool create) {
-  auto it = stubs_.find(handle);
-  if (it != stubs_.end()) return it->second.get();
+  if (GcDbStub* found = stubs_.Find(handle)) return found;
   if (!create) return nullptr;
-  auto stub = std::make_unique<GcDbStub>();
-  stub->database = this;
-  stub->handle = GcDbHandle(handle);
-  GcDbStub* raw = stub.get();
-  stubs_.emplace(handle, std::move(stub));
+  auto* raw = new GcDbStub();
+  raw->database = this;
+  raw->handle = GcDbHandle(handle);
+  stubs_.Insert(raw);
   // The seed stops at the top handle rather than wrap to 0 and hand out handles in use.
   if (handle >= handseed_) handseed_ = handle == UINT64_MAX ? UINT64_MAX : handle + 1;
   return raw;
 }
 
 std::uint64_t GcDbDatabase::Fresh_Handle() {
-  if (handseed_ != 0 && stubs_.find(handseed_) == stubs_.end()) return handseed_;
+  if (handseed_ != 0 && stubs_.Find(handseed_) == nullptr) return handseed_;
   // The seed stands at the top handle, which is taken: the gaps below it are used, lowest first.
-  while (stubs_.find(low_free_) != stubs_.end()) ++low_free_;
+  while (stubs_.Find(low_free_) != nullptr) ++low_free_;
   return low_free_++;
 }
 
@@ -373,16 +467,16 @@ Gcad::ErrorStatus GcDbDatabase::readDwgFile(const GCHAR* fileName) {
 }
 
 void GcDbDatabase::Reserve_Objects(std::size_t count) {
-  stubs_.reserve(count);
+  stubs_.Reserve(count);
   order_.reserve(count);
 }
 
 void GcDbDatabase::Discard_Read() {
-  for (auto& [h, stub] : stubs_) {
+  stubs_.For_Each([](GcDbStub* stub) {
     delete stub->object;
     stub->object = nullptr;
-  }
-  stubs_.clear();
+  });
+  stubs_.Clear();
   order_.clear();
   tables_.clear();
   nod_ = GcDbObjectId();

@@ -22,6 +22,48 @@ class GcDbSymbolTable;
 class GcDbDictionary;
 class GcDbBlockTableRecord;
 
+// The database's stubs by handle. Handles are mostly dense from 1 (the seed counts up), so those below a bound
+// that grows with the count of stubs index an array directly (one pointer a handle, no probing); the rest go to
+// an open-addressing table over the stubs themselves (each holds its handle). The table owns the stubs.
+class GcDbStubTable {
+ public:
+  GcDbStubTable() = default;
+  ~GcDbStubTable();
+  GcDbStubTable(const GcDbStubTable&) = delete;
+  GcDbStubTable& operator=(const GcDbStubTable&) = delete;
+  GcDbStub* Find(std::uint64_t handle) const {
+    return handle < dense_size_ ? dense_[handle] : Find_Sparse(handle);
+  }
+  // Adds a stub whose handle the table does not hold yet.
+  void Insert(GcDbStub* stub);
+  // Room for about `count` stubs.
+  void Reserve(std::size_t count);
+  std::size_t size() const { return count_; }
+  template <class F>
+  void For_Each(F&& f) const {
+    for (std::size_t i = 0; i < dense_size_; ++i)
+      if (dense_[i] != nullptr) f(dense_[i]);
+    for (std::size_t i = 0; i < capacity_; ++i)
+      if (slots_[i] != nullptr) f(slots_[i]);
+  }
+  // Deletes every stub.
+  void Clear();
+
+ private:
+  GcDbStub* Find_Sparse(std::uint64_t handle) const;
+  void Insert_Sparse(GcDbStub* stub);
+  std::size_t Home(std::uint64_t handle) const {
+    return static_cast<std::size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void Grow_Dense(std::size_t size);
+  void Rehash(std::size_t capacity);
+  GcDbStub** dense_ = nullptr;
+  std::size_t dense_size_ = 0;
+  GcDbStub** slots_ = nullptr;
+  std::size_t capacity_ = 0, sparse_count_ = 0, count_ = 0;
+  int shift_ = 64;
+};
+
 class GcDbDatabaseReactor : public GcRxObject {
  public:
   virtual void objectAppended(const GcDbDatabase* db, const GcDbObject* object) {}
@@ -214,7 +256,7 @@ class GcDbDatabase : public GcRxObject {
   GcDbStub* Stub_Of_Unlocked(std::uint64_t handle, bool create);
   // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
   std::uint64_t Fresh_Handle();
-  std::unordered_map<std::uint64_t, std::unique_ptr<GcDbStub>> stubs_;
+  GcDbStubTable stubs_;
   std::mutex stubs_mutex_;
   bool shared_lookup_ = false;
   std::vector<GcDbStub*> order_;

@@ -68,7 +68,7 @@ Gcad::ErrorStatus GcDbEntity::setLayer(const GCHAR* name, bool doSubents, bool) 
   assertWriteEnabled();
   layer_ = name;
   if (doSubents)
-    for (const auto& s : subs_)
+    for (const auto& s : Sub_Entities())
       if (auto* e = GcDbEntity::cast(Object_Of(s))) e->layer_ = layer_;
   return Gcad::eOk;
 }
@@ -85,7 +85,7 @@ Gcad::ErrorStatus GcDbEntity::setColorIndex(Gc::UInt16 index, bool doSubents) {
   color_ = index;
   true_color_set_ = false;
   if (doSubents)
-    for (const auto& s : subs_)
+    for (const auto& s : Sub_Entities())
       if (auto* e = GcDbEntity::cast(Object_Of(s))) {
         e->color_ = index;
         e->true_color_set_ = false;
@@ -119,7 +119,7 @@ Gcad::ErrorStatus GcDbEntity::setColor(const GcCmColor& colour, bool doSubents) 
   };
   apply(this);
   if (doSubents)
-    for (const auto& s : subs_)
+    for (const auto& s : Sub_Entities())
       if (auto* e = GcDbEntity::cast(Object_Of(s))) apply(e);
   return Gcad::eOk;
 }
@@ -209,15 +209,15 @@ Gcad::ErrorStatus GcDbEntity::Append_Sub(GcDbObjectId& id, GcDbEntity* sub) {
   const Gcad::ErrorStatus es = db->addGcDbObject(id, sub);
   if (es != Gcad::eOk) return es;
   sub->Set_Owner_Raw(objectId());
-  subs_.push_back(id);
-  if (seqend_.isNull()) {
+  Extra_Made().subs.push_back(id);
+  if (Sequence_End().isNull()) {
     auto* end = new GcDbSequenceEnd();
     GcDbObjectId endId;
     if (db->addGcDbObject(endId, end) == Gcad::eOk) {
       end->Set_Owner_Raw(objectId());
       end->setPropertiesFrom(this);
       end->close();
-      seqend_ = endId;
+      Set_Sequence_End(endId);
     } else {
       delete end;
     }
@@ -246,12 +246,10 @@ template <class T>
 GcDbObject* Make_New() {
   return new T();
 }
-using Maker = GcDbObject* (*)();
+using Maker = GcDbRecordMaker;
 }  // namespace
 
-GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& runtimeClass) {
-  runtimeClass = false;
-  // Looked up once per record read.
+GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
   static const std::unordered_map<std::wstring, Maker> entities = {
       {L"LINE", &Make_New<GcDbLine>},
       {L"ARC", &Make_New<GcDbArc>},
@@ -297,7 +295,13 @@ GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& run
       {L"DIMSTYLE", &Make_New<GcDbDimStyleTableRecord>},
       {L"BLOCK_RECORD", &Make_New<GcDbBlockTableRecord>}};
   const auto& makers = entity ? entities : objects;
-  if (const auto it = makers.find(name); it != makers.end()) return it->second();
+  const auto it = makers.find(name);
+  return it != makers.end() ? it->second : nullptr;
+}
+
+GcDbObject* gcdbCreateForRecord(const std::wstring& name, bool entity, bool& runtimeClass) {
+  runtimeClass = false;
+  if (const GcDbRecordMaker make = gcdbStandInMaker(name, entity)) return make();
   if (!entity) {
     if (name == L"VIEW" || name == L"UCS") {
       auto* r = new GcDbGenericTableRecord();

@@ -64,10 +64,12 @@ class GcDbEntity : public GcDbObject {
   Gcad::ErrorStatus subTransformBy(const GcGeMatrix3d& matrix) { return transformBy(matrix); }
 
   // Owned sub-entities: attributes of a block reference, vertices of a polyline, then the sequence end.
-  const GcDbObjectIdArray& Sub_Entities() const { return subs_; }
-  GcDbObjectId Sequence_End() const { return seqend_; }
-  void Append_Sub_Read(GcDbObjectId id) { subs_.push_back(id); }
-  void Set_Sequence_End(GcDbObjectId id) { seqend_ = id; }
+  const GcDbObjectIdArray& Sub_Entities() const { return Extra() ? Extra()->subs : No_Ids(); }
+  GcDbObjectId Sequence_End() const { return Extra() ? Extra()->seqend : GcDbObjectId(); }
+  void Append_Sub_Read(GcDbObjectId id) { Extra_Made().subs.push_back(id); }
+  void Set_Sequence_End(GcDbObjectId id) {
+    if (Extra() || !id.isNull()) Extra_Made().seqend = id;
+  }
   Gcad::ErrorStatus Append_Sub(GcDbObjectId& id, GcDbEntity* sub);
 
   GcDbObject* clone() const override;
@@ -90,17 +92,16 @@ class GcDbEntity : public GcDbObject {
     static const GcDbName name(L"ByLayer");
     return name;
   }
-  GcDbName layer_ = Layer_Zero();
-  GcDbName linetype_ = By_Layer();
+  // Small members first: they fill the end of the object's part.
+  bool true_color_set_ = false;
   int color_ = 256;
   int lineweight_ = -1;
-  double ltscale_ = 1.0;
   int invisible_ = 0;
   int paper_space_ = 0;
+  GcDbName layer_ = Layer_Zero();
+  GcDbName linetype_ = By_Layer();
+  double ltscale_ = 1.0;
   std::int64_t true_color_ = 0;
-  bool true_color_set_ = false;
-  GcDbObjectIdArray subs_;
-  GcDbObjectId seqend_;
 };
 
 // Walks a block table record's entities or a block reference's attributes.
@@ -135,5 +136,9 @@ class GcDbKeptObject : public GcDbObject {
 // Makes the object for a DXF record name: the stand-in's classes, classes registered at run time by DXF
 // name, and otherwise a kept entity or object. Entity-ness follows the section the record is in.
 GcDbObject* gcdbCreateForRecord(const std::wstring& recordName, bool entity, bool& runtimeClass);
+// What makes the objects of a record name the stand-in's classes model (what gcdbCreateForRecord would make), or
+// null for other names; a reader asks once per name rather than once per record.
+using GcDbRecordMaker = GcDbObject* (*)();
+GcDbRecordMaker gcdbStandInMaker(const std::wstring& recordName, bool entity);
 // The class registered at run time for a DXF name, or null.
 GcRxClass* gcdbRuntimeClassOfDxfName(const std::wstring& dxfName);

@@ -203,12 +203,22 @@ struct Kept_Entry {
   int at;
 };
 
-thread_local GcDbKeptPool* t_pool = nullptr;
+// Read for every record: the library is loaded with the program, so its thread-locals can live in the
+// program's own thread block and be reached without a call.
+#define GCDB_FAST_TLS __attribute__((tls_model("initial-exec")))
+GCDB_FAST_TLS thread_local GcDbKeptPool* t_pool = nullptr;
 
 }  // namespace
 
 struct GcDbKeptPool::Impl {
   std::unordered_multimap<std::size_t, std::shared_ptr<const GcDbGroups>> shapes;
+  // The last few records that kept codes only (most plain entities), tried before hashing.
+  struct Recent {
+    std::vector<Kept_Entry> entries;
+    std::shared_ptr<const GcDbGroups> kept;
+  };
+  Recent recent[4];
+  unsigned next = 0;
 };
 
 GcDbKeptPool::GcDbKeptPool() : impl_(std::make_unique<Impl>()), previous_(t_pool) { t_pool = this; }
@@ -229,6 +239,27 @@ std::shared_ptr<const GcDbGroups> Make_Kept(const GcDbGroup* record, const std::
 std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGroup* record,
                                          const std::vector<Kept_Entry>& entries) {
   if (pool == nullptr) return Make_Kept(record, entries);
+  bool codesOnly = true;
+  for (const auto& e : entries)
+    if (e.at >= 0) {
+      codesOnly = false;
+      break;
+    }
+  auto same_codes = [&entries](const std::vector<Kept_Entry>& other) {
+    if (other.size() != entries.size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i)
+      if (other[i].code != entries[i].code) return false;
+    return true;
+  };
+  if (codesOnly)
+    for (const auto& r : pool->recent)
+      if (r.kept && same_codes(r.entries)) return r.kept;
+  auto remember = [&](const std::shared_ptr<const GcDbGroups>& kept) {
+    if (!codesOnly) return;
+    auto& r = pool->recent[pool->next++ % std::size(pool->recent)];
+    r.entries = entries;
+    r.kept = kept;
+  };
   std::size_t h = entries.size();
   for (const auto& e : entries) {
     Mix(h, static_cast<std::size_t>(e.code));
@@ -243,10 +274,14 @@ std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGro
       const Kept_Entry& e = entries[i];
       same = s[i].code == e.code && (e.at >= 0 ? Same(s[i], record[e.at]) : Blank(s[i]));
     }
-    if (same) return it->second;
+    if (same) {
+      remember(it->second);
+      return it->second;
+    }
   }
   auto made = Make_Kept(record, entries);
   pool->shapes.emplace(h, made);
+  remember(made);
   return made;
 }
 
@@ -275,13 +310,47 @@ class Done_Bits {
   std::uint8_t* bits_;
 };
 
+// The value kinds of the codes a file can hold, for the numbers of every group read; the same answers as
+// GcDbGroup::asReal and asInt, without a call per group.
+struct Value_Kinds {
+  GcDbGroupType types[1071 + 6];
+  Value_Kinds() {
+    for (int c = -5; c <= 1071; ++c) types[c + 5] = gcdbGroupTypeOf(c);
+  }
+};
+const Value_Kinds kValueKinds;
+inline GcDbGroupType Value_Kind(int code) {
+  return code >= -5 && code <= 1071 ? kValueKinds.types[code + 5] : gcdbGroupTypeOf(code);
+}
+inline double As_Real(const GcDbGroup& g) {
+  switch (Value_Kind(g.code)) {
+    case GcDbGroupType::Real: return g.real;
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return static_cast<double>(g.integer);
+    default: return 0.0;
+  }
+}
+inline std::int64_t As_Int(const GcDbGroup& g) {
+  switch (Value_Kind(g.code)) {
+    case GcDbGroupType::Real: return static_cast<std::int64_t>(g.real);
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return g.integer;
+    default: return 0;
+  }
+}
+
 // Buffers reused from record to record (a nested read takes fresh ones).
 struct Read_Scratch {
   std::vector<Kept_Entry> kept;
   std::vector<std::pair<int, const GcDbGroup*>> listed;
   std::vector<const GcDbGroup*> gathered;
 };
-thread_local Read_Scratch t_scratch;
+GCDB_FAST_TLS thread_local Read_Scratch t_scratch;
+GCDB_FAST_TLS thread_local int t_read_depth = 0;
 
 double* Point_Slot(void* p, const GcDbField& f) {
   // GcGePoint3d, GcGeVector3d and GcGePoint2d all keep x, y(, z) as leading doubles.
@@ -341,8 +410,13 @@ void Emit_Whole(const GcDbObject* o, const GcDbField& f, GcDbGroups& out) {
 void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* record, std::size_t count) {
   const GcDbFieldIndex& ix = table.Index();
   Done_Bits done(ix.fields.size());
-  Read_Scratch scratch;
-  std::swap(scratch, t_scratch);
+  // The thread's buffers, unless a record is read while another is (a nested read takes fresh ones).
+  struct Depth {
+    Depth() { ++t_read_depth; }
+    ~Depth() { --t_read_depth; }
+  } depth;
+  Read_Scratch fresh;
+  Read_Scratch& scratch = t_read_depth == 1 ? t_scratch : fresh;
   std::vector<Kept_Entry>& kept = scratch.kept;
   kept.clear();
   scratch.listed.clear();
@@ -372,8 +446,8 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       else as_read(g.code, k);
       if (db == nullptr) continue;
       std::uint64_t h = 0;
-      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h)) o->xdict_ = db->Id_Of_Handle(h);
-      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h)) o->reactors_.push_back(db->Id_Of_Handle(h));
+      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h)) o->Extra_Made().xdict = db->Id_Of_Handle(h);
+      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h)) o->Extra_Made().reactors.push_back(db->Id_Of_Handle(h));
       continue;
     }
     if (!anyMarker && (g.code == 5 || g.code == 105)) {
@@ -413,9 +487,9 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
     code_only(g.code);
     void* p = f.at(o);
     switch (f.kind) {
-      case GcDbFieldKind::Real: *static_cast<double*>(p) = g.asReal(); break;
-      case GcDbFieldKind::Int: f.setInt(p, g.asInt()); break;
-      case GcDbFieldKind::Bool: *static_cast<bool*>(p) = g.asInt() != 0; break;
+      case GcDbFieldKind::Real: *static_cast<double*>(p) = As_Real(g); break;
+      case GcDbFieldKind::Int: f.setInt(p, As_Int(g)); break;
+      case GcDbFieldKind::Bool: *static_cast<bool*>(p) = As_Int(g) != 0; break;
       case GcDbFieldKind::Text: *static_cast<std::wstring*>(p) = g.text; break;
       case GcDbFieldKind::Name: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
       case GcDbFieldKind::Id: {
@@ -423,7 +497,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
         if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) *static_cast<GcDbObjectId*>(p) = db->Id_Of_Handle(h);
         break;
       }
-      case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = g.asReal(); break;
+      case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = As_Real(g); break;
       case GcDbFieldKind::List: break;
     }
   }
@@ -438,10 +512,10 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       f.listIn(o, GcDbGroupList(scratch.gathered.data(), scratch.gathered.size()));
     }
   }
-  o->xdata_.assign(record + xdataStart, record + count);
+  if (xdataStart < count) o->Extra_Made().xdata.assign(record + xdataStart, record + count);
+  else if (o->extras_) o->extras_->xdata.clear();
   if (kept.empty()) o->kept_.reset();
   else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
-  std::swap(scratch, t_scratch);
 }
 
 void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release, GcDbGroups& out) {
@@ -490,7 +564,7 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
         } else {
           out.push_back(g);
           if (reactorsBrace)
-            for (const GcDbObjectId& r : o->reactors_) out.push_back(GcDbGroup::Handle(330, r.handle()));
+            for (const GcDbObjectId& r : o->persistentReactors()) out.push_back(GcDbGroup::Handle(330, r.handle()));
         }
       } else {
         if (!(inBrace && skipBrace)) out.push_back(g);

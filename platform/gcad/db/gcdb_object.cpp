@@ -95,8 +95,22 @@ Gcad::ErrorStatus GcDbObject::erase(bool erasing) {
   return Gcad::eOk;
 }
 
+const GcDbObjectIdArray& GcDbObject::No_Ids() {
+  static const GcDbObjectIdArray none;
+  return none;
+}
+
+const GcDbGroups& GcDbObject::xDataGroups() const {
+  static const GcDbGroups none;
+  return extras_ ? extras_->xdata : none;
+}
+
+void GcDbObject::setDxfRecordName(const std::wstring& name) {
+  if (extras_ || !name.empty()) Extra_Made().record_name = name;
+}
+
 Gcad::ErrorStatus GcDbObject::createExtensionDictionary() {
-  if (!xdict_.isNull()) return Gcad::eAlreadyInDb;
+  if (!extensionDictionary().isNull()) return Gcad::eAlreadyInDb;
   GcDbDatabase* db = database();
   if (db == nullptr) return Gcad::eNotApplicable;
   if (!writer_) return Gcad::eNotOpenForWrite;
@@ -111,40 +125,40 @@ Gcad::ErrorStatus GcDbObject::createExtensionDictionary() {
   dict->Set_Owner_Raw(objectId());
   dict->addPersistentReactor(objectId());
   dict->close();
-  xdict_ = id;
+  Extra_Made().xdict = id;
   modified_ = true;
   return Gcad::eOk;
 }
 
 Gcad::ErrorStatus GcDbObject::releaseExtensionDictionary() {
-  if (xdict_.isNull()) return Gcad::eOk;
+  if (extensionDictionary().isNull()) return Gcad::eOk;
   GcDbDictionary* dict = nullptr;
-  if (gcdbOpenObject(dict, xdict_, GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+  if (gcdbOpenObject(dict, extras_->xdict, GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
   if (dict->numEntries() != 0) {
     dict->close();
     return Gcad::eContainerNotEmpty;
   }
   (void)dict->erase();
   dict->close();
-  xdict_ = GcDbObjectId();
+  extras_->xdict = GcDbObjectId();
   return Gcad::eOk;
 }
 
 void GcDbObject::addPersistentReactor(GcDbObjectId id) {
-  for (const auto& r : reactors_)
+  for (const auto& r : persistentReactors())
     if (r == id) return;
-  reactors_.push_back(id);
+  Extra_Made().reactors.push_back(id);
 }
 
 void GcDbObject::removePersistentReactor(GcDbObjectId id) {
-  std::erase(reactors_, id);
+  if (extras_) std::erase(extras_->reactors, id);
 }
 
 resbuf* GcDbObject::xData(const GCHAR* regappName) const {
-  if (regappName == nullptr) return gcdbGroupsToRb(xdata_);
+  if (regappName == nullptr) return gcdbGroupsToRb(xDataGroups());
   GcDbGroups part;
   bool in = false;
-  for (const auto& g : xdata_) {
+  for (const auto& g : xDataGroups()) {
     if (g.code == 1001) in = (gcdbCompareNoCase(g.text, regappName) == 0);
     if (in) part.push_back(g);
   }
@@ -162,7 +176,7 @@ Gcad::ErrorStatus GcDbObject::setXData(const resbuf* xdata) {
     if (g.code == 1001) apps.insert(gcdbUpper(g.text));
   GcDbGroups kept;
   bool drop = false;
-  for (const auto& g : xdata_) {
+  for (const auto& g : xDataGroups()) {
     if (g.code == 1001) drop = apps.count(gcdbUpper(g.text)) != 0;
     if (!drop) kept.push_back(g);
   }
@@ -175,7 +189,7 @@ Gcad::ErrorStatus GcDbObject::setXData(const resbuf* xdata) {
     if (kept[i].code == 1001 && (i + 1 == kept.size() || kept[i + 1].code == 1001)) continue;
     cleaned.push_back(kept[i]);
   }
-  xdata_ = std::move(cleaned);
+  Extra_Made().xdata = std::move(cleaned);
   modified_ = true;
   return Gcad::eOk;
 }
@@ -190,9 +204,11 @@ const GcDbFieldTable& GcDbObject::fieldTable() const {
 
 void GcDbObject::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
   if (owner_ == from) owner_ = to;
-  if (xdict_ == from) xdict_ = to;
-  for (auto& r : reactors_)
-    if (r == from) r = to;
+  if (extras_) {
+    if (extras_->xdict == from) extras_->xdict = to;
+    for (auto& r : extras_->reactors)
+      if (r == from) r = to;
+  }
   for (const auto& sub : fieldTable())
     for (const auto& f : sub.fields)
       if (f.kind == GcDbFieldKind::Id)
@@ -200,13 +216,25 @@ void GcDbObject::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
 }
 
 std::wstring GcDbObject::dxfRecordName() const {
-  if (!record_name_.empty()) return record_name_;
+  if (extras_ && !extras_->record_name.empty()) return extras_->record_name;
   const GcRxClass* cls = isA();
   return cls && cls->dxfName()[0] ? std::wstring(cls->dxfName()) : std::wstring(cls ? cls->name() : L"");
 }
 
 bool gcdbFilesOwnFields(const GcDbObject* object) {
-  return gcdbStandInClasses().count(object->isA()) == 0;
+  // Asked for every record read, mostly of one class after another. A class joins the stand-in's set when it is
+  // first described, before any object of it exists, so an answer once given stays true.
+  struct Last {
+    const GcRxClass* cls = nullptr;
+    bool own = false;
+  };
+  __attribute__((tls_model("initial-exec"))) thread_local Last last;
+  const GcRxClass* cls = object->isA();
+  if (cls != last.cls) {
+    last.own = gcdbStandInClasses().count(cls) == 0;
+    last.cls = cls;
+  }
+  return last.own;
 }
 
 const GcDbGroups& GcDbObject::keptGroups() const {
@@ -266,7 +294,8 @@ void GcDbObject::dxfOutGroups(int release, GcDbGroups& out) const {
     if (!wasReader) self->readers_ = 0;
     gcdbFiledToGroups(filer.values(), out);
   }
-  out.insert(out.end(), xdata_.begin(), xdata_.end());
+  const GcDbGroups& xdata = xDataGroups();
+  out.insert(out.end(), xdata.begin(), xdata.end());
 }
 
 GcDbObject* GcDbObject::clone() const {
@@ -280,15 +309,17 @@ GcDbObject* GcDbObject::clone() const {
   dxfOutGroups(1032, groups);
   GcDbDatabase* saved = g_resolve_db;
   g_resolve_db = database();
-  copy->record_name_ = record_name_;
+  if (extras_ && !extras_->record_name.empty()) copy->Extra_Made().record_name = extras_->record_name;
   copy->dxfInGroups(groups);
   g_resolve_db = saved;
   // A copy is a new object: no handle, no owner, no extension dictionary of its own yet.
   copy->owner_ = GcDbObjectId();
-  copy->xdict_ = GcDbObjectId();
-  copy->reactors_.clear();
+  if (copy->extras_) {
+    copy->extras_->xdict = GcDbObjectId();
+    copy->extras_->reactors.clear();
+  }
   // The copy still names its source's layers, styles and blocks.
-  copy->source_db_ = database() ? database() : source_db_;
+  copy->Set_Source_Database(database() ? database() : Source_Database());
   return copy;
 }
 

@@ -63,17 +63,17 @@ class GcDbObject : public GcRxObject {
   bool isUndoRecordingDisabled() const { return undo_disabled_; }
 
   // Extension dictionary (owned, hard) and persistent reactors.
-  GcDbObjectId extensionDictionary() const { return xdict_; }
+  GcDbObjectId extensionDictionary() const { return extras_ ? extras_->xdict : GcDbObjectId(); }
   Gcad::ErrorStatus createExtensionDictionary();
   Gcad::ErrorStatus releaseExtensionDictionary();
-  const GcDbObjectIdArray& persistentReactors() const { return reactors_; }
+  const GcDbObjectIdArray& persistentReactors() const { return extras_ ? extras_->reactors : No_Ids(); }
   void addPersistentReactor(GcDbObjectId id);
   void removePersistentReactor(GcDbObjectId id);
 
   // Extended data: all applications' groups, or one application's, as a chain the caller releases.
   resbuf* xData(const GCHAR* regappName = nullptr) const;
   Gcad::ErrorStatus setXData(const resbuf* xdata);
-  const GcDbGroups& xDataGroups() const { return xdata_; }
+  const GcDbGroups& xDataGroups() const;
 
   // Filing of a class's own fields (copies, and the DXF record of classes registered at run time).
   virtual Gcad::ErrorStatus dwgInFields(GcDbDwgFiler* filer);
@@ -84,7 +84,9 @@ class GcDbObject : public GcRxObject {
   // The DXF record: its type name, and its groups through the class's field table.
   virtual const GcDbFieldTable& fieldTable() const;
   virtual std::wstring dxfRecordName() const;
-  void setDxfRecordName(const std::wstring& name) { record_name_ = name; }
+  void setDxfRecordName(const std::wstring& name);
+  // Whether the record was given a name of its own (setDxfRecordName), which dxfRecordName answers before the class.
+  bool Has_Own_Record_Name() const { return extras_ && !extras_->record_name.empty(); }
   // Reads a record (groups after the type line); handles are resolved against the database.
   virtual void dxfInGroups(const GcDbGroup* record, std::size_t count);
   void dxfInGroups(const GcDbGroups& record) { dxfInGroups(record.data(), record.size()); }
@@ -99,22 +101,44 @@ class GcDbObject : public GcRxObject {
   // The database's side; plug-ins do not call these.
   void Attach(GcDbStub* stub) { stub_ = stub; }
   void Set_Open(int readers, bool writer) {
-    readers_ = readers;
+    readers_ = static_cast<std::int16_t>(readers);
     writer_ = writer;
   }
   int Readers() const { return readers_; }
   void Set_Owner_Raw(GcDbObjectId owner) { owner_ = owner; }
-  void Set_Xdict_Raw(GcDbObjectId id) { xdict_ = id; }
+  void Set_Xdict_Raw(GcDbObjectId id) {
+    if (extras_ || !id.isNull()) Extra_Made().xdict = id;
+  }
   // A reference read from a file that named `from` names `to` instead: owner, extension dictionary, reactors and
   // the id fields of the class's table (a dictionary, its entries too).
   virtual void Repoint_Read(GcDbObjectId from, GcDbObjectId to);
   void Mark_Loaded() { new_ = false; modified_ = false; }
   void Set_Kept(GcDbGroups groups);
   // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.
-  GcDbDatabase* Source_Database() const { return source_db_; }
-  void Set_Source_Database(GcDbDatabase* db) { source_db_ = db; }
+  GcDbDatabase* Source_Database() const { return extras_ ? extras_->source_db : nullptr; }
+  void Set_Source_Database(GcDbDatabase* db) {
+    if (extras_ || db != nullptr) Extra_Made().source_db = db;
+  }
 
  protected:
+  // What few objects have, made on first use: a plain entity carries one pointer for all of it, which keeps a
+  // drawing of a million entities that much smaller.
+  struct Extras {
+    GcDbDatabase* source_db = nullptr;
+    GcDbObjectId xdict;
+    GcDbObjectIdArray reactors;
+    GcDbGroups xdata;  // groups 1000 and up
+    GcDbName record_name;
+    GcDbObjectIdArray subs;  // an entity's attributes or vertices
+    GcDbObjectId seqend;
+  };
+  const Extras* Extra() const { return extras_.get(); }
+  Extras& Extra_Made() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+  }
+  static const GcDbObjectIdArray& No_Ids();
+
   // A handle group as an id of the database this object is read into.
   GcDbObjectId Id_Of(const GcDbGroup& group) const;
 
@@ -122,14 +146,10 @@ class GcDbObject : public GcRxObject {
   friend void gcdbFieldsIn(GcDbObject*, const GcDbFieldTable&, const GcDbGroup*, std::size_t);
   friend void gcdbFieldsOut(const GcDbObject*, const GcDbFieldTable&, int, GcDbGroups&);
   GcDbStub* stub_ = nullptr;
-  GcDbDatabase* source_db_ = nullptr;
   GcDbObjectId owner_;
-  GcDbObjectId xdict_;
-  GcDbObjectIdArray reactors_;
+  std::unique_ptr<Extras> extras_;
   std::shared_ptr<const GcDbGroups> kept_;  // the template for writing the record back; often shared
-  GcDbGroups xdata_;  // groups 1000 and up
-  GcDbName record_name_;
-  int readers_ = 0;
+  std::int16_t readers_ = 0;  // at most 256
   bool writer_ = false;
   bool erased_ = false;
   bool new_ = true;

@@ -157,7 +157,8 @@ const std::wstring* GcDbName::Intern(std::wstring_view s) {
     const std::wstring* names[4] = {};
     unsigned next = 0;
   };
-  thread_local Recent recent;
+  // Initial-exec: the library is loaded with the program, and this is asked for every name read.
+  __attribute__((tls_model("initial-exec"))) thread_local Recent recent;
   for (const std::wstring* n : recent.names)
     if (n != nullptr && std::wstring_view(*n) == s) return n;
   struct Pool {
