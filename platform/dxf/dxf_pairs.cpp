@@ -27,18 +27,6 @@ inline std::string_view Trim(std::string_view s) {
 
 bool Keeps_Spaces(int code) { return code == 1 || code == 3 || code == 1000 || (code >= 300 && code <= 309); }
 
-// The value kind of every group code, looked up once per pair.
-struct Type_Table {
-  GcDbGroupType types[1071 + 6];
-  Type_Table() {
-    for (int c = -5; c <= 1071; ++c) types[c + 5] = gcdbGroupTypeOf(c);
-  }
-};
-const Type_Table kTypes;
-inline GcDbGroupType Type_Of(int code) {
-  return code >= -5 && code <= 1071 ? kTypes.types[code + 5] : gcdbGroupTypeOf(code);
-}
-
 inline bool Is_Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Plain decimals ("-12.375") of up to 15 digits: the digits are exact in a double and so is 10^k for k <= 22,
@@ -200,7 +188,7 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   pair.real = 0.0;
   pair.integer = 0;
   pair.text = {};
-  switch (Type_Of(code)) {
+  switch (gcdbGroupTypeOf(code)) {
     case GcDbGroupType::Real: {
       const std::string_view t = Trim(value);
       if (Fast_Real(t.data(), t.data() + t.size(), pair.real)) break;
@@ -280,7 +268,7 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
   if (code < -5 || code > 1071) return Fail(at, L"not a group code");
   pair.code = code;
   bool ok = true;
-  switch (Type_Of(code)) {
+  switch (gcdbGroupTypeOf(code)) {
     case GcDbGroupType::Real: ok = Take(data, pos_, pair.real); break;
     case GcDbGroupType::Int16: {
       std::int16_t v = 0;
@@ -517,7 +505,7 @@ void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) 
   g.code = p.code;
   g.real = 0.0;
   g.integer = 0;
-  switch (Type_Of(p.code)) {
+  switch (gcdbGroupTypeOf(p.code)) {
     case GcDbGroupType::Real:
       g.real = p.real;
       g.text.clear();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace test_support {
 
@@ -24,6 +25,14 @@ namespace test_support {
   if (said.find("No syntax or stream encoding errors found") == std::string::npos)
     return ::testing::AssertionFailure() << "qpdf --check " << path << ":\n" << said;
   return ::testing::AssertionSuccess();
+}
+
+std::string Command_Output(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+  return out;
 }
 
 }  // namespace test_support

@@ -310,20 +310,8 @@ class Done_Bits {
   std::uint8_t* bits_;
 };
 
-// The value kinds of the codes a file can hold, for the numbers of every group read; the same answers as
-// GcDbGroup::asReal and asInt, without a call per group.
-struct Value_Kinds {
-  GcDbGroupType types[1071 + 6];
-  Value_Kinds() {
-    for (int c = -5; c <= 1071; ++c) types[c + 5] = gcdbGroupTypeOf(c);
-  }
-};
-const Value_Kinds kValueKinds;
-inline GcDbGroupType Value_Kind(int code) {
-  return code >= -5 && code <= 1071 ? kValueKinds.types[code + 5] : gcdbGroupTypeOf(code);
-}
 inline double As_Real(const GcDbGroup& g) {
-  switch (Value_Kind(g.code)) {
+  switch (gcdbGroupTypeOf(g.code)) {
     case GcDbGroupType::Real: return g.real;
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
@@ -333,7 +321,7 @@ inline double As_Real(const GcDbGroup& g) {
   }
 }
 inline std::int64_t As_Int(const GcDbGroup& g) {
-  switch (Value_Kind(g.code)) {
+  switch (gcdbGroupTypeOf(g.code)) {
     case GcDbGroupType::Real: return static_cast<std::int64_t>(g.real);
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:

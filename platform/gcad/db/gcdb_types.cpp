@@ -47,54 +47,6 @@ bool gcdbParseHandle(std::wstring_view text, std::uint64_t& value) {
   return true;
 }
 
-namespace {
-GcDbGroupType Type_By_Range(int c) {
-  if (c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005)
-    return GcDbGroupType::Handle;
-  if ((c >= 310 && c <= 319) || c == 1004) return GcDbGroupType::Binary;
-  if (c >= 0 && c <= 9) return GcDbGroupType::Text;
-  if (c >= 10 && c <= 59) return GcDbGroupType::Real;
-  if (c >= 60 && c <= 79) return GcDbGroupType::Int16;
-  if (c >= 90 && c <= 99) return GcDbGroupType::Int32;
-  if (c == 100 || c == 101 || c == 102) return GcDbGroupType::Text;
-  if (c >= 110 && c <= 149) return GcDbGroupType::Real;
-  if (c >= 160 && c <= 169) return GcDbGroupType::Int64;
-  if (c >= 170 && c <= 179) return GcDbGroupType::Int16;
-  if (c >= 210 && c <= 239) return GcDbGroupType::Real;
-  if (c >= 270 && c <= 289) return GcDbGroupType::Int16;
-  if (c >= 290 && c <= 299) return GcDbGroupType::Bool;
-  if (c >= 300 && c <= 309) return GcDbGroupType::Text;
-  if (c >= 370 && c <= 389) return GcDbGroupType::Int16;
-  if (c >= 400 && c <= 409) return GcDbGroupType::Int16;
-  if (c >= 410 && c <= 419) return GcDbGroupType::Text;
-  if (c >= 420 && c <= 429) return GcDbGroupType::Int32;
-  if (c >= 430 && c <= 439) return GcDbGroupType::Text;
-  if (c >= 440 && c <= 449) return GcDbGroupType::Int32;
-  if (c >= 450 && c <= 459) return GcDbGroupType::Int32;
-  if (c >= 460 && c <= 469) return GcDbGroupType::Real;
-  if (c >= 470 && c <= 479) return GcDbGroupType::Text;
-  if (c == 999) return GcDbGroupType::Text;
-  if (c >= 1000 && c <= 1009) return GcDbGroupType::Text;
-  if (c >= 1010 && c <= 1059) return GcDbGroupType::Real;
-  if (c >= 1060 && c <= 1070) return GcDbGroupType::Int16;
-  if (c == 1071) return GcDbGroupType::Int32;
-  return GcDbGroupType::Text;
-}
-
-struct Type_Table {
-  GcDbGroupType types[1071 + 6];
-  Type_Table() {
-    for (int c = -5; c <= 1071; ++c) types[c + 5] = Type_By_Range(c);
-  }
-};
-}  // namespace
-
-GcDbGroupType gcdbGroupTypeOf(int c) {
-  // Asked for every group read; a table answers the codes a file can hold.
-  static const Type_Table table;
-  return c >= -5 && c <= 1071 ? table.types[c + 5] : Type_By_Range(c);
-}
-
 GcDbGroup GcDbGroup::Text(int code, std::wstring text) {
   GcDbGroup g;
   g.code = code;

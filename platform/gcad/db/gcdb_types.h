@@ -1,6 +1,7 @@
 // Object ids, handles, open modes and the DXF group pair as the database keeps them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,7 +88,54 @@ using GcDbObjectIdArray = std::vector<GcDbObjectId>;
 
 // The value kind a DXF group code carries.
 enum class GcDbGroupType : std::uint8_t { Text, Real, Int16, Int32, Int64, Bool, Binary, Handle };
-GcDbGroupType gcdbGroupTypeOf(int code);
+
+namespace gcdb_detail {
+constexpr GcDbGroupType Type_By_Range(int c) {
+  if (c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005)
+    return GcDbGroupType::Handle;
+  if ((c >= 310 && c <= 319) || c == 1004) return GcDbGroupType::Binary;
+  if (c >= 0 && c <= 9) return GcDbGroupType::Text;
+  if (c >= 10 && c <= 59) return GcDbGroupType::Real;
+  if (c >= 60 && c <= 79) return GcDbGroupType::Int16;
+  if (c >= 90 && c <= 99) return GcDbGroupType::Int32;
+  if (c == 100 || c == 101 || c == 102) return GcDbGroupType::Text;
+  if (c >= 110 && c <= 149) return GcDbGroupType::Real;
+  if (c >= 160 && c <= 169) return GcDbGroupType::Int64;
+  if (c >= 170 && c <= 179) return GcDbGroupType::Int16;
+  if (c >= 210 && c <= 239) return GcDbGroupType::Real;
+  if (c >= 270 && c <= 289) return GcDbGroupType::Int16;
+  if (c >= 290 && c <= 299) return GcDbGroupType::Bool;
+  if (c >= 300 && c <= 309) return GcDbGroupType::Text;
+  if (c >= 370 && c <= 389) return GcDbGroupType::Int16;
+  if (c >= 400 && c <= 409) return GcDbGroupType::Int16;
+  if (c >= 410 && c <= 419) return GcDbGroupType::Text;
+  if (c >= 420 && c <= 429) return GcDbGroupType::Int32;
+  if (c >= 430 && c <= 439) return GcDbGroupType::Text;
+  if (c >= 440 && c <= 449) return GcDbGroupType::Int32;
+  if (c >= 450 && c <= 459) return GcDbGroupType::Int32;
+  if (c >= 460 && c <= 469) return GcDbGroupType::Real;
+  if (c >= 470 && c <= 479) return GcDbGroupType::Text;
+  if (c == 999) return GcDbGroupType::Text;
+  if (c >= 1000 && c <= 1009) return GcDbGroupType::Text;
+  if (c >= 1010 && c <= 1059) return GcDbGroupType::Real;
+  if (c >= 1060 && c <= 1070) return GcDbGroupType::Int16;
+  if (c == 1071) return GcDbGroupType::Int32;
+  return GcDbGroupType::Text;
+}
+
+// The codes a file can hold, -5 to 1071.
+inline constexpr auto kGroup_Types = [] {
+  std::array<GcDbGroupType, 1071 + 6> types{};
+  for (int c = -5; c <= 1071; ++c) types[static_cast<std::size_t>(c + 5)] = Type_By_Range(c);
+  return types;
+}();
+}  // namespace gcdb_detail
+
+// Asked for every group read, so answered from a table without a call.
+inline GcDbGroupType gcdbGroupTypeOf(int code) {
+  return code >= -5 && code <= 1071 ? gcdb_detail::kGroup_Types[static_cast<std::size_t>(code + 5)]
+                                    : gcdb_detail::Type_By_Range(code);
+}
 
 // One DXF group as read or to be written. Text and handles in `text`, integers and booleans in `integer`.
 // A name many objects share (a layer, a linetype, a record's type): one copy of each distinct name is kept for

@@ -16,18 +16,11 @@
 namespace gcad_plot {
 namespace {
 
+using test_support::Command_Output;
 using test_support::Temp_Folder;
 
 constexpr double kPi = 3.14159265358979323846;
 const Page kSquare{200, 200, Orientation::Portrait, 0, 0};
-
-std::string Command_Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
 
 // The first page rendered by poppler in grey levels.
 struct Grey_Page {

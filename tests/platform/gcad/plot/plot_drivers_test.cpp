@@ -17,15 +17,8 @@ namespace {
 
 using test_support::File_Exists;
 using test_support::Read_File;
+using test_support::Command_Output;
 using test_support::Temp_Folder;
-
-std::string Command_Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
 
 // A frame 10 mm inside the page, a circle, a filled triangle, a red text inside and a picture.
 Status Plot_Sheet(const wchar_t* driver, const std::string& path, const Page& page, double dpi = 0) {
