@@ -17,7 +17,6 @@ constexpr bool kSlabs = true;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 1024;      // larger objects are few: the general heap serves them
-constexpr std::size_t kLargePage = 2 << 20;  // a slab starts on a large page, so the system can back it with them
 constexpr std::size_t kSlab = 32 << 20;     // address space only: pages are given as they are first touched
 
 struct Free_Block {
@@ -37,22 +36,31 @@ Heap& The_Heap() {
   return *heap;
 }
 
-// A new slab aligned to a large page; one page fault then brings 2 MB where the system allows it.
+// A new slab; pages are given as they are first touched.
 bool New_Slab(Heap& heap) {
-  const std::size_t span = kSlab + kLargePage;
-  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return false;
-  const auto at = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t start = (at + kLargePage - 1) / kLargePage * kLargePage;
-  if (start > at) ::munmap(raw, start - at);
-  if (start + kSlab < at + span) ::munmap(reinterpret_cast<void*>(start + kSlab), at + span - start - kSlab);
-  heap.next = reinterpret_cast<char*>(start);
+  heap.next = static_cast<char*>(Map_Large_Pages(kSlab));
+  if (heap.next == nullptr) return false;
   heap.end = heap.next + kSlab;
-  (void)::madvise(heap.next, kSlab, MADV_HUGEPAGE);  // a hint: without large pages the slab works the same
   return true;
 }
 
 }  // namespace
+
+void* Map_Large_Pages(std::size_t bytes) {
+  const std::size_t span = bytes + kLarge_Page;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto at = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = (at + kLarge_Page - 1) / kLarge_Page * kLarge_Page;
+  if (start > at) ::munmap(raw, start - at);
+  if (start + bytes < at + span) ::munmap(reinterpret_cast<void*>(start + bytes), at + span - start - bytes);
+  (void)::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);  // a hint: small pages work the same
+  return reinterpret_cast<void*>(start);
+}
+
+void Unmap_Large_Pages(void* memory, std::size_t bytes) noexcept {
+  if (memory != nullptr) ::munmap(memory, bytes);
+}
 
 void* Take(std::size_t size) {
   if (!kSlabs || size == 0 || size > kLargest) return ::operator new(size);

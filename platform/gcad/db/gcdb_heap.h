@@ -11,4 +11,11 @@ void* Take(std::size_t size);
 // Gives back what Take gave for the same size.
 void Give(void* memory, std::size_t size) noexcept;
 
+// Large arrays and slabs start on a large page, so that the system can back them with large pages: one fault
+// then brings 2 MB, where fresh small pages each cost a fault and a clearing.
+inline constexpr std::size_t kLarge_Page = 2 << 20;
+// `bytes` (a whole number of large pages) of fresh memory starting on a large page; null when there is none.
+void* Map_Large_Pages(std::size_t bytes);
+void Unmap_Large_Pages(void* memory, std::size_t bytes) noexcept;
+
 }  // namespace gcdb_heap

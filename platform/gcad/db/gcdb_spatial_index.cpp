@@ -1,7 +1,5 @@
 #include "gcad/db/gcdb_spatial_index.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_heap.h"
 #include "gcad/db/gcdb_symtab.h"
 
 namespace gcad_host {
@@ -25,32 +24,25 @@ constexpr bool kPages = false;  // the sanitizer watches heap memory only
 #else
 constexpr bool kPages = true;
 #endif
-constexpr std::size_t kLargePage = 2 << 20;
 constexpr std::size_t kPagesFrom = 1 << 20;  // smaller arrays come from the general heap
 
-std::size_t Page_Span(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+std::size_t Page_Span(std::size_t bytes) {
+  return (bytes + gcdb_heap::kLarge_Page - 1) / gcdb_heap::kLarge_Page * gcdb_heap::kLarge_Page;
+}
 
 }  // namespace
 
 void* Take_Pages(std::size_t bytes) {
   if (!kPages || bytes < kPagesFrom) return ::operator new(bytes);
-  // Aligned to a large page, so that the system can back it with them.
-  const std::size_t size = Page_Span(bytes);
-  void* raw = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) throw std::bad_alloc();
-  const auto at = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t start = (at + kLargePage - 1) / kLargePage * kLargePage;
-  if (start > at) ::munmap(raw, start - at);
-  if (start + size < at + size + kLargePage)
-    ::munmap(reinterpret_cast<void*>(start + size), at + size + kLargePage - start - size);
-  (void)::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);  // a hint: small pages work the same
-  return reinterpret_cast<void*>(start);
+  void* memory = gcdb_heap::Map_Large_Pages(Page_Span(bytes));
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
 }
 
 void Give_Pages(void* memory, std::size_t bytes) noexcept {
   if (memory == nullptr) return;
   if (!kPages || bytes < kPagesFrom) return ::operator delete(memory);
-  ::munmap(memory, Page_Span(bytes));
+  gcdb_heap::Unmap_Large_Pages(memory, Page_Span(bytes));
 }
 
 namespace {
