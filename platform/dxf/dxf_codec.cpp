@@ -997,34 +997,50 @@ class Record_Names {
       return asked_;
     }
     const GcRxClass* cls = o->isA();
+    if (cls == last_class_) return *last_name_;
+    last_class_ = cls;
     for (const auto& [c, name] : classes_)
-      if (c == cls) return name;
+      if (c == cls) return *(last_name_ = &name);
     classes_.emplace_back(cls, o->dxfRecordName());
-    return classes_.back().second;
+    return *(last_name_ = &classes_.back().second);
   }
 
  private:
   std::deque<std::pair<const GcRxClass*, std::wstring>> classes_;  // a deque keeps the names where they are
+  const GcRxClass* last_class_ = nullptr;  // records of a class come in runs
+  const std::wstring* last_name_ = nullptr;
   std::wstring asked_;
 };
 
-// Counts names into maps; records of a kind come in runs, so the count of the last name is kept at hand.
+// Counts names into maps. Records of a kind come in runs, and a drawing holds few kinds: the counts of the last
+// few names are kept at hand.
 class Run_Counter {
  public:
   void Add(std::map<std::wstring, int>& counts, const std::wstring& name) {
-    if (&counts != map_ || *name_ != name) {
-      const auto it = counts.try_emplace(name, 0).first;
-      map_ = &counts;
-      name_ = &it->first;
-      count_ = &it->second;
+    for (std::size_t i = 0; i < kept_; ++i) {
+      Seen& s = seen_[i];
+      if (s.map == &counts && *s.name == name) {
+        ++*s.count;
+        if (i > 0) std::swap(seen_[0], s);
+        return;
+      }
     }
-    ++*count_;
+    const auto it = counts.try_emplace(name, 0).first;
+    if (kept_ < kKept) ++kept_;
+    std::move_backward(seen_, seen_ + kept_ - 1, seen_ + kept_);
+    seen_[0] = {&counts, &it->first, &it->second};
+    ++it->second;
   }
 
  private:
-  const std::map<std::wstring, int>* map_ = nullptr;
-  const std::wstring* name_ = nullptr;
-  int* count_ = nullptr;
+  struct Seen {
+    const std::map<std::wstring, int>* map;
+    const std::wstring* name;  // the map's key
+    int* count;
+  };
+  static constexpr std::size_t kKept = 8;
+  Seen seen_[kKept] = {};
+  std::size_t kept_ = 0;
 };
 
 const std::wstring kTablesSection = L"TABLES", kBlocksSection = L"BLOCKS", kEntitiesSection = L"ENTITIES",
@@ -1225,8 +1241,8 @@ class Writer {
       }
       if (!current || release_ < 1012)
         if (!(current && release_ < 1012))
-          for (const auto& eid : btr->Entities())
-            if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, kBlocksSection, e);
+          for (const auto& eid : btr->Entity_List())
+            if (auto* e = GcDbEntity::cast(Object_Of(eid)); e && !eid.isErased()) Entity(emit, kBlocksSection, e);
       if (const GcDbObject* end = Object_Of(btr->Block_End())) emit(kBlocksSection, L"ENDBLK", Groups_Of(end));
       else emit(kBlocksSection, L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
     }
@@ -1237,8 +1253,8 @@ class Writer {
     for (const GcDbObjectId space : {db_->modelSpaceId(), db_->paperSpaceId()}) {
       auto* btr = GcDbBlockTableRecord::cast(Object_Of(space));
       if (btr == nullptr) continue;
-      for (const auto& eid : btr->Entities())
-        if (auto* e = GcDbEntity::cast(Object_Of(eid))) Entity(emit, kEntitiesSection, e);
+      for (const auto& eid : btr->Entity_List())
+        if (auto* e = GcDbEntity::cast(Object_Of(eid)); e && !eid.isErased()) Entity(emit, kEntitiesSection, e);
     }
   }
 
@@ -1399,8 +1415,10 @@ Section_Counts Count_Sections(const GcDbDatabase* db) {
   w.Names_Only();
   gcdxf::Run_Counter count;
   w.Walk([&](const std::wstring& sec, const std::wstring& name, const GcDbGroups&) {
-    if (sec == gcdxf::kEntitiesSection) count.Add(c.entities, name);
-    else if (sec == gcdxf::kBlocksSection) count.Add(c.blocks, name);
+    // The walk names its sections by these very strings: the address answers before the letters.
+    auto is = [&](const std::wstring& section) { return &sec == &section || sec == section; };
+    if (is(gcdxf::kEntitiesSection)) count.Add(c.entities, name);
+    else if (is(gcdxf::kBlocksSection)) count.Add(c.blocks, name);
   });
   return c;
 }
@@ -1433,13 +1451,20 @@ std::wstring Drawing_Info(const GcDbDatabase* db) {
     gcdxf::Run_Counter count;
     // A layout's own viewport is its view, not something drawn on it: named apart from the counts.
     bool own_viewport = false;
+    const GcRxClass* plain = nullptr;  // the last class met that is no viewport: entities come in runs of a class
     if (btr != nullptr)
-      for (const auto& eid : btr->Entities()) {
+      for (const auto& eid : btr->Entity_List()) {
         const GcDbObject* object = gcdxf::Object_Of(eid);
-        if (auto* vp = GcDbViewport::cast(object); vp != nullptr && vp->number() == 1 && !own_viewport)
-          own_viewport = true;
-        else
-          count.Add(per, names.Of(object));
+        if (object == nullptr || eid.isErased()) continue;
+        if (const GcRxClass* cls = object->isA(); cls != plain) {
+          if (auto* vp = GcDbViewport::cast(object); vp == nullptr) {
+            plain = cls;
+          } else if (vp->number() == 1 && !own_viewport) {
+            own_viewport = true;
+            continue;
+          }
+        }
+        count.Add(per, names.Of(object));
       }
     out += L"\n  " + name + L" [tab " + std::to_wstring(l->getTabOrder()) + L"] " +
            (btr ? btr->Name() : std::wstring(L"?")) + L": " + Format_Counts(per) +
