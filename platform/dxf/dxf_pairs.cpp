@@ -1,5 +1,6 @@
 #include "dxf/dxf_pairs.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -25,7 +26,7 @@ inline std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool Keeps_Spaces(int code) { return code == 1 || code == 3 || code == 1000 || (code >= 300 && code <= 309); }
+constexpr bool Keeps_Spaces(int code) { return code == 1 || code == 3 || code == 1000 || (code >= 300 && code <= 309); }
 
 inline bool Is_Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -84,6 +85,176 @@ inline bool Fast_Int(const char* p, const char* e, std::int64_t& out) {
   return true;
 }
 
+// Eight bytes at a time, the first byte lowest: only where the machine stores words that way.
+constexpr bool kSwar = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// High-nibble bits in the bytes of `w` that are not ASCII digits. A byte is a digit when its high nibble is 3
+// and stays 3 with 6 added; the adding carries only out of non-digits, so the lowest marked byte is exact, and
+// so is the next one when only digits and a point lie below it.
+inline std::uint64_t Non_Digits(std::uint64_t w) {
+  const std::uint64_t threes = kOnes * 0x30;
+  return ((w & kHighNibbles) ^ threes) | (((w + kOnes * 6) & kHighNibbles) ^ threes);
+}
+
+// The number of ASCII digits that start `w` (0 to 8).
+inline unsigned Digits_Ahead(std::uint64_t w) {
+  const std::uint64_t other = Non_Digits(w);
+  return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+}
+
+// The value of the first `k` digits of `w` (1 to 8): moved to the top, the bytes below read as leading zeros,
+// then neighbours are joined two, four and eight digits at a time.
+inline std::uint64_t Digits_Value(std::uint64_t w, unsigned k) {
+  w = (w & (kOnes * 0x0F)) << (8 * (8 - k));
+  w = w * 10 + (w >> 8);
+  return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// Bytes every fast path may read ahead of the line it starts at; nearer the end the full parse runs.
+constexpr std::ptrdiff_t kFast_Margin = 64;
+
+// The LF ending a short value (within 32 bytes of `from`), or null.
+inline const char* Find_Lf_Near(const char* from) {
+  for (int k = 0; k < 4; ++k, from += 8) {
+    const std::uint64_t x = Load8(from) ^ (kOnes * '\n');
+    // The lowest set bit marks the first zero byte of x exactly (higher ones may be false).
+    const std::uint64_t hit = (x - kOnes) & ~x & kHighs;
+    if (hit != 0) return from + (__builtin_ctzll(hit) >> 3);
+  }
+  return nullptr;
+}
+
+inline unsigned Digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// The usual code line ("  8\n", " 10\r\n", "0\n"): blanks, one to four digits, one CR, the LF; the blanks
+// counted from one load. Past the line, or null for anything else (and a code out of range).
+inline const char* Fast_Code(const char* q, int& code) {
+  const std::uint64_t blanks = Load8(q) ^ (kOnes * ' ');
+  if (blanks == 0) return nullptr;
+  q += __builtin_ctzll(blanks) >> 3;
+  unsigned d = Digit(q[0]);
+  if (d > 9) return nullptr;
+  unsigned c = d;
+  ++q;
+  if ((d = Digit(q[0])) <= 9) {
+    c = c * 10 + d;
+    ++q;
+    if ((d = Digit(q[0])) <= 9) {
+      c = c * 10 + d;
+      ++q;
+      if ((d = Digit(q[0])) <= 9) {
+        c = c * 10 + d;
+        ++q;
+      }
+    }
+  }
+  if (c > 1071) return nullptr;
+  code = static_cast<int>(c);
+  if (q[0] == '\n') return q + 1;
+  if (q[0] == '\r' && q[1] == '\n') return q + 2;
+  return nullptr;
+}
+
+// A plain decimal ("-12.375", "0.0", ".5", "5.") of up to fifteen digits: the same value Fast_Real gives. One
+// load when the number fits in eight bytes, else one for each side of the point. The byte after it, or null for
+// anything else.
+inline const char* Swar_Real(const char* p, double& out) {
+  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const bool neg = *p == '-';
+  p += neg;
+  const std::uint64_t w = Load8(p);
+  const std::uint64_t other = Non_Digits(w);
+  if (other == 0) return nullptr;  // eight digits or more before any point
+  const unsigned whole = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+  std::uint64_t m = 0;
+  unsigned frac = 0;
+  if (p[whole] != '.') {
+    if (whole == 0) return nullptr;
+    m = Digits_Value(w, whole);
+    p += whole;
+  } else {
+    // The point's byte holds one mark ('.' is 0x2E): the next mark, or the byte after the word, ends the number.
+    const std::uint64_t after = other & (other - 1);
+    const unsigned stop = after != 0 ? static_cast<unsigned>(__builtin_ctzll(after)) >> 3 : Digit(p[8]) > 9 ? 8 : 0;
+    if (stop != 0) {
+      // The whole digits move up over the point, and all the digits are read as one run.
+      if (stop < 2) return nullptr;
+      const std::uint64_t low = (1ull << (8 * whole)) - 1;
+      m = Digits_Value((w & low) | ((w >> 8) & ~low), stop - 1);
+      frac = stop - whole - 1;
+      p += stop;
+    } else {
+      // The fraction goes on past the word.
+      const std::uint64_t w2 = Load8(p + whole + 1);
+      frac = Digits_Ahead(w2);
+      if (frac == 8) return nullptr;
+      m = (whole > 0 ? Digits_Value(w, whole) : 0) * kScale[frac] + (frac > 0 ? Digits_Value(w2, frac) : 0);
+      p += whole + 1 + frac;
+    }
+  }
+  double v = static_cast<double>(m);
+  if (frac > 0) v /= kTen[frac];
+  out = neg ? -v : v;
+  return p;
+}
+
+// A plain integer of one to eight digits ("6", "-1", "256"). The byte after it, or null.
+inline const char* Scan_Int(const char* p, std::int64_t& out) {
+  const bool neg = *p == '-';
+  p += neg;
+  unsigned d = Digit(*p);
+  if (d > 9) return nullptr;
+  std::int64_t v = d;
+  const char* const stop = p + 8;
+  ++p;
+  while (p < stop && (d = Digit(*p)) <= 9) {
+    v = v * 10 + d;
+    ++p;
+  }
+  out = neg ? -v : v;
+  return p;
+}
+
+// Past the line end at `p` (LF, or CR LF), or null when the line goes on.
+inline const char* After_Line_End(const char* p) {
+  if (p[0] == '\n') return p + 1;
+  if (p[0] == '\r' && p[1] == '\n') return p + 2;
+  return nullptr;
+}
+
+// How the fast paths take each code's value.
+enum class Value_Kind : std::uint8_t { Real, Integer, Text, Kept_Text, Other };
+constexpr auto kValue_Kinds = [] {
+  std::array<Value_Kind, 1071 + 6> kinds{};
+  for (int c = -5; c <= 1071; ++c) {
+    Value_Kind k = Value_Kind::Other;
+    switch (gcdb_detail::kGroup_Types[static_cast<std::size_t>(c + 5)]) {
+      case GcDbGroupType::Real: k = Value_Kind::Real; break;
+      case GcDbGroupType::Int16:
+      case GcDbGroupType::Int32:
+      case GcDbGroupType::Int64:
+      case GcDbGroupType::Bool: k = Value_Kind::Integer; break;
+      case GcDbGroupType::Text:
+      case GcDbGroupType::Handle: k = Keeps_Spaces(c) ? Value_Kind::Kept_Text : Value_Kind::Text; break;
+      case GcDbGroupType::Binary: break;
+    }
+    kinds[static_cast<std::size_t>(c + 5)] = k;
+  }
+  return kinds;
+}();
+
 template <class T>
 bool Take(std::string_view data, std::size_t& pos, T& out) {
   if (data.size() - pos < sizeof(T)) return false;
@@ -100,6 +271,7 @@ Pair_Reader::Pair_Reader(std::string_view data, const std::wstring& fileName) : 
     pos_ = kSentinel.size();
     // R12 writes one-byte group codes, later releases two: the first code is 0 either way.
     wide_ = data.size() > pos_ + 1 && data[pos_] == 0 && data[pos_ + 1] == 0;
+    mode_ = Mode::Binary;
   } else if (data.substr(0, 3) == "\xEF\xBB\xBF") {
     pos_ = 3;  // a UTF-8 byte-order mark some editors put first
   }
@@ -107,79 +279,133 @@ Pair_Reader::Pair_Reader(std::string_view data, const std::wstring& fileName) : 
 
 bool Pair_Reader::Fail(std::size_t where, const std::wstring& what) {
   error_ = Where(file_, where, binary_) + what;
-  done_ = true;
+  mode_ = Mode::Done;
   return false;
 }
 
-bool Pair_Reader::Next(Pair_View& pair) {
-  if (done_) return false;
-  if (!(binary_ ? Next_Binary(pair) : Next_Ascii(pair))) return false;
+bool Pair_Reader::Reached_Eof(std::size_t line) {
   // The drawing ends at EOF: padding, a ^Z or other text some tools leave after it is not read.
-  if (pair.code == 0 && (binary_ ? pair.text : Trim(pair.text)) == "EOF") {
-    done_ = true;
-    eof_at_ = pair.line;
-    after_eof_ = data_.size() > pos_ ? data_.size() - pos_ : 0;
-  }
+  mode_ = Mode::Done;
+  eof_at_ = line;
+  after_eof_ = data_.size() > pos_ ? data_.size() - pos_ : 0;
   return true;
 }
 
 bool Pair_Reader::Next_Ascii(Pair_View& pair) {
+  // The usual pair takes no call: anything unusual goes whole to the full parse, as a tail call.
+  const char* const all = data_.data();
+  const char* const end = all + data_.size();
+  const char* const q = all + pos_;
+  int code = 0;
+  const char* v = nullptr;
+  if (!kSwar || end - q < kFast_Margin || (v = Fast_Code(q, code)) == nullptr) return Next_Ascii_Slow(pair);
+  const std::size_t codeAt = line_ + 1;
+  const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
+  pair.code = code;
+  pair.line = codeAt;
+  pair.real = 0.0;
+  pair.integer = 0;
+  pair.text = {};
+  // The usual values, each followed directly by its line end.
+  const char* next = nullptr;
+  if (kind == Value_Kind::Real) {
+    next = Swar_Real(v, pair.real);
+    if (next != nullptr) next = After_Line_End(next);
+  } else if (kind == Value_Kind::Integer) {
+    next = Scan_Int(v, pair.integer);
+    if (next != nullptr) next = After_Line_End(next);
+  } else if (kind != Value_Kind::Other) {
+    const char* lf = Find_Lf_Near(v);
+    if (lf != nullptr) {
+      std::string_view value(v, static_cast<std::size_t>(lf - v));
+      if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+      pair.text = kind == Value_Kind::Kept_Text ? value : Trim(value);
+      next = lf + 1;
+      if (code == 0 && pair.text == "EOF") {
+        pos_ = static_cast<std::size_t>(next - all);
+        line_ += 2;
+        return Reached_Eof(codeAt);
+      }
+    }
+  }
+  if (next == nullptr) {
+    pos_ = static_cast<std::size_t>(v - all);
+    line_ = codeAt;
+    return Value_Line(pair, code, codeAt);
+  }
+  pos_ = static_cast<std::size_t>(next - all);
+  line_ += 2;
+  return true;
+}
+
+// Kept apart so that the fast path saves no registers for its calls.
+[[gnu::noinline]] bool Pair_Reader::Next_Ascii_Slow(Pair_View& pair) {
+  int code = 0;
+  if (!Code_Line(code)) return false;
+  return Value_Line(pair, code, line_);
+}
+
+bool Pair_Reader::Code_Line(int& code) {
   const std::string_view data = data_;
   const char* const all = data.data();
   const char* const end = all + data.size();
-  // A line: its text without the LF and one CR before it; `ended` says whether an LF closed it.
-  bool ended = false;
-  auto next_line = [&](std::string_view& out) {
-    if (pos_ >= data.size()) return false;
-    const char* from = all + pos_;
-    const char* q = Find_Lf(from, end);
-    ended = q < end;
-    out = std::string_view(from, static_cast<std::size_t>(q - from));
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    pos_ = static_cast<std::size_t>(q - all) + 1;
-    ++line_;
-    return true;
-  };
   if (pos_ >= data.size()) {
-    done_ = true;
+    mode_ = Mode::Done;
     return false;
   }
-  int code = 0;
-  std::size_t codeAt = 0;
-  {
-    // The usual code line: blanks, digits, blanks, LF.
-    const char* q = all + pos_;
-    while (q < end && (*q == ' ' || *q == '\t')) ++q;
-    const bool neg = q < end && *q == '-';
-    if (neg) ++q;
-    int digits = 0;
-    while (q < end && digits < 6 && Is_Digit(*q)) {
-      code = code * 10 + (*q - '0');
-      ++q;
-      ++digits;
-    }
-    while (q < end && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
-    if (digits > 0 && q < end && *q == '\n') {
-      if (neg) code = -code;
-      pos_ = static_cast<std::size_t>(q - all) + 1;
-      codeAt = ++line_;
-    } else {
-      std::string_view codeLine;
-      (void)next_line(codeLine);
-      codeAt = line_;
-      const std::string_view c = Trim(codeLine);
-      if (c.empty() && pos_ >= data.size()) {  // a last empty line
-        done_ = true;
-        return false;
-      }
-      code = 0;
-      const auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-      if (ec != std::errc() || p != c.data() + c.size()) return Fail(codeAt, L"not a group code");
-    }
-    if (code < -5 || code > 1071) return Fail(codeAt, L"not a group code");
+  code = 0;
+  // The usual code line: blanks, digits, blanks, LF.
+  const char* q = all + pos_;
+  while (q < end && (*q == ' ' || *q == '\t')) ++q;
+  const bool neg = q < end && *q == '-';
+  if (neg) ++q;
+  int digits = 0;
+  while (q < end && digits < 6 && Is_Digit(*q)) {
+    code = code * 10 + (*q - '0');
+    ++q;
+    ++digits;
   }
+  while (q < end && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
+  if (digits > 0 && q < end && *q == '\n') {
+    if (neg) code = -code;
+    pos_ = static_cast<std::size_t>(q - all) + 1;
+    ++line_;
+  } else {
+    const char* from = all + pos_;
+    const char* lf = Find_Lf(from, end);
+    std::string_view codeLine(from, static_cast<std::size_t>(lf - from));
+    if (!codeLine.empty() && codeLine.back() == '\r') codeLine.remove_suffix(1);
+    pos_ = static_cast<std::size_t>(lf - all) + 1;
+    ++line_;
+    const std::string_view c = Trim(codeLine);
+    if (c.empty() && pos_ >= data.size()) {  // a last empty line
+      mode_ = Mode::Done;
+      return false;
+    }
+    code = 0;
+    const auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+    if (ec != std::errc() || p != c.data() + c.size()) return Fail(line_, L"not a group code");
+  }
+  if (code < -5 || code > 1071) return Fail(line_, L"not a group code");
+  return true;
+}
+
+bool Pair_Reader::Value_Line(Pair_View& pair, int code, std::size_t codeAt) {
+  const std::string_view data = data_;
+  const char* const all = data.data();
+  const char* const end = all + data.size();
   std::string_view value;
-  if (!next_line(value)) return Fail(codeAt, L"group code without a value (file cut short)");
+  bool ended = false;
+  if (pos_ >= data.size()) return Fail(codeAt, L"group code without a value (file cut short)");
+  {
+    const char* from = all + pos_;
+    const char* lf = Find_Lf(from, end);
+    ended = lf < end;
+    value = std::string_view(from, static_cast<std::size_t>(lf - from));
+    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    pos_ = static_cast<std::size_t>(lf - all) + 1;
+    ++line_;
+  }
   // A last value without its line end may be cut; only the records that close a file may end it so.
   if (!ended && !(code == 0 && (Trim(value) == "EOF" || Trim(value) == "ENDSEC")))
     return Fail(line_, L"the last value has no line end (file cut short)");
@@ -233,13 +459,14 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
       pair.text = Keeps_Spaces(code) ? value : Trim(value);
       break;
   }
+  if (code == 0 && Trim(pair.text) == "EOF") Reached_Eof(codeAt);
   return true;
 }
 
 bool Pair_Reader::Next_Binary(Pair_View& pair) {
   const std::string_view data = data_;
   if (pos_ >= data.size()) {
-    done_ = true;
+    mode_ = Mode::Done;
     return false;
   }
   const std::size_t at = pos_;
@@ -255,7 +482,7 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
   } else {
     std::uint8_t c;
     if (!Take(data, pos_, c)) {
-      done_ = true;
+      mode_ = Mode::Done;
       return false;
     }
     code = c;
@@ -310,6 +537,7 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
     }
   }
   if (!ok) return Fail(at, L"value of group " + std::to_wstring(code) + L" cut short");
+  if (code == 0 && pair.text == "EOF") Reached_Eof(at);
   return true;
 }
 
