@@ -636,25 +636,34 @@ std::wstring Decode_Text(const std::string& bytes, bool utf8, unsigned codePage)
 }
 
 namespace {
-// ASCII bytes as characters, in the string's own storage.
-void Widen(std::string_view bytes, std::wstring& out) {
-  out.resize(bytes.size());
+// Bytes that are not characters as they stand: beyond ASCII, and the backslash that starts an escape.
+constexpr auto kNot_Plain = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = 1;
+  t['\\'] = 1;
+  return t;
+}();
+
+// The bytes as characters, in the string's own storage (its size set only when it changes); false when one is
+// not plain, and the caller decodes them. Values are short: one pass does both.
+inline bool Widen_Plain(std::string_view bytes, std::wstring& out) {
+  const std::size_t n = bytes.size();
+  if (n != out.size()) out.resize(n);
   wchar_t* w = out.data();
-  for (std::size_t i = 0; i < bytes.size(); ++i) w[i] = static_cast<unsigned char>(bytes[i]);
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  unsigned char other = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = b[i];
+    w[i] = c;
+    other |= kNot_Plain[c];
+  }
+  return other == 0;
 }
 }  // namespace
 
-void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
-  bool plain = true;  // ASCII without escapes: the bytes are the characters
-  for (unsigned char c : bytes)
-    if (c >= 0x80 || c == '\\') {
-      plain = false;
-      break;
-    }
-  if (plain) {
-    Widen(bytes, out);
-    return;
-  }
+namespace {
+// Text that is not plain ASCII: code page or UTF-8, then escapes.
+[[gnu::noinline]] void Decode_Escaped(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
   bool ascii = true;
   for (unsigned char c : bytes)
     if (c >= 0x80) {
@@ -665,6 +674,11 @@ void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std:
   if (ascii) w.assign(bytes.begin(), bytes.end());
   else w = win::Ansi_To_Wide(bytes, utf8 ? CP_UTF8 : codePage);
   out = Resolve_Escapes(w);
+}
+}  // namespace
+
+void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
+  if (!Widen_Plain(bytes, out)) Decode_Escaped(bytes, utf8, codePage, out);
 }
 
 namespace {
@@ -729,37 +743,36 @@ GcDbGroup To_Group(const Raw_Pair& raw, bool utf8, unsigned codePage) {
   return g;
 }
 
+namespace {
+// The groups with strings, apart so that numbers are filled without saving registers.
+[[gnu::noinline]] void Fill_Text(GcDbGroup& g, std::string_view text, bool decode, bool utf8, unsigned codePage) {
+  g.bytes.clear();
+  // Handles are ASCII as they stand.
+  if (!Widen_Plain(text, g.text) && decode) Decode_Escaped(text, utf8, codePage, g.text);
+}
+
+[[gnu::noinline]] void Fill_Binary(GcDbGroup& g, std::string_view bytes) {
+  g.bytes.assign(bytes);
+  g.text.clear();
+}
+}  // namespace
+
 void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) {
   g.code = p.code;
   g.real = 0.0;
   g.integer = 0;
-  switch (gcdbGroupTypeOf(p.code)) {
-    case GcDbGroupType::Real:
-      g.real = p.real;
-      g.text.clear();
-      g.bytes.clear();
-      break;
-    case GcDbGroupType::Int16:
-    case GcDbGroupType::Int32:
-    case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool:
-      g.integer = p.integer;
-      g.text.clear();
-      g.bytes.clear();
-      break;
-    case GcDbGroupType::Binary:
-      g.bytes.assign(p.text);
-      g.text.clear();
-      break;
-    case GcDbGroupType::Handle:
-      Widen(p.text, g.text);
-      g.bytes.clear();
-      break;
-    case GcDbGroupType::Text:
-      Decode_Text_Into(p.text, utf8, codePage, g.text);
-      g.bytes.clear();
-      break;
+  const GcDbGroupType type = gcdbGroupTypeOf(p.code);
+  if (type == GcDbGroupType::Real) {
+    g.real = p.real;
+  } else if (type >= GcDbGroupType::Int16 && type <= GcDbGroupType::Bool) {
+    g.integer = p.integer;
+  } else if (type == GcDbGroupType::Binary) {
+    return Fill_Binary(g, p.text);
+  } else {
+    return Fill_Text(g, p.text, type == GcDbGroupType::Text, utf8, codePage);
   }
+  g.text.clear();
+  g.bytes.clear();
 }
 
 void Write_Group(std::string& out, const GcDbGroup& g, bool utf8, unsigned codePage) {

@@ -237,6 +237,60 @@ TEST(Pair_Reader, Code_Lines_And_Texts_Read_As_Before) {
   }
 }
 
+TEST(Pair_Reader, A_Reused_Group_Is_Filled_As_A_New_One) {
+  // One group filled again and again, its strings growing and shrinking, ends as a fresh one would.
+  const std::string hex("\x01\xAB\x00\xFF", 4);
+  struct Step {
+    int code;
+    std::string text;
+    double real;
+    std::int64_t integer;
+  };
+  const Step steps[] = {{8, "L0", 0, 0},
+                        {1, "a longer text than the one before it, past any short buffer", 0, 0},
+                        {1, "abc", 0, 0},
+                        {10, "", 2.5, 0},
+                        {5, "1F", 0, 0},
+                        {1, "caf\xC3\xA9 \\U+6807", 0, 0},
+                        {310, hex, 0, 0},
+                        {70, "", 0, 7},
+                        {1, "", 0, 0},
+                        {3, "x\\y", 0, 0},
+                        {1000, "0123456789abcdefghij", 0, 0}};
+  GcDbGroup g;
+  for (bool utf8 : {true, false}) {
+    for (const Step& s : steps) {
+      gcdxf::Pair_View v;
+      v.code = s.code;
+      v.text = s.text;
+      v.real = s.real;
+      v.integer = s.integer;
+      gcdxf::Raw_Pair raw;
+      raw.code = s.code;
+      raw.bytes = s.text;
+      raw.real = s.real;
+      raw.integer = s.integer;
+      gcdxf::Fill_Group(g, v, utf8, 1252);
+      const GcDbGroup fresh = gcdxf::To_Group(raw, utf8, 1252);
+      EXPECT_EQ(g.code, fresh.code);
+      EXPECT_EQ(g.real, fresh.real) << s.code;
+      EXPECT_EQ(g.integer, fresh.integer) << s.code;
+      EXPECT_EQ(g.text, fresh.text) << s.code << " '" << s.text << "'";
+      EXPECT_EQ(g.bytes, fresh.bytes) << s.code;
+    }
+  }
+  // What the steps decode to, stated: an escape in plain ASCII, and the first byte beyond it.
+  for (const auto& [bytes, text] : {std::pair<std::string, std::wstring>{"A\\U+6807", L"A\u6807"},
+                                    {"\x80", L"\u20AC"},
+                                    {"caf\xC3\xA9", L"caf\u00C3\u00A9"}}) {
+    gcdxf::Pair_View v;
+    v.code = 1;
+    v.text = bytes;
+    gcdxf::Fill_Group(g, v, false, 1252);
+    EXPECT_EQ(g.text, text) << bytes;
+  }
+}
+
 TEST(Dxf_Text, Lines_End_Only_At_Lf_And_Escapes_Resolve) {
   // 入 is E5 85 A5: the 0x85 inside it is no line end.
   const std::string bytes = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  1\r\n\xE5\x85\xA5\\U+6807\\M+5B1EA\r\n"
