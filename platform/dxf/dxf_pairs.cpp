@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstring>
 #include <cwctype>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "win/code_page.h"
 #include "win/unicode.h"
@@ -124,14 +127,24 @@ inline std::uint64_t Digits_Value(std::uint64_t w, unsigned k) {
 // Bytes every fast path may read ahead of the line it starts at; nearer the end the full parse runs.
 constexpr std::ptrdiff_t kFast_Margin = 64;
 
-// The LF ending a short value (within 32 bytes of `from`), or null.
+// The LF ending a short value (within 32 bytes of `from`), or null. With SSE2 sixteen bytes a compare, in
+// registers the rest of the reader does not need.
 inline const char* Find_Lf_Near(const char* from) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (int k = 0; k < 2; ++k, from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    if (hit != 0) return from + __builtin_ctz(hit);
+  }
+#else
   for (int k = 0; k < 4; ++k, from += 8) {
     const std::uint64_t x = Load8(from) ^ (kOnes * '\n');
     // The lowest set bit marks the first zero byte of x exactly (higher ones may be false).
     const std::uint64_t hit = (x - kOnes) & ~x & kHighs;
     if (hit != 0) return from + (__builtin_ctzll(hit) >> 3);
   }
+#endif
   return nullptr;
 }
 
@@ -166,47 +179,58 @@ inline const char* Fast_Code(const char* q, int& code) {
   return nullptr;
 }
 
-// A plain decimal ("-12.375", "0.0", ".5", "5.") of up to fifteen digits: the same value Fast_Real gives. One
-// load when the number fits in eight bytes, else one for each side of the point. The byte after it, or null for
-// anything else.
+// Where the bytes at `p` are not ASCII digits, one bit a byte, the first byte lowest: sixteen bytes with SSE2,
+// else eight (the ninth byte's bit set, so that a word of digits ends there). Exact for every byte.
+inline unsigned Non_Digit_Bits(const char* p) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x);
+  return ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFF;
+#else
+  unsigned bits = 0x100;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<unsigned>(Digit(p[i]) > 9) << i;
+  return bits;
+#endif
+}
+
+// A plain decimal ("-12.375", "0.0", ".5", "5.") of up to fifteen digits, at most eight either side of the point:
+// the same value Fast_Real gives. The digits found in one step; when they fit in a word, the whole digits move up
+// over the point and all are read as one run. The byte after the number, or null for anything else.
 inline const char* Swar_Real(const char* p, double& out) {
-  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  // The sign as a factor, out of the way of the integer registers; a factor of -1 only flips the sign bit.
   const bool neg = *p == '-';
+  const double sign = neg ? -1.0 : 1.0;
   p += neg;
+  const unsigned other = Non_Digit_Bits(p);
+  const unsigned whole = static_cast<unsigned>(__builtin_ctz(other | 0x10000));
   const std::uint64_t w = Load8(p);
-  const std::uint64_t other = Non_Digits(w);
-  if (other == 0) return nullptr;  // eight digits or more before any point
-  const unsigned whole = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
   std::uint64_t m = 0;
   unsigned frac = 0;
   if (p[whole] != '.') {
-    if (whole == 0) return nullptr;
+    if (whole == 0 || whole > 8) return nullptr;
     m = Digits_Value(w, whole);
     p += whole;
   } else {
-    // The point's byte holds one mark ('.' is 0x2E): the next mark, or the byte after the word, ends the number.
-    const std::uint64_t after = other & (other - 1);
-    const unsigned stop = after != 0 ? static_cast<unsigned>(__builtin_ctzll(after)) >> 3 : Digit(p[8]) > 9 ? 8 : 0;
-    if (stop != 0) {
-      // The whole digits move up over the point, and all the digits are read as one run.
-      if (stop < 2) return nullptr;
+    const unsigned after = other & (other - 1);  // past the point
+    if (after == 0) return nullptr;
+    const unsigned stop = static_cast<unsigned>(__builtin_ctz(after));
+    frac = stop - whole - 1;
+    if (stop <= 8) {
+      if (stop < 2) return nullptr;  // no digit
       const std::uint64_t low = (1ull << (8 * whole)) - 1;
       m = Digits_Value((w & low) | ((w >> 8) & ~low), stop - 1);
-      frac = stop - whole - 1;
-      p += stop;
     } else {
-      // The fraction goes on past the word.
-      const std::uint64_t w2 = Load8(p + whole + 1);
-      frac = Digits_Ahead(w2);
-      if (frac == 8) return nullptr;
-      m = (whole > 0 ? Digits_Value(w, whole) : 0) * kScale[frac] + (frac > 0 ? Digits_Value(w2, frac) : 0);
-      p += whole + 1 + frac;
+      if (whole > 8 || frac > 8 || stop > 16) return nullptr;
+      m = (whole > 0 ? Digits_Value(w, whole) : 0) * kScale[frac] +
+          (frac > 0 ? Digits_Value(Load8(p + whole + 1), frac) : 0);
     }
+    p += stop;
   }
   double v = static_cast<double>(m);
   if (frac > 0) v /= kTen[frac];
-  out = neg ? -v : v;
+  out = v * sign;
   return p;
 }
 
@@ -292,17 +316,16 @@ bool Pair_Reader::Reached_Eof(std::size_t line) {
 }
 
 bool Pair_Reader::Next_Ascii(Pair_View& pair) {
-  // The usual pair takes no call: anything unusual goes whole to the full parse, as a tail call.
-  const char* const all = data_.data();
-  const char* const end = all + data_.size();
-  const char* const q = all + pos_;
+  // The usual pair takes no call: anything unusual goes whole to the full parse, as a tail call. Few values are
+  // kept in registers: what is stored early is read back from where it is.
+  const char* const q = data_.data() + pos_;
   int code = 0;
   const char* v = nullptr;
-  if (!kSwar || end - q < kFast_Margin || (v = Fast_Code(q, code)) == nullptr) return Next_Ascii_Slow(pair);
-  const std::size_t codeAt = line_ + 1;
+  if (!kSwar || data_.size() - pos_ < kFast_Margin || (v = Fast_Code(q, code)) == nullptr)
+    return Next_Ascii_Slow(pair);
   const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
   pair.code = code;
-  pair.line = codeAt;
+  pair.line = ++line_;
   pair.real = 0.0;
   pair.integer = 0;
   pair.text = {};
@@ -320,21 +343,18 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
       std::string_view value(v, static_cast<std::size_t>(lf - v));
       if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
       pair.text = kind == Value_Kind::Kept_Text ? value : Trim(value);
-      next = lf + 1;
-      if (code == 0 && pair.text == "EOF") {
-        pos_ = static_cast<std::size_t>(next - all);
-        line_ += 2;
-        return Reached_Eof(codeAt);
-      }
+      pos_ = static_cast<std::size_t>(lf + 1 - data_.data());
+      ++line_;
+      if (code == 0 && pair.text == "EOF") return Reached_Eof(pair.line);
+      return true;
     }
   }
   if (next == nullptr) {
-    pos_ = static_cast<std::size_t>(v - all);
-    line_ = codeAt;
-    return Value_Line(pair, code, codeAt);
+    pos_ = static_cast<std::size_t>(v - data_.data());
+    return Value_Line(pair, pair.code, pair.line);
   }
-  pos_ = static_cast<std::size_t>(next - all);
-  line_ += 2;
+  pos_ = static_cast<std::size_t>(next - data_.data());
+  ++line_;
   return true;
 }
 
