@@ -153,9 +153,8 @@ inline unsigned Digit(char c) { return static_cast<unsigned>(static_cast<unsigne
 // The usual code line ("  8\n", " 10\r\n", "0\n"): blanks, one to four digits, one CR, the LF; the blanks
 // counted from one load. Past the line, or null for anything else (and a code out of range).
 inline const char* Fast_Code(const char* q, int& code) {
-  const std::uint64_t blanks = Load8(q) ^ (kOnes * ' ');
-  if (blanks == 0) return nullptr;
-  q += __builtin_ctzll(blanks) >> 3;
+  // Eight blanks count as seven: the eighth is then no digit.
+  q += static_cast<std::size_t>(__builtin_ctzll((Load8(q) ^ (kOnes * ' ')) | (1ull << 63)) >> 3);
   unsigned d = Digit(q[0]);
   if (d > 9) return nullptr;
   unsigned c = d;
