@@ -125,7 +125,7 @@ inline std::uint64_t Digits_Value(std::uint64_t w, unsigned k) {
 }
 
 // Bytes every fast path may read ahead of the line it starts at; nearer the end the full parse runs.
-constexpr std::ptrdiff_t kFast_Margin = 64;
+constexpr std::size_t kFast_Margin = 64;
 
 // The LF ending a short value (within 32 bytes of `from`), or null. With SSE2 sixteen bytes a compare, in
 // registers the rest of the reader does not need.
@@ -317,10 +317,10 @@ bool Pair_Reader::Reached_Eof(std::size_t line) {
 bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   // The usual pair takes no call: anything unusual goes whole to the full parse, as a tail call. Few values are
   // kept in registers: what is stored early is read back from where it is.
-  const char* const q = data_.data() + pos_;
   int code = 0;
   const char* v = nullptr;
-  if (!kSwar || data_.size() - pos_ < kFast_Margin || (v = Fast_Code(q, code)) == nullptr)
+  // pos_ may stand one past the bytes (a closing record without its line end).
+  if (!kSwar || pos_ + kFast_Margin > data_.size() || (v = Fast_Code(data_.data() + pos_, code)) == nullptr)
     return Next_Ascii_Slow(pair);
   const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
   pair.code = code;

@@ -291,6 +291,38 @@ TEST(Pair_Reader, A_Reused_Group_Is_Filled_As_A_New_One) {
   }
 }
 
+TEST(Pair_Reader, Reads_Nothing_Past_Its_Bytes) {
+  // The bytes are the front of a larger buffer whose rest holds pairs: none of them may be read, whatever way the
+  // bytes end (a closing record without its line end, a cut code line, a last empty line).
+  const std::string junk = std::string("  8\nJUNK\n 10\n1.5\n") + std::string(80, ' ') + "\n";
+  struct Case {
+    std::string bytes;
+    std::size_t pairs;
+    std::string error;
+  };
+  const std::string head = "  0\nSECTION\n  2\nENTITIES\n";
+  const Case cases[] = {
+      {head + "  0\nENDSEC", 3, ""},
+      {head + "  0\nENDSEC\n", 3, ""},
+      {head + "  0\nENDSEC\n\n", 3, ""},
+      {head + "  0\nENDSEC\r\n  0", 3, "x: line 7: group code without a value (file cut short)"},
+      {head + "  0\nEOF", 3, ""},
+      {head + " 10\n1.5", 2, "x: line 6: the last value has no line end (file cut short)"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& tail : {junk, junk + junk + junk}) {
+      const std::string buffer = c.bytes + tail;
+      gcdxf::Pair_Reader reader(std::string_view(buffer.data(), c.bytes.size()), L"x");
+      gcdxf::Pair_View p;
+      std::size_t n = 0;
+      while (reader.Next(p)) ++n;
+      EXPECT_FALSE(reader.Next(p));
+      EXPECT_EQ(n, c.pairs) << c.bytes;
+      EXPECT_EQ(win::Wide_To_Ansi(reader.Error(), CP_UTF8), c.error) << c.bytes;
+    }
+  }
+}
+
 TEST(Dxf_Text, Lines_End_Only_At_Lf_And_Escapes_Resolve) {
   // 入 is E5 85 A5: the 0x85 inside it is no line end.
   const std::string bytes = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  1\r\n\xE5\x85\xA5\\U+6807\\M+5B1EA\r\n"
