@@ -1,9 +1,13 @@
 #include "dxf/dxf_pairs.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <cwctype>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "win/code_page.h"
 #include "win/unicode.h"
@@ -25,7 +29,7 @@ inline std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool Keeps_Spaces(int code) { return code == 1 || code == 3 || code == 1000 || (code >= 300 && code <= 309); }
+constexpr bool Keeps_Spaces(int code) { return code == 1 || code == 3 || code == 1000 || (code >= 300 && code <= 309); }
 
 inline bool Is_Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -84,6 +88,196 @@ inline bool Fast_Int(const char* p, const char* e, std::int64_t& out) {
   return true;
 }
 
+// Eight bytes at a time, the first byte lowest: only where the machine stores words that way.
+constexpr bool kSwar = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// High-nibble bits in the bytes of `w` that are not ASCII digits. A byte is a digit when its high nibble is 3
+// and stays 3 with 6 added; the adding carries only out of non-digits, so the lowest marked byte is exact, and
+// so is the next one when only digits and a point lie below it.
+inline std::uint64_t Non_Digits(std::uint64_t w) {
+  const std::uint64_t threes = kOnes * 0x30;
+  return ((w & kHighNibbles) ^ threes) | (((w + kOnes * 6) & kHighNibbles) ^ threes);
+}
+
+// The number of ASCII digits that start `w` (0 to 8).
+inline unsigned Digits_Ahead(std::uint64_t w) {
+  const std::uint64_t other = Non_Digits(w);
+  return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+}
+
+// The value of the first `k` digits of `w` (1 to 8): moved to the top, the bytes below read as leading zeros,
+// then neighbours are joined two, four and eight digits at a time.
+inline std::uint64_t Digits_Value(std::uint64_t w, unsigned k) {
+  w = (w & (kOnes * 0x0F)) << (8 * (8 - k));
+  w = w * 10 + (w >> 8);
+  return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// Bytes every fast path may read ahead of the line it starts at; nearer the end the full parse runs.
+constexpr std::size_t kFast_Margin = 64;
+
+// The LF ending a short value (within 32 bytes of `from`), or null. With SSE2 sixteen bytes a compare, in
+// registers the rest of the reader does not need.
+inline const char* Find_Lf_Near(const char* from) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (int k = 0; k < 2; ++k, from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    if (hit != 0) return from + __builtin_ctz(hit);
+  }
+#else
+  for (int k = 0; k < 4; ++k, from += 8) {
+    const std::uint64_t x = Load8(from) ^ (kOnes * '\n');
+    // The lowest set bit marks the first zero byte of x exactly (higher ones may be false).
+    const std::uint64_t hit = (x - kOnes) & ~x & kHighs;
+    if (hit != 0) return from + (__builtin_ctzll(hit) >> 3);
+  }
+#endif
+  return nullptr;
+}
+
+inline unsigned Digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+// The usual code line ("  8\n", " 10\r\n", "0\n"): blanks, one to four digits, one CR, the LF; the blanks
+// counted from one load. Past the line, or null for anything else (and a code out of range).
+inline const char* Fast_Code(const char* q, int& code) {
+  // Eight blanks count as seven: the eighth is then no digit.
+  q += static_cast<std::size_t>(__builtin_ctzll((Load8(q) ^ (kOnes * ' ')) | (1ull << 63)) >> 3);
+  unsigned d = Digit(q[0]);
+  if (d > 9) return nullptr;
+  unsigned c = d;
+  ++q;
+  if ((d = Digit(q[0])) <= 9) {
+    c = c * 10 + d;
+    ++q;
+    if ((d = Digit(q[0])) <= 9) {
+      c = c * 10 + d;
+      ++q;
+      if ((d = Digit(q[0])) <= 9) {
+        c = c * 10 + d;
+        ++q;
+      }
+    }
+  }
+  if (c > 1071) return nullptr;
+  code = static_cast<int>(c);
+  if (q[0] == '\n') return q + 1;
+  if (q[0] == '\r' && q[1] == '\n') return q + 2;
+  return nullptr;
+}
+
+// Where the bytes at `p` are not ASCII digits, one bit a byte, the first byte lowest: sixteen bytes with SSE2,
+// else eight (the ninth byte's bit set, so that a word of digits ends there). Exact for every byte.
+inline unsigned Non_Digit_Bits(const char* p) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x);
+  return ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFF;
+#else
+  unsigned bits = 0x100;
+  for (int i = 0; i < 8; ++i) bits |= static_cast<unsigned>(Digit(p[i]) > 9) << i;
+  return bits;
+#endif
+}
+
+// A plain decimal ("-12.375", "0.0", ".5", "5.") of up to fifteen digits, at most eight either side of the point:
+// the same value Fast_Real gives. The digits found in one step; when they fit in a word, the whole digits move up
+// over the point and all are read as one run. The byte after the number, or null for anything else.
+inline const char* Swar_Real(const char* p, double& out) {
+  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  // The sign as a factor, out of the way of the integer registers; a factor of -1 only flips the sign bit.
+  const bool neg = *p == '-';
+  const double sign = neg ? -1.0 : 1.0;
+  p += neg;
+  const unsigned other = Non_Digit_Bits(p);
+  const unsigned whole = static_cast<unsigned>(__builtin_ctz(other | 0x10000));
+  const std::uint64_t w = Load8(p);
+  std::uint64_t m = 0;
+  unsigned frac = 0;
+  if (p[whole] != '.') {
+    if (whole == 0 || whole > 8) return nullptr;
+    m = Digits_Value(w, whole);
+    p += whole;
+  } else {
+    const unsigned after = other & (other - 1);  // past the point
+    if (after == 0) return nullptr;
+    const unsigned stop = static_cast<unsigned>(__builtin_ctz(after));
+    frac = stop - whole - 1;
+    if (stop <= 8) {
+      if (stop < 2) return nullptr;  // no digit
+      const std::uint64_t low = (1ull << (8 * whole)) - 1;
+      m = Digits_Value((w & low) | ((w >> 8) & ~low), stop - 1);
+    } else {
+      if (whole > 8 || frac > 8 || stop > 16) return nullptr;
+      m = (whole > 0 ? Digits_Value(w, whole) : 0) * kScale[frac] +
+          (frac > 0 ? Digits_Value(Load8(p + whole + 1), frac) : 0);
+    }
+    p += stop;
+  }
+  double v = static_cast<double>(m);
+  if (frac > 0) v /= kTen[frac];
+  out = v * sign;
+  return p;
+}
+
+// A plain integer of one to eight digits ("6", "-1", "256"). The byte after it, or null.
+inline const char* Scan_Int(const char* p, std::int64_t& out) {
+  const bool neg = *p == '-';
+  p += neg;
+  unsigned d = Digit(*p);
+  if (d > 9) return nullptr;
+  std::int64_t v = d;
+  const char* const stop = p + 8;
+  ++p;
+  while (p < stop && (d = Digit(*p)) <= 9) {
+    v = v * 10 + d;
+    ++p;
+  }
+  out = neg ? -v : v;
+  return p;
+}
+
+// Past the line end at `p` (LF, or CR LF), or null when the line goes on.
+inline const char* After_Line_End(const char* p) {
+  if (p[0] == '\n') return p + 1;
+  if (p[0] == '\r' && p[1] == '\n') return p + 2;
+  return nullptr;
+}
+
+// How the fast paths take each code's value.
+enum class Value_Kind : std::uint8_t { Real, Integer, Text, Kept_Text, Other };
+constexpr auto kValue_Kinds = [] {
+  std::array<Value_Kind, 1071 + 6> kinds{};
+  for (int c = -5; c <= 1071; ++c) {
+    Value_Kind k = Value_Kind::Other;
+    switch (gcdb_detail::kGroup_Types[static_cast<std::size_t>(c + 5)]) {
+      case GcDbGroupType::Real: k = Value_Kind::Real; break;
+      case GcDbGroupType::Int16:
+      case GcDbGroupType::Int32:
+      case GcDbGroupType::Int64:
+      case GcDbGroupType::Bool: k = Value_Kind::Integer; break;
+      case GcDbGroupType::Text:
+      case GcDbGroupType::Handle: k = Keeps_Spaces(c) ? Value_Kind::Kept_Text : Value_Kind::Text; break;
+      case GcDbGroupType::Binary: break;
+    }
+    kinds[static_cast<std::size_t>(c + 5)] = k;
+  }
+  return kinds;
+}();
+
 template <class T>
 bool Take(std::string_view data, std::size_t& pos, T& out) {
   if (data.size() - pos < sizeof(T)) return false;
@@ -100,6 +294,7 @@ Pair_Reader::Pair_Reader(std::string_view data, const std::wstring& fileName) : 
     pos_ = kSentinel.size();
     // R12 writes one-byte group codes, later releases two: the first code is 0 either way.
     wide_ = data.size() > pos_ + 1 && data[pos_] == 0 && data[pos_ + 1] == 0;
+    mode_ = Mode::Binary;
   } else if (data.substr(0, 3) == "\xEF\xBB\xBF") {
     pos_ = 3;  // a UTF-8 byte-order mark some editors put first
   }
@@ -107,79 +302,129 @@ Pair_Reader::Pair_Reader(std::string_view data, const std::wstring& fileName) : 
 
 bool Pair_Reader::Fail(std::size_t where, const std::wstring& what) {
   error_ = Where(file_, where, binary_) + what;
-  done_ = true;
+  mode_ = Mode::Done;
   return false;
 }
 
-bool Pair_Reader::Next(Pair_View& pair) {
-  if (done_) return false;
-  if (!(binary_ ? Next_Binary(pair) : Next_Ascii(pair))) return false;
+bool Pair_Reader::Reached_Eof(std::size_t line) {
   // The drawing ends at EOF: padding, a ^Z or other text some tools leave after it is not read.
-  if (pair.code == 0 && (binary_ ? pair.text : Trim(pair.text)) == "EOF") {
-    done_ = true;
-    eof_at_ = pair.line;
-    after_eof_ = data_.size() > pos_ ? data_.size() - pos_ : 0;
-  }
+  mode_ = Mode::Done;
+  eof_at_ = line;
+  after_eof_ = data_.size() > pos_ ? data_.size() - pos_ : 0;
   return true;
 }
 
 bool Pair_Reader::Next_Ascii(Pair_View& pair) {
+  // The usual pair takes no call: anything unusual goes whole to the full parse, as a tail call. Few values are
+  // kept in registers: what is stored early is read back from where it is.
+  int code = 0;
+  const char* v = nullptr;
+  // pos_ may stand one past the bytes (a closing record without its line end).
+  if (!kSwar || pos_ + kFast_Margin > data_.size() || (v = Fast_Code(data_.data() + pos_, code)) == nullptr)
+    return Next_Ascii_Slow(pair);
+  const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
+  pair.code = code;
+  pair.line = ++line_;
+  pair.real = 0.0;
+  pair.integer = 0;
+  pair.text = {};
+  // The usual values, each followed directly by its line end.
+  const char* next = nullptr;
+  if (kind == Value_Kind::Real) {
+    next = Swar_Real(v, pair.real);
+    if (next != nullptr) next = After_Line_End(next);
+  } else if (kind == Value_Kind::Integer) {
+    next = Scan_Int(v, pair.integer);
+    if (next != nullptr) next = After_Line_End(next);
+  } else if (kind != Value_Kind::Other) {
+    const char* lf = Find_Lf_Near(v);
+    if (lf != nullptr) {
+      std::string_view value(v, static_cast<std::size_t>(lf - v));
+      if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+      pair.text = kind == Value_Kind::Kept_Text ? value : Trim(value);
+      pos_ = static_cast<std::size_t>(lf + 1 - data_.data());
+      ++line_;
+      if (code == 0 && pair.text == "EOF") return Reached_Eof(pair.line);
+      return true;
+    }
+  }
+  if (next == nullptr) {
+    pos_ = static_cast<std::size_t>(v - data_.data());
+    return Value_Line(pair, pair.code, pair.line);
+  }
+  pos_ = static_cast<std::size_t>(next - data_.data());
+  ++line_;
+  return true;
+}
+
+// Kept apart so that the fast path saves no registers for its calls.
+[[gnu::noinline]] bool Pair_Reader::Next_Ascii_Slow(Pair_View& pair) {
+  int code = 0;
+  if (!Code_Line(code)) return false;
+  return Value_Line(pair, code, line_);
+}
+
+bool Pair_Reader::Code_Line(int& code) {
   const std::string_view data = data_;
   const char* const all = data.data();
   const char* const end = all + data.size();
-  // A line: its text without the LF and one CR before it; `ended` says whether an LF closed it.
-  bool ended = false;
-  auto next_line = [&](std::string_view& out) {
-    if (pos_ >= data.size()) return false;
-    const char* from = all + pos_;
-    const char* q = Find_Lf(from, end);
-    ended = q < end;
-    out = std::string_view(from, static_cast<std::size_t>(q - from));
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    pos_ = static_cast<std::size_t>(q - all) + 1;
-    ++line_;
-    return true;
-  };
   if (pos_ >= data.size()) {
-    done_ = true;
+    mode_ = Mode::Done;
     return false;
   }
-  int code = 0;
-  std::size_t codeAt = 0;
-  {
-    // The usual code line: blanks, digits, blanks, LF.
-    const char* q = all + pos_;
-    while (q < end && (*q == ' ' || *q == '\t')) ++q;
-    const bool neg = q < end && *q == '-';
-    if (neg) ++q;
-    int digits = 0;
-    while (q < end && digits < 6 && Is_Digit(*q)) {
-      code = code * 10 + (*q - '0');
-      ++q;
-      ++digits;
-    }
-    while (q < end && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
-    if (digits > 0 && q < end && *q == '\n') {
-      if (neg) code = -code;
-      pos_ = static_cast<std::size_t>(q - all) + 1;
-      codeAt = ++line_;
-    } else {
-      std::string_view codeLine;
-      (void)next_line(codeLine);
-      codeAt = line_;
-      const std::string_view c = Trim(codeLine);
-      if (c.empty() && pos_ >= data.size()) {  // a last empty line
-        done_ = true;
-        return false;
-      }
-      code = 0;
-      const auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-      if (ec != std::errc() || p != c.data() + c.size()) return Fail(codeAt, L"not a group code");
-    }
-    if (code < -5 || code > 1071) return Fail(codeAt, L"not a group code");
+  code = 0;
+  // The usual code line: blanks, digits, blanks, LF.
+  const char* q = all + pos_;
+  while (q < end && (*q == ' ' || *q == '\t')) ++q;
+  const bool neg = q < end && *q == '-';
+  if (neg) ++q;
+  int digits = 0;
+  while (q < end && digits < 6 && Is_Digit(*q)) {
+    code = code * 10 + (*q - '0');
+    ++q;
+    ++digits;
   }
+  while (q < end && (*q == ' ' || *q == '\t' || *q == '\r')) ++q;
+  if (digits > 0 && q < end && *q == '\n') {
+    if (neg) code = -code;
+    pos_ = static_cast<std::size_t>(q - all) + 1;
+    ++line_;
+  } else {
+    const char* from = all + pos_;
+    const char* lf = Find_Lf(from, end);
+    std::string_view codeLine(from, static_cast<std::size_t>(lf - from));
+    if (!codeLine.empty() && codeLine.back() == '\r') codeLine.remove_suffix(1);
+    pos_ = static_cast<std::size_t>(lf - all) + 1;
+    ++line_;
+    const std::string_view c = Trim(codeLine);
+    if (c.empty() && pos_ >= data.size()) {  // a last empty line
+      mode_ = Mode::Done;
+      return false;
+    }
+    code = 0;
+    const auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+    if (ec != std::errc() || p != c.data() + c.size()) return Fail(line_, L"not a group code");
+  }
+  if (code < -5 || code > 1071) return Fail(line_, L"not a group code");
+  return true;
+}
+
+bool Pair_Reader::Value_Line(Pair_View& pair, int code, std::size_t codeAt) {
+  const std::string_view data = data_;
+  const char* const all = data.data();
+  const char* const end = all + data.size();
   std::string_view value;
-  if (!next_line(value)) return Fail(codeAt, L"group code without a value (file cut short)");
+  bool ended = false;
+  if (pos_ >= data.size()) return Fail(codeAt, L"group code without a value (file cut short)");
+  {
+    const char* from = all + pos_;
+    const char* lf = Find_Lf(from, end);
+    ended = lf < end;
+    value = std::string_view(from, static_cast<std::size_t>(lf - from));
+    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    pos_ = static_cast<std::size_t>(lf - all) + 1;
+    ++line_;
+  }
   // A last value without its line end may be cut; only the records that close a file may end it so.
   if (!ended && !(code == 0 && (Trim(value) == "EOF" || Trim(value) == "ENDSEC")))
     return Fail(line_, L"the last value has no line end (file cut short)");
@@ -233,13 +478,14 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
       pair.text = Keeps_Spaces(code) ? value : Trim(value);
       break;
   }
+  if (code == 0 && Trim(pair.text) == "EOF") Reached_Eof(codeAt);
   return true;
 }
 
 bool Pair_Reader::Next_Binary(Pair_View& pair) {
   const std::string_view data = data_;
   if (pos_ >= data.size()) {
-    done_ = true;
+    mode_ = Mode::Done;
     return false;
   }
   const std::size_t at = pos_;
@@ -255,7 +501,7 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
   } else {
     std::uint8_t c;
     if (!Take(data, pos_, c)) {
-      done_ = true;
+      mode_ = Mode::Done;
       return false;
     }
     code = c;
@@ -310,6 +556,7 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
     }
   }
   if (!ok) return Fail(at, L"value of group " + std::to_wstring(code) + L" cut short");
+  if (code == 0 && pair.text == "EOF") Reached_Eof(at);
   return true;
 }
 
@@ -408,25 +655,34 @@ std::wstring Decode_Text(const std::string& bytes, bool utf8, unsigned codePage)
 }
 
 namespace {
-// ASCII bytes as characters, in the string's own storage.
-void Widen(std::string_view bytes, std::wstring& out) {
-  out.resize(bytes.size());
+// Bytes that are not characters as they stand: beyond ASCII, and the backslash that starts an escape.
+constexpr auto kNot_Plain = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0x80; c < 256; ++c) t[static_cast<std::size_t>(c)] = 1;
+  t['\\'] = 1;
+  return t;
+}();
+
+// The bytes as characters, in the string's own storage (its size set only when it changes); false when one is
+// not plain, and the caller decodes them. Values are short: one pass does both.
+inline bool Widen_Plain(std::string_view bytes, std::wstring& out) {
+  const std::size_t n = bytes.size();
+  if (n != out.size()) out.resize(n);
   wchar_t* w = out.data();
-  for (std::size_t i = 0; i < bytes.size(); ++i) w[i] = static_cast<unsigned char>(bytes[i]);
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  unsigned char other = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = b[i];
+    w[i] = c;
+    other |= kNot_Plain[c];
+  }
+  return other == 0;
 }
 }  // namespace
 
-void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
-  bool plain = true;  // ASCII without escapes: the bytes are the characters
-  for (unsigned char c : bytes)
-    if (c >= 0x80 || c == '\\') {
-      plain = false;
-      break;
-    }
-  if (plain) {
-    Widen(bytes, out);
-    return;
-  }
+namespace {
+// Text that is not plain ASCII: code page or UTF-8, then escapes.
+[[gnu::noinline]] void Decode_Escaped(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
   bool ascii = true;
   for (unsigned char c : bytes)
     if (c >= 0x80) {
@@ -437,6 +693,11 @@ void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std:
   if (ascii) w.assign(bytes.begin(), bytes.end());
   else w = win::Ansi_To_Wide(bytes, utf8 ? CP_UTF8 : codePage);
   out = Resolve_Escapes(w);
+}
+}  // namespace
+
+void Decode_Text_Into(std::string_view bytes, bool utf8, unsigned codePage, std::wstring& out) {
+  if (!Widen_Plain(bytes, out)) Decode_Escaped(bytes, utf8, codePage, out);
 }
 
 namespace {
@@ -501,37 +762,36 @@ GcDbGroup To_Group(const Raw_Pair& raw, bool utf8, unsigned codePage) {
   return g;
 }
 
+namespace {
+// The groups with strings, apart so that numbers are filled without saving registers.
+[[gnu::noinline]] void Fill_Text(GcDbGroup& g, std::string_view text, bool decode, bool utf8, unsigned codePage) {
+  g.bytes.clear();
+  // Handles are ASCII as they stand.
+  if (!Widen_Plain(text, g.text) && decode) Decode_Escaped(text, utf8, codePage, g.text);
+}
+
+[[gnu::noinline]] void Fill_Binary(GcDbGroup& g, std::string_view bytes) {
+  g.bytes.assign(bytes);
+  g.text.clear();
+}
+}  // namespace
+
 void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) {
   g.code = p.code;
   g.real = 0.0;
   g.integer = 0;
-  switch (gcdbGroupTypeOf(p.code)) {
-    case GcDbGroupType::Real:
-      g.real = p.real;
-      g.text.clear();
-      g.bytes.clear();
-      break;
-    case GcDbGroupType::Int16:
-    case GcDbGroupType::Int32:
-    case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool:
-      g.integer = p.integer;
-      g.text.clear();
-      g.bytes.clear();
-      break;
-    case GcDbGroupType::Binary:
-      g.bytes.assign(p.text);
-      g.text.clear();
-      break;
-    case GcDbGroupType::Handle:
-      Widen(p.text, g.text);
-      g.bytes.clear();
-      break;
-    case GcDbGroupType::Text:
-      Decode_Text_Into(p.text, utf8, codePage, g.text);
-      g.bytes.clear();
-      break;
+  const GcDbGroupType type = gcdbGroupTypeOf(p.code);
+  if (type == GcDbGroupType::Real) {
+    g.real = p.real;
+  } else if (type >= GcDbGroupType::Int16 && type <= GcDbGroupType::Bool) {
+    g.integer = p.integer;
+  } else if (type == GcDbGroupType::Binary) {
+    return Fill_Binary(g, p.text);
+  } else {
+    return Fill_Text(g, p.text, type == GcDbGroupType::Text, utf8, codePage);
   }
+  g.text.clear();
+  g.bytes.clear();
 }
 
 void Write_Group(std::string& out, const GcDbGroup& g, bool utf8, unsigned codePage) {

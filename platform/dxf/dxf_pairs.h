@@ -36,7 +36,9 @@ class Pair_Reader {
   Pair_Reader(std::string_view data, const std::wstring& fileName);
   bool Binary() const { return binary_; }
   // The next pair; false at the end of the bytes or on an error.
-  bool Next(Pair_View& pair);
+  bool Next(Pair_View& pair) {
+    return mode_ == Mode::Ascii ? Next_Ascii(pair) : mode_ == Mode::Binary && Next_Binary(pair);
+  }
   const std::wstring& Error() const { return error_; }
   // Bytes consumed so far.
   std::size_t Position() const { return pos_; }
@@ -49,12 +51,19 @@ class Pair_Reader {
  private:
   bool Next_Ascii(Pair_View& pair);
   bool Next_Binary(Pair_View& pair);
+  // The full ASCII parse, for what the fast path leaves: any code line, and any value line.
+  bool Next_Ascii_Slow(Pair_View& pair);
+  bool Code_Line(int& code);
+  bool Value_Line(Pair_View& pair, int code, std::size_t codeAt);
+  bool Reached_Eof(std::size_t line);
   bool Fail(std::size_t where, const std::wstring& what);
   std::string_view data_;
   std::wstring file_;
   std::size_t pos_ = 0, line_ = 0;
   std::size_t after_eof_ = 0, eof_at_ = 0;
-  bool binary_ = false, wide_ = false, done_ = false;
+  bool binary_ = false, wide_ = false;
+  enum class Mode : std::uint8_t { Ascii, Binary, Done };
+  Mode mode_ = Mode::Ascii;  // one test a pair says where to go
   std::string hex_;  // decoded hex data of the current pair
   std::wstring error_;
 };
