@@ -103,26 +103,44 @@ const std::wstring* GcDbName::Empty() {
   return empty;
 }
 
+namespace {
+bool Same_Text(const std::wstring& a, std::wstring_view b) {
+  // Names are short: compared here rather than through a library call.
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+struct Name_Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>()(s); }
+};
+}  // namespace
+
 const std::wstring* GcDbName::Intern(std::wstring_view s) {
-  // Names come in runs (the entities of one layer), so the last few found are tried first without the lock.
+  // Names come in runs and rounds (the entities of a few layers), so the names found before are tried first
+  // without the lock: one place per name, chosen by a cheap hash of it.
   struct Recent {
-    const std::wstring* names[4] = {};
-    unsigned next = 0;
+    const std::wstring* names[32] = {};
   };
   // Initial-exec: the library is loaded with the program, and this is asked for every name read.
   __attribute__((tls_model("initial-exec"))) thread_local Recent recent;
-  for (const std::wstring* n : recent.names)
-    if (n != nullptr && std::wstring_view(*n) == s) return n;
+  std::size_t h = s.size();
+  for (wchar_t c : s) h = h * 31 + static_cast<std::size_t>(c);
+  const std::wstring*& place = recent.names[h % std::size(recent.names)];
+  if (place != nullptr && Same_Text(*place, s)) return place;
   struct Pool {
     std::mutex lock;
-    std::unordered_set<std::wstring> names;
+    std::unordered_set<std::wstring, Name_Hash, std::equal_to<>> names;
   };
   static auto* pool = new Pool;  // never destroyed: objects still name their layers while the program ends
   const std::wstring* found;
   {
     std::lock_guard<std::mutex> guard(pool->lock);
-    found = &*pool->names.emplace(s).first;
+    auto it = pool->names.find(s);
+    if (it == pool->names.end()) it = pool->names.emplace(s).first;
+    found = &*it;
   }
-  recent.names[recent.next++ % 4] = found;
+  place = found;
   return found;
 }
