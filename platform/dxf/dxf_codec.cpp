@@ -578,21 +578,46 @@ class Reader {
     Entity_Facts f;
     const GcDbGroup* g = Groups();
     bool ints = true, handle = true;
-    for (std::size_t i = 0; i < u_->count && (ints || handle); ++i) {
-      const int code = g[i].code;
-      if (code == 1001) ints = false;
-      if (code == 100) handle = false;
-      std::uint64_t h = 0;
-      if (ints && code == 66) {
-        f.follows = g[i].integer;
-      } else if (ints && code == 67) {
-        f.paper = g[i].integer;
-      } else if (handle && (code == 5 || code == 105) && gcdbParseHandle(g[i].text, h)) {
-        f.handle = h;
-        handle = false;
+    // Most groups are none of these codes: they are passed over by one bit test.
+    constexpr std::uint64_t kAsked[2] = {1ull << 5, (1ull << (66 - 64)) | (1ull << (67 - 64)) | (1ull << (100 - 64)) |
+                                                        (1ull << (105 - 64))};
+    const std::size_t n = u_->count;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto code = static_cast<unsigned>(g[i].code);
+      if (code < 128 ? ((kAsked[code >> 6] >> (code & 63)) & 1) == 0 : code != 1001) continue;
+      switch (g[i].code) {
+        case 1001: ints = false; break;
+        case 100: handle = false; break;
+        case 66:
+          if (ints) f.follows = g[i].integer;
+          break;
+        case 67:
+          if (ints) f.paper = g[i].integer;
+          break;
+        case 5:
+        case 105: {
+          std::uint64_t h = 0;
+          if (handle && gcdbParseHandle(g[i].text, h)) {
+            f.handle = h;
+            handle = false;
+          }
+          break;
+        }
+        default: break;
       }
     }
     return f;
+  }
+
+  // The object as an entity, or null; the answer for the last few classes is kept.
+  GcDbEntity* Entity_Of(GcDbObject* o) {
+    const GcRxClass* cls = o->isA();
+    for (const Known_Class& k : known_classes_)
+      if (k.cls == cls) return k.entity ? static_cast<GcDbEntity*>(o) : nullptr;
+    Known_Class& k = known_classes_[next_class_++ % std::size(known_classes_)];
+    GcDbEntity* e = GcDbEntity::cast(o);
+    k = {cls, e != nullptr};
+    return e;
   }
 
   // The last value of a group before the xdata, or `none`.
@@ -894,7 +919,7 @@ class Reader {
       const Entity_Facts facts = Facts_In();
       const GcDbObjectId id = Add(o, facts.handle);
       o->dxfInGroups(Groups(), u_->count);
-      auto* e = GcDbEntity::cast(o);
+      GcDbEntity* e = Entity_Of(o);
       if (sub) {
         o->Set_Owner_Raw(parent->objectId());
         if (kind == kSeqend) {
@@ -1013,6 +1038,12 @@ class Reader {
   GcDbKeptPool pool_;
   Known_Kind known_kinds_[4];
   std::size_t next_known_ = 0, last_known_ = 0;
+  struct Known_Class {
+    const GcRxClass* cls = nullptr;
+    bool entity = false;
+  };
+  Known_Class known_classes_[4];
+  std::size_t next_class_ = 0;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them

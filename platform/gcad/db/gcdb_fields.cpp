@@ -167,9 +167,7 @@ GcDbFieldTable& GcDbFieldTable::operator=(GcDbFieldTable&& other) noexcept {
 GcDbFieldTable::~GcDbFieldTable() { Drop_Index(); }
 void GcDbFieldTable::Drop_Index() { delete index_.exchange(nullptr); }
 
-const GcDbFieldIndex& GcDbFieldTable::Index() const {
-  const GcDbFieldIndex* ix = index_.load(std::memory_order_acquire);
-  if (ix != nullptr) return *ix;
+const GcDbFieldIndex& GcDbFieldTable::Build_Index() const {
   auto* made = new GcDbFieldIndex(*this);
   const GcDbFieldIndex* expected = nullptr;
   if (index_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
@@ -338,20 +336,20 @@ inline std::int64_t As_Int(const GcDbGroup& g) {
 // What one group of a remembered record does to the object.
 struct Shape_Step {
   enum Op : std::uint8_t { kKeep, kOwner, kReal, kInt, kBool, kText, kName, kId };
+  int code = 0;  // the group's
   Op op = kKeep;
   std::uint8_t bytes = 0;    // of an integer
   std::uint8_t from = 0;     // where a number comes from: 0 the group's real, 1 its integer, 2 neither (zero)
   std::int32_t offset = 0;   // of the value in the object (with a point's component)
 };
 
-// A record read before through a table: its codes up to the xdata, what each group did, and the kept record it
+// A record read before through a table: the codes of its groups up to the xdata, what each did, and the kept record it
 // gave. Records of a kind mostly repeat a few shapes; one of the same codes (and the same values where groups
 // are kept with them) is read again by these steps, without the look-ups.
 struct Shape {
   const GcDbFieldIndex* index = nullptr;
   std::uint64_t serial = 0;
-  std::vector<int> codes;
-  std::vector<Shape_Step> steps;
+  std::vector<Shape_Step> steps;  // one per group up to the xdata
   std::vector<std::pair<std::uint32_t, std::uint32_t>> valued;  // (group, kept entry) kept with its values
   std::shared_ptr<const GcDbGroups> kept;
 };
@@ -359,7 +357,19 @@ struct Shapes {
   Shape shape[8];
   unsigned last = 0, next = 0;
 };
-GCDB_FAST_TLS thread_local Shapes t_shapes;
+// Reached through a plain pointer: a thread-local with a destructor is reached through a call.
+GCDB_FAST_TLS thread_local Shapes* t_shapes = nullptr;
+Shapes& Thread_Shapes() {
+  if (t_shapes == nullptr) {
+    // Freed when the thread ends.
+    thread_local struct Owner {
+      Shapes shapes;
+      ~Owner() { t_shapes = nullptr; }
+    } owner;
+    t_shapes = &owner.shapes;
+  }
+  return *t_shapes;
+}
 // A shape is remembered for records of at most this many groups.
 constexpr std::size_t kShapeGroups = 64;
 
@@ -385,19 +395,20 @@ inline void Store(void* p, std::int64_t v) {
   std::memcpy(p, &x, sizeof x);
 }
 
-bool Fits(const Shape& s, const GcDbFieldIndex& ix, const GcDbGroup* record, std::size_t count) {
+inline bool Fits(const Shape& s, const GcDbFieldIndex& ix, const GcDbGroup* record, std::size_t count) {
   if (s.index != &ix || s.serial != ix.serial) return false;
-  const std::size_t n = s.codes.size();
+  const std::size_t n = s.steps.size();
   if (n > count || (n < count && record[n].code != 1001)) return false;
+  const Shape_Step* steps = s.steps.data();
   for (std::size_t k = 0; k < n; ++k)
-    if (record[k].code != s.codes[k]) return false;
+    if (record[k].code != steps[k].code) return false;
   for (const auto& [at, entry] : s.valued)
     if (!Same(record[at], (*s.kept)[entry])) return false;
   return true;
 }
 
 const Shape* Shape_Of(const GcDbFieldIndex& ix, const GcDbGroup* record, std::size_t count) {
-  Shapes& all = t_shapes;
+  Shapes& all = Thread_Shapes();
   if (Fits(all.shape[all.last], ix, record, count)) return &all.shape[all.last];
   for (unsigned i = 0; i < std::size(all.shape); ++i)
     if (i != all.last && Fits(all.shape[i], ix, record, count)) {
@@ -477,9 +488,10 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   GcDbDatabase* db = o->database();
   if (const Shape* shape = Shape_Of(ix, record, count)) {
     char* base = reinterpret_cast<char*>(o);
-    const std::size_t n = shape->codes.size();
+    const std::size_t n = shape->steps.size();
+    const Shape_Step* steps = shape->steps.data();
     for (std::size_t k = 0; k < n; ++k) {
-      const Shape_Step& st = shape->steps[k];
+      const Shape_Step& st = steps[k];
       const GcDbGroup& g = record[k];
       void* p = base + st.offset;
       switch (st.op) {
@@ -531,8 +543,8 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   std::vector<Shape_Step>& steps = scratch.steps;
   steps.clear();
   bool shapeable = count <= kShapeGroups;
-  auto step = [&](Shape_Step::Op op) {
-    if (shapeable) steps.push_back({op, 0, 0, 0});
+  auto step = [&](int code, Shape_Step::Op op) {
+    if (shapeable) steps.push_back({code, op, 0, 0, 0});
   };
   bool anyMarker = false, ownerSeen = false, handleSeen = false, inBrace = false, xdictBrace = false;
   bool reactorsBrace = false;
@@ -569,13 +581,13 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       if (!handleSeen) code_only(g.code);
       else as_read(g.code, k);
       handleSeen = true;
-      step(Shape_Step::kKeep);
+      step(g.code, Shape_Step::kKeep);
       continue;
     }
     if (!anyMarker && g.code == 330 && !ownerSeen) {
       ownerSeen = true;
       code_only(g.code);
-      step(Shape_Step::kOwner);
+      step(g.code, Shape_Step::kOwner);
       std::uint64_t h = 0;
       if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) o->owner_ = db->Id_Of_Handle(h);
       continue;
@@ -584,13 +596,13 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       sub = ix.Find_Subclass(g.text, sub);
       anyMarker = true;
       as_read(g.code, k);
-      step(Shape_Step::kKeep);
+      step(g.code, Shape_Step::kKeep);
       continue;
     }
     int flat, comp;
     if (!ix.Find(sub, anyMarker, g.code, done.bits(), flat, comp)) {
       as_read(g.code, k);
-      step(Shape_Step::kKeep);
+      step(g.code, Shape_Step::kKeep);
       continue;
     }
     const GcDbField& f = *ix.fields[flat];
@@ -607,6 +619,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
     void* p = f.at(o);
     if (shapeable) {
       Shape_Step st;
+      st.code = g.code;
       const std::ptrdiff_t offset = static_cast<char*>(p) - reinterpret_cast<char*>(o) +
                                     (f.kind == GcDbFieldKind::Point ? comp * static_cast<std::ptrdiff_t>(sizeof(double)) : 0);
       st.offset = static_cast<std::int32_t>(offset);
@@ -659,13 +672,11 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   if (kept.empty()) o->kept_.reset();
   else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
   if (!shapeable || steps.size() != xdataStart) return;
-  Shapes& all = t_shapes;
+  Shapes& all = Thread_Shapes();
   all.last = all.next++ % std::size(all.shape);
   Shape& s = all.shape[all.last];
   s.index = &ix;
   s.serial = ix.serial;
-  s.codes.clear();
-  for (std::size_t k = 0; k < xdataStart; ++k) s.codes.push_back(record[k].code);
   s.steps.assign(steps.begin(), steps.end());
   s.valued.clear();
   for (std::size_t i = 0; i < kept.size(); ++i)

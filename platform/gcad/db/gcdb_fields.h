@@ -82,9 +82,13 @@ class GcDbFieldTable : public std::vector<GcDbSubclass> {
   GcDbFieldTable& operator=(const GcDbFieldTable& other);
   GcDbFieldTable& operator=(GcDbFieldTable&& other) noexcept;
   ~GcDbFieldTable();
-  const GcDbFieldIndex& Index() const;
+  const GcDbFieldIndex& Index() const {
+    if (const GcDbFieldIndex* ix = index_.load(std::memory_order_acquire)) return *ix;
+    return Build_Index();
+  }
 
  private:
+  const GcDbFieldIndex& Build_Index() const;
   void Drop_Index();
   mutable std::atomic<const GcDbFieldIndex*> index_{nullptr};
 };

@@ -119,16 +119,22 @@ struct Name_Hash {
 
 const std::wstring* GcDbName::Intern(std::wstring_view s) {
   // Names come in runs and rounds (the entities of a few layers), so the names found before are tried first
-  // without the lock: one place per name, chosen by a cheap hash of it.
+  // without the lock: two places per name, chosen by its length and a few of its characters.
   struct Recent {
-    const std::wstring* names[32] = {};
+    const std::wstring* names[64] = {};
   };
   // Initial-exec: the library is loaded with the program, and this is asked for every name read.
   __attribute__((tls_model("initial-exec"))) thread_local Recent recent;
   std::size_t h = s.size();
-  for (wchar_t c : s) h = h * 31 + static_cast<std::size_t>(c);
-  const std::wstring*& place = recent.names[h % std::size(recent.names)];
-  if (place != nullptr && Same_Text(*place, s)) return place;
+  if (!s.empty()) {
+    h = h * 31 + static_cast<std::size_t>(s.front());
+    h = h * 31 + static_cast<std::size_t>(s[s.size() / 2]);
+    h = h * 31 + static_cast<std::size_t>(s.back());
+  }
+  const std::size_t at = static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 58) & ~std::size_t{1};
+  const std::wstring** pair = recent.names + at;
+  if (pair[0] != nullptr && Same_Text(*pair[0], s)) return pair[0];
+  if (pair[1] != nullptr && Same_Text(*pair[1], s)) return pair[1];
   struct Pool {
     std::mutex lock;
     std::unordered_set<std::wstring, Name_Hash, std::equal_to<>> names;
@@ -141,6 +147,7 @@ const std::wstring* GcDbName::Intern(std::wstring_view s) {
     if (it == pool->names.end()) it = pool->names.emplace(s).first;
     found = &*it;
   }
-  place = found;
+  pair[1] = pair[0];
+  pair[0] = found;
   return found;
 }
