@@ -672,9 +672,19 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   if (kept.empty()) o->kept_.reset();
   else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
   if (!shapeable || steps.size() != xdataStart) return;
+  // A shape of the same codes (whose kept values differ) gives way to this one rather than a shape of others.
   Shapes& all = Thread_Shapes();
-  all.last = all.next++ % std::size(all.shape);
-  Shape& s = all.shape[all.last];
+  auto same_codes = [&](const Shape& s) {
+    if (s.index != &ix || s.serial != ix.serial || s.steps.size() != steps.size()) return false;
+    for (std::size_t k = 0; k < steps.size(); ++k)
+      if (s.steps[k].code != steps[k].code) return false;
+    return true;
+  };
+  unsigned slot = 0;
+  while (slot < std::size(all.shape) && !same_codes(all.shape[slot])) ++slot;
+  if (slot == std::size(all.shape)) slot = all.next++ % std::size(all.shape);
+  all.last = slot;
+  Shape& s = all.shape[slot];
   s.index = &ix;
   s.serial = ix.serial;
   s.steps.assign(steps.begin(), steps.end());
