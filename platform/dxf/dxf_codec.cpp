@@ -477,10 +477,23 @@ class Reader {
     Entity_Kind kind = kOther;
     GcDbRecordMaker make = nullptr;  // for the stand-in's own classes
   };
+  static bool Same_Bytes(const std::string& a, const std::string& b) {
+    // Record names are short: compared here rather than through a library call.
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   const Known_Kind& Entity_Kind_Of() {
-    for (const Known_Kind& k : known_kinds_)
-      if (k.bytes == u_->name) return k;
-    Known_Kind& k = known_kinds_[next_known_++ % std::size(known_kinds_)];
+    const std::string& name = u_->name;
+    if (Same_Bytes(known_kinds_[last_known_].bytes, name)) return known_kinds_[last_known_];
+    for (std::size_t i = 0; i < std::size(known_kinds_); ++i)
+      if (Same_Bytes(known_kinds_[i].bytes, name)) {
+        last_known_ = i;
+        return known_kinds_[i];
+      }
+    last_known_ = next_known_++ % std::size(known_kinds_);
+    Known_Kind& k = known_kinds_[last_known_];
     k.bytes = u_->name;
     Kind_Of(k.text);
     k.kind = k.text == L"INSERT"     ? kInsert
@@ -553,6 +566,58 @@ class Reader {
       if ((g[i].code == 5 || g[i].code == 105) && gcdbParseHandle(g[i].text, h)) return h;
     }
     return 0;
+  }
+
+  // What the entity path asks of a record besides its fields, in one pass: the handle (as Handle_In) and the
+  // last groups 66 and 67 before the xdata (as Last_Int, 0 when missing).
+  struct Entity_Facts {
+    std::uint64_t handle = 0;
+    std::int64_t follows = 0, paper = 0;
+  };
+  Entity_Facts Facts_In() const {
+    Entity_Facts f;
+    const GcDbGroup* g = Groups();
+    bool ints = true, handle = true;
+    // Most groups are none of these codes: they are passed over by one bit test.
+    constexpr std::uint64_t kAsked[2] = {1ull << 5, (1ull << (66 - 64)) | (1ull << (67 - 64)) | (1ull << (100 - 64)) |
+                                                        (1ull << (105 - 64))};
+    const std::size_t n = u_->count;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto code = static_cast<unsigned>(g[i].code);
+      if (code < 128 ? ((kAsked[code >> 6] >> (code & 63)) & 1) == 0 : code != 1001) continue;
+      switch (g[i].code) {
+        case 1001: ints = false; break;
+        case 100: handle = false; break;
+        case 66:
+          if (ints) f.follows = g[i].integer;
+          break;
+        case 67:
+          if (ints) f.paper = g[i].integer;
+          break;
+        case 5:
+        case 105: {
+          std::uint64_t h = 0;
+          if (handle && gcdbParseHandle(g[i].text, h)) {
+            f.handle = h;
+            handle = false;
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+    return f;
+  }
+
+  // The object as an entity, or null; the answer for the last few classes is kept.
+  GcDbEntity* Entity_Of(GcDbObject* o) {
+    const GcRxClass* cls = o->isA();
+    for (const Known_Class& k : known_classes_)
+      if (k.cls == cls) return k.entity ? static_cast<GcDbEntity*>(o) : nullptr;
+    Known_Class& k = known_classes_[next_class_++ % std::size(known_classes_)];
+    GcDbEntity* e = GcDbEntity::cast(o);
+    k = {cls, e != nullptr};
+    return e;
   }
 
   // The last value of a group before the xdata, or `none`.
@@ -851,9 +916,10 @@ class Reader {
       const Entity_Kind kind = known.kind;
       const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
       GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
-      const GcDbObjectId id = Add(o, Handle_In());
+      const Entity_Facts facts = Facts_In();
+      const GcDbObjectId id = Add(o, facts.handle);
       o->dxfInGroups(Groups(), u_->count);
-      auto* e = GcDbEntity::cast(o);
+      GcDbEntity* e = Entity_Of(o);
       if (sub) {
         o->Set_Owner_Raw(parent->objectId());
         if (kind == kSeqend) {
@@ -866,7 +932,7 @@ class Reader {
         continue;
       }
       GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(blockId));
-      const bool paper = e != nullptr && Last_Int(67, 0) != 0;
+      const bool paper = e != nullptr && facts.paper != 0;
       if (owner == nullptr) {
         owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
         if (owner != nullptr) owner = Owner_By_Space(owner, paper);
@@ -874,7 +940,7 @@ class Reader {
       if (owner == nullptr) owner = Space(paper);
       o->Set_Owner_Raw(owner->objectId());
       owner->Append_Read(id);
-      const bool follows = Last_Int(66, 0) != 0;
+      const bool follows = facts.follows != 0;
       parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && follows) ? e : nullptr;
       Advance();
     }
@@ -971,7 +1037,13 @@ class Reader {
   GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
   Known_Kind known_kinds_[4];
-  std::size_t next_known_ = 0;
+  std::size_t next_known_ = 0, last_known_ = 0;
+  struct Known_Class {
+    const GcRxClass* cls = nullptr;
+    bool entity = false;
+  };
+  Known_Class known_classes_[4];
+  std::size_t next_class_ = 0;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them

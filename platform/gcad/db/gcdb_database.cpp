@@ -183,6 +183,10 @@ GcDbStub* GcDbDatabase::Stub_Of(std::uint64_t handle, bool create) {
 GcDbStub* GcDbDatabase::Stub_Of_Unlocked(std::uint64_t handle, bool create) {
   if (GcDbStub* found = stubs_.Find(handle)) return found;
   if (!create) return nullptr;
+  return New_Stub(handle);
+}
+
+GcDbStub* GcDbDatabase::New_Stub(std::uint64_t handle) {
   auto* raw = new GcDbStub();
   raw->database = this;
   raw->handle = GcDbHandle(handle);
@@ -200,8 +204,9 @@ std::uint64_t GcDbDatabase::Fresh_Handle() {
 }
 
 bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
-  if (handle == 0) handle = Fresh_Handle();
-  GcDbStub* stub = Stub_Of(handle, true);
+  std::unique_lock<std::mutex> lock(stubs_mutex_, std::defer_lock);
+  if (shared_lookup_) lock.lock();
+  GcDbStub* stub = handle == 0 ? New_Stub(Fresh_Handle()) : Stub_Of_Unlocked(handle, true);
   if (stub->object != nullptr) return false;
   stub->object = object;
   object->Attach(stub);

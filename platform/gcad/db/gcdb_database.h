@@ -254,6 +254,8 @@ class GcDbDatabase : public GcRxObject {
   // Drops what a failed read added, so the database is as before it.
   void Discard_Read();
   GcDbStub* Stub_Of_Unlocked(std::uint64_t handle, bool create);
+  // A stub for a handle none holds yet.
+  GcDbStub* New_Stub(std::uint64_t handle);
   // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
   std::uint64_t Fresh_Handle();
   GcDbStubTable stubs_;

@@ -1,5 +1,6 @@
 #include "gcad/db/gcdb_fields.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -43,6 +44,7 @@ struct GcDbFieldIndex {
   std::vector<std::uint16_t> first;      // (scope * (kCodes + 1) + code slot) -> first candidate
   std::vector<Candidate> candidates;
   GcDbGroups templ;                      // the record of a new object
+  std::uint64_t serial;                  // tells this index from a later one made at the same address
 
   explicit GcDbFieldIndex(const GcDbFieldTable& t);
   // Finds a field not yet taken for this component; lists stay open for all their groups.
@@ -111,6 +113,8 @@ GcDbGroups Template_Of(const GcDbFieldTable& table) {
 }  // namespace
 
 GcDbFieldIndex::GcDbFieldIndex(const GcDbFieldTable& t) {
+  static std::atomic<std::uint64_t> made{0};
+  serial = ++made;
   for (const auto& s : t) {
     offsets.push_back(static_cast<int>(fields.size()));
     for (const auto& f : s.fields) fields.push_back(&f);
@@ -163,9 +167,7 @@ GcDbFieldTable& GcDbFieldTable::operator=(GcDbFieldTable&& other) noexcept {
 GcDbFieldTable::~GcDbFieldTable() { Drop_Index(); }
 void GcDbFieldTable::Drop_Index() { delete index_.exchange(nullptr); }
 
-const GcDbFieldIndex& GcDbFieldTable::Index() const {
-  const GcDbFieldIndex* ix = index_.load(std::memory_order_acquire);
-  if (ix != nullptr) return *ix;
+const GcDbFieldIndex& GcDbFieldTable::Build_Index() const {
   auto* made = new GcDbFieldIndex(*this);
   const GcDbFieldIndex* expected = nullptr;
   if (index_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
@@ -331,11 +333,97 @@ inline std::int64_t As_Int(const GcDbGroup& g) {
   }
 }
 
+// What one group of a remembered record does to the object.
+struct Shape_Step {
+  enum Op : std::uint8_t { kKeep, kOwner, kReal, kInt, kBool, kText, kName, kId };
+  int code = 0;  // the group's
+  Op op = kKeep;
+  std::uint8_t bytes = 0;    // of an integer
+  std::uint8_t from = 0;     // where a number comes from: 0 the group's real, 1 its integer, 2 neither (zero)
+  std::int32_t offset = 0;   // of the value in the object (with a point's component)
+};
+
+// A record read before through a table: the codes of its groups up to the xdata, what each did, and the kept record it
+// gave. Records of a kind mostly repeat a few shapes; one of the same codes (and the same values where groups
+// are kept with them) is read again by these steps, without the look-ups.
+struct Shape {
+  const GcDbFieldIndex* index = nullptr;
+  std::uint64_t serial = 0;
+  std::vector<Shape_Step> steps;  // one per group up to the xdata
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> valued;  // (group, kept entry) kept with its values
+  std::shared_ptr<const GcDbGroups> kept;
+};
+struct Shapes {
+  Shape shape[8];
+  unsigned last = 0, next = 0;
+};
+// Reached through a plain pointer: a thread-local with a destructor is reached through a call.
+GCDB_FAST_TLS thread_local Shapes* t_shapes = nullptr;
+Shapes& Thread_Shapes() {
+  if (t_shapes == nullptr) {
+    // Freed when the thread ends.
+    thread_local struct Owner {
+      Shapes shapes;
+      ~Owner() { t_shapes = nullptr; }
+    } owner;
+    t_shapes = &owner.shapes;
+  }
+  return *t_shapes;
+}
+// A shape is remembered for records of at most this many groups.
+constexpr std::size_t kShapeGroups = 64;
+
+std::uint8_t Number_Source(int code) {
+  switch (gcdbGroupTypeOf(code)) {
+    case GcDbGroupType::Real: return 0;
+    case GcDbGroupType::Int16:
+    case GcDbGroupType::Int32:
+    case GcDbGroupType::Int64:
+    case GcDbGroupType::Bool: return 1;
+    default: return 2;
+  }
+}
+inline double Real_From(const GcDbGroup& g, std::uint8_t from) {
+  return from == 0 ? g.real : from == 1 ? static_cast<double>(g.integer) : 0.0;
+}
+inline std::int64_t Int_From(const GcDbGroup& g, std::uint8_t from) {
+  return from == 0 ? static_cast<std::int64_t>(g.real) : from == 1 ? g.integer : 0;
+}
+template <class T>
+inline void Store(void* p, std::int64_t v) {
+  const T x = static_cast<T>(v);
+  std::memcpy(p, &x, sizeof x);
+}
+
+inline bool Fits(const Shape& s, const GcDbFieldIndex& ix, const GcDbGroup* record, std::size_t count) {
+  if (s.index != &ix || s.serial != ix.serial) return false;
+  const std::size_t n = s.steps.size();
+  if (n > count || (n < count && record[n].code != 1001)) return false;
+  const Shape_Step* steps = s.steps.data();
+  for (std::size_t k = 0; k < n; ++k)
+    if (record[k].code != steps[k].code) return false;
+  for (const auto& [at, entry] : s.valued)
+    if (!Same(record[at], (*s.kept)[entry])) return false;
+  return true;
+}
+
+const Shape* Shape_Of(const GcDbFieldIndex& ix, const GcDbGroup* record, std::size_t count) {
+  Shapes& all = Thread_Shapes();
+  if (Fits(all.shape[all.last], ix, record, count)) return &all.shape[all.last];
+  for (unsigned i = 0; i < std::size(all.shape); ++i)
+    if (i != all.last && Fits(all.shape[i], ix, record, count)) {
+      all.last = i;
+      return &all.shape[i];
+    }
+  return nullptr;
+}
+
 // Buffers reused from record to record (a nested read takes fresh ones).
 struct Read_Scratch {
   std::vector<Kept_Entry> kept;
   std::vector<std::pair<int, const GcDbGroup*>> listed;
   std::vector<const GcDbGroup*> gathered;
+  std::vector<Shape_Step> steps;
 };
 GCDB_FAST_TLS thread_local Read_Scratch t_scratch;
 GCDB_FAST_TLS thread_local int t_read_depth = 0;
@@ -397,6 +485,48 @@ void Emit_Whole(const GcDbObject* o, const GcDbField& f, GcDbGroups& out) {
 
 void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* record, std::size_t count) {
   const GcDbFieldIndex& ix = table.Index();
+  GcDbDatabase* db = o->database();
+  if (const Shape* shape = Shape_Of(ix, record, count)) {
+    char* base = reinterpret_cast<char*>(o);
+    const std::size_t n = shape->steps.size();
+    const Shape_Step* steps = shape->steps.data();
+    for (std::size_t k = 0; k < n; ++k) {
+      const Shape_Step& st = steps[k];
+      const GcDbGroup& g = record[k];
+      void* p = base + st.offset;
+      switch (st.op) {
+        case Shape_Step::kKeep: break;
+        case Shape_Step::kOwner: {
+          std::uint64_t h = 0;
+          if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) o->owner_ = db->Id_Of_Handle(h);
+          break;
+        }
+        case Shape_Step::kReal: *static_cast<double*>(p) = Real_From(g, st.from); break;
+        case Shape_Step::kInt: {
+          const std::int64_t v = Int_From(g, st.from);
+          switch (st.bytes) {
+            case 1: Store<std::uint8_t>(p, v); break;
+            case 2: Store<std::uint16_t>(p, v); break;
+            case 4: Store<std::uint32_t>(p, v); break;
+            default: Store<std::uint64_t>(p, v); break;
+          }
+          break;
+        }
+        case Shape_Step::kBool: *static_cast<bool*>(p) = Int_From(g, st.from) != 0; break;
+        case Shape_Step::kText: *static_cast<std::wstring*>(p) = g.text; break;
+        case Shape_Step::kName: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
+        case Shape_Step::kId: {
+          std::uint64_t h = 0;
+          if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) *static_cast<GcDbObjectId*>(p) = db->Id_Of_Handle(h);
+          break;
+        }
+      }
+    }
+    if (n < count) o->Extra_Made().xdata.assign(record + n, record + count);
+    else if (o->extras_) o->extras_->xdata.clear();
+    o->kept_ = shape->kept;
+    return;
+  }
   Done_Bits done(ix.fields.size());
   // The thread's buffers, unless a record is read while another is (a nested read takes fresh ones).
   struct Depth {
@@ -408,7 +538,14 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   std::vector<Kept_Entry>& kept = scratch.kept;
   kept.clear();
   scratch.listed.clear();
-  GcDbDatabase* db = o->database();
+  // What each group does, for reading the next record of the same shape; none is kept of a record with braces
+  // or lists (their groups act by their values), nor of a long one.
+  std::vector<Shape_Step>& steps = scratch.steps;
+  steps.clear();
+  bool shapeable = count <= kShapeGroups;
+  auto step = [&](int code, Shape_Step::Op op) {
+    if (shapeable) steps.push_back({code, op, 0, 0, 0});
+  };
   bool anyMarker = false, ownerSeen = false, handleSeen = false, inBrace = false, xdictBrace = false;
   bool reactorsBrace = false;
   int sub = -1;
@@ -422,6 +559,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       break;
     }
     if (g.code == 102) {
+      shapeable = false;
       inBrace = !g.text.empty() && g.text.front() == L'{';
       xdictBrace = inBrace && g.text == L"{ACAD_XDICTIONARY";
       reactorsBrace = inBrace && g.text == L"{ACAD_REACTORS";
@@ -443,11 +581,13 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       if (!handleSeen) code_only(g.code);
       else as_read(g.code, k);
       handleSeen = true;
+      step(g.code, Shape_Step::kKeep);
       continue;
     }
     if (!anyMarker && g.code == 330 && !ownerSeen) {
       ownerSeen = true;
       code_only(g.code);
+      step(g.code, Shape_Step::kOwner);
       std::uint64_t h = 0;
       if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) o->owner_ = db->Id_Of_Handle(h);
       continue;
@@ -456,11 +596,13 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       sub = ix.Find_Subclass(g.text, sub);
       anyMarker = true;
       as_read(g.code, k);
+      step(g.code, Shape_Step::kKeep);
       continue;
     }
     int flat, comp;
     if (!ix.Find(sub, anyMarker, g.code, done.bits(), flat, comp)) {
       as_read(g.code, k);
+      step(g.code, Shape_Step::kKeep);
       continue;
     }
     const GcDbField& f = *ix.fields[flat];
@@ -469,11 +611,36 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       if (!done[flat]) code_only(g.code);
       done[flat] = 1;
       scratch.listed.emplace_back(flat, &g);
+      shapeable = false;
       continue;
     }
     done[flat] |= static_cast<std::uint8_t>(1u << comp);
     code_only(g.code);
     void* p = f.at(o);
+    if (shapeable) {
+      Shape_Step st;
+      st.code = g.code;
+      const std::ptrdiff_t offset = static_cast<char*>(p) - reinterpret_cast<char*>(o) +
+                                    (f.kind == GcDbFieldKind::Point ? comp * static_cast<std::ptrdiff_t>(sizeof(double)) : 0);
+      st.offset = static_cast<std::int32_t>(offset);
+      st.from = Number_Source(g.code);
+      switch (f.kind) {
+        case GcDbFieldKind::Real:
+        case GcDbFieldKind::Point: st.op = Shape_Step::kReal; break;
+        case GcDbFieldKind::Int:
+          st.op = Shape_Step::kInt;
+          st.bytes = f.intBytes;
+          break;
+        case GcDbFieldKind::Bool: st.op = Shape_Step::kBool; break;
+        case GcDbFieldKind::Text: st.op = Shape_Step::kText; break;
+        case GcDbFieldKind::Name: st.op = Shape_Step::kName; break;
+        case GcDbFieldKind::Id: st.op = Shape_Step::kId; break;
+        case GcDbFieldKind::List: break;
+      }
+      const bool knownWidth = st.bytes == 1 || st.bytes == 2 || st.bytes == 4 || st.bytes == 8;
+      if (offset < 0 || offset > INT32_MAX || (st.op == Shape_Step::kInt && !knownWidth)) shapeable = false;
+      else steps.push_back(st);
+    }
     switch (f.kind) {
       case GcDbFieldKind::Real: *static_cast<double*>(p) = As_Real(g); break;
       case GcDbFieldKind::Int: f.setInt(p, As_Int(g)); break;
@@ -504,6 +671,27 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   else if (o->extras_) o->extras_->xdata.clear();
   if (kept.empty()) o->kept_.reset();
   else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
+  if (!shapeable || steps.size() != xdataStart) return;
+  // A shape of the same codes (whose kept values differ) gives way to this one rather than a shape of others.
+  Shapes& all = Thread_Shapes();
+  auto same_codes = [&](const Shape& s) {
+    if (s.index != &ix || s.serial != ix.serial || s.steps.size() != steps.size()) return false;
+    for (std::size_t k = 0; k < steps.size(); ++k)
+      if (s.steps[k].code != steps[k].code) return false;
+    return true;
+  };
+  unsigned slot = 0;
+  while (slot < std::size(all.shape) && !same_codes(all.shape[slot])) ++slot;
+  if (slot == std::size(all.shape)) slot = all.next++ % std::size(all.shape);
+  all.last = slot;
+  Shape& s = all.shape[slot];
+  s.index = &ix;
+  s.serial = ix.serial;
+  s.steps.assign(steps.begin(), steps.end());
+  s.valued.clear();
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i].at >= 0) s.valued.emplace_back(static_cast<std::uint32_t>(kept[i].at), static_cast<std::uint32_t>(i));
+  s.kept = o->kept_;
 }
 
 void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release, GcDbGroups& out) {

@@ -55,6 +55,8 @@ struct GcDbField {
   int dims = 3;  // components of a point
   double realDefault = 0.0;
   std::int64_t intDefault = 0;
+  std::uint8_t intBytes = 0;  // the width of an integer field's value
+  // The value's place: the same offset from the object for every object the table reads.
   std::function<void*(GcDbObject*)> at;
   std::function<std::int64_t(const void*)> getInt;
   std::function<void(void*, std::int64_t)> setInt;
@@ -80,9 +82,13 @@ class GcDbFieldTable : public std::vector<GcDbSubclass> {
   GcDbFieldTable& operator=(const GcDbFieldTable& other);
   GcDbFieldTable& operator=(GcDbFieldTable&& other) noexcept;
   ~GcDbFieldTable();
-  const GcDbFieldIndex& Index() const;
+  const GcDbFieldIndex& Index() const {
+    if (const GcDbFieldIndex* ix = index_.load(std::memory_order_acquire)) return *ix;
+    return Build_Index();
+  }
 
  private:
+  const GcDbFieldIndex& Build_Index() const;
   void Drop_Index();
   mutable std::atomic<const GcDbFieldIndex*> index_{nullptr};
 };
@@ -117,6 +123,7 @@ GcDbField Make(int code, T C::*member, int since = 0) {
     f.kind = GcDbFieldKind::Bool;
   } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
     f.kind = GcDbFieldKind::Int;
+    f.intBytes = static_cast<std::uint8_t>(sizeof(T));
     f.getInt = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); };
     f.setInt = [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); };
   } else if constexpr (std::is_same_v<T, std::wstring>) {

@@ -103,26 +103,51 @@ const std::wstring* GcDbName::Empty() {
   return empty;
 }
 
+namespace {
+bool Same_Text(const std::wstring& a, std::wstring_view b) {
+  // Names are short: compared here rather than through a library call.
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+struct Name_Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>()(s); }
+};
+}  // namespace
+
 const std::wstring* GcDbName::Intern(std::wstring_view s) {
-  // Names come in runs (the entities of one layer), so the last few found are tried first without the lock.
+  // Names come in runs and rounds (the entities of a few layers), so the names found before are tried first
+  // without the lock: two places per name, chosen by its length and a few of its characters.
   struct Recent {
-    const std::wstring* names[4] = {};
-    unsigned next = 0;
+    const std::wstring* names[64] = {};
   };
   // Initial-exec: the library is loaded with the program, and this is asked for every name read.
   __attribute__((tls_model("initial-exec"))) thread_local Recent recent;
-  for (const std::wstring* n : recent.names)
-    if (n != nullptr && std::wstring_view(*n) == s) return n;
+  std::size_t h = s.size();
+  if (!s.empty()) {
+    h = h * 31 + static_cast<std::size_t>(s.front());
+    h = h * 31 + static_cast<std::size_t>(s[s.size() / 2]);
+    h = h * 31 + static_cast<std::size_t>(s.back());
+  }
+  const std::size_t at = static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 58) & ~std::size_t{1};
+  const std::wstring** pair = recent.names + at;
+  if (pair[0] != nullptr && Same_Text(*pair[0], s)) return pair[0];
+  if (pair[1] != nullptr && Same_Text(*pair[1], s)) return pair[1];
   struct Pool {
     std::mutex lock;
-    std::unordered_set<std::wstring> names;
+    std::unordered_set<std::wstring, Name_Hash, std::equal_to<>> names;
   };
   static auto* pool = new Pool;  // never destroyed: objects still name their layers while the program ends
   const std::wstring* found;
   {
     std::lock_guard<std::mutex> guard(pool->lock);
-    found = &*pool->names.emplace(s).first;
+    auto it = pool->names.find(s);
+    if (it == pool->names.end()) it = pool->names.emplace(s).first;
+    found = &*it;
   }
-  recent.names[recent.next++ % 4] = found;
+  pair[1] = pair[0];
+  pair[0] = found;
   return found;
 }

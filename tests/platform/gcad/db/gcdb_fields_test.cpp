@@ -1,0 +1,90 @@
+// A record with the same codes as one read before is read by the steps remembered from that one: each object
+// still gets its own values, unknown groups, markers and xdata, as a first read of the record gives them.
+#include "gcad/db/gcdb_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gcad/db/gcdb_entities.h"
+
+namespace {
+
+using G = GcDbGroup;
+
+struct Case {
+  const char* what;
+  std::function<GcDbObject*()> make;
+  GcDbGroups record;
+  std::vector<std::string> shows, lacks;  // groups ("code|value") the written record holds, and does not
+};
+
+std::string Text_Of(const GcDbGroups& groups) {
+  std::string s;
+  for (const G& g : groups) {
+    s += std::to_string(g.code) + "|";
+    if (!g.text.empty()) s += std::string(g.text.begin(), g.text.end());
+    else if (g.real != 0) s += std::to_string(g.real);
+    else s += std::to_string(g.integer);
+    s += "\n";
+  }
+  return s;
+}
+
+std::string Written(const Case& c) {
+  std::unique_ptr<GcDbObject> o(c.make());
+  o->dxfInGroups(c.record.data(), c.record.size());
+  GcDbGroups out;
+  o->dxfOutGroups(1032, out);
+  return Text_Of(out);
+}
+
+GcDbGroups Line(const wchar_t* layer, int color, int unknown) {
+  return {G::Text(8, layer), G::Int(62, color), G::Int(71, unknown), G::Real(10, 1), G::Real(20, 2), G::Real(30, 0),
+          G::Real(11, 3),    G::Real(21, 4),    G::Real(31, 0)};
+}
+GcDbGroups With_Xdata(GcDbGroups g) {
+  g.push_back(G::Text(1001, L"APP"));
+  g.push_back(G::Text(1000, L"x"));
+  return g;
+}
+GcDbGroups Marked_Line(const wchar_t* marker) {
+  return {G::Text(100, L"AcDbEntity"), G::Text(8, L"A"), G::Text(100, marker), G::Real(10, 1), G::Real(20, 2),
+          G::Real(30, 0),              G::Real(11, 3),   G::Real(21, 4),        G::Real(31, 0)};
+}
+GcDbGroups Text(const wchar_t* text, const wchar_t* style, int valign) {
+  return {G::Text(100, L"AcDbEntity"), G::Text(8, L"T"),     G::Text(100, L"AcDbText"), G::Real(10, 1),
+          G::Real(20, 1),              G::Real(30, 0),       G::Real(40, 2.5),          G::Text(1, text),
+          G::Text(7, style),           G::Text(100, L"AcDbText"), G::Int(73, valign)};
+}
+
+TEST(Field_Shapes, A_Record_Read_Again_By_Its_Shape_Reads_As_On_First_Sight) {
+  auto line = [] { return static_cast<GcDbObject*>(new GcDbLine()); };
+  auto text = [] { return static_cast<GcDbObject*>(new GcDbText()); };
+  const std::vector<Case> cases = {
+      {"line", line, Line(L"A", 3, 5), {"8|A", "62|3", "71|5"}, {"1001|APP"}},
+      {"same codes, other values", line, Line(L"B", -7, 9), {"8|B", "62|-7", "71|9"}, {"71|5"}},
+      {"same codes and xdata", line, With_Xdata(Line(L"B", 300, 9)), {"62|300", "1001|APP", "1000|x"}, {}},
+      {"same codes, the xdata gone", line, Line(L"C", 1, 9), {"8|C"}, {"1001|APP"}},
+      {"markers", line, Marked_Line(L"AcDbLine"), {"100|AcDbLine", "11|3.000000"}, {}},
+      {"same codes, another marker", line, Marked_Line(L"AcDbOther"), {"100|AcDbOther"}, {}},
+      {"text", text, Text(L"one", L"Standard", 2), {"1|one", "7|Standard", "73|2"}, {}},
+      {"same codes, other text", text, Text(L"two", L"Other", 3), {"1|two", "7|Other", "73|3"}, {"1|one"}},
+  };
+  // First sight: each record alone on a new thread, which has remembered no shape.
+  std::vector<std::string> first(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) std::thread([&, i] { first[i] = Written(cases[i]); }).join();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (const std::string& s : cases[i].shows) EXPECT_NE(first[i].find(s + "\n"), std::string::npos) << cases[i].what << ": " << s;
+    for (const std::string& s : cases[i].lacks) EXPECT_EQ(first[i].find(s + "\n"), std::string::npos) << cases[i].what << ": " << s;
+  }
+  // Then all on one thread, twice over: every record after the first of its codes follows remembered steps.
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Written(cases[i]), first[i]) << cases[i].what << ", round " << round;
+}
+
+}  // namespace
