@@ -117,8 +117,8 @@ GcDbField Follow_Flag() {
 
 const GcDbFieldTable& GcDbLine::fieldTable() const {
   static const GcDbFieldTable t = With_Entity({{L"AcDbLine",
-                                                {GcDbEntity::Thickness_Field(), Make(10, &GcDbLine::start_),
-                                                 Make(11, &GcDbLine::end_), GcDbEntity::Normal_Field()}}});
+                                                {GcDbEntity::Thickness_Field(L"AcDbLine"), Make(10, &GcDbLine::start_),
+                                                 Make(11, &GcDbLine::end_), GcDbEntity::Normal_Field(L"AcDbLine")}}});
   return t;
 }
 
@@ -236,9 +236,18 @@ std::vector<GcDbField> Text_Main() {
     using GcDbText::Thickness_Field;
     using GcDbText::width_;
   };
-  return {A::Thickness_Field(),        Make(10, &A::position_),   Make(40, &A::height_),      Make(1, &A::text_),
-          Make(50, &A::rotation_deg_), Make(41, &A::width_, 1.0), Make(51, &A::oblique_deg_), Make(7, &A::style_),
-          Make(71, &A::generation_),   Make(72, &A::halign_),     Make(11, &A::align_),       A::Normal_Field()};
+  return {A::Thickness_Field(L"AcDbText"),
+          Make(10, &A::position_),
+          Make(40, &A::height_),
+          Make(1, &A::text_),
+          Make(50, &A::rotation_deg_),
+          Make(41, &A::width_, 1.0),
+          Make(51, &A::oblique_deg_),
+          Make(7, &A::style_),
+          Make(71, &A::generation_),
+          Make(72, &A::halign_),
+          Make(11, &A::align_),
+          A::Normal_Field(L"AcDbText")};
 }
 }  // namespace
 

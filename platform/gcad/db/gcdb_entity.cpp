@@ -27,11 +27,23 @@ GcDbObjectId Record_Named(GcDbDatabase* db, GcDbObjectId tableId, const std::wst
 }
 }  // namespace
 
-// Whether a rare part's field is written: always for a new object (whose record lists every field), where the
-// record read held it, or when it is not at its default.
-bool GcDbEntity::Rare_Written(const GcDbEntity* e, std::uint8_t part, bool changed) {
-  const GcDbRareParts* r = e->Rare();
-  return changed || e->keptGroups().empty() || (r != nullptr && (r->in_record & part) != 0);
+// Whether the kept record (read from a file, or a copy's) holds `code` among its groups for the subclass
+// `marker` (or before any marker, as records without markers hold everything).
+bool GcDbEntity::Kept_Holds(int code, const wchar_t* marker) const {
+  bool in = true;
+  for (const GcDbGroup& g : keptGroups()) {
+    if (g.code == 100)
+      in = g.text == marker;
+    else if (in && g.code == code)
+      return true;
+  }
+  return false;
+}
+
+// Whether a rare part's field is written: when it is not at its default, always for a new object (whose record
+// lists every field), and where the record read held it.
+bool GcDbEntity::Rare_Written(const GcDbEntity* e, int code, const wchar_t* marker, bool changed) {
+  return changed || e->keptGroups().empty() || e->Kept_Holds(code, marker);
 }
 
 const GcDbFieldTable& GcDbEntity::fieldTable() const {
@@ -42,13 +54,13 @@ const GcDbFieldTable& GcDbEntity::fieldTable() const {
         List(
             {48},
             [](GcDbObject* o, const GcDbGroupList& g) {
-              GcDbRareParts& r = static_cast<GcDbEntity*>(o)->Rare_Made();
-              r.ltscale = g.front().asReal();
-              r.in_record |= GcDbRareParts::kLinetypeScale;
+              auto* e = static_cast<GcDbEntity*>(o);
+              const double scale = g.front().asReal();
+              if (scale != 1.0 || e->Rare() != nullptr) e->Rare_Made().ltscale = scale;
             },
             [](const GcDbObject* o, GcDbGroups& out) {
               auto* e = static_cast<const GcDbEntity*>(o);
-              if (Rare_Written(e, GcDbRareParts::kLinetypeScale, e->linetypeScale() != 1.0))
+              if (Rare_Written(e, 48, L"AcDbEntity", e->linetypeScale() != 1.0))
                 out.push_back(GcDbGroup::Real(48, e->linetypeScale()));
             }),
         Make(60, &GcDbEntity::invisible_),
@@ -67,34 +79,32 @@ const GcDbFieldTable& GcDbEntity::fieldTable() const {
   return t;
 }
 
-GcDbField GcDbEntity::Thickness_Field() {
+GcDbField GcDbEntity::Thickness_Field(const wchar_t* marker) {
   return List(
       {39},
       [](GcDbObject* o, const GcDbGroupList& g) {
-        GcDbRareParts& r = static_cast<GcDbEntity*>(o)->Rare_Made();
-        r.thickness = g.front().asReal();
-        r.in_record |= GcDbRareParts::kThickness;
+        static_cast<GcDbEntity*>(o)->Set_Rare_Thickness(g.front().asReal());
       },
-      [](const GcDbObject* o, GcDbGroups& out) {
+      [marker](const GcDbObject* o, GcDbGroups& out) {
         auto* e = static_cast<const GcDbEntity*>(o);
-        if (Rare_Written(e, GcDbRareParts::kThickness, e->Rare_Thickness() != 0))
+        if (Rare_Written(e, 39, marker, e->Rare_Thickness() != 0))
           out.push_back(GcDbGroup::Real(39, e->Rare_Thickness()));
       });
 }
 
-GcDbField GcDbEntity::Normal_Field() {
+GcDbField GcDbEntity::Normal_Field(const wchar_t* marker) {
   return List(
       {210, 220, 230},
       [](GcDbObject* o, const GcDbGroupList& groups) {
-        GcDbRareParts& r = static_cast<GcDbEntity*>(o)->Rare_Made();
-        for (const GcDbGroup& g : groups)
-          (g.code == 210 ? r.normal.x : g.code == 220 ? r.normal.y : r.normal.z) = g.asReal();
-        r.in_record |= GcDbRareParts::kNormal;
+        auto* e = static_cast<GcDbEntity*>(o);
+        GcGeVector3d n = e->Rare_Normal();
+        for (const GcDbGroup& g : groups) (g.code == 210 ? n.x : g.code == 220 ? n.y : n.z) = g.asReal();
+        e->Set_Rare_Normal(n);
       },
-      [](const GcDbObject* o, GcDbGroups& out) {
+      [marker](const GcDbObject* o, GcDbGroups& out) {
         auto* e = static_cast<const GcDbEntity*>(o);
         const GcGeVector3d n = e->Rare_Normal();
-        if (!Rare_Written(e, GcDbRareParts::kNormal, !(n == GcGeVector3d(0, 0, 1)))) return;
+        if (!Rare_Written(e, 210, marker, !(n == GcGeVector3d(0, 0, 1)))) return;
         out.push_back(GcDbGroup::Real(210, n.x));
         out.push_back(GcDbGroup::Real(220, n.y));
         out.push_back(GcDbGroup::Real(230, n.z));

@@ -87,9 +87,9 @@ class GcDbEntity : public GcDbObject {
   void Set_Rare_Thickness(double thickness);
   GcGeVector3d Rare_Normal() const { return Rare() ? Rare()->normal : GcGeVector3d(0, 0, 1); }
   void Set_Rare_Normal(const GcGeVector3d& normal);
-  // Their fields (39; 210, 220, 230) for a class's table.
-  static GcDbField Thickness_Field();
-  static GcDbField Normal_Field();
+  // Their fields (39; 210, 220, 230) for a class's table, in its subclass `marker`.
+  static GcDbField Thickness_Field(const wchar_t* marker);
+  static GcDbField Normal_Field(const wchar_t* marker);
 
  private:
   friend struct Entity_Fields;
@@ -97,7 +97,8 @@ class GcDbEntity : public GcDbObject {
     static const GcDbName name(L"0");
     return name;
   }
-  static bool Rare_Written(const GcDbEntity* e, std::uint8_t part, bool changed);
+  bool Kept_Holds(int code, const wchar_t* marker) const;
+  static bool Rare_Written(const GcDbEntity* e, int code, const wchar_t* marker, bool changed);
   static const GcDbName& By_Layer() {
     static const GcDbName name(L"ByLayer");
     return name;

@@ -164,15 +164,13 @@ class GcDbObject : public GcRxObject {
 };
 
 // An entity's properties that most entities leave at their defaults, kept apart so that the many do not pay for
-// them. `in_record` marks those the record read held: they are written back even at their defaults.
+// them: made only when one is set to another value.
 struct GcDbRareParts {
-  enum : std::uint8_t { kThickness = 1, kNormal = 2, kLinetypeScale = 4 };
   GcGeVector3d normal{0, 0, 1};
   double thickness = 0;
   double ltscale = 1;
   std::int64_t true_color = 0;
   bool true_color_set = false;
-  std::uint8_t in_record = 0;
 };
 
 // Opens an object by id. Write opens are refused with eLockViolation while the database's document is not
