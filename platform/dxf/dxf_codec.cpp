@@ -443,8 +443,10 @@ class Reader {
     }
     // A damaged version is no reason to save the drawing as R12 (which holds no layouts or objects): it is taken
     // as the newest release, read with its code page as any release before R2007.
-    // Without a handle seed (R12 files often have none) the size of the file tells about how many objects come.
-    if (!seeded_) db_->Reserve_Objects(data.size() / 128);
+    // Without a handle seed (R12 files often have none) the size of the file tells how many objects may come: the
+    // shortest records (points, vertices, lines) take about 40 bytes. Room not used costs no memory, while too
+    // little grows the tables by copying them whole.
+    if (!seeded_) db_->Reserve_Objects(data.size() / 40);
     if (has_acadver_ && release_ == 0) release_ = gcdbNewestDxfRelease();
     utf8_ = release_ >= 1021 && !has_bad_acadver();
     code_page_ = Code_Page_Of(code_page_name_);

@@ -117,8 +117,8 @@ GcDbField Follow_Flag() {
 
 const GcDbFieldTable& GcDbLine::fieldTable() const {
   static const GcDbFieldTable t = With_Entity({{L"AcDbLine",
-                                                {Make(39, &GcDbLine::thickness_), Make(10, &GcDbLine::start_),
-                                                 Make(11, &GcDbLine::end_), Make(210, &GcDbLine::normal_)}}});
+                                                {GcDbEntity::Thickness_Field(L"AcDbLine"), Make(10, &GcDbLine::start_),
+                                                 Make(11, &GcDbLine::end_), GcDbEntity::Normal_Field(L"AcDbLine")}}});
   return t;
 }
 
@@ -227,19 +227,27 @@ std::vector<GcDbField> Text_Main() {
     using GcDbText::generation_;
     using GcDbText::halign_;
     using GcDbText::height_;
-    using GcDbText::normal_;
+    using GcDbText::Normal_Field;
     using GcDbText::oblique_deg_;
     using GcDbText::position_;
     using GcDbText::rotation_deg_;
     using GcDbText::style_;
     using GcDbText::text_;
-    using GcDbText::thickness_;
+    using GcDbText::Thickness_Field;
     using GcDbText::width_;
   };
-  return {Make(39, &A::thickness_), Make(10, &A::position_),     Make(40, &A::height_),
-          Make(1, &A::text_),       Make(50, &A::rotation_deg_), Make(41, &A::width_, 1.0),
-          Make(51, &A::oblique_deg_), Make(7, &A::style_),       Make(71, &A::generation_),
-          Make(72, &A::halign_),    Make(11, &A::align_),        Make(210, &A::normal_)};
+  return {A::Thickness_Field(L"AcDbText"),
+          Make(10, &A::position_),
+          Make(40, &A::height_),
+          Make(1, &A::text_),
+          Make(50, &A::rotation_deg_),
+          Make(41, &A::width_, 1.0),
+          Make(51, &A::oblique_deg_),
+          Make(7, &A::style_),
+          Make(71, &A::generation_),
+          Make(72, &A::halign_),
+          Make(11, &A::align_),
+          A::Normal_Field(L"AcDbText")};
 }
 }  // namespace
 
@@ -254,26 +262,27 @@ const GcDbFieldTable& GcDbText::fieldTable() const {
   return t;
 }
 
+// What attributes have beyond a text lives in a base of its own, so its fields name the attribute class.
 const GcDbFieldTable& GcDbAttributeDefinition::fieldTable() const {
-  static const GcDbFieldTable t = With_Entity(
-      {{L"AcDbText", Text_Main()},
-       {L"AcDbAttributeDefinition",
-        {Make(280, &GcDbAttributeDefinition::attr_version_, 0.0, 1024), Make(3, &GcDbAttributeDefinition::prompt_),
-         Make(2, &GcDbAttributeDefinition::tag_), Make(70, &GcDbAttributeDefinition::attr_flags_),
-         Make(73, &GcDbAttributeDefinition::field_length_), Make(74, &GcDbAttributeDefinition::valign_),
-         Make(280, &GcDbAttributeDefinition::lock_position_, 0.0, 1018),
-         Make(71, &GcDbAttributeDefinition::mtext_flag_, 0.0, 1032)}}});
+  using D = GcDbAttributeDefinition;
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbText", Text_Main()},
+                   {L"AcDbAttributeDefinition",
+                    {Make<D, int>(280, &D::attr_version_, 0.0, 1024), Make<D, std::wstring>(3, &D::prompt_),
+                     Make<D, std::wstring>(2, &D::tag_), Make<D, int>(70, &D::attr_flags_),
+                     Make<D, int>(73, &D::field_length_), Make(74, &GcDbAttributeDefinition::valign_),
+                     Make<D, int>(280, &D::lock_position_, 0.0, 1018), Make<D, int>(71, &D::mtext_flag_, 0.0, 1032)}}});
   return t;
 }
 
 const GcDbFieldTable& GcDbAttribute::fieldTable() const {
+  using A = GcDbAttribute;
   static const GcDbFieldTable t = With_Entity(
       {{L"AcDbText", Text_Main()},
        {L"AcDbAttribute",
-        {Make(280, &GcDbAttribute::attr_version_, 0.0, 1024), Make(2, &GcDbAttribute::tag_),
-         Make(70, &GcDbAttribute::attr_flags_), Make(73, &GcDbAttribute::field_length_),
-         Make(74, &GcDbAttribute::valign_), Make(280, &GcDbAttribute::lock_position_, 0.0, 1018),
-         Make(71, &GcDbAttribute::mtext_flag_, 0.0, 1032)}}});
+        {Make<A, int>(280, &A::attr_version_, 0.0, 1024), Make<A, std::wstring>(2, &A::tag_),
+         Make<A, int>(70, &A::attr_flags_), Make<A, int>(73, &A::field_length_), Make(74, &GcDbAttribute::valign_),
+         Make<A, int>(280, &A::lock_position_, 0.0, 1018), Make<A, int>(71, &A::mtext_flag_, 0.0, 1032)}}});
   return t;
 }
 

@@ -16,6 +16,15 @@
     return Gcad::eOk;                                  \
   }
 
+// The same for a property kept among the entity's rare parts.
+#define GCDB_RARE_ACCESS(TYPE, GET, SET, RARE_GET, RARE_SET) \
+  TYPE GET() const { return RARE_GET(); }                    \
+  Gcad::ErrorStatus SET(const TYPE& v) {                     \
+    assertWriteEnabled();                                    \
+    RARE_SET(v);                                             \
+    return Gcad::eOk;                                        \
+  }
+
 // Curves by parameter: a line by distance, arcs and ellipses by angle, polylines by vertex index (the
 // fraction between two vertices along the segment), splines by knot value.
 class GcDbCurve : public GcDbEntity {
@@ -45,8 +54,8 @@ class GcDbLine : public GcDbCurve {
   GcDbLine(const GcGePoint3d& a, const GcGePoint3d& b) : start_(a), end_(b) {}
   GCDB_ACCESS(GcGePoint3d, startPoint, setStartPoint, start_)
   GCDB_ACCESS(GcGePoint3d, endPoint, setEndPoint, end_)
-  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
-  GCDB_ACCESS(double, thickness, setThickness, thickness_)
+  GCDB_RARE_ACCESS(GcGeVector3d, normal, setNormal, Rare_Normal, Set_Rare_Normal)
+  GCDB_RARE_ACCESS(double, thickness, setThickness, Rare_Thickness, Set_Rare_Thickness)
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   bool worldDraw(GcGiWorldDraw* wd) const override;
@@ -56,9 +65,7 @@ class GcDbLine : public GcDbCurve {
 
  private:
   friend struct Curve_Fields;
-  GcGePoint3d start_, end_;
-  GcGeVector3d normal_{0, 0, 1};
-  double thickness_ = 0;
+  GcGePoint3d start_, end_;  // the normal and thickness are among the rare parts
 };
 
 class GcDbCircle : public GcDbCurve {
@@ -187,10 +194,10 @@ class GcDbText : public GcDbEntity {
   Gcad::ErrorStatus setTextString(const GCHAR* text);
   GCDB_ACCESS(GcGePoint3d, position, setPosition, position_)
   GCDB_ACCESS(GcGePoint3d, alignmentPoint, setAlignmentPoint, align_)
-  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_RARE_ACCESS(GcGeVector3d, normal, setNormal, Rare_Normal, Set_Rare_Normal)
   GCDB_ACCESS(double, height, setHeight, height_)
   GCDB_ACCESS(double, widthFactor, setWidthFactor, width_)
-  GCDB_ACCESS(double, thickness, setThickness, thickness_)
+  GCDB_RARE_ACCESS(double, thickness, setThickness, Rare_Thickness, Set_Rare_Thickness)
   double rotation() const;
   Gcad::ErrorStatus setRotation(double radians);
   double oblique() const;
@@ -202,7 +209,7 @@ class GcDbText : public GcDbEntity {
   bool isDefaultAlignment() const { return halign_ == 0 && valign_ == 0; }
   GcDbObjectId textStyle() const;
   Gcad::ErrorStatus setTextStyle(GcDbObjectId id);
-  const std::wstring& Style_Name() const { return style_; }
+  const std::wstring& Style_Name() const { return style_.str(); }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   bool worldDraw(GcGiWorldDraw* wd) const override;
@@ -213,21 +220,30 @@ class GcDbText : public GcDbEntity {
 
  protected:
   friend struct Text_Fields;
+  static const GcDbName& Standard() {
+    static const GcDbName name(L"Standard");
+    return name;
+  }
+  // The normal and thickness are among the rare parts; what only attributes have is theirs.
   std::wstring text_;
-  std::wstring style_ = L"Standard";
+  GcDbName style_ = Standard();
   GcGePoint3d position_, align_;
-  GcGeVector3d normal_{0, 0, 1};
-  double height_ = 0, width_ = 1, rotation_deg_ = 0, oblique_deg_ = 0, thickness_ = 0;
+  double height_ = 0, width_ = 1, rotation_deg_ = 0, oblique_deg_ = 0;
   int generation_ = 0, halign_ = 0, valign_ = 0;
-  // Attributes and their definitions.
-  std::wstring tag_, prompt_;
-  int attr_flags_ = 0, field_length_ = 0, attr_version_ = 0, lock_position_ = 0, mtext_flag_ = 0;
-  std::wstring embedded_contents_;
   friend class GcDbAttribute;
   friend class GcDbMText;
 };
 
-class GcDbAttributeDefinition : public GcDbText {
+// What attributes and their definitions have beyond a text.
+struct GcDbAttributeParts {
+  std::wstring tag_, prompt_;
+  int attr_flags_ = 0, field_length_ = 0, attr_version_ = 0, lock_position_ = 0, mtext_flag_ = 0;
+  std::wstring embedded_contents_;
+};
+
+class GcDbAttributeDefinition : public GcDbText, protected GcDbAttributeParts {
+  friend class GcDbAttribute;
+
  public:
   GCRX_DECLARE_MEMBERS(GcDbAttributeDefinition);
   const GCHAR* tag() const { return tag_.c_str(); }
@@ -244,7 +260,7 @@ class GcDbAttributeDefinition : public GcDbText {
   const GcDbFieldTable& fieldTable() const override;
 };
 
-class GcDbAttribute : public GcDbText {
+class GcDbAttribute : public GcDbText, protected GcDbAttributeParts {
  public:
   GCRX_DECLARE_MEMBERS(GcDbAttribute);
   const GCHAR* tag() const { return tag_.c_str(); }

@@ -27,29 +27,102 @@ GcDbObjectId Record_Named(GcDbDatabase* db, GcDbObjectId tableId, const std::wst
 }
 }  // namespace
 
+// Whether the kept record (read from a file, or a copy's) holds `code` among its groups for the subclass
+// `marker` (or before any marker, as records without markers hold everything).
+bool GcDbEntity::Kept_Holds(int code, const wchar_t* marker) const {
+  bool in = true;
+  for (const GcDbGroup& g : keptGroups()) {
+    if (g.code == 100)
+      in = g.text == marker;
+    else if (in && g.code == code)
+      return true;
+  }
+  return false;
+}
+
+// Whether a rare part's field is written: when it is not at its default, always for a new object (whose record
+// lists every field), and where the record read held it.
+bool GcDbEntity::Rare_Written(const GcDbEntity* e, int code, const wchar_t* marker, bool changed) {
+  return changed || e->keptGroups().empty() || e->Kept_Holds(code, marker);
+}
+
 const GcDbFieldTable& GcDbEntity::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbEntity",
        {Make(67, &GcDbEntity::paper_space_), Make(8, &GcDbEntity::layer_), Make(6, &GcDbEntity::linetype_),
         Make(62, &GcDbEntity::color_, 256.0), Make(370, &GcDbEntity::lineweight_, -1.0, 1015),
-        Make(48, &GcDbEntity::ltscale_, 1.0), Make(60, &GcDbEntity::invisible_),
-        List({420}, [](GcDbObject* o, const GcDbGroupList& g) {
-               auto* e = static_cast<GcDbEntity*>(o);
-               e->true_color_ = g.front().asInt();
-               e->true_color_set_ = true;
-             },
-             [](const GcDbObject* o, GcDbGroups& out) {
-               auto* e = static_cast<const GcDbEntity*>(o);
-               if (e->true_color_set_) out.push_back(GcDbGroup::Int(420, e->true_color_));
-             })}},
+        List(
+            {48},
+            [](GcDbObject* o, const GcDbGroupList& g) {
+              auto* e = static_cast<GcDbEntity*>(o);
+              const double scale = g.front().asReal();
+              if (scale != 1.0 || e->Rare() != nullptr) e->Rare_Made().ltscale = scale;
+            },
+            [](const GcDbObject* o, GcDbGroups& out) {
+              auto* e = static_cast<const GcDbEntity*>(o);
+              if (Rare_Written(e, 48, L"AcDbEntity", e->linetypeScale() != 1.0))
+                out.push_back(GcDbGroup::Real(48, e->linetypeScale()));
+            }),
+        Make(60, &GcDbEntity::invisible_),
+        List(
+            {420},
+            [](GcDbObject* o, const GcDbGroupList& g) {
+              GcDbRareParts& r = static_cast<GcDbEntity*>(o)->Rare_Made();
+              r.true_color = g.front().asInt();
+              r.true_color_set = true;
+            },
+            [](const GcDbObject* o, GcDbGroups& out) {
+              const GcDbRareParts* r = static_cast<const GcDbEntity*>(o)->Rare();
+              if (r != nullptr && r->true_color_set) out.push_back(GcDbGroup::Int(420, r->true_color));
+            })}},
   };
   return t;
+}
+
+GcDbField GcDbEntity::Thickness_Field(const wchar_t* marker) {
+  return List(
+      {39},
+      [](GcDbObject* o, const GcDbGroupList& g) {
+        static_cast<GcDbEntity*>(o)->Set_Rare_Thickness(g.front().asReal());
+      },
+      [marker](const GcDbObject* o, GcDbGroups& out) {
+        auto* e = static_cast<const GcDbEntity*>(o);
+        if (Rare_Written(e, 39, marker, e->Rare_Thickness() != 0))
+          out.push_back(GcDbGroup::Real(39, e->Rare_Thickness()));
+      });
+}
+
+GcDbField GcDbEntity::Normal_Field(const wchar_t* marker) {
+  return List(
+      {210, 220, 230},
+      [](GcDbObject* o, const GcDbGroupList& groups) {
+        auto* e = static_cast<GcDbEntity*>(o);
+        GcGeVector3d n = e->Rare_Normal();
+        for (const GcDbGroup& g : groups) (g.code == 210 ? n.x : g.code == 220 ? n.y : n.z) = g.asReal();
+        e->Set_Rare_Normal(n);
+      },
+      [marker](const GcDbObject* o, GcDbGroups& out) {
+        auto* e = static_cast<const GcDbEntity*>(o);
+        const GcGeVector3d n = e->Rare_Normal();
+        if (!Rare_Written(e, 210, marker, !(n == GcGeVector3d(0, 0, 1)))) return;
+        out.push_back(GcDbGroup::Real(210, n.x));
+        out.push_back(GcDbGroup::Real(220, n.y));
+        out.push_back(GcDbGroup::Real(230, n.z));
+      });
+}
+
+void GcDbEntity::Set_Rare_Thickness(double thickness) {
+  if (thickness != 0 || Rare() != nullptr) Rare_Made().thickness = thickness;
+}
+
+void GcDbEntity::Set_Rare_Normal(const GcGeVector3d& normal) {
+  if (!(normal == GcGeVector3d(0, 0, 1)) || Rare() != nullptr) Rare_Made().normal = normal;
 }
 
 void GcDbEntity::dxfOutGroups(int release, GcDbGroups& out) const {
   // Group 67 follows the owner: 1 in any layout's paper space.
   auto* self = const_cast<GcDbEntity*>(this);
-  const int saved = paper_space_;
+  const std::int8_t saved = paper_space_;
   if (auto* btr = GcDbBlockTableRecord::cast(Object_Of(ownerId()))) self->paper_space_ = btr->isPaperSpace() ? 1 : 0;
   else if (auto* parent = GcDbEntity::cast(Object_Of(ownerId()))) self->paper_space_ = parent->paper_space_;
   GcDbObject::dxfOutGroups(release, out);
@@ -82,28 +155,30 @@ Gcad::ErrorStatus GcDbEntity::setLayer(GcDbObjectId id, bool doSubents, bool all
 Gcad::ErrorStatus GcDbEntity::setColorIndex(Gc::UInt16 index, bool doSubents) {
   if (index > 257) return Gcad::eInvalidInput;
   assertWriteEnabled();
-  color_ = index;
-  true_color_set_ = false;
+  const auto index_only = [index](GcDbEntity* e) {
+    e->color_ = static_cast<std::int16_t>(index);
+    if (e->Rare() != nullptr) e->Rare_Made().true_color_set = false;
+  };
+  index_only(this);
   if (doSubents)
     for (const auto& s : Sub_Entities())
-      if (auto* e = GcDbEntity::cast(Object_Of(s))) {
-        e->color_ = index;
-        e->true_color_set_ = false;
-      }
+      if (auto* e = GcDbEntity::cast(Object_Of(s))) index_only(e);
   return Gcad::eOk;
 }
 
 void GcDbEntity::Set_True_Color(std::int64_t rgb) {
   assertWriteEnabled();
-  true_color_ = rgb;
-  true_color_set_ = rgb >= 0;
+  if (rgb < 0 && Rare() == nullptr) return;
+  GcDbRareParts& r = Rare_Made();
+  r.true_color = rgb;
+  r.true_color_set = rgb >= 0;
 }
 
 GcCmColor GcDbEntity::color() const {
   GcCmColor colour;
-  if (true_color_set_)
-    (void)colour.setRGB(static_cast<std::uint8_t>(true_color_ >> 16 & 0xFF),
-                        static_cast<std::uint8_t>(true_color_ >> 8 & 0xFF), static_cast<std::uint8_t>(true_color_ & 0xFF));
+  if (const std::int64_t rgb = True_Color(); Rare() != nullptr && Rare()->true_color_set)
+    (void)colour.setRGB(static_cast<std::uint8_t>(rgb >> 16 & 0xFF), static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
+                        static_cast<std::uint8_t>(rgb & 0xFF));
   else
     (void)colour.setColorIndex(colorIndex());
   return colour;
@@ -113,9 +188,10 @@ Gcad::ErrorStatus GcDbEntity::setColor(const GcCmColor& colour, bool doSubents) 
   if (!colour.isByColor()) return setColorIndex(colour.colorIndex(), doSubents);
   assertWriteEnabled();
   const auto apply = [&](GcDbEntity* e) {
-    e->color_ = colour.colorIndex();
-    e->true_color_ = colour.Rgb();
-    e->true_color_set_ = true;
+    e->color_ = static_cast<std::int16_t>(colour.colorIndex());
+    GcDbRareParts& r = e->Rare_Made();
+    r.true_color = colour.Rgb();
+    r.true_color_set = true;
   };
   apply(this);
   if (doSubents)
@@ -145,13 +221,13 @@ Gcad::ErrorStatus GcDbEntity::setLinetype(GcDbObjectId id, bool doSubents) {
 Gcad::ErrorStatus GcDbEntity::setLinetypeScale(double scale, bool) {
   if (scale <= 0) return Gcad::eInvalidInput;
   assertWriteEnabled();
-  ltscale_ = scale;
+  if (scale != 1.0 || Rare() != nullptr) Rare_Made().ltscale = scale;
   return Gcad::eOk;
 }
 
 Gcad::ErrorStatus GcDbEntity::setLineWeight(GcDb::LineWeight weight, bool) {
   assertWriteEnabled();
-  lineweight_ = weight;
+  lineweight_ = static_cast<std::int16_t>(weight);
   return Gcad::eOk;
 }
 
@@ -168,10 +244,13 @@ void GcDbEntity::setPropertiesFrom(const GcDbEntity* other, bool) {
   linetype_ = other->linetype_;
   color_ = other->color_;
   lineweight_ = other->lineweight_;
-  ltscale_ = other->ltscale_;
   invisible_ = other->invisible_;
-  true_color_ = other->true_color_;
-  true_color_set_ = other->true_color_set_;
+  if (const GcDbRareParts* from = other->Rare(); from != nullptr || Rare() != nullptr) {
+    GcDbRareParts& r = Rare_Made();
+    r.ltscale = from ? from->ltscale : 1.0;
+    r.true_color = from ? from->true_color : 0;
+    r.true_color_set = from && from->true_color_set;
+  }
 }
 
 Gcad::ErrorStatus GcDbEntity::getGeomExtents(GcDbExtents& extents) const { return Gcad::eInvalidExtents; }

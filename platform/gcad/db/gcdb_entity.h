@@ -27,14 +27,14 @@ class GcDbEntity : public GcDbObject {
   GcDbObjectId linetypeId() const;
   Gcad::ErrorStatus setLinetype(const GCHAR* name, bool doSubents = true);
   Gcad::ErrorStatus setLinetype(GcDbObjectId id, bool doSubents = true);
-  double linetypeScale() const { return ltscale_; }
+  double linetypeScale() const { return Rare() ? Rare()->ltscale : 1.0; }
   Gcad::ErrorStatus setLinetypeScale(double scale, bool doSubents = true);
   GcDb::LineWeight lineWeight() const { return static_cast<GcDb::LineWeight>(lineweight_); }
   Gcad::ErrorStatus setLineWeight(GcDb::LineWeight weight, bool doSubents = true);
   GcDb::Visibility visibility() const { return invisible_ ? GcDb::kInvisible : GcDb::kVisible; }
   Gcad::ErrorStatus setVisibility(GcDb::Visibility v, bool doSubents = true);
   // 24-bit true colour (group 420) or -1 when the entity has an index colour only.
-  std::int64_t True_Color() const { return true_color_set_ ? true_color_ : -1; }
+  std::int64_t True_Color() const { return Rare() && Rare()->true_color_set ? Rare()->true_color : -1; }
   void Set_True_Color(std::int64_t rgb);
   // The colour as the host's colour object: a true colour when one is set, else the index's kind.
   GcCmColor color() const;
@@ -82,26 +82,35 @@ class GcDbEntity : public GcDbObject {
   // Copies the common properties and the class's fields into a fresh object of the same class.
   void Copy_Into(GcDbEntity* target) const;
 
+  // A thickness and a normal, for the classes that have them but seldom set them.
+  double Rare_Thickness() const { return Rare() ? Rare()->thickness : 0.0; }
+  void Set_Rare_Thickness(double thickness);
+  GcGeVector3d Rare_Normal() const { return Rare() ? Rare()->normal : GcGeVector3d(0, 0, 1); }
+  void Set_Rare_Normal(const GcGeVector3d& normal);
+  // Their fields (39; 210, 220, 230) for a class's table, in its subclass `marker`.
+  static GcDbField Thickness_Field(const wchar_t* marker);
+  static GcDbField Normal_Field(const wchar_t* marker);
+
  private:
   friend struct Entity_Fields;
   static const GcDbName& Layer_Zero() {
     static const GcDbName name(L"0");
     return name;
   }
+  bool Kept_Holds(int code, const wchar_t* marker) const;
+  static bool Rare_Written(const GcDbEntity* e, int code, const wchar_t* marker, bool changed);
   static const GcDbName& By_Layer() {
     static const GcDbName name(L"ByLayer");
     return name;
   }
-  // Small members first: they fill the end of the object's part.
-  bool true_color_set_ = false;
-  int color_ = 256;
-  int lineweight_ = -1;
-  int invisible_ = 0;
-  int paper_space_ = 0;
+  // Small members first: they fill the end of the object's part. The linetype scale and a true colour are
+  // among the rare parts.
+  std::int8_t invisible_ = 0;
+  std::int8_t paper_space_ = 0;
+  std::int16_t color_ = 256;
+  std::int16_t lineweight_ = -1;
   GcDbName layer_ = Layer_Zero();
   GcDbName linetype_ = By_Layer();
-  double ltscale_ = 1.0;
-  std::int64_t true_color_ = 0;
 };
 
 // Walks a block table record's entities or a block reference's attributes.

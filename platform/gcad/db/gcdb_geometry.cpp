@@ -602,7 +602,7 @@ Gcad::ErrorStatus GcDbLine::transformBy(const GcGeMatrix3d& m) {
   assertWriteEnabled();
   start_ = m * start_;
   end_ = m * end_;
-  normal_ = Moved_Normal(m, normal_);
+  Set_Rare_Normal(Moved_Normal(m, normal()));
   return Gcad::eOk;
 }
 Gcad::ErrorStatus GcDbLine::getStartParam(double& t) const {
@@ -824,7 +824,7 @@ gcdb_text::Placed_Text GcDbText::Placement() const {
   p.height = height_;
   p.width = unit * height_ * width_;
   p.oblique = oblique();
-  const GcGeMatrix3d w = To_World(normal_);
+  const GcGeMatrix3d w = To_World(normal());
   double r = rotation();
   GcGePoint3d base = position_;
   double x0 = 0, y0 = 0;
@@ -860,14 +860,14 @@ Gcad::ErrorStatus GcDbText::getGeomExtents(GcDbExtents& e) const {
 
 Gcad::ErrorStatus GcDbText::transformBy(const GcGeMatrix3d& m) {
   assertWriteEnabled();
-  const GcGeMatrix3d w = To_World(normal_);
+  const GcGeMatrix3d w = To_World(normal());
   const double r = rotation();
   const GcGeVector3d x = m.apply(w.apply({std::cos(r), std::sin(r), 0}));
   const GcGeVector3d y = m.apply(w.apply({-std::sin(r), std::cos(r), 0}));
   const GcGePoint3d pos = m * (w * position_), al = m * (w * align_);
   const GcGeVector3d n = x.crossProduct(y);
-  if (!n.isZeroLength(1e-300)) normal_ = n.normal();
-  const GcGeMatrix3d back = To_Plane(normal_);
+  if (!n.isZeroLength(1e-300)) Set_Rare_Normal(n.normal());
+  const GcGeMatrix3d back = To_Plane(normal());
   position_ = back * pos;
   align_ = back * al;
   const GcGeVector3d xp = back.apply(x);
@@ -988,7 +988,7 @@ Gcad::ErrorStatus GcDbMText::explode(GcDbVoidPtrArray& pieces) const {
       t->setPropertiesFrom(this);
       t->text_ = run.text;
       t->style_ = style_;
-      t->normal_ = normal_.normal();
+      t->Set_Rare_Normal(normal_.normal());
       t->position_ = toPlane * (tl + x * (shift + run.x) - y * line.baseline);
       t->align_ = t->position_;
       t->height_ = run.height;

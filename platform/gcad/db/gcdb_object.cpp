@@ -36,6 +36,12 @@ void GcDbObject::rxInit() { desc(); }
 GcDbObject::GcDbObject() = default;
 GcDbObject::~GcDbObject() = default;
 
+GcDbRareParts& GcDbObject::Rare_Made() {
+  Extras& e = Extra_Made();
+  if (!e.rare) e.rare = std::make_unique<GcDbRareParts>();
+  return *e.rare;
+}
+
 Gcad::ErrorStatus GcDbObject::setOwnerId(GcDbObjectId owner) {
   owner_ = owner;
   return Gcad::eOk;

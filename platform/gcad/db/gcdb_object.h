@@ -23,6 +23,8 @@ struct GcDbStub {
   static void operator delete(void* memory, std::size_t size) noexcept { gcdb_heap::Give(memory, size); }
 };
 
+struct GcDbRareParts;
+
 class GcDbObject : public GcRxObject {
  public:
   GCRX_DECLARE_MEMBERS(GcDbObject);
@@ -101,7 +103,7 @@ class GcDbObject : public GcRxObject {
   // The database's side; plug-ins do not call these.
   void Attach(GcDbStub* stub) { stub_ = stub; }
   void Set_Open(int readers, bool writer) {
-    readers_ = static_cast<std::int16_t>(readers);
+    readers_ = static_cast<std::uint16_t>(readers);
     writer_ = writer;
   }
   int Readers() const { return readers_; }
@@ -131,12 +133,15 @@ class GcDbObject : public GcRxObject {
     GcDbName record_name;
     GcDbObjectIdArray subs;  // an entity's attributes or vertices
     GcDbObjectId seqend;
+    std::unique_ptr<GcDbRareParts> rare;  // an entity's
   };
   const Extras* Extra() const { return extras_.get(); }
   Extras& Extra_Made() {
     if (!extras_) extras_ = std::make_unique<Extras>();
     return *extras_;
   }
+  const GcDbRareParts* Rare() const { return extras_ ? extras_->rare.get() : nullptr; }
+  GcDbRareParts& Rare_Made();
   static const GcDbObjectIdArray& No_Ids();
 
   // A handle group as an id of the database this object is read into.
@@ -149,12 +154,23 @@ class GcDbObject : public GcRxObject {
   GcDbObjectId owner_;
   std::unique_ptr<Extras> extras_;
   std::shared_ptr<const GcDbGroups> kept_;  // the template for writing the record back; often shared
-  std::int16_t readers_ = 0;  // at most 256
-  bool writer_ = false;
-  bool erased_ = false;
-  bool new_ = true;
-  bool modified_ = false;
-  bool undo_disabled_ = false;
+  // Two bytes of open state and flags: a derived class's small members fill the rest of the word.
+  std::uint16_t readers_ : 9 = 0;  // at most 256
+  bool writer_ : 1 = false;
+  bool erased_ : 1 = false;
+  bool new_ : 1 = true;
+  bool modified_ : 1 = false;
+  bool undo_disabled_ : 1 = false;
+};
+
+// An entity's properties that most entities leave at their defaults, kept apart so that the many do not pay for
+// them: made only when one is set to another value.
+struct GcDbRareParts {
+  GcGeVector3d normal{0, 0, 1};
+  double thickness = 0;
+  double ltscale = 1;
+  std::int64_t true_color = 0;
+  bool true_color_set = false;
 };
 
 // Opens an object by id. Write opens are refused with eLockViolation while the database's document is not
