@@ -1,5 +1,6 @@
 // The DXF codec: sections of a file into database objects and back, through each class's field table.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -89,6 +91,13 @@ struct Mapped_File {
   std::string_view data;
 };
 
+// Processors this process may run on.
+unsigned Usable_Cores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A group 0 with the groups after it up to the next group 0 (the groups before the first group 0 have no head).
 struct Unit {
   bool headed = false;
@@ -107,18 +116,34 @@ struct Batch {
   std::wstring error;
   std::size_t end = 0;  // where the pairs of the batch end (line or byte offset)
   std::size_t after_eof = 0, eof_at = 0;  // bytes left after the EOF record, and where it stood
+  // A piece of the file split on its own: lines are counted from its start until the pieces before are known.
+  std::size_t piece = 0;         // its number
+  std::size_t start = 0, limit = 0;  // where its split began, and the byte from which a record ends it
+  std::size_t stop = 0, lines = 0;   // where the next piece's first record stands, and the lines before it
+  bool ready = false;
 };
 
-// Splits the file into units on a thread of its own while the reader builds objects from the units before.
+// Splits the file into units on threads of their own while the reader builds objects from the units before.
+// A large text file is cut into pieces at lines that start a record; each piece is split on its own, and a
+// piece is taken only when the one before ended exactly where it began (else it is split again from there).
 class Unit_Stream {
  public:
   Unit_Stream(std::string_view data, const std::wstring& file, bool utf8, unsigned codePage,
               std::function<void(std::size_t)> progress)
-      : in_(data, file), utf8_(utf8), code_page_(codePage), progress_(std::move(progress)),
-        threaded_(data.size() >= kThreadFrom) {
+      : data_(data), file_(file), in_(data, file), utf8_(utf8), code_page_(codePage),
+        progress_(std::move(progress)), threaded_(data.size() >= kThreadFrom) {
+    const unsigned cores = Usable_Cores();
+    const unsigned splitters = in_.Binary() ? 1u : cores >= 8 ? 3u : cores >= 4 ? 2u : 1u;
+    pieces_ = threaded_ && splitters > 1 && data.size() >= 2 * kPiece;
+    batches_.resize(pieces_ ? splitters + 3 : 4);
     for (auto& b : batches_) free_.push_back(&b);
-    if (threaded_) worker_ = std::thread([this] { Produce(); });
-    else more_ = in_.Next(pair_);
+    if (pieces_) {
+      for (unsigned i = 0; i < splitters; ++i) workers_.emplace_back([this] { Split_Pieces(); });
+    } else if (threaded_) {
+      workers_.emplace_back([this] { Produce(); });
+    } else {
+      more_ = in_.Next(pair_);
+    }
   }
   ~Unit_Stream() {
     if (!threaded_) return;
@@ -127,7 +152,7 @@ class Unit_Stream {
       stop_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) w.join();
   }
   Unit_Stream(const Unit_Stream&) = delete;
   Unit_Stream& operator=(const Unit_Stream&) = delete;
@@ -147,20 +172,26 @@ class Unit_Stream {
         // Read inline: the batch before the current one is the one free to refill.
         next = previous_ != nullptr ? previous_ : free_.front();
         if (previous_ == nullptr) free_.pop_front();
-        Fill(next, pair_, more_);
+        Fill(next, in_, pair_, more_, at_, SIZE_MAX, kUnitsPerBatch);
+        Finish_Batch(next, in_);
+        if (progress_) progress_(in_.Position());
         previous_ = current_;
         current_ = next;
         index_ = 0;
         continue;
       }
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !full_.empty(); });
-        next = full_.front();
-        full_.pop_front();
-        if (previous_ != nullptr) free_.push_back(previous_);
+      if (pieces_) {
+        next = Next_Piece();
+      } else {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [this] { return !full_.empty(); });
+          next = full_.front();
+          full_.pop_front();
+          if (previous_ != nullptr) free_.push_back(previous_);
+        }
+        changed_.notify_all();
       }
-      changed_.notify_all();
       previous_ = current_;
       current_ = next;
       index_ = 0;
@@ -188,10 +219,12 @@ class Unit_Stream {
   // Files below 64 MB are split on the reader's own thread: a second thread saves little time on them and costs
   // processor time of its own (hand-overs, and the groups crossing between the two processors' caches).
   static constexpr std::size_t kThreadFrom = 64 << 20;
+  static constexpr std::size_t kPiece = 1 << 20;
 
   void Produce() {
     Pair_View p;
     bool more = in_.Next(p);
+    std::size_t at = 0;
     while (true) {
       Batch* b = nullptr;
       {
@@ -201,7 +234,9 @@ class Unit_Stream {
         b = free_.front();
         free_.pop_front();
       }
-      Fill(b, p, more);
+      Fill(b, in_, p, more, at, SIZE_MAX, kUnitsPerBatch);
+      Finish_Batch(b, in_);
+      if (progress_) progress_(in_.Position());
       {
         std::lock_guard<std::mutex> lock(mutex_);
         full_.push_back(b);
@@ -211,52 +246,183 @@ class Unit_Stream {
     }
   }
 
-  // Fills a batch with the units from pair `p` on; `more` says whether `p` holds a pair.
-  void Fill(Batch* b, Pair_View& p, bool& more) {
-    {
-      b->used = b->filled = 0;
-      while (more && b->used < kUnitsPerBatch) {
-        if (b->used == b->units.size()) b->units.emplace_back();
-        Unit& u = b->units[b->used++];
-        u.headed = p.code == 0;
-        u.line = p.line;
-        if (u.headed) {
-          u.name.assign(p.text);
-          more = in_.Next(p);
-        } else {
-          u.name.clear();
-        }
-        u.next_line = more ? p.line : 0;
-        u.first = b->filled;
-        while (more && p.code != 0) {
-          if (b->filled == b->groups.size()) b->groups.emplace_back();
-          Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
-          more = in_.Next(p);
-        }
-        u.count = b->filled - u.first;
+  // Fills a batch with the units from pair `p` (which starts at byte `at` of the reader) on, up to `most` units
+  // or a record that starts at or after byte `limit`; `more` says whether `p` holds a pair.
+  void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit,
+            std::size_t most) {
+    b->used = b->filled = 0;
+    while (more && b->used < most && !(p.code == 0 && at >= limit)) {
+      if (b->used == b->units.size()) b->units.emplace_back();
+      Unit& u = b->units[b->used++];
+      u.headed = p.code == 0;
+      u.line = p.line;
+      if (u.headed) {
+        u.name.assign(p.text);
+        at = in.Position();
+        more = in.Next(p);
+      } else {
+        u.name.clear();
       }
-      b->last = !more;
-      b->error = in_.Error();
-      b->end = in_.Reached();
-      b->after_eof = in_.After_Eof();
-      b->eof_at = in_.Eof_At();
-      if (progress_) progress_(in_.Position());
+      u.next_line = more ? p.line : 0;
+      u.first = b->filled;
+      while (more && p.code != 0) {
+        if (b->filled == b->groups.size()) b->groups.emplace_back();
+        Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
+        at = in.Position();
+        more = in.Next(p);
+      }
+      u.count = b->filled - u.first;
+    }
+    b->last = !more;
+  }
+  void Finish_Batch(Batch* b, const Pair_Reader& in) const {
+    b->error = in.Error();
+    b->end = in.Reached();
+    b->after_eof = in.After_Eof();
+    b->eof_at = in.Eof_At();
+  }
+
+  // The first line at or after byte `from` that starts a record ("0" alone, then a line that is no number); the
+  // end of the data when none does. A wrong guess costs only time: the piece is split again.
+  std::size_t Record_At_Or_After(std::size_t from) const {
+    const char* const d = data_.data();
+    const std::size_t n = data_.size();
+    if (from >= n) return n;
+    const void* nl = std::memchr(d + from - 1, '\n', n - from + 1);
+    std::size_t q = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - d) + 1 : n;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (q < n) {
+      const char* lf = static_cast<const char*>(std::memchr(d + q, '\n', n - q));
+      if (lf == nullptr) return n;
+      const std::size_t e = static_cast<std::size_t>(lf - d);
+      std::size_t i = q;
+      while (i < e && blank(d[i])) ++i;
+      bool zero = i < e && d[i] == '0';
+      if (zero) {
+        ++i;
+        while (i < e && blank(d[i])) ++i;
+        zero = i == e;
+      }
+      if (zero) {
+        std::size_t k = e + 1;
+        while (k < n && (d[k] == ' ' || d[k] == '\t')) ++k;
+        if (k < n && d[k] != '\n' && d[k] != '\r' && d[k] != '-' && d[k] != '+' && !(d[k] >= '0' && d[k] <= '9'))
+          return q;
+      }
+      q = e + 1;
+    }
+    return n;
+  }
+
+  // Splits piece `b->piece` from byte `start`, its lines counted from there.
+  void Split_Piece(Batch* b, std::size_t start) {
+    b->start = start;
+    b->stop = start;
+    b->lines = 0;
+    b->used = b->filled = 0;
+    b->last = false;
+    b->error.clear();
+    if (start >= b->limit && start < data_.size()) return;  // the piece before took all of it
+    Pair_Reader in(start == 0 ? data_ : data_.substr(start), file_);
+    Pair_View p;
+    std::size_t at = in.Position();
+    bool more = in.Next(p);
+    Fill(b, in, p, more, at, b->limit - std::min(b->limit, start), SIZE_MAX);
+    Finish_Batch(b, in);
+    if (more) {
+      b->stop = start + at;
+      b->lines = p.line - 1;
     }
   }
 
+  void Split_Pieces() {
+    while (true) {
+      Batch* b = nullptr;
+      std::size_t piece = 0, release = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The reader holds the pieces taken last and the one before it.
+        changed_.wait(lock, [this] { return stop_ || next_piece_ + 2 < taken_ + batches_.size(); });
+        if (stop_) return;
+        piece = next_piece_++;
+        b = &batches_[piece % batches_.size()];
+        b->piece = piece;
+        release = release_to_;
+      }
+      if (progress_ && release > 0) {
+        std::lock_guard<std::mutex> lock(release_mutex_);
+        progress_(release);
+      }
+      const std::size_t from = piece == 0 ? 0 : Record_At_Or_After(piece * kPiece);
+      b->limit = Record_At_Or_After((piece + 1) * kPiece);
+      Split_Piece(b, from);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        b->ready = true;
+      }
+      changed_.notify_all();
+      if (from >= data_.size()) return;  // the pieces after this one are empty
+    }
+  }
+
+  // The next piece in file order, taken where the one before ended, with its lines counted from the file's start.
+  Batch* Next_Piece() {
+    Batch* b = &batches_[taken_ % batches_.size()];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return b->ready && b->piece == taken_; });
+      b->ready = false;
+    }
+    if (taken_ > 0 && b->start != stop_at_) Split_Piece(b, stop_at_);
+    for (std::size_t i = 0; i < b->used; ++i) {
+      Unit& u = b->units[i];
+      u.line += lines_;
+      if (u.next_line != 0) u.next_line += lines_;
+    }
+    if (b->last) {
+      // A damaged pair names its line, which only a read from the start can count.
+      if (!b->error.empty() && b->start > 0) {
+        Pair_Reader whole(data_, file_);
+        Pair_View p;
+        while (whole.Next(p)) {
+        }
+        Finish_Batch(b, whole);
+      } else {
+        b->end += lines_;
+        if (b->eof_at != 0) b->eof_at += lines_;
+      }
+    }
+    stop_at_ = b->stop;
+    lines_ += b->lines;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++taken_;  // the batch before the current one is free again
+      release_to_ = b->start;
+    }
+    changed_.notify_all();
+    return b;
+  }
+
+  std::string_view data_;
+  std::wstring file_;
   Pair_Reader in_;
   bool utf8_;
   unsigned code_page_;
   std::function<void(std::size_t)> progress_;
-  Batch batches_[4];
+  std::vector<Batch> batches_;
   std::deque<Batch*> free_, full_;
-  std::mutex mutex_;
+  std::mutex mutex_, release_mutex_;
   std::condition_variable changed_;
   bool stop_ = false;
   bool threaded_;
-  std::thread worker_;
+  bool pieces_ = false;
+  std::vector<std::thread> workers_;
   Pair_View pair_;  // without the thread: the pair read ahead
   bool more_ = false;
+  std::size_t at_ = 0;
+  // Pieces: the next to split, the first not yet taken, and where the pages before can be given back.
+  std::size_t next_piece_ = 0, taken_ = 0, release_to_ = 0;
+  std::size_t stop_at_ = 0, lines_ = 0;  // where the piece taken last ended, and the lines before that
   // The reader's side.
   Batch* current_ = nullptr;
   Batch* previous_ = nullptr;
@@ -765,6 +931,10 @@ class Reader {
       GcDbEntity* parent;  // of an attribute, vertex or sequence end
       bool filled;
     };
+    if (fill_ == nullptr) {
+      const unsigned cores = Usable_Cores();
+      fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
+    }
     std::vector<Job> jobs;
     GcDbEntity* parent = nullptr;
     const std::function<void(std::size_t)> fill = [&](std::size_t i) {
@@ -825,10 +995,6 @@ class Reader {
   void Read_Entities(GcDbObjectId blockId, GcDbObjectId* endId = nullptr, bool here = false) {
     if (!here) Advance();
     if (blockId.isNull() && release_ >= 1012 && At_Record()) {
-      if (fill_ == nullptr) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
-      }
       Read_Entities_In_Parallel();
       return;
     }
