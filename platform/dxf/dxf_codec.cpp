@@ -25,6 +25,7 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_heap.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -448,14 +449,16 @@ class Fill_Pool {
   Fill_Pool(const Fill_Pool&) = delete;
   Fill_Pool& operator=(const Fill_Pool&) = delete;
 
-  // Runs job(i) for every i below n on the workers and this thread; returns when all are done.
-  void Run(std::size_t n, const std::function<void(std::size_t)>& job) {
+  // Runs job(i) for every i below n on the workers and this thread, and `aside` once on a worker; returns when
+  // all are done.
+  void Run(std::size_t n, const std::function<void(std::size_t)>& job, void (*aside)() = nullptr) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = &job;
       count_ = n;
       next_ = 0;
       busy_ = threads_.size();
+      aside_ = aside;
       ++generation_;
     }
     wake_.notify_all();
@@ -474,6 +477,7 @@ class Fill_Pool {
   void Work() {
     GcDbKeptPool pool;
     std::uint64_t seen = 0;
+    void (*aside)() = nullptr;
     while (true) {
       const std::function<void(std::size_t)>* job = nullptr;
       {
@@ -482,7 +486,10 @@ class Fill_Pool {
         if (stop_) return;
         seen = generation_;
         job = job_;
+        std::swap(aside, aside_);
       }
+      if (aside != nullptr) aside();
+      aside = nullptr;
       Take(*job);
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -499,6 +506,7 @@ class Fill_Pool {
   std::size_t count_ = 0, busy_ = 0;
   std::atomic<std::size_t> next_{0};
   std::uint64_t generation_ = 0;
+  void (*aside_)() = nullptr;
   bool stop_ = false;
 };
 
@@ -922,6 +930,7 @@ class Reader {
     return gcdbCreateForRecord(known.text, true, runtime);
   }
 
+  static constexpr std::size_t kObjects_Ahead = 6 << 20;
   // The ENTITIES section of a drawing with handles, a batch at a time: objects are made and added in file
   // order, filled from their records on several threads, then given their owners in file order.
   void Read_Entities_In_Parallel() {
@@ -971,7 +980,8 @@ class Reader {
         }
       }
       db_->Set_Shared_Lookup(true);
-      fill_->Run(jobs.size(), fill);
+      // Meanwhile a worker has the pages of the next batch's objects backed, which this thread would wait for.
+      fill_->Run(jobs.size(), fill, [] { gcdb_heap::Prepare(kObjects_Ahead); });
       db_->Set_Shared_Lookup(false);
       for (const Job& j : jobs) {
         u_ = j.unit;
