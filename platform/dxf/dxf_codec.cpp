@@ -92,6 +92,11 @@ struct Mapped_File {
   std::string_view data;
 };
 
+// Files below 64 MB are split on the reader's own thread: a second thread saves little time on them and costs
+// processor time of its own (hand-overs, and the groups crossing between the two processors' caches). Larger
+// text files are cut into pieces of about a megabyte.
+std::atomic<std::size_t> g_split_from{64 << 20}, g_piece{1 << 20};
+
 // Processors this process may run on.
 unsigned Usable_Cores() {
   cpu_set_t set;
@@ -132,10 +137,11 @@ class Unit_Stream {
   Unit_Stream(std::string_view data, const std::wstring& file, bool utf8, unsigned codePage,
               std::function<void(std::size_t)> progress)
       : data_(data), file_(file), in_(data, file), utf8_(utf8), code_page_(codePage),
-        progress_(std::move(progress)), threaded_(data.size() >= kThreadFrom) {
+        progress_(std::move(progress)), threaded_(data.size() >= g_split_from.load()),
+        piece_(std::max<std::size_t>(g_piece.load(), 1)) {
     const unsigned cores = Usable_Cores();
-    const unsigned splitters = in_.Binary() ? 1u : cores >= 8 ? 3u : cores >= 4 ? 2u : 1u;
-    pieces_ = threaded_ && splitters > 1 && data.size() >= 2 * kPiece;
+    const unsigned splitters = cores >= 8 ? 3u : cores >= 4 ? 2u : 1u;
+    pieces_ = threaded_ && !in_.Binary() && data.size() >= 2 * piece_;
     batches_.resize(pieces_ ? splitters + 3 : 4);
     for (auto& b : batches_) free_.push_back(&b);
     if (pieces_) {
@@ -217,10 +223,6 @@ class Unit_Stream {
 
  private:
   static constexpr std::size_t kUnitsPerBatch = 2048;
-  // Files below 64 MB are split on the reader's own thread: a second thread saves little time on them and costs
-  // processor time of its own (hand-overs, and the groups crossing between the two processors' caches).
-  static constexpr std::size_t kThreadFrom = 64 << 20;
-  static constexpr std::size_t kPiece = 1 << 20;
 
   void Produce() {
     Pair_View p;
@@ -354,8 +356,8 @@ class Unit_Stream {
         std::lock_guard<std::mutex> lock(release_mutex_);
         progress_(release);
       }
-      const std::size_t from = piece == 0 ? 0 : Record_At_Or_After(piece * kPiece);
-      b->limit = Record_At_Or_After((piece + 1) * kPiece);
+      const std::size_t from = piece == 0 ? 0 : Record_At_Or_After(piece * piece_);
+      b->limit = Record_At_Or_After((piece + 1) * piece_);
       Split_Piece(b, from);
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -416,6 +418,7 @@ class Unit_Stream {
   std::condition_variable changed_;
   bool stop_ = false;
   bool threaded_;
+  std::size_t piece_;
   bool pieces_ = false;
   std::vector<std::thread> workers_;
   Pair_View pair_;  // without the thread: the pair read ahead
@@ -1549,6 +1552,11 @@ struct Auto_Register {
 namespace gcad_host {
 
 void Register_Dxf_Codec() { gcdbSetFileCodec(&gcdxf::g_codec); }
+
+void Set_Split_Sizes(std::size_t bytes, std::size_t piece) {
+  gcdxf::g_split_from = bytes;
+  gcdxf::g_piece = piece;
+}
 
 std::shared_ptr<GcDbDatabase> Open_Drawing(const std::wstring& path, std::wstring& error) {
   Register_Dxf_Codec();
