@@ -189,6 +189,18 @@ class Unit_Stream {
       }
       if (pieces_) {
         next = Next_Piece();
+        // A piece without records holds nothing the reader needs: the batch before stays the one kept.
+        if (next->used > 0 || next->last) {
+          previous_ = current_;
+          current_ = next;
+          index_ = 0;
+        }
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          held_from_ = (previous_ != nullptr ? previous_ : current_ != nullptr ? current_ : next)->piece;
+        }
+        changed_.notify_all();
+        continue;
       } else {
         {
           std::unique_lock<std::mutex> lock(mutex_);
@@ -344,8 +356,8 @@ class Unit_Stream {
       std::size_t piece = 0, release = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        // The reader holds the pieces taken last and the one before it.
-        changed_.wait(lock, [this] { return stop_ || next_piece_ + 2 < taken_ + batches_.size(); });
+        // The reader holds the pieces from `held_from_` on.
+        changed_.wait(lock, [this] { return stop_ || next_piece_ < held_from_ + batches_.size(); });
         if (stop_) return;
         piece = next_piece_++;
         b = &batches_[piece % batches_.size()];
@@ -399,10 +411,9 @@ class Unit_Stream {
     lines_ += b->lines;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ++taken_;  // the batch before the current one is free again
+      ++taken_;
       release_to_ = b->start;
     }
-    changed_.notify_all();
     return b;
   }
 
@@ -424,8 +435,9 @@ class Unit_Stream {
   Pair_View pair_;  // without the thread: the pair read ahead
   bool more_ = false;
   std::size_t at_ = 0;
-  // Pieces: the next to split, the first not yet taken, and where the pages before can be given back.
-  std::size_t next_piece_ = 0, taken_ = 0, release_to_ = 0;
+  // Pieces: the next to split, the first not yet taken, the first the reader still holds, and where the pages
+  // before can be given back.
+  std::size_t next_piece_ = 0, taken_ = 0, held_from_ = 0, release_to_ = 0;
   std::size_t stop_at_ = 0, lines_ = 0;  // where the piece taken last ended, and the lines before that
   // The reader's side.
   Batch* current_ = nullptr;
@@ -452,9 +464,8 @@ class Fill_Pool {
   Fill_Pool(const Fill_Pool&) = delete;
   Fill_Pool& operator=(const Fill_Pool&) = delete;
 
-  // Runs job(i) for every i below n on the workers and this thread, and `aside` once on a worker; returns when
-  // all are done.
-  void Run(std::size_t n, const std::function<void(std::size_t)>& job, void (*aside)() = nullptr) {
+  // Starts job(i) for every i below n on the workers, and `aside` once on one of them; `job` lives until Wait.
+  void Start(std::size_t n, const std::function<void(std::size_t)>& job, void (*aside)() = nullptr) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = &job;
@@ -465,7 +476,14 @@ class Fill_Pool {
       ++generation_;
     }
     wake_.notify_all();
-    Take(job);
+    started_ = &job;
+  }
+  bool Busy() const { return started_ != nullptr; }
+  // Helps with the jobs started last; returns when they are done.
+  void Wait() {
+    if (started_ == nullptr) return;
+    Take(*started_);
+    started_ = nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     job_ = nullptr;
@@ -510,6 +528,7 @@ class Fill_Pool {
   std::atomic<std::size_t> next_{0};
   std::uint64_t generation_ = 0;
   void (*aside_)() = nullptr;
+  const std::function<void(std::size_t)>* started_ = nullptr;  // the caller's side
   bool stop_ = false;
 };
 
@@ -935,25 +954,60 @@ class Reader {
 
   static constexpr std::size_t kObjects_Ahead = 6 << 20;
   // The ENTITIES section of a drawing with handles, a batch at a time: objects are made and added in file
-  // order, filled from their records on several threads, then given their owners in file order.
+  // order, filled from their records on several threads while the next batch is made, then given their owners
+  // in file order.
   void Read_Entities_In_Parallel() {
     struct Job {
       GcDbObject* object;
-      const Unit* unit;
+      const GcDbGroup* groups;
+      std::size_t count;
       GcDbEntity* parent;  // of an attribute, vertex or sequence end
       bool filled;
+      bool paper;  // group 67 puts it into paper space
     };
     if (fill_ == nullptr) {
       const unsigned cores = Usable_Cores();
       fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
     }
-    std::vector<Job> jobs;
+    std::vector<Job> jobs[2];
+    const std::function<void(std::size_t)> fills[2] = {
+        [&](std::size_t i) {
+          if (const Job& j = jobs[0][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
+        },
+        [&](std::size_t i) {
+          if (const Job& j = jobs[1][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
+        }};
+    // The batch being filled (of the two, the one not being made), and the entity whose followers come next.
+    bool filling = false;
     GcDbEntity* parent = nullptr;
-    const std::function<void(std::size_t)> fill = [&](std::size_t i) {
-      if (!jobs[i].filled) jobs[i].object->dxfInGroups(in_->Groups(*jobs[i].unit), jobs[i].unit->count);
+    bool parentFilling = false;  // the parent is in the batch being filled
+    auto wait = [&] {
+      fill_->Wait();
+      parentFilling = false;
     };
+    auto give_owners = [&](const std::vector<Job>& done) {
+      for (const Job& j : done) {
+        if (j.parent != nullptr) {
+          j.object->Set_Owner_Raw(j.parent->objectId());
+          continue;
+        }
+        GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
+        if (owner == nullptr) {
+          if (spaces_[j.paper ? 1 : 0] == nullptr) wait();  // the space's record takes a fresh handle
+          owner = Space(j.paper);
+        } else {
+          owner = Owner_By_Space(owner, j.paper);
+        }
+        j.object->Set_Owner_Raw(owner->objectId());
+        owner->Append_Read(j.object->objectId());
+      }
+    };
+    // Handles are looked up from the fill workers while this thread adds objects.
+    db_->Set_Shared_Lookup(true);
+    int making = 0;
     while (!At_End_Of_Section()) {
-      jobs.clear();
+      std::vector<Job>& made = jobs[making];
+      made.clear();
       const std::size_t rest = in_->Batch_Rest();
       std::size_t k = 0;
       for (; k < rest; ++k) {
@@ -962,9 +1016,15 @@ class Reader {
         const Known_Kind& known = Entity_Kind_Of();
         const Entity_Kind kind = known.kind;
         const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
+        // A parent is given its followers only once its own fill is done.
+        if (sub && parentFilling) wait();
         GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
-        const GcDbObjectId id = Add(o, Handle_In());
-        jobs.push_back({o, u_, sub ? parent : nullptr, false});
+        const std::uint64_t handle = Handle_In();
+        // A missing or repeated handle is replaced by a fresh one, which is looked for while nothing else is.
+        if (fill_->Busy() && (handle == 0 || Taken(handle))) wait();
+        const GcDbObjectId id = Add(o, handle);
+        auto* e = GcDbEntity::cast(o);
+        made.push_back({o, Groups(), u_->count, sub ? parent : nullptr, false, e != nullptr && Last_Int(67, 0) != 0});
         if (sub) {
           if (kind == kSeqend) {
             parent->Set_Sequence_End(id);
@@ -973,34 +1033,37 @@ class Reader {
             parent->Append_Sub_Read(id);
           }
         } else {
-          auto* e = GcDbEntity::cast(o);
           parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && Last_Int(66, 0) != 0) ? e : nullptr;
+          parentFilling = false;
         }
         // Classes registered at run time file through their own code: one at a time.
         if (gcdbFilesOwnFields(o)) {
+          wait();
+          db_->Set_Shared_Lookup(false);
           o->dxfInGroups(Groups(), u_->count);
-          jobs.back().filled = true;
+          db_->Set_Shared_Lookup(true);
+          made.back().filled = true;
         }
       }
-      db_->Set_Shared_Lookup(true);
-      // Meanwhile a worker has the pages of the next batch's objects backed, which this thread would wait for.
-      fill_->Run(jobs.size(), fill, [] { gcdb_heap::Prepare(kObjects_Ahead); });
-      db_->Set_Shared_Lookup(false);
-      for (const Job& j : jobs) {
-        u_ = j.unit;
-        if (j.parent != nullptr) {
-          j.object->Set_Owner_Raw(j.parent->objectId());
-          continue;
-        }
-        GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
-        const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
-        if (owner == nullptr) owner = Space(paper);
-        else owner = Owner_By_Space(owner, paper);
-        j.object->Set_Owner_Raw(owner->objectId());
-        owner->Append_Read(j.object->objectId());
-      }
+      // The batch before is filled: this one is filled while the batch before gets its owners and the next is
+      // made. Meanwhile a worker has the pages of the next objects backed, which this thread would wait for.
+      wait();
+      fill_->Start(made.size(), fills[making], [] { gcdb_heap::Prepare(kObjects_Ahead); });
+      parentFilling = parent != nullptr;
+      if (filling) give_owners(jobs[1 - making]);
+      filling = true;
+      making = 1 - making;
       u_ = in_->Skip(k);
     }
+    wait();
+    db_->Set_Shared_Lookup(false);
+    if (filling) give_owners(jobs[1 - making]);
+  }
+
+  // An object already holds the handle.
+  bool Taken(std::uint64_t handle) const {
+    const GcDbStub* stub = db_->Stub_Of(handle, false);
+    return stub != nullptr && stub->object != nullptr;
   }
 
   // Entities up to ENDBLK (into a block) or ENDSEC; attributes and vertices go to the entity before them.
