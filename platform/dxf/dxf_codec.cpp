@@ -179,7 +179,7 @@ class Unit_Stream {
         // Read inline: the batch before the current one is the one free to refill.
         next = previous_ != nullptr ? previous_ : free_.front();
         if (previous_ == nullptr) free_.pop_front();
-        Fill(next, in_, pair_, more_, at_, SIZE_MAX, kUnitsPerBatch);
+        Fill<false>(next, in_, pair_, more_, at_, SIZE_MAX, kUnitsPerBatch);
         Finish_Batch(next, in_);
         if (progress_) progress_(in_.Position());
         previous_ = current_;
@@ -249,7 +249,7 @@ class Unit_Stream {
         b = free_.front();
         free_.pop_front();
       }
-      Fill(b, in_, p, more, at, SIZE_MAX, kUnitsPerBatch);
+      Fill<false>(b, in_, p, more, at, SIZE_MAX, kUnitsPerBatch);
       Finish_Batch(b, in_);
       if (progress_) progress_(in_.Position());
       {
@@ -261,19 +261,20 @@ class Unit_Stream {
     }
   }
 
-  // Fills a batch with the units from pair `p` (which starts at byte `at` of the reader) on, up to `most` units
-  // or a record that starts at or after byte `limit`; `more` says whether `p` holds a pair.
+  // Fills a batch with the units from pair `p` on, up to `most` units or (kLimited) a record that starts at or
+  // after byte `limit` of the reader (`at` is where `p` starts); `more` says whether `p` holds a pair.
+  template <bool kLimited>
   void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit,
             std::size_t most) {
     b->used = b->filled = 0;
-    while (more && b->used < most && !(p.code == 0 && at >= limit)) {
+    while (more && b->used < most && !(kLimited && p.code == 0 && at >= limit)) {
       if (b->used == b->units.size()) b->units.emplace_back();
       Unit& u = b->units[b->used++];
       u.headed = p.code == 0;
       u.line = p.line;
       if (u.headed) {
-        u.name.assign(p.text);
-        at = in.Position();
+        if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
+        if constexpr (kLimited) at = in.Position();
         more = in.Next(p);
       } else {
         u.name.clear();
@@ -283,7 +284,7 @@ class Unit_Stream {
       while (more && p.code != 0) {
         if (b->filled == b->groups.size()) b->groups.emplace_back();
         Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
-        at = in.Position();
+        if constexpr (kLimited) at = in.Position();
         more = in.Next(p);
       }
       u.count = b->filled - u.first;
@@ -342,7 +343,7 @@ class Unit_Stream {
     Pair_View p;
     std::size_t at = in.Position();
     bool more = in.Next(p);
-    Fill(b, in, p, more, at, b->limit - std::min(b->limit, start), SIZE_MAX);
+    Fill<true>(b, in, p, more, at, b->limit - std::min(b->limit, start), SIZE_MAX);
     Finish_Batch(b, in);
     if (more) {
       b->stop = start + at;

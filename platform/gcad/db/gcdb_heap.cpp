@@ -37,7 +37,7 @@ struct Heap {
 };
 
 // Never destroyed: objects are still given back while the program ends.
-Heap& The_Heap() {
+[[gnu::always_inline]] inline Heap& The_Heap() {
   static Heap* heap = new Heap;
   return *heap;
 }
