@@ -479,7 +479,6 @@ class Fill_Pool {
     wake_.notify_all();
     started_ = &job;
   }
-  bool Busy() const { return started_ != nullptr; }
   // Helps with the jobs started last; returns when they are done.
   void Wait() {
     if (started_ == nullptr) return;
@@ -540,6 +539,7 @@ class Reader {
   std::function<void(std::size_t)> on_progress;
 
   bool Run(std::string_view data, std::wstring& error) {
+    large_ = data.size() >= g_split_from.load();
     Find_Encoding(data);
     Unit_Stream stream(data, file_, utf8_, code_page_, on_progress);
     in_ = &stream;
@@ -953,7 +953,7 @@ class Reader {
     return gcdbCreateForRecord(known.text, true, runtime);
   }
 
-  static constexpr std::size_t kObjects_Ahead = 6 << 20;
+  static void Back_Objects_Ahead() { gcdb_heap::Prepare(6 << 20); }
   // The ENTITIES section of a drawing with handles, a batch at a time: objects are made and added in file
   // order, filled from their records on several threads while the next batch is made, then given their owners
   // in file order.
@@ -1021,9 +1021,14 @@ class Reader {
         if (sub && parentFilling) wait();
         GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
         const std::uint64_t handle = Handle_In();
-        // A missing or repeated handle is replaced by a fresh one, which is looked for while nothing else is.
-        if (fill_->Busy() && (handle == 0 || Taken(handle))) wait();
-        const GcDbObjectId id = Add(o, handle);
+        GcDbObjectId id;
+        if (handle != 0 && db_->Add_Read_Object(handle, o)) {
+          id = o->objectId();
+        } else {
+          // A missing or repeated handle is replaced by a fresh one, which is looked for while nothing else is.
+          wait();
+          id = Add(o, handle);
+        }
         auto* e = GcDbEntity::cast(o);
         made.push_back({o, Groups(), u_->count, sub ? parent : nullptr, false, e != nullptr && Last_Int(67, 0) != 0});
         if (sub) {
@@ -1049,7 +1054,7 @@ class Reader {
       // The batch before is filled: this one is filled while the batch before gets its owners and the next is
       // made. Meanwhile a worker has the pages of the next objects backed, which this thread would wait for.
       wait();
-      fill_->Start(made.size(), fills[making], [] { gcdb_heap::Prepare(kObjects_Ahead); });
+      fill_->Start(made.size(), fills[making], large_ ? Back_Objects_Ahead : nullptr);
       parentFilling = parent != nullptr;
       if (filling) give_owners(jobs[1 - making]);
       filling = true;
@@ -1059,12 +1064,6 @@ class Reader {
     wait();
     db_->Set_Shared_Lookup(false);
     if (filling) give_owners(jobs[1 - making]);
-  }
-
-  // An object already holds the handle.
-  bool Taken(std::uint64_t handle) const {
-    const GcDbStub* stub = db_->Stub_Of(handle, false);
-    return stub != nullptr && stub->object != nullptr;
   }
 
   // Entities up to ENDBLK (into a block) or ENDSEC; attributes and vertices go to the entity before them.
@@ -1211,6 +1210,7 @@ class Reader {
   Unit_Stream* in_ = nullptr;
   const Unit* u_ = nullptr;
   std::unique_ptr<Fill_Pool> fill_;
+  bool large_ = false;  // split on threads of its own, its objects' pages backed ahead
   GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
   Known_Kind known_kinds_[4];
