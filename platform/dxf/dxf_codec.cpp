@@ -479,10 +479,10 @@ class Fill_Pool {
     wake_.notify_all();
     started_ = &job;
   }
-  // Helps with the jobs started last; returns when they are done.
-  void Wait() {
+  // Helps with the jobs started last (unless `help` is false); returns when they are done.
+  void Wait(bool help = true) {
     if (started_ == nullptr) return;
-    Take(*started_);
+    if (help) Take(*started_);
     started_ = nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
@@ -978,6 +978,11 @@ class Reader {
         [&](std::size_t i) {
           if (const Job& j = jobs[1][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
         }};
+    // The jobs and their records outlive the fill, also when a record throws.
+    struct Drain {
+      Fill_Pool* pool;
+      ~Drain() { pool->Wait(false); }
+    } drain{fill_.get()};
     // The batch being filled (of the two, the one not being made), and the entity whose followers come next.
     bool filling = false;
     GcDbEntity* parent = nullptr;
