@@ -1,6 +1,7 @@
 // Drawing files for the host: open a DXF (Linux or Windows path) into a database, save it, summarise it.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@ namespace gcad_host {
 
 // Registers the DXF codec with the database (also done when the library loads).
 void Register_Dxf_Codec();
+
+// Files of `bytes` and more are split into records on threads of their own, text files cut into pieces of about
+// `piece` bytes (64 MB and 1 MB unless set; tests set them low to read small files so).
+void Set_Split_Sizes(std::size_t bytes, std::size_t piece);
 
 // Opens a drawing; null with `error` naming the file and the line when it cannot be read.
 std::shared_ptr<GcDbDatabase> Open_Drawing(const std::wstring& path, std::wstring& error);

@@ -1,5 +1,6 @@
 // The DXF codec: sections of a file into database objects and back, through each class's field table.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -23,6 +25,7 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_heap.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -89,6 +92,18 @@ struct Mapped_File {
   std::string_view data;
 };
 
+// Files below 64 MB are split on the reader's own thread: a second thread saves little time on them and costs
+// processor time of its own (hand-overs, and the groups crossing between the two processors' caches). Larger
+// text files are cut into pieces of about a megabyte.
+std::atomic<std::size_t> g_split_from{64 << 20}, g_piece{1 << 20};
+
+// Processors this process may run on.
+unsigned Usable_Cores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A group 0 with the groups after it up to the next group 0 (the groups before the first group 0 have no head).
 struct Unit {
   bool headed = false;
@@ -107,18 +122,35 @@ struct Batch {
   std::wstring error;
   std::size_t end = 0;  // where the pairs of the batch end (line or byte offset)
   std::size_t after_eof = 0, eof_at = 0;  // bytes left after the EOF record, and where it stood
+  // A piece of the file split on its own: lines are counted from its start until the pieces before are known.
+  std::size_t piece = 0;         // its number
+  std::size_t start = 0, limit = 0;  // where its split began, and the byte from which a record ends it
+  std::size_t stop = 0, lines = 0;   // where the next piece's first record stands, and the lines before it
+  bool ready = false;
 };
 
-// Splits the file into units on a thread of its own while the reader builds objects from the units before.
+// Splits the file into units on threads of their own while the reader builds objects from the units before.
+// A large text file is cut into pieces at lines that start a record; each piece is split on its own, and a
+// piece is taken only when the one before ended exactly where it began (else it is split again from there).
 class Unit_Stream {
  public:
   Unit_Stream(std::string_view data, const std::wstring& file, bool utf8, unsigned codePage,
               std::function<void(std::size_t)> progress)
-      : in_(data, file), utf8_(utf8), code_page_(codePage), progress_(std::move(progress)),
-        threaded_(data.size() >= kThreadFrom) {
+      : data_(data), file_(file), in_(data, file), utf8_(utf8), code_page_(codePage),
+        progress_(std::move(progress)), threaded_(data.size() >= g_split_from.load()),
+        piece_(std::max<std::size_t>(g_piece.load(), 1)) {
+    const unsigned cores = Usable_Cores();
+    const unsigned splitters = cores >= 8 ? 3u : cores >= 4 ? 2u : 1u;
+    pieces_ = threaded_ && !in_.Binary() && data.size() >= 2 * piece_;
+    batches_.resize(pieces_ ? splitters + 3 : 4);
     for (auto& b : batches_) free_.push_back(&b);
-    if (threaded_) worker_ = std::thread([this] { Produce(); });
-    else more_ = in_.Next(pair_);
+    if (pieces_) {
+      for (unsigned i = 0; i < splitters; ++i) workers_.emplace_back([this] { Split_Pieces(); });
+    } else if (threaded_) {
+      workers_.emplace_back([this] { Produce(); });
+    } else {
+      more_ = in_.Next(pair_);
+    }
   }
   ~Unit_Stream() {
     if (!threaded_) return;
@@ -127,7 +159,7 @@ class Unit_Stream {
       stop_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    for (auto& w : workers_) w.join();
   }
   Unit_Stream(const Unit_Stream&) = delete;
   Unit_Stream& operator=(const Unit_Stream&) = delete;
@@ -147,20 +179,38 @@ class Unit_Stream {
         // Read inline: the batch before the current one is the one free to refill.
         next = previous_ != nullptr ? previous_ : free_.front();
         if (previous_ == nullptr) free_.pop_front();
-        Fill(next, pair_, more_);
+        Fill<false>(next, in_, pair_, more_, at_, SIZE_MAX, kUnitsPerBatch);
+        Finish_Batch(next, in_);
+        if (progress_) progress_(in_.Position());
         previous_ = current_;
         current_ = next;
         index_ = 0;
         continue;
       }
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !full_.empty(); });
-        next = full_.front();
-        full_.pop_front();
-        if (previous_ != nullptr) free_.push_back(previous_);
+      if (pieces_) {
+        next = Next_Piece();
+        // A piece without records holds nothing the reader needs: the batch before stays the one kept.
+        if (next->used > 0 || next->last) {
+          previous_ = current_;
+          current_ = next;
+          index_ = 0;
+        }
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          held_from_ = (previous_ != nullptr ? previous_ : current_ != nullptr ? current_ : next)->piece;
+        }
+        changed_.notify_all();
+        continue;
+      } else {
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          changed_.wait(lock, [this] { return !full_.empty(); });
+          next = full_.front();
+          full_.pop_front();
+          if (previous_ != nullptr) free_.push_back(previous_);
+        }
+        changed_.notify_all();
       }
-      changed_.notify_all();
       previous_ = current_;
       current_ = next;
       index_ = 0;
@@ -185,13 +235,11 @@ class Unit_Stream {
 
  private:
   static constexpr std::size_t kUnitsPerBatch = 2048;
-  // Files below 64 MB are split on the reader's own thread: a second thread saves little time on them and costs
-  // processor time of its own (hand-overs, and the groups crossing between the two processors' caches).
-  static constexpr std::size_t kThreadFrom = 64 << 20;
 
   void Produce() {
     Pair_View p;
     bool more = in_.Next(p);
+    std::size_t at = 0;
     while (true) {
       Batch* b = nullptr;
       {
@@ -201,7 +249,9 @@ class Unit_Stream {
         b = free_.front();
         free_.pop_front();
       }
-      Fill(b, p, more);
+      Fill<false>(b, in_, p, more, at, SIZE_MAX, kUnitsPerBatch);
+      Finish_Batch(b, in_);
+      if (progress_) progress_(in_.Position());
       {
         std::lock_guard<std::mutex> lock(mutex_);
         full_.push_back(b);
@@ -211,52 +261,185 @@ class Unit_Stream {
     }
   }
 
-  // Fills a batch with the units from pair `p` on; `more` says whether `p` holds a pair.
-  void Fill(Batch* b, Pair_View& p, bool& more) {
-    {
-      b->used = b->filled = 0;
-      while (more && b->used < kUnitsPerBatch) {
-        if (b->used == b->units.size()) b->units.emplace_back();
-        Unit& u = b->units[b->used++];
-        u.headed = p.code == 0;
-        u.line = p.line;
-        if (u.headed) {
-          u.name.assign(p.text);
-          more = in_.Next(p);
-        } else {
-          u.name.clear();
-        }
-        u.next_line = more ? p.line : 0;
-        u.first = b->filled;
-        while (more && p.code != 0) {
-          if (b->filled == b->groups.size()) b->groups.emplace_back();
-          Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
-          more = in_.Next(p);
-        }
-        u.count = b->filled - u.first;
+  // Fills a batch with the units from pair `p` on, up to `most` units or (kLimited) a record that starts at or
+  // after byte `limit` of the reader (`at` is where `p` starts); `more` says whether `p` holds a pair.
+  template <bool kLimited>
+  void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit,
+            std::size_t most) {
+    b->used = b->filled = 0;
+    while (more && b->used < most && !(kLimited && p.code == 0 && at >= limit)) {
+      if (b->used == b->units.size()) b->units.emplace_back();
+      Unit& u = b->units[b->used++];
+      u.headed = p.code == 0;
+      u.line = p.line;
+      if (u.headed) {
+        if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
+        if constexpr (kLimited) at = in.Position();
+        more = in.Next(p);
+      } else {
+        u.name.clear();
       }
-      b->last = !more;
-      b->error = in_.Error();
-      b->end = in_.Reached();
-      b->after_eof = in_.After_Eof();
-      b->eof_at = in_.Eof_At();
-      if (progress_) progress_(in_.Position());
+      u.next_line = more ? p.line : 0;
+      u.first = b->filled;
+      while (more && p.code != 0) {
+        if (b->filled == b->groups.size()) b->groups.emplace_back();
+        Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
+        if constexpr (kLimited) at = in.Position();
+        more = in.Next(p);
+      }
+      u.count = b->filled - u.first;
+    }
+    b->last = !more;
+  }
+  void Finish_Batch(Batch* b, const Pair_Reader& in) const {
+    b->error = in.Error();
+    b->end = in.Reached();
+    b->after_eof = in.After_Eof();
+    b->eof_at = in.Eof_At();
+  }
+
+  // The first line at or after byte `from` that starts a record ("0" alone, then a line that is no number); the
+  // end of the data when none does. A wrong guess costs only time: the piece is split again.
+  std::size_t Record_At_Or_After(std::size_t from) const {
+    const char* const d = data_.data();
+    const std::size_t n = data_.size();
+    if (from >= n) return n;
+    const void* nl = std::memchr(d + from - 1, '\n', n - from + 1);
+    std::size_t q = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - d) + 1 : n;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (q < n) {
+      const char* lf = static_cast<const char*>(std::memchr(d + q, '\n', n - q));
+      if (lf == nullptr) return n;
+      const std::size_t e = static_cast<std::size_t>(lf - d);
+      std::size_t i = q;
+      while (i < e && blank(d[i])) ++i;
+      bool zero = i < e && d[i] == '0';
+      if (zero) {
+        ++i;
+        while (i < e && blank(d[i])) ++i;
+        zero = i == e;
+      }
+      if (zero) {
+        std::size_t k = e + 1;
+        while (k < n && (d[k] == ' ' || d[k] == '\t')) ++k;
+        if (k < n && d[k] != '\n' && d[k] != '\r' && d[k] != '-' && d[k] != '+' && !(d[k] >= '0' && d[k] <= '9'))
+          return q;
+      }
+      q = e + 1;
+    }
+    return n;
+  }
+
+  // Splits piece `b->piece` from byte `start`, its lines counted from there.
+  void Split_Piece(Batch* b, std::size_t start) {
+    b->start = start;
+    b->stop = start;
+    b->lines = 0;
+    b->used = b->filled = 0;
+    b->last = false;
+    b->error.clear();
+    if (start >= b->limit && start < data_.size()) return;  // the piece before took all of it
+    Pair_Reader in(start == 0 ? data_ : data_.substr(start), file_);
+    Pair_View p;
+    std::size_t at = in.Position();
+    bool more = in.Next(p);
+    Fill<true>(b, in, p, more, at, b->limit - std::min(b->limit, start), SIZE_MAX);
+    Finish_Batch(b, in);
+    if (more) {
+      b->stop = start + at;
+      b->lines = p.line - 1;
     }
   }
 
+  void Split_Pieces() {
+    while (true) {
+      Batch* b = nullptr;
+      std::size_t piece = 0, release = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The reader holds the pieces from `held_from_` on.
+        changed_.wait(lock, [this] { return stop_ || next_piece_ < held_from_ + batches_.size(); });
+        if (stop_) return;
+        piece = next_piece_++;
+        b = &batches_[piece % batches_.size()];
+        b->piece = piece;
+        release = release_to_;
+      }
+      if (progress_ && release > 0) {
+        std::lock_guard<std::mutex> lock(release_mutex_);
+        progress_(release);
+      }
+      const std::size_t from = piece == 0 ? 0 : Record_At_Or_After(piece * piece_);
+      b->limit = Record_At_Or_After((piece + 1) * piece_);
+      Split_Piece(b, from);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        b->ready = true;
+      }
+      changed_.notify_all();
+      if (from >= data_.size()) return;  // the pieces after this one are empty
+    }
+  }
+
+  // The next piece in file order, taken where the one before ended, with its lines counted from the file's start.
+  Batch* Next_Piece() {
+    Batch* b = &batches_[taken_ % batches_.size()];
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return b->ready && b->piece == taken_; });
+      b->ready = false;
+    }
+    if (taken_ > 0 && b->start != stop_at_) Split_Piece(b, stop_at_);
+    for (std::size_t i = 0; i < b->used; ++i) {
+      Unit& u = b->units[i];
+      u.line += lines_;
+      if (u.next_line != 0) u.next_line += lines_;
+    }
+    if (b->last) {
+      // A damaged pair names its line, which only a read from the start can count.
+      if (!b->error.empty() && b->start > 0) {
+        Pair_Reader whole(data_, file_);
+        Pair_View p;
+        while (whole.Next(p)) {
+        }
+        Finish_Batch(b, whole);
+      } else {
+        b->end += lines_;
+        if (b->eof_at != 0) b->eof_at += lines_;
+      }
+    }
+    stop_at_ = b->stop;
+    lines_ += b->lines;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++taken_;
+      release_to_ = b->start;
+    }
+    return b;
+  }
+
+  std::string_view data_;
+  std::wstring file_;
   Pair_Reader in_;
   bool utf8_;
   unsigned code_page_;
   std::function<void(std::size_t)> progress_;
-  Batch batches_[4];
+  std::vector<Batch> batches_;
   std::deque<Batch*> free_, full_;
-  std::mutex mutex_;
+  std::mutex mutex_, release_mutex_;
   std::condition_variable changed_;
   bool stop_ = false;
   bool threaded_;
-  std::thread worker_;
+  std::size_t piece_;
+  bool pieces_ = false;
+  std::vector<std::thread> workers_;
   Pair_View pair_;  // without the thread: the pair read ahead
   bool more_ = false;
+  std::size_t at_ = 0;
+  // Pieces: the next to split, the first not yet taken, the first the reader still holds, and where the pages
+  // before can be given back.
+  std::size_t next_piece_ = 0, taken_ = 0, held_from_ = 0, release_to_ = 0;
+  std::size_t stop_at_ = 0, lines_ = 0;  // where the piece taken last ended, and the lines before that
   // The reader's side.
   Batch* current_ = nullptr;
   Batch* previous_ = nullptr;
@@ -282,18 +465,25 @@ class Fill_Pool {
   Fill_Pool(const Fill_Pool&) = delete;
   Fill_Pool& operator=(const Fill_Pool&) = delete;
 
-  // Runs job(i) for every i below n on the workers and this thread; returns when all are done.
-  void Run(std::size_t n, const std::function<void(std::size_t)>& job) {
+  // Starts job(i) for every i below n on the workers, and `aside` once on one of them; `job` lives until Wait.
+  void Start(std::size_t n, const std::function<void(std::size_t)>& job, void (*aside)() = nullptr) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = &job;
       count_ = n;
       next_ = 0;
       busy_ = threads_.size();
+      aside_ = aside;
       ++generation_;
     }
     wake_.notify_all();
-    Take(job);
+    started_ = &job;
+  }
+  // Helps with the jobs started last (unless `help` is false); returns when they are done.
+  void Wait(bool help = true) {
+    if (started_ == nullptr) return;
+    if (help) Take(*started_);
+    started_ = nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
     job_ = nullptr;
@@ -308,6 +498,7 @@ class Fill_Pool {
   void Work() {
     GcDbKeptPool pool;
     std::uint64_t seen = 0;
+    void (*aside)() = nullptr;
     while (true) {
       const std::function<void(std::size_t)>* job = nullptr;
       {
@@ -316,7 +507,10 @@ class Fill_Pool {
         if (stop_) return;
         seen = generation_;
         job = job_;
+        std::swap(aside, aside_);
       }
+      if (aside != nullptr) aside();
+      aside = nullptr;
       Take(*job);
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -333,6 +527,8 @@ class Fill_Pool {
   std::size_t count_ = 0, busy_ = 0;
   std::atomic<std::size_t> next_{0};
   std::uint64_t generation_ = 0;
+  void (*aside_)() = nullptr;
+  const std::function<void(std::size_t)>* started_ = nullptr;  // the caller's side
   bool stop_ = false;
 };
 
@@ -343,6 +539,7 @@ class Reader {
   std::function<void(std::size_t)> on_progress;
 
   bool Run(std::string_view data, std::wstring& error) {
+    large_ = data.size() >= g_split_from.load();
     Find_Encoding(data);
     Unit_Stream stream(data, file_, utf8_, code_page_, on_progress);
     in_ = &stream;
@@ -823,22 +1020,67 @@ class Reader {
     return gcdbCreateForRecord(known.text, true, runtime);
   }
 
+  static void Back_Objects_Ahead() { gcdb_heap::Prepare(6 << 20); }
   // The ENTITIES section of a drawing with handles, a batch at a time: objects are made and added in file
-  // order, filled from their records on several threads, then given their owners in file order.
+  // order, filled from their records on several threads while the next batch is made, then given their owners
+  // in file order.
   void Read_Entities_In_Parallel() {
     struct Job {
       GcDbObject* object;
-      const Unit* unit;
+      const GcDbGroup* groups;
+      std::size_t count;
       GcDbEntity* parent;  // of an attribute, vertex or sequence end
       bool filled;
+      bool paper;  // group 67 puts it into paper space
     };
-    std::vector<Job> jobs;
+    if (fill_ == nullptr) {
+      const unsigned cores = Usable_Cores();
+      fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
+    }
+    std::vector<Job> jobs[2];
+    const std::function<void(std::size_t)> fills[2] = {
+        [&](std::size_t i) {
+          if (const Job& j = jobs[0][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
+        },
+        [&](std::size_t i) {
+          if (const Job& j = jobs[1][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
+        }};
+    // The jobs and their records outlive the fill, also when a record throws.
+    struct Drain {
+      Fill_Pool* pool;
+      ~Drain() { pool->Wait(false); }
+    } drain{fill_.get()};
+    // The batch being filled (of the two, the one not being made), and the entity whose followers come next.
+    bool filling = false;
     GcDbEntity* parent = nullptr;
-    const std::function<void(std::size_t)> fill = [&](std::size_t i) {
-      if (!jobs[i].filled) jobs[i].object->dxfInGroups(in_->Groups(*jobs[i].unit), jobs[i].unit->count);
+    bool parentFilling = false;  // the parent is in the batch being filled
+    auto wait = [&] {
+      fill_->Wait();
+      parentFilling = false;
     };
+    auto give_owners = [&](const std::vector<Job>& done) {
+      for (const Job& j : done) {
+        if (j.parent != nullptr) {
+          j.object->Set_Owner_Raw(j.parent->objectId());
+          continue;
+        }
+        GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
+        if (owner == nullptr) {
+          if (spaces_[j.paper ? 1 : 0] == nullptr) wait();  // the space's record takes a fresh handle
+          owner = Space(j.paper);
+        } else {
+          owner = Owner_By_Space(owner, j.paper);
+        }
+        j.object->Set_Owner_Raw(owner->objectId());
+        owner->Append_Read(j.object->objectId());
+      }
+    };
+    // Handles are looked up from the fill workers while this thread adds objects.
+    db_->Set_Shared_Lookup(true);
+    int making = 0;
     while (!At_End_Of_Section()) {
-      jobs.clear();
+      std::vector<Job>& made = jobs[making];
+      made.clear();
       const std::size_t rest = in_->Batch_Rest();
       std::size_t k = 0;
       for (; k < rest; ++k) {
@@ -847,9 +1089,20 @@ class Reader {
         const Known_Kind& known = Entity_Kind_Of();
         const Entity_Kind kind = known.kind;
         const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
+        // A parent is given its followers only once its own fill is done.
+        if (sub && parentFilling) wait();
         GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
-        const GcDbObjectId id = Add(o, Handle_In());
-        jobs.push_back({o, u_, sub ? parent : nullptr, false});
+        const std::uint64_t handle = Handle_In();
+        GcDbObjectId id;
+        if (handle != 0 && db_->Add_Read_Object(handle, o)) {
+          id = o->objectId();
+        } else {
+          // A missing or repeated handle is replaced by a fresh one, which is looked for while nothing else is.
+          wait();
+          id = Add(o, handle);
+        }
+        auto* e = GcDbEntity::cast(o);
+        made.push_back({o, Groups(), u_->count, sub ? parent : nullptr, false, e != nullptr && Last_Int(67, 0) != 0});
         if (sub) {
           if (kind == kSeqend) {
             parent->Set_Sequence_End(id);
@@ -858,33 +1111,31 @@ class Reader {
             parent->Append_Sub_Read(id);
           }
         } else {
-          auto* e = GcDbEntity::cast(o);
           parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && Last_Int(66, 0) != 0) ? e : nullptr;
+          parentFilling = false;
         }
         // Classes registered at run time file through their own code: one at a time.
         if (gcdbFilesOwnFields(o)) {
+          wait();
+          db_->Set_Shared_Lookup(false);
           o->dxfInGroups(Groups(), u_->count);
-          jobs.back().filled = true;
+          db_->Set_Shared_Lookup(true);
+          made.back().filled = true;
         }
       }
-      db_->Set_Shared_Lookup(true);
-      fill_->Run(jobs.size(), fill);
-      db_->Set_Shared_Lookup(false);
-      for (const Job& j : jobs) {
-        u_ = j.unit;
-        if (j.parent != nullptr) {
-          j.object->Set_Owner_Raw(j.parent->objectId());
-          continue;
-        }
-        GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
-        const bool paper = GcDbEntity::cast(j.object) != nullptr && Last_Int(67, 0) != 0;
-        if (owner == nullptr) owner = Space(paper);
-        else owner = Owner_By_Space(owner, paper);
-        j.object->Set_Owner_Raw(owner->objectId());
-        owner->Append_Read(j.object->objectId());
-      }
+      // The batch before is filled: this one is filled while the batch before gets its owners and the next is
+      // made. Meanwhile a worker has the pages of the next objects backed, which this thread would wait for.
+      wait();
+      fill_->Start(made.size(), fills[making], large_ ? Back_Objects_Ahead : nullptr);
+      parentFilling = parent != nullptr;
+      if (filling) give_owners(jobs[1 - making]);
+      filling = true;
+      making = 1 - making;
       u_ = in_->Skip(k);
     }
+    wait();
+    db_->Set_Shared_Lookup(false);
+    if (filling) give_owners(jobs[1 - making]);
   }
 
   // Entities up to ENDBLK (into a block) or ENDSEC; attributes and vertices go to the entity before them.
@@ -892,10 +1143,6 @@ class Reader {
   void Read_Entities(GcDbObjectId blockId, GcDbObjectId* endId = nullptr, bool here = false) {
     if (!here) Advance();
     if (blockId.isNull() && release_ >= 1012 && At_Record()) {
-      if (fill_ == nullptr) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
-      }
       Read_Entities_In_Parallel();
       return;
     }
@@ -1036,6 +1283,7 @@ class Reader {
   Unit_Stream* in_ = nullptr;
   const Unit* u_ = nullptr;
   std::unique_ptr<Fill_Pool> fill_;
+  bool large_ = false;  // split on threads of its own, its objects' pages backed ahead
   GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
   Known_Kind known_kinds_[4];
@@ -1463,6 +1711,11 @@ struct Auto_Register {
 namespace gcad_host {
 
 void Register_Dxf_Codec() { gcdbSetFileCodec(&gcdxf::g_codec); }
+
+void Set_Split_Sizes(std::size_t bytes, std::size_t piece) {
+  gcdxf::g_split_from = bytes;
+  gcdxf::g_piece = piece;
+}
 
 std::shared_ptr<GcDbDatabase> Open_Drawing(const std::wstring& path, std::wstring& error) {
   Register_Dxf_Codec();

@@ -2,6 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -28,21 +31,40 @@ struct Heap {
   Free_Block* free[kLargest / kGrain + 1] = {};
   char* next = nullptr;
   char* end = nullptr;
+  char* backed = nullptr;  // the current slab's pages below this are backed (or being backed) by Prepare
+  char* spare = nullptr;   // the next slab, when Prepare has made it
+  char* spare_backed = nullptr;
 };
 
 // Never destroyed: objects are still given back while the program ends.
-Heap& The_Heap() {
+[[gnu::always_inline]] inline Heap& The_Heap() {
   static Heap* heap = new Heap;
   return *heap;
 }
 
 // A new slab; pages are given as they are first touched.
 bool New_Slab(Heap& heap) {
-  heap.next = static_cast<char*>(Map_Large_Pages(kSlab));
+  if (heap.spare != nullptr) {
+    heap.next = heap.spare;
+    heap.backed = heap.spare_backed;
+    heap.spare = heap.spare_backed = nullptr;
+  } else {
+    heap.next = heap.backed = static_cast<char*>(Map_Large_Pages(kSlab));
+  }
   if (heap.next == nullptr) return false;
   heap.end = heap.next + kSlab;
   return true;
 }
+
+char* Large_Page_Up(char* at) {
+  const auto a = reinterpret_cast<std::uintptr_t>(at);
+  return reinterpret_cast<char*>((a + kLarge_Page - 1) / kLarge_Page * kLarge_Page);
+}
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+std::atomic<bool> g_can_populate{true};  // systems before Linux 5.14 cannot back pages ahead
 
 }  // namespace
 
@@ -60,6 +82,38 @@ void* Map_Large_Pages(std::size_t bytes) {
 
 void Unmap_Large_Pages(void* memory, std::size_t bytes) noexcept {
   if (memory != nullptr) ::munmap(memory, bytes);
+}
+
+void Prepare(std::size_t bytes) noexcept {
+  if (!kSlabs || !g_can_populate.load(std::memory_order_relaxed)) return;
+  Heap& heap = The_Heap();
+  char* ranges[2][2] = {};  // in the current slab, then in the next
+  {
+    std::lock_guard<std::mutex> guard(heap.lock);
+    if (heap.next == nullptr && !New_Slab(heap)) return;
+    const std::size_t left = static_cast<std::size_t>(heap.end - heap.next);
+    char* const upto = std::min(heap.end, Large_Page_Up(heap.next + std::min(bytes, left)));
+    if (heap.backed < upto) {
+      ranges[0][0] = std::max(heap.backed, heap.next - (reinterpret_cast<std::uintptr_t>(heap.next) % kLarge_Page));
+      ranges[0][1] = heap.backed = upto;
+    }
+    if (bytes > left) {
+      if (heap.spare == nullptr) {
+        heap.spare = heap.spare_backed = static_cast<char*>(Map_Large_Pages(kSlab));
+        if (heap.spare == nullptr) return;
+      }
+      char* const more = heap.spare + std::min(kSlab, static_cast<std::size_t>(Large_Page_Up(heap.spare + (bytes - left)) - heap.spare));
+      if (heap.spare_backed < more) {
+        ranges[1][0] = heap.spare_backed;
+        ranges[1][1] = heap.spare_backed = more;
+      }
+    }
+  }
+  // Outside the lock: objects are taken meanwhile, also from these pages (the system backs each page once).
+  for (auto& r : ranges)
+    if (r[0] != nullptr && r[0] < r[1] &&
+        ::madvise(r[0], static_cast<std::size_t>(r[1] - r[0]), MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+      g_can_populate.store(false, std::memory_order_relaxed);
 }
 
 void* Take(std::size_t size) {

@@ -10,6 +10,9 @@ namespace gcdb_heap {
 void* Take(std::size_t size);
 // Gives back what Take gave for the same size.
 void Give(void* memory, std::size_t size) noexcept;
+// Has the system back the next `bytes` of fresh memory that Take will give, so that the thread making objects
+// does not stop for their pages to be cleared: called from another thread while one makes many objects.
+void Prepare(std::size_t bytes) noexcept;
 
 // Large arrays and slabs start on a large page, so that the system can back them with large pages: one fault
 // then brings 2 MB, where fresh small pages each cost a fault and a clearing.

@@ -2,9 +2,13 @@
 #include "gcad/db/gcdb_heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "gcad/db/gcdb_entities.h"
@@ -68,6 +72,46 @@ TEST(Gcdb_Heap, Objects_Made_And_Deleted_Through_Their_Classes_Use_It_Safely) {
     }
   }
   for (GcDbEntity* e : entities) delete e;
+}
+
+TEST(Gcdb_Heap, Memory_Backed_Ahead_By_Another_Thread_Is_Given_Whole_And_Once) {
+  // Another thread backs the memory ahead while this one takes blocks past the end of a slab.
+  std::atomic<bool> done{false};
+  std::thread ahead([&] {
+    while (!done) gcdb_heap::Prepare(6 << 20);
+  });
+  std::vector<Block> held;
+  for (int i = 0; i < 200000; ++i) {
+    const std::size_t size = i % 5 == 0 ? 48 : 200;
+    const auto mark = static_cast<unsigned char>(i * 13 + 5);
+    void* memory = gcdb_heap::Take(size);
+    std::memset(memory, mark, size);
+    held.push_back({memory, size, mark});
+  }
+  done = true;
+  ahead.join();
+  for (const Block& b : held) {
+    const auto* bytes = static_cast<const unsigned char*>(b.memory);
+    for (std::size_t k = 0; k < b.size; ++k) ASSERT_EQ(bytes[k], b.mark) << "a block of " << b.size << " bytes";
+  }
+#if !defined(__SANITIZE_ADDRESS__)
+  // Memory is backed before it is first written: past what the thread backed, then backed ahead from here.
+  auto resident = [](void* memory) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    unsigned char in = 0;
+    EXPECT_EQ(::mincore(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(memory) / page * page), page, &in), 0);
+    return (in & 1) != 0;
+  };
+  void* later = nullptr;
+  for (int i = 0; i < 12000; ++i) {
+    later = gcdb_heap::Take(1008);
+    held.push_back({later, 1008, 0});
+  }
+  EXPECT_FALSE(resident(later));
+  gcdb_heap::Prepare(4 << 20);
+  EXPECT_TRUE(resident(later));
+#endif
+  for (const Block& b : held) gcdb_heap::Give(b.memory, b.size);
 }
 
 }  // namespace
