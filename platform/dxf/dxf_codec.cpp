@@ -141,7 +141,8 @@ class Unit_Stream {
         piece_(std::max<std::size_t>(g_piece.load(), 1)) {
     const unsigned cores = Usable_Cores();
     const unsigned splitters = cores >= 8 ? 3u : cores >= 4 ? 2u : 1u;
-    pieces_ = threaded_ && !in_.Binary() && data.size() >= 2 * piece_;
+    // With one thread to split on, batches of a fixed count of records reuse their groups' storage better.
+    pieces_ = threaded_ && splitters > 1 && !in_.Binary() && data.size() >= 2 * piece_;
     batches_.resize(pieces_ ? splitters + 3 : 4);
     for (auto& b : batches_) free_.push_back(&b);
     if (pieces_) {
