@@ -432,45 +432,46 @@ const GcDbFieldTable& GcDbPolyline::fieldTable() const {
   static const GcDbFieldTable t = With_Entity(
       {{L"AcDbPolyline",
         {Count_Of(90, [](const GcDbObject* o) { return static_cast<const GcDbPolyline*>(o)->vertices_.size(); }),
-         Make(70, &GcDbPolyline::flags_), Make(43, &GcDbPolyline::const_width_),
-         Make(38, &GcDbPolyline::elevation_), Make(39, &GcDbPolyline::thickness_),
-         List({10, 20, 40, 41, 42, 91},
-              [](GcDbObject* o, const GcDbGroupList& g) {
-                auto& v = static_cast<GcDbPolyline*>(o)->vertices_;
-                for (const auto& x : g) {
-                  if (x.code == 10) {
-                    v.emplace_back();
-                    v.back().point.x = x.asReal();
-                  } else if (v.empty()) {
-                    continue;
-                  } else if (x.code == 20) {
-                    v.back().point.y = x.asReal();
-                  } else if (x.code == 40) {
-                    v.back().start_width = x.asReal();
-                    v.back().widths = true;
-                  } else if (x.code == 41) {
-                    v.back().end_width = x.asReal();
-                    v.back().widths = true;
-                  } else if (x.code == 42) {
-                    v.back().bulge = x.asReal();
-                  } else if (x.code == 91) {
-                    v.back().id = x.asInt();
-                  }
-                }
-              },
-              [](const GcDbObject* o, GcDbGroups& out) {
-                for (const auto& v : static_cast<const GcDbPolyline*>(o)->vertices_) {
-                  out.push_back(GcDbGroup::Real(10, v.point.x));
-                  out.push_back(GcDbGroup::Real(20, v.point.y));
-                  if (v.widths) {
-                    out.push_back(GcDbGroup::Real(40, v.start_width));
-                    out.push_back(GcDbGroup::Real(41, v.end_width));
-                  }
-                  if (v.bulge != 0) out.push_back(GcDbGroup::Real(42, v.bulge));
-                  if (v.id != 0) out.push_back(GcDbGroup::Int(91, v.id));
-                }
-              }),
-         Make(210, &GcDbPolyline::normal_)}}});
+         Make(70, &GcDbPolyline::flags_), Make(43, &GcDbPolyline::const_width_), Make(38, &GcDbPolyline::elevation_),
+         GcDbEntity::Thickness_Field(L"AcDbPolyline"),
+         List(
+             {10, 20, 40, 41, 42, 91},
+             [](GcDbObject* o, const GcDbGroupList& g) {
+               auto& v = static_cast<GcDbPolyline*>(o)->vertices_;
+               for (const auto& x : g) {
+                 if (x.code == 10) {
+                   v.emplace_back();
+                   v.back().point.x = x.asReal();
+                 } else if (v.empty()) {
+                   continue;
+                 } else if (x.code == 20) {
+                   v.back().point.y = x.asReal();
+                 } else if (x.code == 40) {
+                   v.back().start_width = x.asReal();
+                   v.back().widths = true;
+                 } else if (x.code == 41) {
+                   v.back().end_width = x.asReal();
+                   v.back().widths = true;
+                 } else if (x.code == 42) {
+                   v.back().bulge = x.asReal();
+                 } else if (x.code == 91) {
+                   v.back().id = x.asInt();
+                 }
+               }
+             },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               for (const auto& v : static_cast<const GcDbPolyline*>(o)->vertices_) {
+                 out.push_back(GcDbGroup::Real(10, v.point.x));
+                 out.push_back(GcDbGroup::Real(20, v.point.y));
+                 if (v.widths) {
+                   out.push_back(GcDbGroup::Real(40, v.start_width));
+                   out.push_back(GcDbGroup::Real(41, v.end_width));
+                 }
+                 if (v.bulge != 0) out.push_back(GcDbGroup::Real(42, v.bulge));
+                 if (v.id != 0) out.push_back(GcDbGroup::Int(91, v.id));
+               }
+             }),
+         GcDbEntity::Normal_Field(L"AcDbPolyline")}}});
   return t;
 }
 Gcad::ErrorStatus GcDbPolyline::addVertexAt(unsigned int i, const GcGePoint2d& p, double bulge, double sw, double ew) {

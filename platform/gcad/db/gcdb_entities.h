@@ -348,7 +348,7 @@ class GcDbPolyline : public GcDbCurve {
   void setPlinegen(bool on) { assertWriteEnabled(); flags_ = on ? (flags_ | 128) : (flags_ & ~128); }
   double elevation() const { return elevation_; }
   void setElevation(double v) { assertWriteEnabled(); elevation_ = v; }
-  GCDB_ACCESS(GcGeVector3d, normal, setNormal, normal_)
+  GCDB_RARE_ACCESS(GcGeVector3d, normal, setNormal, Rare_Normal, Set_Rare_Normal)
   Gcad::ErrorStatus getConstantWidth(double& w) const { w = const_width_; return Gcad::eOk; }
   Gcad::ErrorStatus setConstantWidth(double w);
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
@@ -364,8 +364,7 @@ class GcDbPolyline : public GcDbCurve {
   friend struct Curve_Fields;
   std::vector<Vertex> vertices_;
   int flags_ = 0;
-  double const_width_ = 0, elevation_ = 0, thickness_ = 0;
-  GcGeVector3d normal_{0, 0, 1};
+  double const_width_ = 0, elevation_ = 0;  // the thickness and normal are among the rare parts
 };
 
 // VERTEX of a POLYLINE.

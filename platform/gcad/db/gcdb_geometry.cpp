@@ -1030,7 +1030,7 @@ bool GcDbMText::worldDraw(GcGiWorldDraw* wd) const {
 
 // ---- lightweight polyline (plane coordinates)
 
-GcGeMatrix3d GcDbPolyline::Plane_To_World() const { return To_World(normal_); }
+GcGeMatrix3d GcDbPolyline::Plane_To_World() const { return To_World(normal()); }
 
 Gcad::ErrorStatus GcDbPolyline::getGeomExtents(GcDbExtents& e) const {
   e = GcDbExtents();
@@ -1049,7 +1049,7 @@ Gcad::ErrorStatus GcDbPolyline::getGeomExtents(GcDbExtents& e) const {
 Gcad::ErrorStatus GcDbPolyline::transformBy(const GcGeMatrix3d& m) {
   assertWriteEnabled();
   const GcGeMatrix3d w = Plane_To_World();
-  GcGeVector3d n = Moved_Normal(m, normal_);
+  GcGeVector3d n = Moved_Normal(m, normal());
   if (Is_Minus_Z(n)) n = GcGeVector3d::kZAxis;
   const GcGeMatrix3d inPlane = To_Plane(n) * m * w;
   for (auto& v : vertices_) {
@@ -1067,7 +1067,7 @@ Gcad::ErrorStatus GcDbPolyline::transformBy(const GcGeMatrix3d& m) {
   const GcGeVector3d ix = inPlane.apply(GcGeVector3d::kXAxis), iy = inPlane.apply(GcGeVector3d::kYAxis);
   if (ix.x * iy.y - ix.y * iy.x < 0)
     for (auto& v : vertices_) v.bulge = -v.bulge;
-  normal_ = n;
+  Set_Rare_Normal(n);
   return Gcad::eOk;
 }
 
@@ -1097,7 +1097,7 @@ Gcad::ErrorStatus GcDbPolyline::explode(GcDbVoidPtrArray& pieces) const {
   for (std::size_t i = 0; i < segments; ++i) {
     const auto& a = vertices_[i];
     const auto& b = vertices_[(i + 1) % n];
-    pieces.push_back(Segment_Piece(this, a.point, b.point, a.bulge, elevation_, normal_,
+    pieces.push_back(Segment_Piece(this, a.point, b.point, a.bulge, elevation_, normal(),
                                    w * GcGePoint3d(a.point.x, a.point.y, elevation_),
                                    w * GcGePoint3d(b.point.x, b.point.y, elevation_)));
   }
