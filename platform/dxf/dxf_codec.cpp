@@ -75,13 +75,14 @@ struct Mapped_File {
   Mapped_File(const Mapped_File&) = delete;
   Mapped_File& operator=(const Mapped_File&) = delete;
 
-  // Gives back whole pages well behind `offset`.
+  // Gives back whole pages well behind `offset`, many megabytes at a time: each give-back empties the processors'
+  // address caches, so a small file keeps its pages to the end.
   void Release_Before(std::size_t offset) {
-    constexpr std::size_t kKeep = 1 << 20;
+    constexpr std::size_t kKeep = 1 << 20, kStep = 16 << 20;
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     if (base == nullptr || offset < kKeep) return;
     const std::size_t upto = (offset - kKeep) / page * page;
-    if (upto <= released) return;
+    if (upto < released + kStep) return;
     ::madvise(base + released, upto - released, MADV_DONTNEED);
     released = upto;
   }

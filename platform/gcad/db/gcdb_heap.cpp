@@ -29,6 +29,7 @@ struct Free_Block {
 struct Heap {
   std::mutex lock;
   Free_Block* free[kLargest / kGrain + 1] = {};
+  std::atomic<std::size_t> given[kLargest / kGrain + 1] = {};  // the lengths of the lists in `free`
   char* next = nullptr;
   char* end = nullptr;
   char* backed = nullptr;  // the current slab's pages below this are backed (or being backed) by Prepare
@@ -66,6 +67,18 @@ char* Large_Page_Up(char* at) {
 #endif
 std::atomic<bool> g_can_populate{true};  // systems before Linux 5.14 cannot back pages ahead
 
+// A run of slab memory one thread takes objects from without the lock: a drawing's objects are made by the
+// hundred thousand, and a lock for each was a tenth of their making. What is left of a run when its thread ends
+// is not given back (a run is small, and its pages are given only as they are touched).
+constexpr std::size_t kRun = 64 << 10;
+
+struct Run {
+  char* next = nullptr;
+  char* end = nullptr;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local Run t_run;
+
 }  // namespace
 
 void* Map_Large_Pages(std::size_t bytes) {
@@ -94,7 +107,9 @@ void Prepare(std::size_t bytes) noexcept {
     const std::size_t left = static_cast<std::size_t>(heap.end - heap.next);
     char* const upto = std::min(heap.end, Large_Page_Up(heap.next + std::min(bytes, left)));
     if (heap.backed < upto) {
-      ranges[0][0] = std::max(heap.backed, heap.next - (reinterpret_cast<std::uintptr_t>(heap.next) % kLarge_Page));
+      // From the large page of the threads' runs before `next`, which they are still filling.
+      char* const from = heap.next - std::min(kRun, static_cast<std::size_t>(heap.next - heap.backed));
+      ranges[0][0] = std::max(heap.backed, from - (reinterpret_cast<std::uintptr_t>(from) % kLarge_Page));
       ranges[0][1] = heap.backed = upto;
     }
     if (bytes > left) {
@@ -116,20 +131,41 @@ void Prepare(std::size_t bytes) noexcept {
       g_can_populate.store(false, std::memory_order_relaxed);
 }
 
+namespace {
+
+// A fresh run of at least `rounded` bytes for this thread, from the shared slab.
+void* Take_From_New_Run(Heap& heap, std::size_t rounded) {
+  std::lock_guard<std::mutex> guard(heap.lock);
+  if (static_cast<std::size_t>(heap.end - heap.next) < rounded && !New_Slab(heap)) throw std::bad_alloc();
+  const std::size_t run = std::min(std::max(kRun, rounded), static_cast<std::size_t>(heap.end - heap.next));
+  char* block = heap.next;
+  heap.next += run;
+  t_run.next = block + rounded;
+  t_run.end = block + run;
+  return block;
+}
+
+}  // namespace
+
 void* Take(std::size_t size) {
   if (!kSlabs || size == 0 || size > kLargest) return ::operator new(size);
   const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
   Heap& heap = The_Heap();
-  std::lock_guard<std::mutex> guard(heap.lock);
-  Free_Block*& list = heap.free[rounded / kGrain];
-  if (list != nullptr) {
-    Free_Block* block = list;
-    list = block->next;
-    return block;
+  // Given-back places first; the count says without the lock whether there are any.
+  if (heap.given[rounded / kGrain].load(std::memory_order_relaxed) != 0) {
+    std::lock_guard<std::mutex> guard(heap.lock);
+    Free_Block*& list = heap.free[rounded / kGrain];
+    if (list != nullptr) {
+      Free_Block* block = list;
+      list = block->next;
+      heap.given[rounded / kGrain].fetch_sub(1, std::memory_order_relaxed);
+      return block;
+    }
   }
-  if (static_cast<std::size_t>(heap.end - heap.next) < rounded && !New_Slab(heap)) throw std::bad_alloc();
-  void* block = heap.next;
-  heap.next += rounded;
+  Run& run = t_run;
+  if (static_cast<std::size_t>(run.end - run.next) < rounded) return Take_From_New_Run(heap, rounded);
+  void* block = run.next;
+  run.next += rounded;
   return block;
 }
 
@@ -142,6 +178,7 @@ void Give(void* memory, std::size_t size) noexcept {
   auto* block = static_cast<Free_Block*>(memory);
   block->next = heap.free[rounded / kGrain];
   heap.free[rounded / kGrain] = block;
+  heap.given[rounded / kGrain].fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace gcdb_heap

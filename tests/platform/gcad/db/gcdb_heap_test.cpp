@@ -48,6 +48,36 @@ TEST(Gcdb_Heap, Blocks_Held_At_Once_Never_Overlap_And_Keep_Their_Bytes) {
   for (const Block& b : held) gcdb_heap::Give(b.memory, b.size);
 }
 
+TEST(Gcdb_Heap, Threads_Taking_And_Giving_At_Once_Each_Keep_Their_Own_Blocks) {
+  // Each thread takes from a run of its own and gives back to the shared lists, which the others take from.
+  constexpr int kThreads = 4;
+  std::vector<std::vector<Block>> held(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &held] {
+      std::vector<Block>& mine = held[static_cast<std::size_t>(t)];
+      for (int i = 0; i < 40000; ++i) {
+        const std::size_t size = i % 3 == 0 ? 120 : i % 3 == 1 ? 32 : 208;
+        const auto mark = static_cast<unsigned char>(t * 61 + i);
+        void* memory = gcdb_heap::Take(size);
+        std::memset(memory, mark, size);
+        mine.push_back({memory, size, mark});
+        if (i % 4 == 3) {  // give back one of the last four: its place goes to whichever thread asks next
+          gcdb_heap::Give(mine[mine.size() - 2].memory, mine[mine.size() - 2].size);
+          mine.erase(mine.end() - 2);
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& mine : held)
+    for (const Block& b : mine) {
+      const auto* bytes = static_cast<const unsigned char*>(b.memory);
+      for (std::size_t k = 0; k < b.size; ++k) ASSERT_EQ(bytes[k], b.mark) << "a block of " << b.size << " bytes";
+    }
+  for (const auto& mine : held)
+    for (const Block& b : mine) gcdb_heap::Give(b.memory, b.size);
+}
+
 TEST(Gcdb_Heap, Objects_Made_And_Deleted_Through_Their_Classes_Use_It_Safely) {
   std::vector<GcDbEntity*> entities;
   for (int i = 0; i < 2000; ++i) {
