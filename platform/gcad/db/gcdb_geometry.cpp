@@ -819,7 +819,7 @@ bool GcDbSolid::worldDraw(GcGiWorldDraw* wd) const {
 gcdb_text::Placed_Text GcDbText::Placement() const {
   const GcDbDatabase* db = gcdbResolveDatabase(this);
   const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
-  const double unit = gcdb_text::Advance(font, gcdb_text::Decode_Control_Codes(text_).text);
+  const double unit = gcdb_text::Coded_Advance(font, text_);
   gcdb_text::Placed_Text p;
   p.height = height_;
   p.width = unit * height_ * width_;

@@ -9,12 +9,16 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/db/gcdb_heap.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/db/gcdb_text_metrics.h"
 
 namespace gcad_host {
 namespace {
@@ -85,14 +89,11 @@ class Kinds {
   std::vector<std::pair<const GcRxClass*, Kind>> known_;
 };
 
-// The cell of an offset from the grid's edge; the build and every query place by this one function, so
-// an entity is filed in every cell a query that meets its box looks at. Past either edge (or not a number)
-// it is the edge cell.
+// The cell of an offset from the grid's edge; the build and every query place by these steps (the build
+// two at a time, in Build_Grid), so an entity is filed in every cell a query that meets its box looks at.
+// Past either edge (or not a number) it is the edge cell.
 int Cell(double offset, double per, int count) {
-  const double k = offset * per;
-  if (!(k >= 1)) return 0;
-  if (k >= count) return count - 1;
-  return static_cast<int>(k);
+  return static_cast<int>(std::min(std::max(0.0, offset * per), count - 1.0));  // max takes 0 for not a number
 }
 
 }  // namespace
@@ -102,21 +103,25 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   if (record == nullptr) return;
   // The record's own list, walked once: erased and unloaded ones are passed over as they come.
   const GcDbObjectIdArray& entities = record->Entity_List();
-  ids_.reserve(entities.size());
+  list_ = &entities;
+  list_generation_ = record->List_Generation();
   boxes_.reserve(entities.size());
   Kinds kinds;
+  gcdb_text::Style_Font_Memo fonts;  // no style changes while the texts are measured
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   for (const GcDbObjectId& id : entities) {
     const GcDbStub* stub = id.stub();
     GcDbObject* object = stub != nullptr && !stub->erased ? stub->object : nullptr;
-    if (object == nullptr) continue;
-    const Kinds::Kind kind = kinds.Of(object->isA());
-    if (kind == Kinds::Kind::Other) continue;
+    const Kinds::Kind kind = object != nullptr ? kinds.Of(object->isA()) : Kinds::Kind::Other;
     // A layout's own viewport is its view, not part of the sheet: it neither draws nor counts in extents.
-    if (kind == Kinds::Kind::Viewport && static_cast<const GcDbViewport*>(object)->number() == 1) continue;
+    if (kind == Kinds::Kind::Other ||
+        (kind == Kinds::Kind::Viewport && static_cast<const GcDbViewport*>(object)->number() == 1)) {
+      Own_Ids();
+      continue;
+    }
     const auto* entity = static_cast<const GcDbEntity*>(object);
-    const auto n = static_cast<std::uint32_t>(ids_.size());
-    ids_.push_back(id);
+    const auto n = static_cast<std::uint32_t>(count_++);
+    if (list_ == nullptr) ids_.push_back(id);
     Box b;
     if (!Box_Of(entity, b)) {
       unplaced_.push_back(n);
@@ -135,12 +140,12 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
 }
 
 Spatial_Index::Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> boxes, std::vector<std::uint32_t> unplaced)
-    : ids_(ids.begin(), ids.end()), exact_(std::move(boxes)), unplaced_(std::move(unplaced)) {
-  exact_.resize(ids_.size());
+    : ids_(ids.begin(), ids.end()), count_(ids.size()), exact_(std::move(boxes)), unplaced_(std::move(unplaced)) {
+  exact_.resize(count_);
   boxes_.reserve(exact_.size());
   for (const Box& b : exact_) boxes_.push_back(Outward(b));
   std::size_t next_unplaced = 0;
-  for (std::uint32_t n = 0; n < ids_.size(); ++n) {
+  for (std::uint32_t n = 0; n < count_; ++n) {
     if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
       ++next_unplaced;
       continue;
@@ -179,18 +184,46 @@ float Step_Up(float f) { return Float_Of(Order_Of(f) + 1); }
 
 }  // namespace
 
-Spatial_Index::Float_Box Spatial_Index::Outward(const Box& box) {
+inline Spatial_Index::Float_Box Spatial_Index::Outward(const Box& box) {
   constexpr float kMax = std::numeric_limits<float>::max();
   constexpr float kInf = std::numeric_limits<float>::infinity();
+#if defined(__SSE2__)
+  // A build rounds a million boxes: the four sides at once, the same steps as below.
+  const __m128d low = _mm_loadu_pd(&box.x1), high = _mm_loadu_pd(&box.x2);
+  const __m128d size_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d most = _mm_set1_pd(kMax);
+  if ((_mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(low, size_mask), most)) &
+       _mm_movemask_pd(_mm_cmple_pd(_mm_and_pd(high, size_mask), most))) == 3) {
+    const __m128 nearest = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    // Lanes that fell inside the exact box, as -1: the low sides then step down, the high sides up.
+    const __m128i low_in = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtps_pd(nearest), low));
+    const __m128i high_in = _mm_castpd_si128(_mm_cmplt_pd(_mm_cvtps_pd(_mm_movehl_ps(nearest, nearest)), high));
+    const __m128i in = _mm_unpacklo_epi64(_mm_shuffle_epi32(low_in, _MM_SHUFFLE(3, 3, 2, 0)),
+                                          _mm_shuffle_epi32(high_in, _MM_SHUFFLE(3, 3, 2, 0)));
+    const __m128i upward = _mm_set_epi32(-1, -1, 0, 0);
+    const __m128i step = _mm_sub_epi32(_mm_xor_si128(in, upward), upward);
+    // Order_Of, the step, and Float_Of, lane by lane.
+    const __m128i bits = _mm_castps_si128(nearest);
+    __m128i sign = _mm_srai_epi32(bits, 31);
+    const __m128i order =
+        _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF)), sign), sign), step);
+    sign = _mm_srai_epi32(order, 31);
+    const __m128i out = _mm_or_si128(_mm_sub_epi32(_mm_xor_si128(order, sign), sign),
+                                     _mm_and_si128(sign, _mm_set1_epi32(static_cast<int>(0x80000000u))));
+    Float_Box f;
+    _mm_storeu_ps(&f.x1, _mm_castsi128_ps(out));
+    return f;
+  }
+#endif
+  // The nearest float, one step out where it fell inside. Past the floats (or not a number) the box reaches
+  // as far as the floats go outwards, and inwards no further than the largest float.
   auto down = [&](double v) {
-    if (v > kMax) return kMax;
-    if (!(v >= -kMax)) return -kInf;
+    if (!(std::abs(v) <= kMax)) return v > 0 ? kMax : -kInf;
     const auto f = static_cast<float>(v);
     return Float_Of(Order_Of(f) - (static_cast<double>(f) > v));
   };
   auto up = [&](double v) {
-    if (v < -kMax) return -kMax;
-    if (!(v <= kMax)) return kInf;
+    if (!(std::abs(v) <= kMax)) return v < 0 ? -kMax : kInf;
     const auto f = static_cast<float>(v);
     return Float_Of(Order_Of(f) + (static_cast<double>(f) < v));
   };
@@ -200,7 +233,7 @@ Spatial_Index::Float_Box Spatial_Index::Outward(const Box& box) {
 Box Spatial_Index::Exact_Box(std::uint32_t n) const {
   if (!exact_.empty()) return exact_[n];
   Box b;
-  if (const auto* entity = GcDbEntity::cast(Object_Of(ids_[n])); entity != nullptr && Box_Of(entity, b)) return b;
+  if (const auto* entity = GcDbEntity::cast(Object_Of(Id(n))); entity != nullptr && Box_Of(entity, b)) return b;
   const Float_Box& f = boxes_[n];
   return {f.x1, f.y1, f.x2, f.y2};
 }
@@ -222,7 +255,7 @@ bool Spatial_Index::Meets(std::uint32_t n, const Box& box) const {
 void Spatial_Index::Build_Grid() {
   if (!has_bounds_) return;
   // About four entities per cell, at most 2048 cells a side.
-  const double placed = static_cast<double>(ids_.size() - unplaced_.size());
+  const double placed = static_cast<double>(count_ - unplaced_.size());
   const int side = static_cast<int>(std::clamp(std::sqrt(placed / 4.0), 1.0, 2048.0));
   const double w = std::max(bounds_.x2 - bounds_.x1, 1e-9);
   const double h = std::max(bounds_.y2 - bounds_.y1, 1e-9);
@@ -234,41 +267,70 @@ void Spatial_Index::Build_Grid() {
   const std::size_t cells = static_cast<std::size_t>(columns_) * rows_;
   // Each cell's entities counted, the counts summed into where each cell ends, then the entities filed from
   // the last back, so a cell's list comes out in drawing order within one array.
+#if defined(__SSE2__)
+  // Span_Of's steps on both corners at once.
+  const __m128d origin = _mm_set_pd(bounds_.y1, bounds_.x1), per = _mm_set_pd(per_y_, per_x_);
+  const __m128d last = _mm_set_pd(rows_ - 1.0, columns_ - 1.0);
+  auto span_of = [&](const Float_Box& b) {
+    const __m128 corners = _mm_loadu_ps(&b.x1);
+    auto cell = [&](__m128d at) {
+      return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(at, origin), per), _mm_setzero_pd()), last));
+    };
+    Span s;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&s),
+                     _mm_unpacklo_epi64(cell(_mm_cvtps_pd(corners)), cell(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)))));
+    return s;
+  };
+  static_assert(sizeof(Span) == 4 * sizeof(int));
+#else
+  auto span_of = [&](const Float_Box& b) { return Span_Of(b); };
+#endif
+  // The arrays through plain pointers: a count written through the vector would have the compiler read the
+  // grid's size and the vector again after every cell.
+  const std::size_t count = count_, columns = static_cast<std::size_t>(columns_);
   first_.assign(cells + 1, 0);
+  std::uint32_t* first = first_.data();
+  const Float_Box* box = boxes_.data();
   large_.clear();
   std::size_t next_unplaced = 0;
-  for (std::uint32_t n = 0; n < ids_.size(); ++n) {
+  for (std::uint32_t n = 0; n < count; ++n) {
     if (next_unplaced < unplaced_.size() && unplaced_[next_unplaced] == n) {
       ++next_unplaced;
       continue;
     }
-    const Span s = Span_Of(boxes_[n]);
-    if (s.Cells() > kLargeCells) {
+    const Span s = span_of(box[n]);
+    if (s.c1 == s.c2 && s.r1 == s.r2) {
+      ++first[s.r1 * columns + s.c1];  // most entities lie in one cell
+    } else if (s.Cells() > kLargeCells) {
       large_.push_back(n);
-      continue;
+    } else {
+      for (std::size_t r = s.r1; r <= static_cast<std::size_t>(s.r2); ++r)
+        for (std::size_t c = s.c1; c <= static_cast<std::size_t>(s.c2); ++c) ++first[r * columns + c];
     }
-    for (int r = s.r1; r <= s.r2; ++r)
-      for (int c = s.c1; c <= s.c2; ++c) ++first_[static_cast<std::size_t>(r) * columns_ + c];
   }
   std::uint64_t total = 0;
-  for (std::size_t cell = 0; cell < cells; ++cell) first_[cell] = static_cast<std::uint32_t>(total += first_[cell]);
+  for (std::size_t cell = 0; cell < cells; ++cell) first[cell] = static_cast<std::uint32_t>(total += first[cell]);
   if (total >= kNone) throw std::bad_alloc();  // past what the grid numbers: more than any memory holds
-  first_[cells] = static_cast<std::uint32_t>(total);
-  filed_.resize(total);
+  first[cells] = static_cast<std::uint32_t>(total);
+  filed_.resize(total);  // every place is filled below
+  std::uint32_t* filed = filed_.data();
   std::size_t unplaced_left = unplaced_.size();
-  for (std::uint32_t n = static_cast<std::uint32_t>(ids_.size()); n-- > 0;) {
+  for (auto n = static_cast<std::uint32_t>(count); n-- > 0;) {
     if (unplaced_left > 0 && unplaced_[unplaced_left - 1] == n) {
       --unplaced_left;
       continue;
     }
-    const Span s = Span_Of(boxes_[n]);
-    if (s.Cells() > kLargeCells) continue;
-    for (int r = s.r1; r <= s.r2; ++r)
-      for (int c = s.c1; c <= s.c2; ++c) filed_[--first_[static_cast<std::size_t>(r) * columns_ + c]] = n;
+    const Span s = span_of(box[n]);
+    if (s.c1 == s.c2 && s.r1 == s.r2) {
+      filed[--first[s.r1 * columns + s.c1]] = n;
+    } else if (s.Cells() <= kLargeCells) {
+      for (std::size_t r = s.r1; r <= static_cast<std::size_t>(s.r2); ++r)
+        for (std::size_t c = s.c1; c <= static_cast<std::size_t>(s.c2); ++c) filed[--first[r * columns + c]] = n;
+    }
   }
 }
 
-bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
+inline bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
   GcDbExtents e;
   if (entity->getGeomExtents(e) != Gcad::eOk) return false;
   b = {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y};
@@ -309,11 +371,21 @@ void Spatial_Index::Unfile(std::uint32_t n, const Float_Box& b) {
     }
 }
 
+void Spatial_Index::Own_Ids() {
+  if (list_ == nullptr) return;
+  ids_.reserve(list_->size());
+  ids_.assign(list_->begin(), list_->begin() + static_cast<std::ptrdiff_t>(count_));
+  list_ = nullptr;
+}
+
 bool Spatial_Index::Place_Last(GcDbObjectId id) {
   auto* entity = GcDbEntity::cast(Object_Of(id));
   if (entity == nullptr || id.isErased()) return false;
-  if (Own_Viewport(entity)) return true;
-  const auto n = static_cast<std::uint32_t>(ids_.size());
+  if (Own_Viewport(entity)) {
+    Own_Ids();
+    return true;
+  }
+  const auto n = static_cast<std::uint32_t>(count_);
   Box b;
   if (Box_Of(entity, b)) {
     // Past the bounds a query would not look for it: the grid is built again around it.
@@ -322,7 +394,8 @@ bool Spatial_Index::Place_Last(GcDbObjectId id) {
   } else {
     unplaced_.push_back(n);
   }
-  ids_.push_back(id);
+  if (list_ == nullptr) ids_.push_back(id);
+  ++count_;
   boxes_.push_back(Outward(b));
   gone_.push_back(0);
   return true;
@@ -333,8 +406,8 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Of(const std::vector<GcDbObjec
   std::unordered_map<const GcDbStub*, std::vector<std::size_t>> where;
   for (std::size_t k = 0; k < wanted.size(); ++k) where[wanted[k].stub()].push_back(k);
   // From the last back: what changes after a build is mostly what was appended last (a batch's markers).
-  for (auto n = static_cast<std::uint32_t>(ids_.size()); n-- > 0 && !where.empty();) {
-    const auto it = where.find(ids_[n].stub());
+  for (auto n = static_cast<std::uint32_t>(count_); n-- > 0 && !where.empty();) {
+    const auto it = where.find(Id(n).stub());
     if (it == where.end()) continue;
     for (const std::size_t k : it->second) out[k] = n;
     where.erase(it);
@@ -343,9 +416,12 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Of(const std::vector<GcDbObjec
 }
 
 bool Spatial_Index::Catch_Up() {
+  auto* record = GcDbBlockTableRecord::cast(Object_Of(block_));
+  // Numbered by the record's list, which has changed other than at its end.
+  if (list_ != nullptr && (record == nullptr || record->List_Generation() != list_generation_)) return false;
   if (!record_changed_ && modified_.empty() && erased_.empty()) return true;
   derived_.reset();  // what a layer above derived no longer holds every entity
-  gone_.resize(ids_.size(), 0);
+  gone_.resize(count_, 0);
   if (!modified_.empty() || !erased_.empty()) {
     std::vector<GcDbObjectId> modified, erased;
     modified.swap(modified_);
@@ -384,27 +460,36 @@ bool Spatial_Index::Catch_Up() {
   }
   if (!record_changed_) return true;
   record_changed_ = false;
-  auto* record = GcDbBlockTableRecord::cast(Object_Of(block_));
   if (record == nullptr) return false;
-  std::size_t at = 0;
   std::vector<GcDbObjectId> added;
-  for (const GcDbObjectId& id : record->Entity_List()) {
-    // The one indexed next, as it mostly is: only those that are not are looked at.
-    if (at < ids_.size() && id == ids_[at]) {
-      ++at;
-      continue;
+  if (list_ != nullptr) {
+    // The list only grew: what follows the entities indexed was appended since.
+    const GcDbObjectIdArray& list = *list_;
+    for (std::size_t k = count_; k < list.size(); ++k) {
+      const GcDbObjectId& id = list[k];
+      if (Object_Of(id) == nullptr || id.isErased()) Own_Ids();  // passed over, as below
+      else added.push_back(id);
     }
-    if (Object_Of(id) == nullptr || id.isErased() || Own_Viewport(Object_Of(id))) continue;
-    while (at < ids_.size() && gone_[at] != 0) ++at;
-    if (at < ids_.size()) {
-      if (!(id == ids_[at])) return false;
-      ++at;
-    } else {
-      added.push_back(id);
+  } else {
+    std::size_t at = 0;
+    for (const GcDbObjectId& id : record->Entity_List()) {
+      // The one indexed next, as it mostly is: only those that are not are looked at.
+      if (at < count_ && id == ids_[at]) {
+        ++at;
+        continue;
+      }
+      if (Object_Of(id) == nullptr || id.isErased() || Own_Viewport(Object_Of(id))) continue;
+      while (at < count_ && gone_[at] != 0) ++at;
+      if (at < count_) {
+        if (!(id == ids_[at])) return false;
+        ++at;
+      } else {
+        added.push_back(id);
+      }
     }
+    while (at < count_ && gone_[at] != 0) ++at;
+    if (at != count_) return false;
   }
-  while (at < ids_.size() && gone_[at] != 0) ++at;
-  if (at != ids_.size()) return false;
   for (const GcDbObjectId& id : added)
     if (!Place_Last(id)) return false;
   return true;
@@ -503,7 +588,7 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_In(const Box& box, bool with_u
 std::vector<GcDbObjectId> Spatial_Index::Ids_Of(const std::vector<std::uint32_t>& numbers) const {
   std::vector<GcDbObjectId> out;
   out.reserve(numbers.size());
-  for (const std::uint32_t n : numbers) out.push_back(ids_[n]);
+  for (const std::uint32_t n : numbers) out.push_back(Id(n));
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,15 @@ struct Page_Allocator {
   template <typename U>
   Page_Allocator(const Page_Allocator<U>&) {}
   T* allocate(std::size_t n) { return static_cast<T*>(Take_Pages(n * sizeof(T))); }
+  // Grown by resize, an element is left as its type leaves it: the index fills what it grows at once.
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   void deallocate(T* p, std::size_t n) noexcept { Give_Pages(p, n * sizeof(T)); }
   template <typename U>
   bool operator==(const Page_Allocator<U>&) const { return true; }
@@ -57,10 +68,11 @@ class Spatial_Index {
   std::vector<std::uint32_t> Numbers_In(const Box& box, bool with_unplaced) const;
   std::vector<std::uint32_t> Numbers_Along(const Points& points, bool with_unplaced) const;
   std::vector<GcDbObjectId> Ids_Of(const std::vector<std::uint32_t>& numbers) const;
-  std::size_t Size() const { return ids_.size(); }
+  std::size_t Size() const { return count_; }
+  // Entity n, in drawing order.
+  GcDbObjectId Id(std::uint32_t n) const { return list_ != nullptr ? (*list_)[n] : ids_[n]; }
   bool Has_Extents() const { return has_bounds_; }
   const Box& Bounds() const { return bounds_; }
-  const Large_Vector<GcDbObjectId>& Ids() const { return ids_; }
   // Numbers of the live entities without extents (ascending until one is changed after the build).
   const std::vector<std::uint32_t>& Unplaced() const { return unplaced_; }
 
@@ -92,7 +104,8 @@ class Spatial_Index {
   struct Float_Box {
     float x1, y1, x2, y2;
   };
-  static Float_Box Outward(const Box& box);
+  // Defined in the source alone, inline there (as Box_Of): the build calls them a million times.
+  static inline Float_Box Outward(const Box& box);
   Span Span_Of(const Box& box) const;
   Span Span_Of(const Float_Box& box) const { return Span_Of(Box{box.x1, box.y1, box.x2, box.y2}); }
   // The exact extents of entity n: as given, or the entity's own.
@@ -103,12 +116,14 @@ class Spatial_Index {
   // Places one entity after those indexed; false when its box reaches past the grid's bounds.
   bool Place_Last(GcDbObjectId id);
   // The entity's box, and whether it has one that can be placed.
-  static bool Box_Of(const GcDbEntity* entity, Box& box);
+  static inline bool Box_Of(const GcDbEntity* entity, Box& box);
   // Files entity n, changed or appended after the build, in the cells of box b (or the large list).
   void File(std::uint32_t n, const Box& b);
   // Takes entity n out of the cells of its box b (or the large list), wherever it was filed.
   void Unfile(std::uint32_t n, const Float_Box& b);
-  // Numbers in ids_ of the entities, kNone for those not indexed.
+  // Keeps a list of the entities indexed in place of the record's.
+  void Own_Ids();
+  // Numbers of the entities in the index, kNone for those not indexed.
   std::vector<std::uint32_t> Numbers_Of(const std::vector<GcDbObjectId>& wanted) const;
   // Calls take once with every entity number filed in the cells of the span (and the large ones): an
   // entity over several cells is taken in the first of them the span holds.
@@ -117,7 +132,13 @@ class Spatial_Index {
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+  // The entities indexed, in drawing order. While the index holds every entry of the record's list and the
+  // list has only grown since, they are the list's first count_ (a drawing's million ids are not copied);
+  // else the index keeps its own.
+  const GcDbObjectIdArray* list_ = nullptr;
+  std::uint64_t list_generation_ = 0;
   Large_Vector<GcDbObjectId> ids_;
+  std::size_t count_ = 0;
   Large_Vector<Float_Box> boxes_;
   std::vector<Box> exact_;  // the boxes given, for an index not built from a record
   std::vector<std::uint32_t> unplaced_;  // entities without extents

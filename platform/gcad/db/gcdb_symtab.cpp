@@ -401,7 +401,9 @@ GcDbObjectIdArray GcDbBlockTableRecord::Entities(bool withErased) const {
   return out;
 }
 
-void GcDbBlockTableRecord::Remove_Entity(GcDbObjectId id) { std::erase(entities_, id); }
+void GcDbBlockTableRecord::Remove_Entity(GcDbObjectId id) {
+  if (std::erase(entities_, id) != 0) ++list_generation_;
+}
 
 bool GcDbBlockTableRecord::hasAttributeDefinitions() const {
   for (const auto& e : entities_) {
@@ -430,6 +432,7 @@ GcDbObjectId GcDbBlockTableRecord::Dynamic_Definition() const {
 
 Gcad::ErrorStatus GcDbBlockTableRecord::Move_In_Draw_Order(const GcDbObjectIdArray& ids, bool to_front) {
   assertWriteEnabled();
+  ++list_generation_;
   auto listed = [&](const GcDbObjectId& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   // stable_partition keeps each side in its order, so the moved entities stay in theirs.
   if (to_front)

@@ -260,6 +260,9 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   GcDbObjectIdArray Entities(bool withErased = false) const;
   // The list as kept, erased and unloaded ones included: for walks over a large block without a copy.
   const GcDbObjectIdArray& Entity_List() const { return entities_; }
+  // Changes whenever the list changes other than by growing at its end: while it stays, what one saw of the
+  // list is still its start.
+  std::uint64_t List_Generation() const { return list_generation_; }
   void Append_Read(GcDbObjectId id) { entities_.push_back(id); }
   void Remove_Entity(GcDbObjectId id);
   // Draw order: the listed entities of this record move behind all others (to_front false) or in front of
@@ -290,6 +293,7 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
  private:
   friend struct Block_Record_Fields;
   GcDbObjectIdArray entities_;
+  std::uint64_t list_generation_ = 0;
   GcDbObjectId layout_;
   GcDbObjectId begin_, end_;
   GcGePoint3d origin_;

@@ -133,7 +133,11 @@ std::string Resolved_Font_Path(const Font& font) {
   return path;
 }
 
-Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName) {
+namespace {
+
+thread_local Style_Font_Memo* t_memo = nullptr;
+
+Font Look_Up_Font(const GcDbDatabase* db, const std::wstring& styleName) {
   Font f;
   f.file = L"txt";
   if (db == nullptr) return f;
@@ -166,6 +170,29 @@ Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName) {
   return f;
 }
 
+}  // namespace
+
+Style_Font_Memo::Style_Font_Memo() : outer_(t_memo) { t_memo = this; }
+Style_Font_Memo::~Style_Font_Memo() { t_memo = outer_; }
+
+const Font* Style_Font_Memo::Find(const GcDbDatabase* db, const std::wstring& styleName) const {
+  for (const Entry& e : entries_)
+    if (e.db == db && e.style == styleName) return &e.font;
+  return nullptr;
+}
+
+void Style_Font_Memo::Keep(const GcDbDatabase* db, const std::wstring& styleName, const Font& font) {
+  entries_.push_back({db, styleName, font});
+}
+
+Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName) {
+  if (t_memo == nullptr) return Look_Up_Font(db, styleName);
+  if (const Font* known = t_memo->Find(db, styleName)) return *known;
+  Font f = Look_Up_Font(db, styleName);
+  t_memo->Keep(db, styleName, f);
+  return f;
+}
+
 void Style_Shape(const GcDbDatabase* db, const std::wstring& styleName, double& widthFactor, double& oblique) {
   widthFactor = 1;
   oblique = 0;
@@ -181,11 +208,20 @@ void Style_Shape(const GcDbDatabase* db, const std::wstring& styleName, double& 
 }
 
 double Advance(const Font& font, std::wstring_view text) {
+  double w = 0;
+  if (!font.truetype) {  // the fixed model: no file to measure by
+    for (wchar_t c : text) w += Shx_Advance(c);
+    return w;
+  }
   const std::string path = Resolved_Font_Path(font);
   std::lock_guard<std::mutex> guard(Cache().lock);
-  double w = 0;
   for (wchar_t c : text) w += Char_Advance(font, path, c);
   return w;
+}
+
+double Coded_Advance(const Font& font, std::wstring_view text) {
+  if (text.find(L"%%") == std::wstring_view::npos) return Advance(font, text);
+  return Advance(font, Decode_Control_Codes(text).text);
 }
 
 Coded_Text Decode_Control_Codes(std::wstring_view text) {

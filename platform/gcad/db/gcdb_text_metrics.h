@@ -21,11 +21,33 @@ struct Font {
 
 // The fonts of a text style of the database; the default SHX model when the style or database is missing.
 Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName);
+// While one lives on a thread, Font_Of_Style there looks each database's style up once: for a walk over many
+// texts that changes no style (a spatial index's build measures every text of a drawing).
+class Style_Font_Memo {
+ public:
+  Style_Font_Memo();
+  ~Style_Font_Memo();
+  Style_Font_Memo(const Style_Font_Memo&) = delete;
+  Style_Font_Memo& operator=(const Style_Font_Memo&) = delete;
+  const Font* Find(const GcDbDatabase* db, const std::wstring& styleName) const;
+  void Keep(const GcDbDatabase* db, const std::wstring& styleName, const Font& font);
+
+ private:
+  struct Entry {
+    const GcDbDatabase* db;
+    std::wstring style;
+    Font font;
+  };
+  std::vector<Entry> entries_;
+  Style_Font_Memo* outer_;
+};
 // The style's own width factor and oblique angle (radians), 1 and 0 when missing.
 void Style_Shape(const GcDbDatabase* db, const std::wstring& styleName, double& widthFactor, double& oblique);
 bool Is_Wide(wchar_t c);
 // Advance of the text at height 1 and width factor 1.
 double Advance(const Font& font, std::wstring_view text);
+// The same for a single-line text as written, its control codes taken as drawn.
+double Coded_Advance(const Font& font, std::wstring_view text);
 // The TrueType file measuring this font on this machine ("" for SHX or when no font is installed).
 std::string Resolved_Font_Path(const Font& font);
 

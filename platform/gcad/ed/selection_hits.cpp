@@ -272,12 +272,12 @@ const Drawn_Places* Places_Of(const Spatial_Index& index) {
   for (const std::uint32_t n : index.Unplaced()) {
     Box box;
     // One that draws nothing stays a candidate everywhere, as before.
-    if (!Drawn_Box(index.Ids()[n], box)) {
+    if (!Drawn_Box(index.Id(n), box)) {
       places->undrawn.push_back(n);
       continue;
     }
     places->numbers.push_back(n);
-    ids.push_back(index.Ids()[n]);
+    ids.push_back(index.Id(n));
     boxes.push_back(box);
   }
   places->drawn = std::make_unique<Spatial_Index>(std::move(ids), std::move(boxes), std::vector<std::uint32_t>());

@@ -273,6 +273,22 @@ TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
   EXPECT_TRUE(font.truetype);
   EXPECT_FALSE(gcdb_text::Resolved_Font_Path(font).empty());
   EXPECT_LT(l.maxPoint().x, 4 * 0.75 * 3 - 1);  // a narrow TrueType "i", not the SHX cell
+
+  // Fonts looked up once for a walk keep each drawing's own: the same name in another is another font.
+  gcdb_text::Style_Font_Memo memo;
+  GcDbDatabase other;
+  ASSERT_EQ(other.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
+  auto* shx = new GcDbTextStyleTableRecord();
+  (void)shx->setName(L"HEI");
+  (void)shx->setFileName(L"romans.shx");
+  ASSERT_EQ(styles->add(styleId, shx), Gcad::eOk);
+  shx->close();
+  styles->close();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(gcdb_text::Font_Of_Style(&db, L"HEI").truetype);
+    EXPECT_EQ(gcdb_text::Font_Of_Style(&other, L"HEI").file, L"romans.shx");
+  }
+  Expect_Box(Extents_Of(cjkId), 0, 0, 6, 3);
 }
 
 // Records what an entity draws.

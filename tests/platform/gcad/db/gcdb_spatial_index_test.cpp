@@ -1,5 +1,6 @@
 // The spatial index against a scan of every entity's extents: boxes and fences find the same entities in the
-// same order after the build, and after entities are moved, erased and appended without a new build.
+// same order after the build, after entities are moved, erased and appended without a new build, and after
+// the draw order changes.
 #include "gcad/db/gcdb_spatial_index.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,18 @@ TEST_F(Index_Against_Scan, After_The_Build_And_After_Moves_Erasures_And_Appends)
     if (!ids[k].isErased()) Move_Line(ids[k], {600, 600, 0}, {603, 601, 0});
   Expect_Same_As_Scan("changed again");
   EXPECT_EQ(gcad_host::Indexes_Built(), built);
+}
+
+TEST_F(Index_Against_Scan, Follows_A_New_Draw_Order) {
+  Expect_Same_As_Scan("built");
+  GcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(gcdbOpenObject(space, db_.modelSpaceId(), GcDb::kForWrite), Gcad::eOk);
+  const GcDbObjectIdArray ids = space->Entities();
+  // Some brought to the front, then one appended: the answers come in the list's new order.
+  ASSERT_EQ(space->Move_In_Draw_Order({ids[5], ids[700], ids[4000]}, true), Gcad::eOk);
+  Append_Line(space, {10, 10, 0}, {12, 12, 0});
+  space->close();
+  Expect_Same_As_Scan("reordered");
 }
 
 }  // namespace
