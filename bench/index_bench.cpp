@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const gcad_host::Spatial_Index& index = gcad_host::Index_Of(db->modelSpaceId());
   const double t2 = Cpu_Seconds();
   std::printf(
-      "read the drawing: %.2f s CPU; spatial index of model space (%zu entities): %.2f s CPU = %.2f of the read\n",
+      "read the drawing: %.3f s CPU; spatial index of model space (%zu entities): %.3f s CPU = %.2f of the read\n",
       t1 - t0, index.Size(), t2 - t1, (t2 - t1) / (t1 - t0));
   std::fflush(stdout);
   std::_Exit(0);  // freeing the drawing is not measured
