@@ -29,10 +29,11 @@ class Style_Font_Memo {
   ~Style_Font_Memo();
   Style_Font_Memo(const Style_Font_Memo&) = delete;
   Style_Font_Memo& operator=(const Style_Font_Memo&) = delete;
-  const Font* Find(const GcDbDatabase* db, const std::wstring& styleName) const;
-  void Keep(const GcDbDatabase* db, const std::wstring& styleName, const Font& font);
 
  private:
+  friend Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName);
+  const Font* Find(const GcDbDatabase* db, const std::wstring& styleName) const;
+  void Keep(const GcDbDatabase* db, const std::wstring& styleName, const Font& font);
   struct Entry {
     const GcDbDatabase* db;
     std::wstring style;
