@@ -678,18 +678,11 @@ class Reader {
     Entity_Kind kind = kOther;
     GcDbRecordMaker make = nullptr;  // for the stand-in's own classes
   };
-  static bool Same_Bytes(const std::string& a, const std::string& b) {
-    // Record names are short: compared here rather than through a library call.
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
   const Known_Kind& Entity_Kind_Of() {
     const std::string& name = u_->name;
-    if (Same_Bytes(known_kinds_[last_known_].bytes, name)) return known_kinds_[last_known_];
+    if (gcdbSameShort(known_kinds_[last_known_].bytes, name)) return known_kinds_[last_known_];
     for (std::size_t i = 0; i < std::size(known_kinds_); ++i)
-      if (Same_Bytes(known_kinds_[i].bytes, name)) {
+      if (gcdbSameShort(known_kinds_[i].bytes, name)) {
         last_known_ = i;
         return known_kinds_[i];
       }
@@ -770,7 +763,7 @@ class Reader {
   }
 
   // What the entity path asks of a record besides its fields, in one pass: the handle (as Handle_In) and the
-  // last groups 66 and 67 before the xdata (as Last_Int, 0 when missing).
+  // last values of groups 66 and 67 before the xdata (0 when missing).
   struct Entity_Facts {
     std::uint64_t handle = 0;
     std::int64_t follows = 0, paper = 0;
@@ -819,14 +812,6 @@ class Reader {
     GcDbEntity* e = GcDbEntity::cast(o);
     k = {cls, e != nullptr};
     return e;
-  }
-
-  // The last value of a group before the xdata, or `none`.
-  std::int64_t Last_Int(int code, std::int64_t none) const {
-    const GcDbGroup* g = Groups();
-    for (std::size_t i = 0; i < u_->count && g[i].code != 1001; ++i)
-      if (g[i].code == code) none = g[i].integer;
-    return none;
   }
 
   // Adds under the record's handle; a missing or repeated handle gets a new one.
@@ -1094,17 +1079,17 @@ class Reader {
         // A parent is given its followers only once its own fill is done.
         if (sub && parentFilling) wait();
         GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
-        const std::uint64_t handle = Handle_In();
+        const Entity_Facts facts = Facts_In();
         GcDbObjectId id;
-        if (handle != 0 && db_->Add_Read_Object(handle, o)) {
+        if (facts.handle != 0 && db_->Add_Read_Object(facts.handle, o)) {
           id = o->objectId();
         } else {
           // A missing or repeated handle is replaced by a fresh one, which is looked for while nothing else is.
           wait();
-          id = Add(o, handle);
+          id = Add(o, facts.handle);
         }
-        auto* e = GcDbEntity::cast(o);
-        made.push_back({o, Groups(), u_->count, sub ? parent : nullptr, false, e != nullptr && Last_Int(67, 0) != 0});
+        GcDbEntity* e = Entity_Of(o);
+        made.push_back({o, Groups(), u_->count, sub ? parent : nullptr, false, e != nullptr && facts.paper != 0});
         if (sub) {
           if (kind == kSeqend) {
             parent->Set_Sequence_End(id);
@@ -1113,7 +1098,7 @@ class Reader {
             parent->Append_Sub_Read(id);
           }
         } else {
-          parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && Last_Int(66, 0) != 0) ? e : nullptr;
+          parent = (e != nullptr && (kind == kInsert || kind == kPolyline) && facts.follows != 0) ? e : nullptr;
           parentFilling = false;
         }
         // Classes registered at run time file through their own code: one at a time.

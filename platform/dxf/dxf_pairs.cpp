@@ -92,26 +92,11 @@ inline bool Fast_Int(const char* p, const char* e, std::int64_t& out) {
 constexpr bool kSwar = std::endian::native == std::endian::little;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
 
 inline std::uint64_t Load8(const char* p) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
   return w;
-}
-
-// High-nibble bits in the bytes of `w` that are not ASCII digits. A byte is a digit when its high nibble is 3
-// and stays 3 with 6 added; the adding carries only out of non-digits, so the lowest marked byte is exact, and
-// so is the next one when only digits and a point lie below it.
-inline std::uint64_t Non_Digits(std::uint64_t w) {
-  const std::uint64_t threes = kOnes * 0x30;
-  return ((w & kHighNibbles) ^ threes) | (((w + kOnes * 6) & kHighNibbles) ^ threes);
-}
-
-// The number of ASCII digits that start `w` (0 to 8).
-inline unsigned Digits_Ahead(std::uint64_t w) {
-  const std::uint64_t other = Non_Digits(w);
-  return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
 }
 
 // The value of the first `k` digits of `w` (1 to 8): moved to the top, the bytes below read as leading zeros,
@@ -148,6 +133,20 @@ inline const char* Find_Lf_Near(const char* from) {
   return nullptr;
 }
 
+// Past the line end at `p` (LF, or CR LF), or null when the line goes on.
+inline const char* After_Line_End(const char* p) {
+  if (p[0] == '\n') return p + 1;
+  if (p[0] == '\r' && p[1] == '\n') return p + 2;
+  return nullptr;
+}
+
+// The line from `from` up to the LF at `lf`, without one CR before it.
+inline std::string_view Line_Before(const char* from, const char* lf) {
+  std::string_view line(from, static_cast<std::size_t>(lf - from));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 inline unsigned Digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 
 // The usual code line ("  8\n", " 10\r\n", "0\n"): blanks, one to four digits, one CR, the LF; the blanks
@@ -173,9 +172,7 @@ inline const char* Fast_Code(const char* q, int& code) {
   }
   if (c > 1071) return nullptr;
   code = static_cast<int>(c);
-  if (q[0] == '\n') return q + 1;
-  if (q[0] == '\r' && q[1] == '\n') return q + 2;
-  return nullptr;
+  return After_Line_End(q);
 }
 
 // Where the bytes at `p` are not ASCII digits, one bit a byte, the first byte lowest: sixteen bytes with SSE2,
@@ -248,13 +245,6 @@ inline const char* Scan_Int(const char* p, std::int64_t& out) {
   }
   out = neg ? -v : v;
   return p;
-}
-
-// Past the line end at `p` (LF, or CR LF), or null when the line goes on.
-inline const char* After_Line_End(const char* p) {
-  if (p[0] == '\n') return p + 1;
-  if (p[0] == '\r' && p[1] == '\n') return p + 2;
-  return nullptr;
 }
 
 // How the fast paths take each code's value.
@@ -339,8 +329,7 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   } else if (kind != Value_Kind::Other) {
     const char* lf = Find_Lf_Near(v);
     if (lf != nullptr) {
-      std::string_view value(v, static_cast<std::size_t>(lf - v));
-      if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+      const std::string_view value = Line_Before(v, lf);
       pair.text = kind == Value_Kind::Kept_Text ? value : Trim(value);
       pos_ = static_cast<std::size_t>(lf + 1 - data_.data());
       ++line_;
@@ -392,8 +381,7 @@ bool Pair_Reader::Code_Line(int& code) {
   } else {
     const char* from = all + pos_;
     const char* lf = Find_Lf(from, end);
-    std::string_view codeLine(from, static_cast<std::size_t>(lf - from));
-    if (!codeLine.empty() && codeLine.back() == '\r') codeLine.remove_suffix(1);
+    const std::string_view codeLine = Line_Before(from, lf);
     pos_ = static_cast<std::size_t>(lf - all) + 1;
     ++line_;
     const std::string_view c = Trim(codeLine);
@@ -420,8 +408,7 @@ bool Pair_Reader::Value_Line(Pair_View& pair, int code, std::size_t codeAt) {
     const char* from = all + pos_;
     const char* lf = Find_Lf(from, end);
     ended = lf < end;
-    value = std::string_view(from, static_cast<std::size_t>(lf - from));
-    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    value = Line_Before(from, lf);
     pos_ = static_cast<std::size_t>(lf - all) + 1;
     ++line_;
   }

@@ -54,9 +54,7 @@ const GcDbFieldTable& GcDbEntity::fieldTable() const {
         List(
             {48},
             [](GcDbObject* o, const GcDbGroupList& g) {
-              auto* e = static_cast<GcDbEntity*>(o);
-              const double scale = g.front().asReal();
-              if (scale != 1.0 || e->Rare() != nullptr) e->Rare_Made().ltscale = scale;
+              static_cast<GcDbEntity*>(o)->Set_Rare_Ltscale(g.front().asReal());
             },
             [](const GcDbObject* o, GcDbGroups& out) {
               auto* e = static_cast<const GcDbEntity*>(o);
@@ -109,6 +107,10 @@ GcDbField GcDbEntity::Normal_Field(const wchar_t* marker) {
         out.push_back(GcDbGroup::Real(220, n.y));
         out.push_back(GcDbGroup::Real(230, n.z));
       });
+}
+
+void GcDbEntity::Set_Rare_Ltscale(double scale) {
+  if (scale != 1.0 || Rare() != nullptr) Rare_Made().ltscale = scale;
 }
 
 void GcDbEntity::Set_Rare_Thickness(double thickness) {
@@ -176,11 +178,13 @@ void GcDbEntity::Set_True_Color(std::int64_t rgb) {
 
 GcCmColor GcDbEntity::color() const {
   GcCmColor colour;
-  if (const std::int64_t rgb = True_Color(); Rare() != nullptr && Rare()->true_color_set)
+  if (const GcDbRareParts* r = Rare(); r != nullptr && r->true_color_set) {
+    const std::int64_t rgb = r->true_color;
     (void)colour.setRGB(static_cast<std::uint8_t>(rgb >> 16 & 0xFF), static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
                         static_cast<std::uint8_t>(rgb & 0xFF));
-  else
+  } else {
     (void)colour.setColorIndex(colorIndex());
+  }
   return colour;
 }
 
@@ -221,7 +225,7 @@ Gcad::ErrorStatus GcDbEntity::setLinetype(GcDbObjectId id, bool doSubents) {
 Gcad::ErrorStatus GcDbEntity::setLinetypeScale(double scale, bool) {
   if (scale <= 0) return Gcad::eInvalidInput;
   assertWriteEnabled();
-  if (scale != 1.0 || Rare() != nullptr) Rare_Made().ltscale = scale;
+  Set_Rare_Ltscale(scale);
   return Gcad::eOk;
 }
 

@@ -98,6 +98,7 @@ class GcDbEntity : public GcDbObject {
     return name;
   }
   bool Kept_Holds(int code, const wchar_t* marker) const;
+  void Set_Rare_Ltscale(double scale);
   static bool Rare_Written(const GcDbEntity* e, int code, const wchar_t* marker, bool changed);
   static const GcDbName& By_Layer() {
     static const GcDbName name(L"ByLayer");

@@ -312,25 +312,33 @@ class Done_Bits {
   std::uint8_t* bits_;
 };
 
-inline double As_Real(const GcDbGroup& g) {
-  switch (gcdbGroupTypeOf(g.code)) {
-    case GcDbGroupType::Real: return g.real;
+// Where a group's number comes from: 0 its real, 1 its integer, 2 neither (zero).
+std::uint8_t Number_Source(int code) {
+  switch (gcdbGroupTypeOf(code)) {
+    case GcDbGroupType::Real: return 0;
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
     case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: return static_cast<double>(g.integer);
-    default: return 0.0;
+    case GcDbGroupType::Bool: return 1;
+    default: return 2;
   }
 }
-inline std::int64_t As_Int(const GcDbGroup& g) {
-  switch (gcdbGroupTypeOf(g.code)) {
-    case GcDbGroupType::Real: return static_cast<std::int64_t>(g.real);
-    case GcDbGroupType::Int16:
-    case GcDbGroupType::Int32:
-    case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: return g.integer;
-    default: return 0;
-  }
+inline double Real_From(const GcDbGroup& g, std::uint8_t from) {
+  return from == 0 ? g.real : from == 1 ? static_cast<double>(g.integer) : 0.0;
+}
+inline std::int64_t Int_From(const GcDbGroup& g, std::uint8_t from) {
+  return from == 0 ? static_cast<std::int64_t>(g.real) : from == 1 ? g.integer : 0;
+}
+inline double As_Real(const GcDbGroup& g) { return Real_From(g, Number_Source(g.code)); }
+inline std::int64_t As_Int(const GcDbGroup& g) { return Int_From(g, Number_Source(g.code)); }
+
+// Sets `id` to the object a handle group's text names; false, `id` untouched, without a database, for text
+// that is no handle, and for handle 0.
+inline bool Id_Named(GcDbDatabase* db, const std::wstring& text, GcDbObjectId& id) {
+  std::uint64_t h = 0;
+  if (db == nullptr || !gcdbParseHandle(text, h) || h == 0) return false;
+  id = db->Id_Of_Handle(h);
+  return true;
 }
 
 // What one group of a remembered record does to the object.
@@ -373,22 +381,6 @@ Shapes& Thread_Shapes() {
 // A shape is remembered for records of at most this many groups.
 constexpr std::size_t kShapeGroups = 64;
 
-std::uint8_t Number_Source(int code) {
-  switch (gcdbGroupTypeOf(code)) {
-    case GcDbGroupType::Real: return 0;
-    case GcDbGroupType::Int16:
-    case GcDbGroupType::Int32:
-    case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: return 1;
-    default: return 2;
-  }
-}
-inline double Real_From(const GcDbGroup& g, std::uint8_t from) {
-  return from == 0 ? g.real : from == 1 ? static_cast<double>(g.integer) : 0.0;
-}
-inline std::int64_t Int_From(const GcDbGroup& g, std::uint8_t from) {
-  return from == 0 ? static_cast<std::int64_t>(g.real) : from == 1 ? g.integer : 0;
-}
 template <class T>
 inline void Store(void* p, std::int64_t v) {
   const T x = static_cast<T>(v);
@@ -496,11 +488,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       void* p = base + st.offset;
       switch (st.op) {
         case Shape_Step::kKeep: break;
-        case Shape_Step::kOwner: {
-          std::uint64_t h = 0;
-          if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) o->owner_ = db->Id_Of_Handle(h);
-          break;
-        }
+        case Shape_Step::kOwner: (void)Id_Named(db, g.text, o->owner_); break;
         case Shape_Step::kReal: *static_cast<double*>(p) = Real_From(g, st.from); break;
         case Shape_Step::kInt: {
           const std::int64_t v = Int_From(g, st.from);
@@ -515,11 +503,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
         case Shape_Step::kBool: *static_cast<bool*>(p) = Int_From(g, st.from) != 0; break;
         case Shape_Step::kText: *static_cast<std::wstring*>(p) = g.text; break;
         case Shape_Step::kName: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
-        case Shape_Step::kId: {
-          std::uint64_t h = 0;
-          if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) *static_cast<GcDbObjectId*>(p) = db->Id_Of_Handle(h);
-          break;
-        }
+        case Shape_Step::kId: (void)Id_Named(db, g.text, *static_cast<GcDbObjectId*>(p)); break;
       }
     }
     if (n < count) o->Extra_Made().xdata.assign(record + n, record + count);
@@ -588,8 +572,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       ownerSeen = true;
       code_only(g.code);
       step(g.code, Shape_Step::kOwner);
-      std::uint64_t h = 0;
-      if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) o->owner_ = db->Id_Of_Handle(h);
+      (void)Id_Named(db, g.text, o->owner_);
       continue;
     }
     if (g.code == 100) {
@@ -647,11 +630,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       case GcDbFieldKind::Bool: *static_cast<bool*>(p) = As_Int(g) != 0; break;
       case GcDbFieldKind::Text: *static_cast<std::wstring*>(p) = g.text; break;
       case GcDbFieldKind::Name: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
-      case GcDbFieldKind::Id: {
-        std::uint64_t h = 0;
-        if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) *static_cast<GcDbObjectId*>(p) = db->Id_Of_Handle(h);
-        break;
-      }
+      case GcDbFieldKind::Id: (void)Id_Named(db, g.text, *static_cast<GcDbObjectId*>(p)); break;
       case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = As_Real(g); break;
       case GcDbFieldKind::List: break;
     }

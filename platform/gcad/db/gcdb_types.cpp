@@ -104,13 +104,6 @@ const std::wstring* GcDbName::Empty() {
 }
 
 namespace {
-bool Same_Text(const std::wstring& a, std::wstring_view b) {
-  // Names are short: compared here rather than through a library call.
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < b.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
 struct Name_Hash {
   using is_transparent = void;
   std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>()(s); }
@@ -133,8 +126,8 @@ const std::wstring* GcDbName::Intern(std::wstring_view s) {
   }
   const std::size_t at = static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 58) & ~std::size_t{1};
   const std::wstring** pair = recent.names + at;
-  if (pair[0] != nullptr && Same_Text(*pair[0], s)) return pair[0];
-  if (pair[1] != nullptr && Same_Text(*pair[1], s)) return pair[1];
+  if (pair[0] != nullptr && gcdbSameShort(*pair[0], s)) return pair[0];
+  if (pair[1] != nullptr && gcdbSameShort(*pair[1], s)) return pair[1];
   struct Pool {
     std::mutex lock;
     std::unordered_set<std::wstring, Name_Hash, std::equal_to<>> names;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -177,3 +178,13 @@ using GcDbGroups = std::vector<GcDbGroup>;
 
 // Reads hexadecimal handle text; false on anything else.
 bool gcdbParseHandle(std::wstring_view text, std::uint64_t& value);
+
+// Whether two short strings (names, record types) hold the same characters: compared in place, where a library
+// call would cost more than the compare itself.
+template <class A, class B>
+inline bool gcdbSameShort(const A& a, const B& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
