@@ -19,6 +19,9 @@ bool Dash_Pattern::Solid() const {
 
 namespace {
 
+// Patterns along one segment beyond which a double no longer places a dash within a pattern's length.
+constexpr double kLongestDashedRun = 1e12;
+
 // Walks the pattern along the figures of a path, writing the dashes.
 class Dasher {
  public:
@@ -52,7 +55,7 @@ class Dasher {
           break;
         }
       }
-      if (pieces_ > kMostDashesPerPath) return false;
+      if (pieces_ > kMostDashesPerPath || lost_phase_) return false;
     }
     return true;
   }
@@ -67,6 +70,11 @@ class Dasher {
 
   // Moves the pattern on by a distance without drawing.
   void Skip(double distance) {
+    // Past a run too long to keep the pattern's place, the pattern starts again where drawing resumes.
+    if (!(distance < length_ * kLongestDashedRun)) {
+      Restart();
+      return;
+    }
     double phase = into_;
     for (std::size_t i = 0; i < k_; ++i) phase += std::fabs(el_[i]);
     phase = std::fmod(phase + distance, length_);
@@ -121,16 +129,25 @@ class Dasher {
   }
 
   void Line(Paper_Point a, Paper_Point b) {
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(length > 0)) return;
+    // Halves of the differences: a segment across most of the doubles' range still has a finite direction.
+    const double hx = b.x * 0.5 - a.x * 0.5, hy = b.y * 0.5 - a.y * 0.5;
+    const double half = std::hypot(hx, hy);
+    if (!(half > 0)) return;
+    const double length = 2 * half;
     // Only the part that can show is cut into dashes; the pattern runs on through the rest unseen.
     double t0 = 0, t1 = 0;
     if (!Clip_Segment(a, b, clip_, t0, t1)) {
       Skip(length);
       return;
     }
+    // A run so long that the pattern's place along it is lost to rounding cannot be dashed faithfully.
+    if (!(length < length_ * kLongestDashedRun)) {
+      lost_phase_ = true;
+      return;
+    }
     if (t0 > 0) Skip(t0 * length);
-    auto point = [&](double d) { return Paper_Point{a.x + (b.x - a.x) * d / length, a.y + (b.y - a.y) * d / length}; };
+    const double ux = hx / half, uy = hy / half;
+    auto point = [&](double d) { return Paper_Point{a.x + ux * d, a.y + uy * d}; };
     Walk(t0 * length, t1 * length, point, [&](double s0, double s1, bool joined) {
       if (!joined) out_.Move_To(point(s0));
       out_.Line_To(point(s1));
@@ -164,6 +181,7 @@ class Dasher {
   double into_ = 0;     // how far into it
   bool open_ = false;   // a dash is being drawn and ends where the next piece starts
   std::uint64_t pieces_ = 0;
+  bool lost_phase_ = false;  // a run too long for the pattern to be placed along it
 };
 
 }  // namespace

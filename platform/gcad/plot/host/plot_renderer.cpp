@@ -190,7 +190,8 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
   }
   Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
   for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
-  if (cut.Empty() || Given_Up()) return;
+  // Cutting a path that spans most of the doubles' range must not hand the device a point it cannot draw.
+  if (cut.Empty() || Given_Up() || !Finite_Or_Left_Out(cut)) return;
   ++pieces_;
   device_.Stroke(cut);
 }

@@ -61,6 +61,14 @@ class Sheet_Test : public ::testing::Test {
     return id;
   }
 
+  // Takes an entity out of the drawing again, so the next case of a table plots without it.
+  void Erase(GcDbObjectId id) {
+    GcDbEntity* e = nullptr;
+    ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForWrite), Gcad::eOk);
+    EXPECT_EQ(e->erase(), Gcad::eOk);
+    e->close();
+  }
+
   GcDbObjectId New_Block(const wchar_t* name) {
     GcDbBlockTable* blocks = nullptr;
     EXPECT_EQ(db_.getBlockTable(blocks, GcDb::kForWrite), Gcad::eOk);
