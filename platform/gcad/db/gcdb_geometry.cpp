@@ -16,11 +16,13 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/db/gcdb_wide_polyline.h"
 #include "gcad/gi/gcgi.h"
 #include "win/transcript.h"
 
 using gcge::kPi;
 using gcge::kTwoPi;
+using gcdb_wide::Wide_Vertex;
 
 namespace {
 
@@ -85,90 +87,6 @@ void Bulge_Segment(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcGe
     if (bulge < 0) std::reverse(s.begin(), s.end());
     pts->insert(pts->end(), s.begin() + 1, s.end());
   }
-}
-
-// A polyline vertex in its plane with the widths of the segment that starts at it.
-struct Wide_Vertex {
-  GcGePoint2d point;
-  double bulge = 0, start = 0, end = 0;
-};
-
-bool Any_Width(const std::vector<Wide_Vertex>& v) {
-  return std::any_of(v.begin(), v.end(), [](const Wide_Vertex& x) { return x.start > 0 || x.end > 0; });
-}
-
-// A polyline with widths: each segment with a width is a filled band (tapered from its start to its end width,
-// arcs bent with it), neighbouring bands joined by a bevel; a segment without width is a line.
-void Draw_Wide(GcGiWorldDraw* wd, const GcGeMatrix3d& toWorld, double z, const std::vector<Wide_Vertex>& v,
-               bool closed) {
-  const std::size_t n = v.size();
-  const std::size_t segments = closed ? n : n - 1;
-  auto world = [&](const GcGePoint2d& p) { return toWorld * GcGePoint3d(p.x, p.y, z); };
-  GcGiSubEntityTraits& traits = wd->subEntityTraits();
-  struct Ends {
-    bool wide = false;
-    GcGePoint2d first_left, first_right, last_left, last_right;
-  };
-  std::vector<Ends> ends(segments);
-  for (std::size_t i = 0; i < segments; ++i) {
-    const Wide_Vertex& a = v[i];
-    const GcGePoint2d b = v[(i + 1) % n].point;
-    // Centre points of the segment with the unit vector across it (to its left) at each.
-    std::vector<GcGePoint2d> centre;
-    std::vector<GcGeVector2d> across;
-    gcge::Bulge_Arc arc;
-    if (gcge::Arc_Of_Bulge(a.point, b, a.bulge, arc)) {
-      const double sweep = gcge::Sweep(arc.start, arc.end);
-      const int count = std::max(Segments_For(arc.radius, sweep), 2);
-      for (int k = 0; k <= count; ++k) {
-        const double f = static_cast<double>(k) / count;
-        const double t = a.bulge > 0 ? arc.start + sweep * f : arc.end - sweep * f;
-        const GcGeVector2d out(std::cos(t), std::sin(t));
-        centre.push_back(arc.centre + out * arc.radius);
-        // Left of the direction of travel: inwards on a counter-clockwise arc.
-        across.push_back(a.bulge > 0 ? -out : out);
-      }
-    } else {
-      const GcGeVector2d d = b - a.point;
-      const double length = std::hypot(d.x, d.y);
-      if (!(length > 0)) continue;
-      const GcGeVector2d left(-d.y / length, d.x / length);
-      centre = {a.point, b};
-      across = {left, left};
-    }
-    if (!(a.start > 0) && !(a.end > 0)) {
-      std::vector<GcGePoint3d> line;
-      for (const auto& p : centre) line.push_back(world(p));
-      Draw_Points(wd, line);
-      continue;
-    }
-    std::vector<GcGePoint3d> band;
-    std::vector<GcGePoint2d> right;
-    for (std::size_t k = 0; k < centre.size(); ++k) {
-      const double half = (a.start + (a.end - a.start) * static_cast<double>(k) / static_cast<double>(centre.size() - 1)) / 2;
-      band.push_back(world(centre[k] + across[k] * half));
-      right.push_back(centre[k] - across[k] * half);
-    }
-    for (auto it = right.rbegin(); it != right.rend(); ++it) band.push_back(world(*it));
-    traits.setFillType(true);
-    wd->geometry().polygon(static_cast<std::uint32_t>(band.size()), band.data());
-    traits.setFillType(false);
-    ends[i] = {true, centre.front() + across.front() * (a.start / 2), centre.front() - across.front() * (a.start / 2),
-               centre.back() + across.back() * (a.end / 2), centre.back() - across.back() * (a.end / 2)};
-  }
-  // Bevels fill the wedges between neighbouring bands at their shared vertex.
-  traits.setFillType(true);
-  for (std::size_t i = 0; i + 1 < segments || (closed && i < segments); ++i) {
-    const Ends& p = ends[i];
-    const Ends& q = ends[(i + 1) % segments];
-    if (!p.wide || !q.wide || segments < 2) continue;
-    const GcGePoint2d at = v[(i + 1) % n].point;
-    const GcGePoint3d left[3] = {world(at), world(p.last_left), world(q.first_left)};
-    const GcGePoint3d right[3] = {world(at), world(p.last_right), world(q.first_right)};
-    wd->geometry().polygon(3, left);
-    wd->geometry().polygon(3, right);
-  }
-  traits.setFillType(false);
 }
 
 // Parameter of a polyline: segment index and the fraction along it.
@@ -1151,8 +1069,8 @@ bool GcDbPolyline::worldDraw(GcGiWorldDraw* wd) const {
     for (const Vertex& v : vertices_)
       wide.push_back({v.point, v.bulge, const_width_ > 0 ? const_width_ : v.start_width,
                       const_width_ > 0 ? const_width_ : v.end_width});
-    if (Any_Width(wide)) {
-      Draw_Wide(wd, w, elevation_, wide, isClosed());
+    if (gcdb_wide::Any_Width(wide)) {
+      gcdb_wide::Draw_Wide(wd, w, elevation_, wide, isClosed());
       return true;
     }
   }
@@ -1311,8 +1229,8 @@ bool GcDb2dPolyline::worldDraw(GcGiWorldDraw* wd) const {
       const bool own = v->startWidth() > 0 || v->endWidth() > 0;
       wide.push_back({{p.x, p.y}, v->bulge(), own ? v->startWidth() : start_width_, own ? v->endWidth() : end_width_});
     }
-    if (wide.size() == pts.size() && Any_Width(wide)) {
-      Draw_Wide(wd, w, elevation_.z, wide, isClosed());
+    if (wide.size() == pts.size() && gcdb_wide::Any_Width(wide)) {
+      gcdb_wide::Draw_Wide(wd, w, elevation_.z, wide, isClosed());
       return true;
     }
   }

@@ -88,5 +88,42 @@ TEST_F(Polyline_Width_Test, AWidePolylineIsFilledAndItsBareSegmentsStayLines) {
   EXPECT_EQ(With(lines, "stroke"), (std::vector<std::string>{"stroke M50,10 L50,50"}));
 }
 
+// The share of a box of the page that is inked, 0 to 1.
+double Inked_Share(const Page_Image& page, double x1, double y1, double x2, double y2) {
+  double ink = 0, pixels = 0;
+  for (int y = page.Row(y2); y <= page.Row(y1); ++y)
+    for (int x = page.Px(x1); x <= page.Px(x2); ++x, ++pixels) {
+      const std::uint32_t p = page.Pixel(x, y);
+      ink += 1 - ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / (3 * 255.0);
+    }
+  return pixels > 0 ? ink / pixels : 0;
+}
+
+TEST_F(Polyline_Width_Test, WideCornersAreMitredAndACornerThatDoublesBackIsBevelled) {
+  // Width 4 round a right angle at (60,50): the outer corner square 60..62 x 48..50 is filled whole (a bevel
+  // would leave its outer half blank). A polyline that turns back at 9.6 degrees would reach 12 half widths
+  // past its vertex with a mitre: that corner is bevelled, and nothing reaches past its bands.
+  auto* right_angle = new GcDbPolyline();
+  (void)right_angle->addVertexAt(0, GcGePoint2d(20, 50));
+  (void)right_angle->addVertexAt(1, GcGePoint2d(60, 50));
+  (void)right_angle->addVertexAt(2, GcGePoint2d(60, 90));
+  (void)right_angle->setConstantWidth(4);
+  Add(right_angle);
+  auto* hairpin = new GcDbPolyline();
+  (void)hairpin->addVertexAt(0, GcGePoint2d(10, 20));
+  (void)hairpin->addVertexAt(1, GcGePoint2d(50, 20));
+  (void)hairpin->addVertexAt(2, GcGePoint2d(10, 20 + 40 * std::tan(9.6 * M_PI / 180)));
+  (void)hairpin->setConstantWidth(2);
+  Add(hairpin);
+  for (const wchar_t* driver : {L"png", L"pdf"}) {
+    const Page_Image page = Plot(driver, 0, 0, 100, 100, 100, 100, 300);
+    EXPECT_GT(Inked_Share(page, 61.5, 48.1, 61.9, 48.5), 0.97) << "the mitre's tip, " << driver;
+    EXPECT_GT(Inked_Share(page, 60.1, 48.1, 61.9, 49.9), 0.97) << "the mitred corner, " << driver;
+    EXPECT_LT(Inked_Share(page, 62.2, 44, 70, 49.8), 0.001) << "nothing past the mitre, " << driver;
+    EXPECT_LT(Inked_Share(page, 50.3, 10, 99, 30), 0.001) << "no spike past the hairpin, " << driver;
+    EXPECT_GT(Inked_Share(page, 49.5, 19.2, 49.9, 20.8), 0.97) << "the hairpin's bevel, " << driver;
+  }
+}
+
 }  // namespace
 }  // namespace gcad_plot::test
