@@ -8,7 +8,11 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_mesh.h"
+#include "gcad/db/gcdb_mline.h"
+#include "gcad/db/gcdb_rays.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/db/gcdb_table.h"
 
 using namespace gcdb_field;
 
@@ -356,6 +360,12 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"INSERT", &Make_New<GcDbBlockReference>},
       {L"VIEWPORT", &Make_New<GcDbViewport>},
       {L"ACAD_PROXY_ENTITY", &Make_New<GcDbProxyEntity>},
+      {L"MLINE", &Make_New<GcDbMline>},
+      {L"ACAD_TABLE", &Make_New<GcDbTable>},
+      {L"MESH", &Make_New<GcDbSubDMesh>},
+      {L"3DFACE", &Make_New<GcDbFace>},
+      {L"RAY", &Make_New<GcDbRay>},
+      {L"XLINE", &Make_New<GcDbXline>},
       {L"BLOCK", &Make_New<GcDbBlockBegin>},
       {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
   static const std::unordered_map<std::wstring, Maker> objects = {
