@@ -25,7 +25,8 @@ constexpr double kLongestDashedRun = 1e12;
 // Walks the pattern along the figures of a path, writing the dashes.
 class Dasher {
  public:
-  Dasher(const Dash_Pattern& pattern, const Clip_Rect& clip) : el_(pattern.elements), length_(pattern.Length()) {
+  Dasher(const Dash_Pattern& pattern, const Clip_Rect& clip, std::vector<Dash_Mark>* marks)
+      : el_(pattern.elements), marked_(pattern.marked), marks_(marks), length_(pattern.Length()) {
     // The cut keeps a margin, so a dash's round cap at the window's edge is drawn as the stroke cut draws it.
     clip_ = {clip.x1 - 1, clip.y1 - 1, clip.x2 + 1, clip.y2 + 1};
   }
@@ -88,8 +89,12 @@ class Dasher {
   }
 
   // Walks `length` along a piece whose point at distance d is point(d), from distance `from`.
-  template <class Point_At, class Emit>
-  void Walk(double from, double length, Point_At point, Emit emit) {
+  template <class Point_At, class Angle_At, class Emit>
+  void Walk(double from, double length, Point_At point, Angle_At tangent, Emit emit) {
+    // The element being left carries a text or shape: it stands where the element ends.
+    auto leave = [&](double at) {
+      if (marks_ != nullptr && k_ < marked_.size() && marked_[k_]) marks_->push_back({k_, point(at), tangent(at)});
+    };
     double pos = from;
     std::size_t zeros = 0;  // dots in a row, so a pattern of dots only still moves on
     while (pos < length - 1e-12 || (el_[k_] == 0 && into_ == 0 && pos <= length)) {
@@ -100,6 +105,7 @@ class Dasher {
         out_.Line_To(p);
         ++pieces_;
         open_ = false;
+        leave(pos);
         Next();
         if (++zeros > el_.size() || pieces_ > kMostDashesPerPath) return;
         if (pos >= length - 1e-12) return;
@@ -116,6 +122,7 @@ class Dasher {
       pos += step;
       into_ += step;
       if (into_ >= std::fabs(e) - 1e-12) {
+        leave(pos);
         Next();
         if (e > 0 && el_[k_] <= 0) open_ = false;
       }
@@ -148,7 +155,8 @@ class Dasher {
     if (t0 > 0) Skip(t0 * length);
     const double ux = hx / half, uy = hy / half;
     auto point = [&](double d) { return Paper_Point{a.x + ux * d, a.y + uy * d}; };
-    Walk(t0 * length, t1 * length, point, [&](double s0, double s1, bool joined) {
+    const double direction = std::atan2(uy, ux);
+    Walk(t0 * length, t1 * length, point, [&](double) { return direction; }, [&](double s0, double s1, bool joined) {
       if (!joined) out_.Move_To(point(s0));
       out_.Line_To(point(s1));
       ++pieces_;
@@ -166,7 +174,8 @@ class Dasher {
       const double a = angle(d);
       return Paper_Point{s.centre.x + r * std::cos(a), s.centre.y + r * std::sin(a)};
     };
-    Walk(0, length, point, [&](double s0, double s1, bool joined) {
+    auto tangent = [&](double d) { return angle(d) + dir * 1.5707963267948966; };
+    Walk(0, length, point, tangent, [&](double s0, double s1, bool joined) {
       if (!joined) out_.Move_To(point(s0));
       out_.Arc(s.centre, r, angle(s0), dir * (s1 - s0) / r);
       ++pieces_;
@@ -174,6 +183,8 @@ class Dasher {
   }
 
   const std::vector<double>& el_;
+  const std::vector<bool>& marked_;
+  std::vector<Dash_Mark>* marks_;
   double length_;
   Clip_Rect clip_;
   Path out_;
@@ -186,10 +197,15 @@ class Dasher {
 
 }  // namespace
 
-Path Dash_Path(const Path& path, const Dash_Pattern& pattern, const Clip_Rect& clip) {
+Path Dash_Path(const Path& path, const Dash_Pattern& pattern, const Clip_Rect& clip, std::vector<Dash_Mark>* marks) {
   if (pattern.Solid()) return path;
-  Dasher dasher(pattern, clip);
-  if (!dasher.Run(path)) return path;
+  const std::size_t marks_before = marks ? marks->size() : 0;
+  Dasher dasher(pattern, clip, marks);
+  if (!dasher.Run(path)) {
+    // Drawn solid: no element has a place along it.
+    if (marks) marks->resize(marks_before);
+    return path;
+  }
   return std::move(dasher.Out());
 }
 

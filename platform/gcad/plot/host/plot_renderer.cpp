@@ -56,6 +56,12 @@ const Plot_Renderer::Linetype_Look& Plot_Renderer::Linetype_Of(GcDbStub* linetyp
     if (name == L"BYLAYER") look.kind = Linetype_Look::Kind::By_Layer;
     else if (name == L"BYBLOCK") look.kind = Linetype_Look::Kind::By_Block;
     else look.dashes = record->Dashes();
+    look.name = record->Name();
+    for (const gcdb_linetype::Element& e : gcdb_linetype::Elements_Of(record))
+      if (e.Has_Text() || e.Has_Shape()) {
+        look.complex = gcdb_linetype::Elements_Of(record);
+        break;
+      }
   }
   return linetypes_.emplace(linetype, std::move(look)).first->second;
 }
@@ -95,9 +101,16 @@ bool Plot_Renderer::Ready() {
   // Linetype: by layer takes the layer's, by block the reference's (continuous at the top level).
   const Linetype_Look* linetype = linetype_by_layer_ ? &Linetype_Of(look.linetype) : &Linetype_Of(linetype_);
   if (linetype->kind == Linetype_Look::Kind::By_Layer) linetype = &Linetype_Of(look.linetype);
-  if (linetype->kind == Linetype_Look::Kind::By_Block) dashes_ = block ? block->dashes : nullptr;
-  else if (linetype->kind == Linetype_Look::Kind::Own && !linetype->dashes.empty()) dashes_ = &linetype->dashes;
-  else dashes_ = nullptr;
+  if (linetype->kind == Linetype_Look::Kind::By_Block) {
+    dashes_ = block ? block->dashes : nullptr;
+    linetype_look_ = block ? block->linetype : nullptr;
+  } else if (linetype->kind == Linetype_Look::Kind::Own && !linetype->dashes.empty()) {
+    dashes_ = &linetype->dashes;
+    linetype_look_ = linetype;
+  } else {
+    dashes_ = nullptr;
+    linetype_look_ = nullptr;
+  }
   Entity_Look entity;
   entity.colour_index = resolved_colour_;
   entity.true_colour = resolved_true_;
@@ -186,7 +199,12 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
     Dash_Pattern pattern;
     pattern.elements.reserve(dashes_->size());
     for (double e : *dashes_) pattern.elements.push_back(e * factor);
-    dashed = Dash_Path(path, pattern, clip_);
+    const bool complex = linetype_look_ != nullptr && !linetype_look_->complex.empty();
+    std::vector<Dash_Mark> marks;
+    if (complex)
+      for (const gcdb_linetype::Element& e : linetype_look_->complex) pattern.marked.push_back(e.Has_Text() || e.Has_Shape());
+    dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
+    if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
   }
   Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
   for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
@@ -372,6 +390,7 @@ bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {
   context.lineweight = resolved_lineweight_;
   context.layer = Effective_Layer();
   context.dashes = dashes_;
+  context.linetype = linetype_look_;
   blocks_.push_back(context);
   dirty_ = true;
   return true;

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gcad/db/gcdb_linetype_elements.h"
 #include "gcad/gi/gcgi.h"
+#include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/paper_clip.h"
 #include "gcad/plot/host/polygon_clip.h"
 #include "gcad/db/gcdb_spatial_index.h"
@@ -71,6 +73,9 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   struct Linetype_Look {
     enum class Kind { Own, By_Layer, By_Block } kind = Kind::Own;
     std::vector<double> dashes;
+    // A complex linetype's elements (empty when none carries a text or shape), and its name for messages.
+    std::vector<gcdb_linetype::Element> complex;
+    std::wstring name;
   };
   struct Block_Context {
     GcGeMatrix3d matrix;          // block coordinates to world
@@ -79,6 +84,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     int lineweight = -3;
     GcDbStub* layer = nullptr;    // what layer "0" stands for inside the block
     const std::vector<double>* dashes = nullptr;  // what "by block" linetype resolves to (null: continuous)
+    const Linetype_Look* linetype = nullptr;       // and the record it came from
   };
 
   void Draw_Top(const GcDbEntity* entity);
@@ -99,6 +105,9 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
+  // The texts and shapes of a complex linetype at the places its elements end along a stroke; `factor` is paper
+  // millimetres per drawing unit of the pattern.
+  void Emit_Linetype_Marks(const Linetype_Look& linetype, const std::vector<Dash_Mark>& marks, double factor);
   void Emit_Fill(const Path& path, Fill_Rule rule = Fill_Rule::Non_Zero);
   // False for a path with a coordinate that is not finite: the entity being drawn is noted as left out.
   bool Finite_Or_Left_Out(const Path& path);
@@ -149,6 +158,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   GcDbStub* linetype_ = nullptr;    // null: continuous
   double ltscale_ = 1.0;
   const std::vector<double>* dashes_ = nullptr;  // resolved pattern in drawing units (null: continuous)
+  const Linetype_Look* linetype_look_ = nullptr;  // the record dashes_ came from
+  std::vector<std::wstring> shapes_said_;  // linetypes whose shapes were named as not drawn on this sheet
   bool filled_ = false;
   bool dirty_ = true;
   bool plotted_ = true;

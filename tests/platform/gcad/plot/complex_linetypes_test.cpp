@@ -1,0 +1,99 @@
+// Complex linetypes: the texts embedded in their elements plot in their style where the element ends; a shape
+// the stand-in cannot draw is named once and the dashes still plot.
+#include <gtest/gtest.h>
+
+#include "sheet_fixture.h"
+#include "support/pdf_check.h"
+#include "win/transcript.h"
+
+namespace gcad_plot::test {
+namespace {
+
+using G = GcDbGroup;
+
+class Complex_Linetype_Test : public Sheet_Test {
+ protected:
+  // Adds a linetype record with the groups a drawing file gives it.
+  void Add_Linetype(const wchar_t* name, const GcDbGroups& elements, double length) {
+    GcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db_.getLinetypeTable(table, GcDb::kForWrite), Gcad::eOk);
+    auto* record = new GcDbLinetypeTableRecord();
+    GcDbGroups groups = {G::Text(100, L"AcDbSymbolTableRecord"), G::Text(100, L"AcDbLinetypeTableRecord"),
+                         G::Text(2, name), G::Int(70, 0), G::Text(3, L""), G::Int(72, 65),
+                         G::Int(73, 3), G::Real(40, length)};
+    groups.insert(groups.end(), elements.begin(), elements.end());
+    record->dxfInGroups(groups);
+    ASSERT_EQ(table->add(record), Gcad::eOk);
+    record->close();
+    table->close();
+  }
+  std::wstring Standard_Handle() {
+    GcDbTextStyleTable* styles = nullptr;
+    EXPECT_EQ(db_.getTextStyleTable(styles, GcDb::kForRead), Gcad::eOk);
+    GcDbObjectId id;
+    EXPECT_EQ(styles->getAt(L"Standard", id), Gcad::eOk);
+    styles->close();
+    return id.handle().text();
+  }
+  // acad.lin's GAS_LINE: a dash of .5, a gap of .2 ending in "GAS" (height .1, .1 back and .05 down), a gap of .25.
+  GcDbGroups Gas_Line() {
+    return {G::Real(49, 0.5),   G::Int(74, 0),    G::Real(49, -0.2),  G::Int(74, 2),  G::Int(75, 0),
+            G::Text(340, Standard_Handle()),     G::Real(46, 0.1),   G::Real(50, 0), G::Real(44, -0.1),
+            G::Real(45, -0.05), G::Text(9, L"GAS"), G::Real(49, -0.25), G::Int(74, 0)};
+  }
+};
+
+TEST_F(Complex_Linetype_Test, AGasLinePlotsItsTextInEachPatternWhereItsGapEnds) {
+  Add_Linetype(L"GAS_LINE", Gas_Line(), 0.95);
+  auto* line = new GcDbLine(GcGePoint3d(0, 1, 0), GcGePoint3d(19, 1, 0));
+  (void)line->setLinetype(L"GAS_LINE");
+  Add(line);
+  // 10 mm a unit: 20 patterns along the line, the text's start 6 mm into each and 0.5 mm below the line.
+  const auto lines = Record(0, 0, 20, 2, 200, 20);
+  const auto texts = With(lines, "text ");
+  ASSERT_EQ(texts.size(), 20u);
+  EXPECT_EQ(texts[0], "text 6,9.5 h1 r0 w1 txt|GAS");
+  EXPECT_EQ(texts[1], "text 15.5,9.5 h1 r0 w1 txt|GAS");
+  EXPECT_EQ(Count(lines, "stroke M0,10 L5,10 M9.5,10 L14.5,10"), 1) << "the dashes still plot";
+  // In a vertical line the text turns with the line.
+  auto* upright = new GcDbLine(GcGePoint3d(10, 0, 0), GcGePoint3d(10, 2, 0));
+  (void)upright->setLinetype(L"GAS_LINE");
+  Add(upright);
+  const auto turned = With(Record(0, 0, 20, 2, 200, 20), "text ");
+  EXPECT_EQ(std::count_if(turned.begin(), turned.end(), [](const std::string& t) { return t.find(" r1.5708 ") != std::string::npos; }), 2);
+  // On paper the text is there to read.
+  (void)Plot(L"pdf", 0, 0, 20, 2, 200, 20, 72);
+  const std::string read = test_support::Command_Output("pdftotext '" + dir_ / "sheet.pdf" + "' -");
+  EXPECT_NE(read.find("GAS"), std::string::npos) << read;
+}
+
+TEST_F(Complex_Linetype_Test, AShapeTheStandInCannotDrawIsNamedOnceAndTheDashesPlot) {
+  // acad.lin's BATTING: its shapes are in ltypeshp.shx, a shape file of the host's.
+  GcDbTextStyleTable* styles = nullptr;
+  ASSERT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
+  auto* shapes = new GcDbTextStyleTableRecord();
+  (void)shapes->setName(L"LTYPESHP");
+  (void)shapes->setFileName(L"ltypeshp.shx");
+  GcDbObjectId shapes_id;
+  ASSERT_EQ(styles->add(shapes_id, shapes), Gcad::eOk);
+  shapes->close();
+  styles->close();
+  Add_Linetype(L"BATTING",
+               {G::Real(49, 0.0001), G::Int(74, 0), G::Real(49, -0.1), G::Int(74, 4), G::Int(75, 134),
+                G::Text(340, shapes_id.handle().text()), G::Real(46, -0.1), G::Real(44, -0.1), G::Real(49, -0.2),
+                G::Int(74, 0)},
+               0.3001);
+  for (double y : {0.5, 1.5}) {
+    auto* line = new GcDbLine(GcGePoint3d(0, y, 0), GcGePoint3d(19, y, 0));
+    (void)line->setLinetype(L"BATTING");
+    Add(line);
+  }
+  win::Transcript_Clear();
+  const auto lines = Record(0, 0, 20, 2, 200, 20);
+  EXPECT_EQ(Count(lines, "text "), 0);
+  EXPECT_EQ(Count(lines, "stroke"), 2) << "both lines' dots plot";
+  EXPECT_EQ(win::Transcript_Text(), L"线型 BATTING 的形（ltypeshp.shx）无法绘制，只打印其线段。\n");
+}
+
+}  // namespace
+}  // namespace gcad_plot::test
