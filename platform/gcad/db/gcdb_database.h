@@ -244,8 +244,15 @@ class GcDbDatabase : public GcRxObject {
   void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
   GcDbObjectId Table_Id(const std::wstring& name) const;
   const std::vector<std::pair<std::wstring, GcDbObjectId>>& Tables() const { return tables_; }
-  // After a file is read: the tables, dictionaries and layouts every drawing has are made when missing.
-  void Complete_Structure();
+  // What completing the structure of a drawing read had to mend, each as "name (block record)".
+  struct Layout_Mending {
+    bool dictionary = false;          // the root's ACAD_LAYOUT entry named no dictionary and was set again
+    std::vector<std::wstring> bound;  // layouts whose block record was lost, given a space no layout showed
+    std::vector<std::wstring> made;   // layouts made for spaces no layout showed
+  };
+  // After a file is read: the tables, dictionaries and layouts every drawing has are made when missing, and every
+  // space (model space, and each paper space that holds something) is shown by a layout.
+  Layout_Mending Complete_Structure();
   // The current layout is shown: a layout without its own viewport gets one, as a host makes it then.
   Gcad::ErrorStatus Ensure_Layout_Viewport();
   void Build_Default_Drawing();
