@@ -769,14 +769,21 @@ class Reader {
     }
   }
 
-  std::uint64_t Handle_In() const {
+  // The record's handle; 0 when it has none, or only one that cannot be read (which is counted). A record with a
+  // group 105 has its handle there; a dimension style's group 5 is a block name, never its handle.
+  std::uint64_t Handle_In() {
     const GcDbGroup* g = Groups();
-    for (std::size_t i = 0; i < u_->count; ++i) {
-      if (g[i].code == 100) break;
-      std::uint64_t h = 0;
-      if ((g[i].code == 5 || g[i].code == 105) && gcdbParseHandle(g[i].text, h)) return h;
+    const GcDbGroup* handle = nullptr;
+    const bool named_five = u_->name == "DIMSTYLE";
+    for (std::size_t i = 0; i < u_->count && g[i].code != 100; ++i) {
+      if (g[i].code == 105 || (g[i].code == 5 && handle == nullptr && !named_five)) handle = &g[i];
+      if (std::uint64_t h = 0; handle == &g[i] && gcdbParseHandle(g[i].text, h) && h != 0) return h;
     }
+    if (handle != nullptr) Unreadable_Handle();
     return 0;
+  }
+  void Unreadable_Handle() {
+    if (unreadable_++ == 0) first_unreadable_ = u_->line;
   }
 
   // What the entity path asks of a record besides its fields, in one pass: the handle (as Handle_In) and the
@@ -784,6 +791,7 @@ class Reader {
   struct Entity_Facts {
     std::uint64_t handle = 0;
     std::int64_t follows = 0, paper = 0;
+    bool unreadable = false;  // a handle group that cannot be read (0 included)
   };
   Entity_Facts Facts_In() const {
     Entity_Facts f;
@@ -808,9 +816,11 @@ class Reader {
         case 5:
         case 105: {
           std::uint64_t h = 0;
-          if (handle && gcdbParseHandle(g[i].text, h)) {
+          if (handle && gcdbParseHandle(g[i].text, h) && h != 0) {
             f.handle = h;
             handle = false;
+          } else {
+            f.unreadable = f.unreadable || handle;
           }
           break;
         }
@@ -1102,6 +1112,7 @@ class Reader {
         if (sub && parentFilling) wait();
         GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
         const Entity_Facts facts = Facts_In();
+        if (facts.handle == 0 && facts.unreadable) Unreadable_Handle();
         GcDbObjectId id;
         if (facts.handle != 0 && db_->Add_Read_Object(facts.handle, o)) {
           id = o->objectId();
@@ -1175,6 +1186,7 @@ class Reader {
       const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
       GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
       const Entity_Facts facts = Facts_In();
+      if (facts.handle == 0 && facts.unreadable) Unreadable_Handle();
       const GcDbObjectId id = Add(o, facts.handle);
       o->dxfInGroups(Groups(), u_->count);
       GcDbEntity* e = Entity_Of(o);
@@ -1304,9 +1316,14 @@ class Reader {
                             std::to_wstring(repeated_) + (repeated_ == 1 ? L" object repeats" : L" objects repeat") +
                             L" a handle already in use and " + (repeated_ == 1 ? L"was" : L"were") +
                             L" given a new one");
+    if (unreadable_ > 0)
+      win::Transcript_Event(Where(first_unreadable_) + std::to_wstring(unreadable_) +
+                            (unreadable_ == 1 ? L" object has a handle that cannot be read and was given a new one"
+                                              : L" objects have a handle that cannot be read and were given a new one"));
     if (has_bad_acadver())
       win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
                             gcdbAcadVerOf(release_));
+    db_->Give_Read_Handles();
     Follow_Rehandled();
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
@@ -1335,6 +1352,7 @@ class Reader {
   std::size_t next_class_ = 0;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
+  std::size_t unreadable_ = 0, first_unreadable_ = 0;  // records whose handle cannot be read
   std::size_t foreign_owner_[2] = {};  // entities (model, paper) whose owner is no block record
   std::vector<std::wstring> made_records_;  // block records a file with a block record table lacked
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them

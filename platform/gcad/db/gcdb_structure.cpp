@@ -131,7 +131,7 @@ GcDbObjectId Layout_Dictionary(GcDbDatabase* db, bool& mended) {
   GcDbObjectId id;
   if (nod == nullptr) return id;
   const bool listed = nod->getAt(L"ACAD_LAYOUT", id) == Gcad::eOk;
-  if (listed && !id.isErased() && GcDbDictionary::cast(Object_Of(id)) != nullptr) return id;
+  if (listed && id != nodId && !id.isErased() && GcDbDictionary::cast(Object_Of(id)) != nullptr) return id;
   GcDbObjectId found;
   for (GcDbStub* s : db->Objects_In_Order()) {
     const auto* layout = s->erased ? nullptr : GcDbLayout::cast(s->object);

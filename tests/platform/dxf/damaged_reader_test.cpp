@@ -32,7 +32,8 @@ void Record(Pairs& p, const std::string& type, const Pairs& groups) {
 
 // An R2000 drawing: three lines and a reference of block B in model space, a circle in paper space, B holding two
 // lines, and in OBJECTS the layouts and a dictionary with an Xrecord (which an ENTITIES section running on would
-// take for entities).
+// take for entities). The layouts have handles a fresh one given while reading could be: 2A follows every handle
+// before the ENTITIES section, 3 is the lowest gap.
 Pairs Drawing() {
   Pairs p;
   Record(p, "SECTION", {{2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "100"}});
@@ -43,8 +44,8 @@ Pairs Drawing() {
                       {70, "0"}, {62, "7"}, {6, "Continuous"}});
   Record(p, "ENDTAB", {});
   Record(p, "TABLE", {{2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"}});
-  for (const auto& [handle, name, layout] : {std::tuple<std::string, std::string, std::string>{"1F", "*Model_Space", "22"},
-                                             {"1E", "*Paper_Space", "23"},
+  for (const auto& [handle, name, layout] : {std::tuple<std::string, std::string, std::string>{"1F", "*Model_Space", "2A"},
+                                             {"1E", "*Paper_Space", "3"},
                                              {"1D", "B", "0"}})
     Record(p, "BLOCK_RECORD", {{5, handle}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
                                {2, name}, {340, layout}});
@@ -81,10 +82,10 @@ Pairs Drawing() {
   Record(p, "DICTIONARY", {{5, "C"}, {330, "0"}, {100, "AcDbDictionary"}, {281, "1"}, {3, "ACAD_LAYOUT"}, {350, "1A"},
                            {3, "MYDATA"}, {350, "40"}});
   Record(p, "DICTIONARY", {{5, "1A"}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"},
-                           {100, "AcDbDictionary"}, {281, "1"}, {3, "Layout1"}, {350, "23"}, {3, "Model"}, {350, "22"}});
+                           {100, "AcDbDictionary"}, {281, "1"}, {3, "Layout1"}, {350, "3"}, {3, "Model"}, {350, "2A"}});
   for (const auto& [handle, name, tab, block] :
-       {std::tuple<std::string, std::string, std::string, std::string>{"22", "Model", "0", "1F"},
-        {"23", "Layout1", "1", "1E"}})
+       {std::tuple<std::string, std::string, std::string, std::string>{"2A", "Model", "0", "1F"},
+        {"3", "Layout1", "1", "1E"}})
     Record(p, "LAYOUT", {{5, handle}, {102, "{ACAD_REACTORS"}, {330, "1A"}, {102, "}"}, {330, "1A"},
                          {100, "AcDbPlotSettings"}, {1, ""}, {100, "AcDbLayout"}, {1, name}, {70, "1"}, {71, tab},
                          {330, block}});
@@ -275,10 +276,36 @@ TEST(Damaged_Drawings, Entities_That_End_Up_In_No_Layout_Go_To_A_Space_A_Layout_
        "Named objects: ACAD_GROUP; ACAD_LAYOUT; ACAD_PLOTSETTINGS;"},
       {"owners that are a layer and nothing", Ascii(With_Value(With_Value(kDrawing, "31", 330, "10"), "34", 330, "999")), "",
        all, "2 entities name an owner that is no block record of the drawing and were put in model and paper space"},
-      {"a layout whose block record is lost", Ascii(With_Value(kDrawing, "23", 330, "999", 2)), "", all,
+      {"a layout whose block record is lost", Ascii(With_Value(kDrawing, "3", 330, "999", 2)), "", all,
        "layouts given back their space: Layout1 (*Paper_Space)"},
       {"a paper space without a layout", Ascii(second), "", all + " | Layout2 [tab 2] *Paper_Space0: LINE 1",
        "layouts made: Layout2 (*Paper_Space0)", "BLOCKS section: BLOCK 4, ENDBLK 4, LINE 3"},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(Damaged_Drawings, An_Object_Whose_Handle_Cannot_Be_Read_Or_Collides_Takes_A_Handle_No_Other_Object_Has) {
+  const std::string all = kModel + " | " + kPaper;
+  const Pairs unseeded = [] {
+    Pairs p = kDrawing;
+    const std::size_t seed = Find(p, 9, "$HANDSEED");
+    p.erase(p.begin() + static_cast<std::ptrdiff_t>(seed), p.begin() + static_cast<std::ptrdiff_t>(seed) + 2);
+    return p;
+  }();
+  auto line_of = [](const Pairs& p, const std::string& handle) { return std::to_string(Line_Of(Find(p, 5, handle) - 1)); };
+  const std::string top = "FFFFFFFFFFFFFFFF";
+  const Pairs topped = With_Value(With_Value(kDrawing, "30", 5, top), "31", 5, top);
+  const Case cases[] = {
+      {"unreadable hex, no handle seed", Ascii(With_Value(unseeded, "30", 5, "ZZZ")), "", all,
+       "line " + line_of(unseeded, "30") + ": 1 object has a handle that cannot be read and was given a new one"},
+      {"handles 0 and empty", Ascii(With_Value(With_Value(unseeded, "30", 5, "0"), "34", 5, "")), "", all,
+       "line " + line_of(unseeded, "30") + ": 2 objects have a handle that cannot be read and were given a new one"},
+      {"the top handle twice", Ascii(topped), "", all,
+       "line " + line_of(kDrawing, "31") + ": 1 object repeats a handle already in use and was given a new one"},
+      {"the top handle, then unreadable hex", Ascii(With_Value(With_Value(kDrawing, "30", 5, top), "31", 5, "G1")), "", all,
+       "line " + line_of(kDrawing, "31") + ": 1 object has a handle that cannot be read and was given a new one"},
+      {"a repeated handle, no handle seed", Ascii(With_Value(unseeded, "31", 5, "30")), "", all,
+       "line " + line_of(unseeded, "31") + ": 1 object repeats a handle already in use and was given a new one"},
   };
   for (const Case& c : cases) Check(c);
 }
