@@ -310,4 +310,33 @@ TEST(Damaged_Drawings, An_Object_Whose_Handle_Cannot_Be_Read_Or_Collides_Takes_A
   for (const Case& c : cases) Check(c);
 }
 
+// The bytes of a binary drawing with `count` bytes from `at` set to `to`.
+std::string Damaged(std::string bytes, std::size_t at, const std::string& to) {
+  bytes.replace(at, to.size(), to);
+  return bytes;
+}
+
+TEST(Damaged_Drawings, A_Binary_Group_That_Cannot_Be_What_Its_Code_Says_Is_Refused_With_Its_Offset) {
+  const std::string bin = Binary(kDrawing);
+  const std::size_t endblk = Find(kDrawing, 0, "ENDBLK", Find(kDrawing, 2, "B"));  // block B's end, near the end of BLOCKS
+  const std::size_t handle = endblk + 1, entity = endblk + 3;
+  const std::size_t at = Offset_Of(kDrawing, handle), text = Offset_Of(kDrawing, entity);
+  auto offset = [](std::size_t n) { return "offset " + std::to_string(n) + ": "; };
+  const std::size_t line = Find(kDrawing, 0, "LINE", Section(kDrawing, "ENTITIES"));
+  const std::size_t mid = Offset_Of(kDrawing, line + 6);  // the line's 10
+  const std::string r12 = test_support::Read_File(std::string(GC_PUBLIC_DXF_DIR) + "/ezdxf_bin_dxf_r12.dxf");
+  const std::size_t r12_endblk = r12.find(std::string("ENDBLK\0\x05", 8), r12.find("$PAPER_SPACE"));
+  const Case cases[] = {
+      {"a code the format does not define", Damaged(bin, at, "\x53"), offset(at) + "not a group code", "", ""},
+      {"control bytes in a text", Damaged(bin, text + 2 + 4, "\x01"), offset(text) + "group 100 holds control bytes, not text", "", ""},
+      {"a handle that is no hex", Damaged(bin, at + 2, "Z"), offset(at) + "group 5 holds no handle", "", ""},
+      {"a record name lost", Damaged(bin, Offset_Of(kDrawing, endblk) + 2, std::string(1, '\0')), offset(Offset_Of(kDrawing, endblk)) + "group 0 holds no record name", "", ""},
+      {"cut between two pairs in ENTITIES", bin.substr(0, mid), offset(mid) + "the file ends inside the ENTITIES section (file cut short)", "", ""},
+      {"cut inside a pair", bin.substr(0, mid + 5), offset(mid) + "value of group 10 cut short", "", ""},
+      {"two bytes damaged near the end of BLOCKS (one-byte codes)", Damaged(r12, r12_endblk + 7, "\x81" "B"),
+       offset(r12_endblk + 7 + 9) + "group 0 holds no record name", "", ""},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 }  // namespace
