@@ -680,7 +680,11 @@ class Reader {
   bool At_Record() const { return u_ != nullptr && u_->headed; }
   bool At(std::string_view name) const { return At_Record() && u_->name == name; }
   // A SECTION ends the section before it too: one without its ENDSEC must not swallow the next.
-  static bool Ends_Section(const std::string& name) { return name == "ENDSEC" || name == "EOF" || name == "SECTION"; }
+  static bool Ends_Section(const std::string& name) {
+    // Asked of every record: most names are told apart by their first letter.
+    if (name.empty() || (name[0] != 'E' && name[0] != 'S')) return false;
+    return name == "ENDSEC" || name == "EOF" || name == "SECTION";
+  }
   bool At_End_Of_Section() const { return u_ == nullptr || (u_->headed && Ends_Section(u_->name)); }
 
   // The record's name as text.
