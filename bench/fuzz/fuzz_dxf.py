@@ -10,7 +10,11 @@ each with a timeout. A mutant is classified by its worst run:
   crash   a signal, a sanitizer report, or an exception that reached main
   hang    a run past the timeout: processor time past it, or wall-clock time past three times it (20 s by
           default; three times that for a sanitizer build, which runs that much slower)
-  drop    counts after reopen differ from those after open (and no line says why), or the saved file is refused
+  drop    silent drop: fewer entity records after open than the mutant holds readable (those of ENTITIES, and
+          those between BLOCK and ENDBLK in BLOCKS, a section ending at its ENDSEC or at a SECTION or EOF where
+          that is missing; text drawings) or a layout that shows no block record, with no transcript line
+          naming the drawing; or counts after reopen
+          differ from those after open (and no line says why), or the saved file is refused
   refused the open ends in one clear error (fine)
   opened  everything ran (fine)
 The last line printed is the summary with the seed. Python 3 standard library only.
@@ -445,11 +449,70 @@ def m_table_name(rng, lines):
     return "table name %s at pair %d became %s" % (show(old), k, show(v))
 
 
-BYTE_MUTATIONS = [(m_byte_flips, 4), (m_truncate, 3), (m_insert_bytes, 2), (m_after_eof, 2)]
+SECTION_NAMES = [b"HEADER", b"CLASSES", b"TABLES", b"BLOCKS", b"ENTITIES", b"OBJECTS"]
+
+
+def m_delete_endsec(rng, lines):
+    names = [n for n in SECTION_NAMES if section_span(lines, n)]
+    if not names:
+        return None
+    name = rng.choice(names)
+    end = section_span(lines, name)[1]
+    del lines[2 * end:2 * end + 2]
+    return "the ENDSEC of %s removed" % name.decode()
+
+
+def m_delete_section(rng, lines):
+    names = [n for n in SECTION_NAMES if section_span(lines, n)]
+    if not names:
+        return None
+    name = rng.choice(names)
+    first, end = section_span(lines, name)
+    del lines[2 * (first - 2):2 * end + 2]
+    return "the %s section removed" % name.decode()
+
+
+def m_damage_handle(rng, lines):
+    """Handles of records (group 5 after a group 0) that cannot be read or that collide, sometimes with the
+    handle seed gone too, so a fresh handle could be one a later record carries."""
+    ks = [k for k in range(1, len(lines) // 2) if lines[2 * k].strip() == b"5" and lines[2 * k - 2].strip() == b"0"]
+    if not ks:
+        return None
+    n = rng.choice([1, 2, 3, 8])
+    picked = sorted(rng.sample(ks, min(n, len(ks))))
+    values = [b"FFFFFFFFFFFFFFFF", b"ZZZ", b"", b"0", b"G1", b"12X4", b"-5", b"1"]
+    for k in picked:
+        set_value(lines, k, rng.choice(values + [lines[2 * rng.choice(ks) + 1].rstrip(b"\r\n")]))
+    what = "%d record handles damaged (first at pair %d)" % (len(picked), picked[0])
+    seed = pair_indices(lines, lambda c, v: v.strip() == b"$HANDSEED")
+    if seed and rng.random() < 0.5:
+        del lines[2 * seed[0]:2 * seed[0] + 4]
+        what += ", $HANDSEED removed"
+    return what
+
+
+def m_binary_damage(rng, data):
+    """Two damaged bytes of a binary drawing, often in the last few hundred bytes of a section."""
+    if not is_binary(data):
+        return m_byte_flips(rng, data)
+    ends = [m.start() for m in re.finditer(re.escape(b"\0ENDSEC\0"), data)]
+    if ends and rng.random() < 0.7:
+        end = rng.choice(ends)
+        i = rng.randrange(max(22, end - 300), end)
+    else:
+        i = rng.randrange(22, len(data) - 1)
+    b = bytearray(data)
+    b[i] = rng.randrange(256)
+    b[i + 1] = rng.randrange(256)
+    return bytes(b), "bytes %d and %d damaged" % (i, i + 1)
+
+
+BYTE_MUTATIONS = [(m_byte_flips, 4), (m_truncate, 3), (m_insert_bytes, 2), (m_after_eof, 2), (m_binary_damage, 4)]
 PAIR_MUTATIONS = [(m_dup_pair, 3), (m_remove_pair, 3), (m_swap_pairs, 3), (m_split_line, 1), (m_huge_number, 4),
                   (m_nonfinite, 4), (m_negative_count, 4), (m_huge_handle, 4), (m_handseed, 1),
                   (m_damaged_name, 4), (m_acadver, 1), (m_self_insert, 2), (m_huge_minsert, 2), (m_huge_hatch, 2),
-                  (m_fan_out, 1), (m_table_name, 3)]
+                  (m_fan_out, 1), (m_table_name, 3), (m_delete_endsec, 3), (m_delete_section, 3),
+                  (m_damage_handle, 3)]
 
 
 def weighted(rng, table):
@@ -566,6 +629,65 @@ def explained(out):
     return "left out:" in out
 
 
+SECTION_ENDS = (b"ENDSEC", b"SECTION", b"EOF")
+
+
+def readable_entities(data):
+    """Entity records a reader can place, counted in the drawing's own text: those of an ENTITIES section and those
+    between a BLOCK and its ENDBLK (or the next BLOCK) in a BLOCKS section; a section ends at its ENDSEC, or at a
+    SECTION or EOF where its ENDSEC is missing. None for a binary drawing."""
+    if is_binary(data):
+        return None
+    lines = lines_of(data)
+    if lines and lines[0].startswith(b"\xef\xbb\xbf"):
+        lines[0] = lines[0][3:]
+    count = 0
+    section = None
+    in_block = False
+    for k in range(len(lines) // 2):
+        if lines[2 * k].strip() != b"0":
+            if section == b"?" and lines[2 * k].strip() == b"2":
+                section = lines[2 * k + 1].strip()
+            elif section == b"?":
+                section = None
+            continue
+        name = lines[2 * k + 1].strip()
+        if name == b"EOF":
+            break
+        if name in SECTION_ENDS:
+            section = b"?" if name == b"SECTION" else None
+            in_block = False
+            continue
+        if section == b"?":
+            section = None
+        if section == b"BLOCKS":
+            if name in (b"BLOCK", b"ENDBLK"):
+                in_block = name == b"BLOCK"
+            elif in_block:
+                count += 1
+        elif section == b"ENTITIES":
+            count += 1
+    return count
+
+
+def info_entities(out):
+    """Entity records --info counts in the ENTITIES and BLOCKS sections (BLOCK and ENDBLK aside)."""
+    total = 0
+    for line in out.splitlines():
+        if not line.startswith(("ENTITIES section: ", "BLOCKS section: ")):
+            continue
+        for part in line.split(": ", 1)[1].split(", "):
+            name, _, n = part.rpartition(" ")
+            if name not in ("BLOCK", "ENDBLK") and n.isdigit():
+                total += int(n)
+    return total
+
+
+def said_by_reader(out, drawing_name):
+    """Transcript lines that name the drawing: what the reader mended or left out, said."""
+    return [line for line in out.splitlines() if drawing_name + ": " in line]
+
+
 def check_mutant(job):
     index, seed, sources, mutants_dir, builds, work_root, timeout, plot = job
     source, data, steps = make_mutant(seed, index, sources)
@@ -610,6 +732,14 @@ def classify(host, module, mutant, work, timeout, plot):
             return "crash", "reopen: " + why, secs
         if reopened["rc"] != 0:
             return "drop", "the saved drawing is refused: " + reopened["err"].strip()[:300], secs
+        readable = readable_entities(open(drawing, "rb").read())
+        found = info_entities(opened["out"])
+        said = said_by_reader(opened["out"], "mutant.dxf")
+        if readable is not None and found < readable and not said:
+            return "drop", "%d entity records readable, %d after open, and no line says why" % (readable, found), secs
+        lost = [line.strip() for line in counts_of(opened["out"]) if " ?: " in line]
+        if lost and not said:
+            return "drop", "a layout shows no block record: %s" % lost[0][:200], secs
         before, after = counts_of(opened["out"]), counts_of(reopened["out"])
         if before != after and not explained(opened["out"]):
             diff = [("- " + a, "+ " + b) for a, b in zip(before, after) if a != b]

@@ -574,9 +574,11 @@ class Reader {
         else if (name == L"OBJECTS") Read_Objects();
         else if (name == L"THUMBNAILIMAGE") Read_Thumbnail();
         else Skip_Section();
-        // A section stops at its ENDSEC (or an EOF); the end of the pairs before either is a cut file.
+        // A section stops at its ENDSEC; the end of the pairs before it is a cut file. A SECTION or an EOF where
+        // its records were expected ends it too, so the next section is read as itself.
         if (u_ == nullptr) return Cut_Short(error, L"the " + name + L" section");
         if (At("ENDSEC")) Advance();
+        else Missing_Endsec(name);
         continue;
       }
       // A file of entities only, with no SECTION around them, is read as ENTITIES.
@@ -597,8 +599,7 @@ class Reader {
     if (!closed)
       win::Transcript_Event(file_ + L": no EOF at the end of the file; the sections before it were read whole");
     else if (stream.After_Eof() > 0)
-      win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(stream.Eof_At()) +
-                            L": the drawing ends at EOF; " + std::to_wstring(stream.After_Eof()) +
+      win::Transcript_Event(Where(stream.Eof_At()) + L"the drawing ends at EOF; " + std::to_wstring(stream.After_Eof()) +
                             L" bytes after it were not read");
     Finish();
     return true;
@@ -606,7 +607,7 @@ class Reader {
 
  private:
   bool Fail(std::wstring& error, std::size_t line, const std::wstring& what) {
-    error = file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) + L": " + what;
+    error = Where(line) + what;
     return false;
   }
 
@@ -620,6 +621,20 @@ class Reader {
   }
 
   void Advance() { u_ = in_->Next(); }
+
+  // Said once a section ends at the SECTION or EOF record after it, which the reader stands at.
+  void Missing_Endsec(const std::wstring& name) {
+    std::wstring where = L"at EOF";
+    if (At("SECTION")) {
+      const GcDbGroup* g = Groups();
+      where = u_->count > 0 && g[0].code == 2 ? L"where the " + g[0].text + L" section starts" : L"at the next SECTION";
+    }
+    win::Transcript_Event(Where(u_->line) + L"the " + name + L" section has no ENDSEC; it ends " + where);
+  }
+  // "file: line N: " (offset N in binary files).
+  std::wstring Where(std::size_t line) const {
+    return file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) + L": ";
+  }
   const GcDbGroup* Groups() const { return in_->Groups(*u_); }
 
   // Release and code page come from the header near the start of the file.
@@ -664,7 +679,13 @@ class Reader {
 
   bool At_Record() const { return u_ != nullptr && u_->headed; }
   bool At(std::string_view name) const { return At_Record() && u_->name == name; }
-  bool At_End_Of_Section() const { return u_ == nullptr || At("ENDSEC") || At("EOF"); }
+  // A SECTION ends the section before it too: one without its ENDSEC must not swallow the next.
+  static bool Ends_Section(const std::string& name) {
+    // Asked of every record: most names are told apart by their first letter.
+    if (name.empty() || (name[0] != 'E' && name[0] != 'S')) return false;
+    return name == "ENDSEC" || name == "EOF" || name == "SECTION";
+  }
+  bool At_End_Of_Section() const { return u_ == nullptr || (u_->headed && Ends_Section(u_->name)); }
 
   // The record's name as text.
   void Kind_Of(std::wstring& kind) const { Decode_Text_Into(u_->name, utf8_, code_page_, kind); }
@@ -703,7 +724,7 @@ class Reader {
 
   void Skip_Section() {
     Advance();
-    while (u_ != nullptr && !At("ENDSEC")) Advance();
+    while (!At_End_Of_Section()) Advance();
   }
 
   // Header variables: each group 9 names one, its groups follow up to the next group 9 or 0.
@@ -752,14 +773,21 @@ class Reader {
     }
   }
 
-  std::uint64_t Handle_In() const {
+  // The record's handle; 0 when it has none, or only one that cannot be read (which is counted). A record with a
+  // group 105 has its handle there; a dimension style's group 5 is a block name, never its handle.
+  std::uint64_t Handle_In() {
     const GcDbGroup* g = Groups();
-    for (std::size_t i = 0; i < u_->count; ++i) {
-      if (g[i].code == 100) break;
-      std::uint64_t h = 0;
-      if ((g[i].code == 5 || g[i].code == 105) && gcdbParseHandle(g[i].text, h)) return h;
+    const GcDbGroup* handle = nullptr;
+    const bool named_five = u_->name == "DIMSTYLE";
+    for (std::size_t i = 0; i < u_->count && g[i].code != 100; ++i) {
+      if (g[i].code == 105 || (g[i].code == 5 && handle == nullptr && !named_five)) handle = &g[i];
+      if (std::uint64_t h = 0; handle == &g[i] && gcdbParseHandle(g[i].text, h) && h != 0) return h;
     }
+    if (handle != nullptr) Unreadable_Handle();
     return 0;
+  }
+  void Unreadable_Handle() {
+    if (unreadable_++ == 0) first_unreadable_ = u_->line;
   }
 
   // What the entity path asks of a record besides its fields, in one pass: the handle (as Handle_In) and the
@@ -767,6 +795,7 @@ class Reader {
   struct Entity_Facts {
     std::uint64_t handle = 0;
     std::int64_t follows = 0, paper = 0;
+    bool unreadable = false;  // a handle group that cannot be read (0 included)
   };
   Entity_Facts Facts_In() const {
     Entity_Facts f;
@@ -791,9 +820,11 @@ class Reader {
         case 5:
         case 105: {
           std::uint64_t h = 0;
-          if (handle && gcdbParseHandle(g[i].text, h)) {
+          if (handle && gcdbParseHandle(g[i].text, h) && h != 0) {
             f.handle = h;
             handle = false;
+          } else {
+            f.unreadable = f.unreadable || handle;
           }
           break;
         }
@@ -893,8 +924,7 @@ class Reader {
         std::wstring kind;
         Kind_Of(kind);
         if (kind != name && Is_Table_Kind(kind)) {
-          win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) +
-                                L": the table named \"" + name + L"\" holds " + kind + L" records and is read as the " +
+          win::Transcript_Event(Where(line) + L"the table named \"" + name + L"\" holds " + kind + L" records and is read as the " +
                                 kind + L" table");
           name = kind;
         }
@@ -907,7 +937,7 @@ class Reader {
         db_->Set_Table_Id(name, tableId);
       } else if (!At_End_Of_Section() && !At("ENDTAB")) {
         // A second table of a name: its records join the first, which is the one written.
-        win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(line) + L": a second " +
+        win::Transcript_Event(Where(line) + L"a second " +
                               name + L" table; its records are read into the first");
         table = GcDbSymbolTable::cast(Object_Of(db_->Table_Id(name)));
       }
@@ -933,7 +963,9 @@ class Reader {
     return false;
   }
 
-  GcDbBlockTableRecord* Block_Record(const std::wstring& name) {
+  // The block record of a name; one the table lacks is made, under `handle` when the file gave it one no object
+  // holds (a BLOCK names its record, as the entities and layouts do).
+  GcDbBlockTableRecord* Block_Record(const std::wstring& name, std::uint64_t handle = 0) {
     if (db_->blockTableId().isNull()) {
       GcDbSymbolTable* t = gcdbNewTable(L"BLOCK_RECORD");
       t->Set_Table_Name(L"BLOCK_RECORD");
@@ -948,9 +980,10 @@ class Reader {
     btr->Set_Open(0, true);
     (void)btr->setName(name.c_str());
     btr->Set_Open(0, false);
-    id = Add(btr, 0);
+    id = Add(btr, handle);
     btr->Set_Owner_Raw(table->objectId());
     table->Append_Read(id);
+    if (release_ >= 1012) made_records_.push_back(name);
     return btr;
   }
 
@@ -971,7 +1004,9 @@ class Reader {
       auto* begin = new GcDbBlockBegin();
       const GcDbObjectId beginId = Add(begin, Handle_In());
       begin->dxfInGroups(Groups(), u_->count);
-      GcDbBlockTableRecord* btr = Block_Record(begin->name);
+      const GcDbStub* named = begin->ownerId().stub();
+      GcDbBlockTableRecord* btr =
+          Block_Record(begin->name, named != nullptr && named->object == nullptr ? named->handle.value() : 0);
       begin->Set_Owner_Raw(btr->objectId());
       btr->Set_Origin_Raw(begin->base);
       btr->Set_Block_Flags(begin->flags);
@@ -1053,6 +1088,7 @@ class Reader {
         }
         GcDbBlockTableRecord* owner = GcDbBlockTableRecord::cast(Object_Of(j.object->ownerId()));
         if (owner == nullptr) {
+          if (!j.object->ownerId().isNull()) ++foreign_owner_[j.paper ? 1 : 0];
           if (spaces_[j.paper ? 1 : 0] == nullptr) wait();  // the space's record takes a fresh handle
           owner = Space(j.paper);
         } else {
@@ -1072,7 +1108,7 @@ class Reader {
       std::size_t k = 0;
       for (; k < rest; ++k) {
         u_ = in_->Unit_At(k);
-        if (u_->name == "ENDSEC" || u_->name == "EOF") break;
+        if (Ends_Section(u_->name)) break;
         const Known_Kind& known = Entity_Kind_Of();
         const Entity_Kind kind = known.kind;
         const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
@@ -1080,6 +1116,7 @@ class Reader {
         if (sub && parentFilling) wait();
         GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
         const Entity_Facts facts = Facts_In();
+        if (facts.handle == 0 && facts.unreadable) Unreadable_Handle();
         GcDbObjectId id;
         if (facts.handle != 0 && db_->Add_Read_Object(facts.handle, o)) {
           id = o->objectId();
@@ -1153,6 +1190,7 @@ class Reader {
       const bool sub = parent != nullptr && (kind == kAttrib || kind == kVertex || kind == kSeqend);
       GcDbObject* o = Make_Entity(known, sub ? parent : nullptr);
       const Entity_Facts facts = Facts_In();
+      if (facts.handle == 0 && facts.unreadable) Unreadable_Handle();
       const GcDbObjectId id = Add(o, facts.handle);
       o->dxfInGroups(Groups(), u_->count);
       GcDbEntity* e = Entity_Of(o);
@@ -1172,6 +1210,7 @@ class Reader {
       if (owner == nullptr) {
         owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
         if (owner != nullptr) owner = Owner_By_Space(owner, paper);
+        else if (!o->ownerId().isNull()) ++foreign_owner_[paper ? 1 : 0];
       }
       if (owner == nullptr) owner = Space(paper);
       o->Set_Owner_Raw(owner->objectId());
@@ -1246,19 +1285,53 @@ class Reader {
     }
   }
 
+  // "a, b, c" of the first few, with the count of the rest.
+  static std::wstring Listed(const std::vector<std::wstring>& names) {
+    constexpr std::size_t kShown = 6;
+    std::wstring out;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? L", " : L"") + names[i];
+    if (names.size() > kShown) out += L" and " + std::to_wstring(names.size() - kShown) + L" more";
+    return out;
+  }
+
+  // One line for all that was done so that every entity read is in a space a layout shows. R12 files have no
+  // block records or layouts: the two spaces and their layouts made for them are no news.
+  void Report_Spaces(GcDbDatabase::Layout_Mending mended) {
+    if (release_ < 1012)
+      std::erase_if(mended.made, [](const std::wstring& m) { return m == L"Model (*Model_Space)" || m == L"Layout1 (*Paper_Space)"; });
+    std::vector<std::wstring> parts;
+    if (const std::size_t n = foreign_owner_[0] + foreign_owner_[1]; n > 0)
+      parts.push_back(std::to_wstring(n) + (n == 1 ? L" entity names" : L" entities name") +
+                      L" an owner that is no block record of the drawing and " + (n == 1 ? L"was" : L"were") + L" put in " +
+                      (foreign_owner_[1] == 0 ? L"model space" : foreign_owner_[0] == 0 ? L"paper space" : L"model and paper space"));
+    if (!made_records_.empty()) parts.push_back(L"block records made: " + Listed(made_records_));
+    if (mended.dictionary) parts.push_back(L"the root's ACAD_LAYOUT entry named no dictionary and was set again");
+    if (!mended.bound.empty()) parts.push_back(L"layouts given back their space: " + Listed(mended.bound));
+    if (!mended.made.empty()) parts.push_back(L"layouts made: " + Listed(mended.made));
+    if (parts.empty()) return;
+    std::wstring line = file_ + L": ";
+    for (std::size_t i = 0; i < parts.size(); ++i) line += (i ? L"; " : L"") + parts[i];
+    win::Transcript_Event(line);
+  }
+
   void Finish() {
     if (repeated_ > 0)
-      win::Transcript_Event(file_ + (binary_ ? L": offset " : L": line ") + std::to_wstring(first_repeat_) + L": " +
+      win::Transcript_Event(Where(first_repeat_) +
                             std::to_wstring(repeated_) + (repeated_ == 1 ? L" object repeats" : L" objects repeat") +
                             L" a handle already in use and " + (repeated_ == 1 ? L"was" : L"were") +
                             L" given a new one");
+    if (unreadable_ > 0)
+      win::Transcript_Event(Where(first_unreadable_) + std::to_wstring(unreadable_) +
+                            (unreadable_ == 1 ? L" object has a handle that cannot be read and was given a new one"
+                                              : L" objects have a handle that cannot be read and were given a new one"));
     if (has_bad_acadver())
       win::Transcript_Event(file_ + L": $ACADVER \"" + acadver_ + L"\" names no release; the drawing is taken as " +
                             gcdbAcadVerOf(release_));
+    db_->Give_Read_Handles();
     Follow_Rehandled();
     db_->Set_Dxf_Release(release_ ? release_ : 1009);
     db_->Set_Code_Page(code_page_name_.empty() ? L"ANSI_1252" : code_page_name_);
-    db_->Complete_Structure();
+    Report_Spaces(db_->Complete_Structure());
     Name_Layouts();
     for (GcDbStub* s : db_->Objects_In_Order())
       if (s->object) s->object->Mark_Loaded();
@@ -1283,6 +1356,9 @@ class Reader {
   std::size_t next_class_ = 0;
   int release_ = 0;
   std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
+  std::size_t unreadable_ = 0, first_unreadable_ = 0;  // records whose handle cannot be read
+  std::size_t foreign_owner_[2] = {};  // entities (model, paper) whose owner is no block record
+  std::vector<std::wstring> made_records_;  // block records a file with a block record table lacked
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them
   bool has_acadver_ = false;
   bool seeded_ = false;  // the header gave a handle seed

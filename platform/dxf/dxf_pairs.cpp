@@ -469,6 +469,36 @@ bool Pair_Reader::Value_Line(Pair_View& pair, int code, std::size_t codeAt) {
   return true;
 }
 
+namespace {
+
+// Codes the format gives a meaning; a damaged byte in a binary file mostly makes one of the others, after which
+// every value would be read at the wrong place.
+constexpr bool Defined_Code(int c) {
+  return !((c >= 80 && c <= 89) || c == 103 || c == 104 || (c >= 106 && c <= 109) || (c >= 150 && c <= 159) ||
+           (c >= 180 && c <= 209) || (c >= 240 && c <= 269) || (c >= 482 && c <= 998));
+}
+
+// What a binary text value cannot be that its code says it is: "" when it can be.
+const wchar_t* Misfit_Text(int code, GcDbGroupType type, std::string_view text) {
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7f) return L"control bytes, not text";
+  }
+  if (code == 0) {
+    if (text.empty()) return L"no record name";
+    for (const char ch : text)
+      if (static_cast<unsigned char>(ch) <= 0x20 || static_cast<unsigned char>(ch) >= 0x7f) return L"no record name";
+  }
+  if (type == GcDbGroupType::Handle) {
+    if (text.empty() || text.size() > 16) return L"no handle";
+    for (const char ch : text)
+      if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'))) return L"no handle";
+  }
+  return L"";
+}
+
+}  // namespace
+
 bool Pair_Reader::Next_Binary(Pair_View& pair) {
   const std::string_view data = data_;
   if (pos_ >= data.size()) {
@@ -498,10 +528,11 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
       code = c2;
     }
   }
-  if (code < -5 || code > 1071) return Fail(at, L"not a group code");
+  if (code < -5 || code > 1071 || !Defined_Code(code)) return Fail(at, L"not a group code");
   pair.code = code;
   bool ok = true;
-  switch (gcdbGroupTypeOf(code)) {
+  const GcDbGroupType type = gcdbGroupTypeOf(code);
+  switch (type) {
     case GcDbGroupType::Real: ok = Take(data, pos_, pair.real); break;
     case GcDbGroupType::Int16: {
       std::int16_t v = 0;
@@ -543,6 +574,13 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
     }
   }
   if (!ok) return Fail(at, L"value of group " + std::to_wstring(code) + L" cut short");
+  if (type == GcDbGroupType::Text || type == GcDbGroupType::Handle) {
+    // A dimension style's group 5 is a block name.
+    const GcDbGroupType as = code == 5 && in_dimstyle_ ? GcDbGroupType::Text : type;
+    if (const wchar_t* misfit = Misfit_Text(code, as, pair.text); *misfit != 0)
+      return Fail(at, L"group " + std::to_wstring(code) + L" holds " + misfit);
+    if (code == 0) in_dimstyle_ = pair.text == "DIMSTYLE";
+  }
   if (code == 0 && pair.text == "EOF") Reached_Eof(at);
   return true;
 }

@@ -62,6 +62,7 @@ class Pair_Reader {
   std::size_t pos_ = 0, line_ = 0;
   std::size_t after_eof_ = 0, eof_at_ = 0;
   bool binary_ = false, wide_ = false;
+  bool in_dimstyle_ = false;  // binary: the record read is a dimension style
   enum class Mode : std::uint8_t { Ascii, Binary, Done };
   Mode mode_ = Mode::Ascii;  // one test a pair says where to go
   std::string hex_;  // decoded hex data of the current pair

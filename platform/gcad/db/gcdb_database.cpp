@@ -190,10 +190,24 @@ GcDbStub* GcDbDatabase::New_Stub(std::uint64_t handle) {
   auto* raw = new GcDbStub();
   raw->database = this;
   raw->handle = GcDbHandle(handle);
-  stubs_.Insert(raw);
-  // The seed stops at the top handle rather than wrap to 0 and hand out handles in use.
-  if (handle >= handseed_) handseed_ = handle == UINT64_MAX ? UINT64_MAX : handle + 1;
+  Index_Stub(raw);
   return raw;
+}
+
+void GcDbDatabase::Index_Stub(GcDbStub* stub) {
+  stubs_.Insert(stub);
+  // The seed stops at the top handle rather than wrap to 0 and hand out handles in use.
+  const std::uint64_t handle = stub->handle.value();
+  if (handle >= handseed_) handseed_ = handle == UINT64_MAX ? UINT64_MAX : handle + 1;
+}
+
+void GcDbDatabase::Give_Read_Handles() {
+  for (GcDbStub* stub : unhandled_) {
+    stub->handle = GcDbHandle(Fresh_Handle());
+    Index_Stub(stub);
+  }
+  unhandled_.clear();
+  unhandled_.shrink_to_fit();
 }
 
 std::uint64_t GcDbDatabase::Fresh_Handle() {
@@ -206,8 +220,15 @@ std::uint64_t GcDbDatabase::Fresh_Handle() {
 bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   std::unique_lock<std::mutex> lock(stubs_mutex_, std::defer_lock);
   if (shared_lookup_) lock.lock();
-  GcDbStub* stub = handle == 0 ? New_Stub(Fresh_Handle()) : Stub_Of_Unlocked(handle, true);
-  if (stub->object != nullptr) return false;
+  GcDbStub* stub = nullptr;
+  if (handle == 0) {
+    stub = new GcDbStub();
+    stub->database = this;
+    unhandled_.push_back(stub);
+  } else {
+    stub = Stub_Of_Unlocked(handle, true);
+    if (stub->object != nullptr) return false;
+  }
   stub->object = object;
   object->Attach(stub);
   order_.push_back(stub);
@@ -482,6 +503,11 @@ void GcDbDatabase::Discard_Read() {
     stub->object = nullptr;
   });
   stubs_.Clear();
+  for (GcDbStub* stub : unhandled_) {
+    delete stub->object;
+    delete stub;
+  }
+  unhandled_.clear();
   order_.clear();
   tables_.clear();
   nod_ = GcDbObjectId();

@@ -228,8 +228,13 @@ class GcDbDatabase : public GcRxObject {
   // The database's side of objects; plug-ins do not call these.
   GcDbStub* Stub_Of(std::uint64_t handle, bool create);
   GcDbObjectId Id_Of_Handle(std::uint64_t handle) { return GcDbObjectId(Stub_Of(handle, true)); }
-  // Adds an object read from a file under its own handle; false when the handle is taken.
+  // Adds an object read from a file under its own handle; false when the handle is taken. Handle 0 (the record
+  // had none, or one that cannot be read or is taken) gives the object a handle only at Give_Read_Handles.
   bool Add_Read_Object(std::uint64_t handle, GcDbObject* object);
+  // Once the whole file is read: the objects added without a handle take fresh ones, in the order read. Given any
+  // earlier, such a handle could be one a record later in the file carries, whose references would then mean
+  // the wrong object.
+  void Give_Read_Handles();
   const std::vector<GcDbStub*>& Objects_In_Order() const { return order_; }
   // Handles below this one are the file's: objects made while reading it take handles from here on.
   void Raise_Seed(std::uint64_t seed) { handseed_ = std::max(handseed_, seed); }
@@ -244,8 +249,15 @@ class GcDbDatabase : public GcRxObject {
   void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
   GcDbObjectId Table_Id(const std::wstring& name) const;
   const std::vector<std::pair<std::wstring, GcDbObjectId>>& Tables() const { return tables_; }
-  // After a file is read: the tables, dictionaries and layouts every drawing has are made when missing.
-  void Complete_Structure();
+  // What completing the structure of a drawing read had to mend, each as "name (block record)".
+  struct Layout_Mending {
+    bool dictionary = false;          // the root's ACAD_LAYOUT entry named no dictionary and was set again
+    std::vector<std::wstring> bound;  // layouts whose block record was lost, given a space no layout showed
+    std::vector<std::wstring> made;   // layouts made for spaces no layout showed
+  };
+  // After a file is read: the tables, dictionaries and layouts every drawing has are made when missing, and every
+  // space (model space, and each paper space that holds something) is shown by a layout.
+  Layout_Mending Complete_Structure();
   // The current layout is shown: a layout without its own viewport gets one, as a host makes it then.
   Gcad::ErrorStatus Ensure_Layout_Viewport();
   void Build_Default_Drawing();
@@ -256,9 +268,12 @@ class GcDbDatabase : public GcRxObject {
   GcDbStub* Stub_Of_Unlocked(std::uint64_t handle, bool create);
   // A stub for a handle none holds yet.
   GcDbStub* New_Stub(std::uint64_t handle);
+  // Files a stub under its handle, which no stub holds yet.
+  void Index_Stub(GcDbStub* stub);
   // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
   std::uint64_t Fresh_Handle();
   GcDbStubTable stubs_;
+  std::vector<GcDbStub*> unhandled_;  // stubs of objects read without a handle, not in the table yet
   std::mutex stubs_mutex_;
   bool shared_lookup_ = false;
   std::vector<GcDbStub*> order_;

@@ -1,7 +1,11 @@
 // The structure every drawing has (tables, standard records, named objects, layouts), copies between
 // databases (write-block and insert).
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -97,13 +101,13 @@ void Number_Layout_Viewports(GcDbDatabase* db) {
   }
 }
 
-void Add_Layout(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* name, int tab, GcDbObjectId btrId) {
+void Add_Layout(GcDbDatabase* db, GcDbObjectId dictId, const std::wstring& name, int tab, GcDbObjectId btrId) {
   GcDbDictionary* dict = nullptr;
   if (gcdbOpenObject(dict, dictId, GcDb::kForWrite) != Gcad::eOk) return;
   auto* layout = new GcDbLayout();
   GcDbObjectId id;
-  if (dict->setAt(name, layout, id) == Gcad::eOk) {
-    (void)layout->setLayoutName(name);
+  if (dict->setAt(name.c_str(), layout, id) == Gcad::eOk) {
+    (void)layout->setLayoutName(name.c_str());
     layout->setTabOrder(tab);
     (void)layout->setBlockTableRecordId(btrId);
     if (tab == 0) layout->Set_Flags(1712);
@@ -119,6 +123,109 @@ void Add_Layout(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* name, int 
   dict->close();
 }
 
+// The root's ACAD_LAYOUT entry. One lost or naming no dictionary (damaged to 0, or to another object) is set to
+// the dictionary the layouts read name as their owner, else to a new one; `mended` says the file had the entry.
+GcDbObjectId Layout_Dictionary(GcDbDatabase* db, bool& mended) {
+  const GcDbObjectId nodId = db->namedObjectsDictionaryId();
+  auto* nod = GcDbDictionary::cast(Object_Of(nodId));
+  GcDbObjectId id;
+  if (nod == nullptr) return id;
+  const bool listed = nod->getAt(L"ACAD_LAYOUT", id) == Gcad::eOk;
+  if (listed && id != nodId && !id.isErased() && GcDbDictionary::cast(Object_Of(id)) != nullptr) return id;
+  GcDbObjectId found;
+  for (GcDbStub* s : db->Objects_In_Order()) {
+    const auto* layout = s->erased ? nullptr : GcDbLayout::cast(s->object);
+    if (layout == nullptr) continue;
+    const GcDbObjectId owner = layout->ownerId();
+    if (owner != nodId && !owner.isErased() && GcDbDictionary::cast(Object_Of(owner)) != nullptr) {
+      found = owner;
+      break;
+    }
+  }
+  mended = listed || !found.isNull();
+  if (listed || !found.isNull()) {
+    GcDbDictionary* open = nullptr;
+    if (gcdbOpenObject(open, nodId, GcDb::kForWrite) != Gcad::eOk) return GcDbObjectId();
+    // Taken out, not erased: a damaged entry may name an object that belongs elsewhere.
+    if (listed) (void)open->remove(L"ACAD_LAYOUT");
+    GcDbObjectId set;
+    if (!found.isNull()) (void)open->setAt(L"ACAD_LAYOUT", Object_Of(found), set);
+    open->close();
+  }
+  return Ensure_Entry(db, nodId, L"ACAD_LAYOUT");
+}
+
+// A key of the dictionary no entry has: `base`, else `base` and the lowest number from 1 that is free.
+std::wstring Free_Key(const GcDbDictionary* dict, const std::wstring& base, bool numbered) {
+  if (!numbered && !dict->has(base.c_str())) return base;
+  for (int n = 1;; ++n)
+    if (const std::wstring key = base + std::to_wstring(n); !dict->has(key.c_str())) return key;
+}
+
+// Every space is shown by a layout: a layout whose block record was lost takes a space of its kind (model for
+// tab 0) that no layout shows, and model space and the paper spaces still not shown (the active one always,
+// the others when they hold something) get a layout made for them. Each space then names its layout.
+void Show_Every_Space(GcDbDatabase* db, GcDbObjectId dictId, GcDbDatabase::Layout_Mending& out) {
+  auto* dict = GcDbDictionary::cast(Object_Of(dictId));
+  auto* table = GcDbSymbolTable::cast(Object_Of(db->blockTableId()));
+  if (dict == nullptr || table == nullptr) return;
+  std::vector<GcDbBlockTableRecord*> spaces;
+  for (const auto& id : table->Records())
+    if (auto* btr = GcDbBlockTableRecord::cast(Object_Of(id)); btr && (btr->isModelSpace() || btr->isPaperSpace()))
+      spaces.push_back(btr);
+  std::stable_partition(spaces.begin(), spaces.end(), [](const GcDbBlockTableRecord* b) { return b->isModelSpace(); });
+  std::vector<std::pair<GcDbObjectId, GcDbLayout*>> layouts;
+  std::set<const GcDbStub*> shown;
+  int tab = 1;  // after every tab read
+  for (const auto& [key, id] : dict->Entries())
+    if (auto* l = GcDbLayout::cast(Object_Of(id))) {
+      layouts.emplace_back(id, l);
+      tab = std::max(tab, l->getTabOrder() + 1);
+      if (GcDbBlockTableRecord::cast(Object_Of(l->getBlockTableRecordId())) != nullptr)
+        shown.insert(l->getBlockTableRecordId().stub());
+    }
+  auto described = [](const GcDbLayout* l, const GcDbBlockTableRecord* btr) {
+    std::wstring name;
+    (void)l->getLayoutName(name);
+    return name + L" (" + btr->Name() + L")";
+  };
+  for (const auto& [id, layout] : layouts) {
+    if (GcDbBlockTableRecord::cast(Object_Of(layout->getBlockTableRecordId())) != nullptr) continue;
+    std::wstring name;
+    (void)layout->getLayoutName(name);
+    const bool model = layout->getTabOrder() == 0 || gcdbCompareNoCase(name, L"Model") == 0;
+    for (GcDbBlockTableRecord* btr : spaces) {
+      if (btr->isModelSpace() != model || shown.count(btr->objectId().stub()) != 0) continue;
+      layout->Set_Open(0, true);
+      (void)layout->setBlockTableRecordId(btr->objectId());
+      layout->Set_Open(0, false);
+      shown.insert(btr->objectId().stub());
+      out.bound.push_back(described(layout, btr));
+      break;
+    }
+  }
+  for (GcDbBlockTableRecord* btr : spaces) {
+    const bool model = btr->isModelSpace();
+    if (shown.count(btr->objectId().stub()) != 0 ||
+        (!model && btr->objectId() != db->paperSpaceId() && btr->Entity_List().empty()))
+      continue;
+    const std::wstring name = Free_Key(dict, model ? L"Model" : L"Layout", !model);
+    Add_Layout(db, dictId, name, model ? 0 : tab++, btr->objectId());
+    out.made.push_back(name + L" (" + btr->Name() + L")");
+  }
+  for (const auto& [id, layout] : layouts) {
+    auto* btr = GcDbBlockTableRecord::cast(Object_Of(layout->getBlockTableRecordId()));
+    if (btr == nullptr || btr->getLayoutId() == id) continue;
+    // A space keeps the layout it names while that layout shows it.
+    if (const auto* named = GcDbLayout::cast(Object_Of(btr->getLayoutId()));
+        named != nullptr && named->getBlockTableRecordId() == btr->objectId())
+      continue;
+    btr->Set_Open(0, true);
+    (void)btr->setLayoutId(id);
+    btr->Set_Open(0, false);
+  }
+}
+
 }  // namespace
 
 void GcDbDatabase::Build_Default_Drawing() {
@@ -132,11 +239,12 @@ void GcDbDatabase::Build_Default_Drawing() {
   Set_Header_Var(L"$TILEMODE", {GcDbGroup::Int(70, 1)});
   Set_Header_Var(L"$CLAYER", {GcDbGroup::Text(8, L"0")});
   Set_Header_Var(L"$TEXTSTYLE", {GcDbGroup::Text(7, L"Standard")});
-  Complete_Structure();
+  (void)Complete_Structure();
   gcdbAddDefaultStyles(this);
 }
 
-void GcDbDatabase::Complete_Structure() {
+GcDbDatabase::Layout_Mending GcDbDatabase::Complete_Structure() {
+  Layout_Mending mended;
   // Named objects dictionary first: it is the root the file's OBJECTS section starts with.
   if (nod_.isNull()) {
     auto* nod = new GcDbDictionary();
@@ -171,16 +279,13 @@ void GcDbDatabase::Complete_Structure() {
   Ensure_Record<GcDbBlockTableRecord>(this, L"BLOCK_RECORD", L"*Model_Space");
   Ensure_Record<GcDbBlockTableRecord>(this, L"BLOCK_RECORD", L"*Paper_Space");
   Ensure_Entry(this, nod_, L"ACAD_GROUP");
-  const GcDbObjectId layouts = Ensure_Entry(this, nod_, L"ACAD_LAYOUT");
+  const GcDbObjectId layouts = Layout_Dictionary(this, mended.dictionary);
   Ensure_Entry(this, nod_, L"ACAD_PLOTSETTINGS");
-  auto* dict = GcDbDictionary::cast(Object_Of(layouts));
-  if (dict != nullptr && dict->numEntries() == 0) {
-    // A drawing without layouts (R12) gets the two a host makes when it opens one.
-    Add_Layout(this, layouts, L"Model", 0, modelSpaceId());
-    Add_Layout(this, layouts, L"Layout1", 1, paperSpaceId());
-  }
+  // A drawing without layouts (R12) gets the two a host makes when it opens one: Model and Layout1.
+  Show_Every_Space(this, layouts, mended);
   Number_Layout_Viewports(this);
   cvport_ = tilemode() ? 2 : 1;
+  return mended;
 }
 
 // ---- copies between databases
