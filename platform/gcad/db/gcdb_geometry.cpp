@@ -888,6 +888,7 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   GcGiTextStyle s;
   s.font_file = font.file;
   s.big_font_file = font.big_font;
+  s.truetype = font.truetype;
   s.height = p.height;
   const gcdb_text::Coded_Text coded = gcdb_text::Decode_Control_Codes(text_);
   const double unit = gcdb_text::Advance(font, coded.text);
@@ -1018,6 +1019,9 @@ bool GcDbMText::worldDraw(GcGiWorldDraw* wd) const {
       GcGiTextStyle s;
       s.font_file = run.font.file;
       s.big_font_file = run.font.big_font;
+      s.truetype = run.font.truetype;
+      s.bold = run.font.bold;
+      s.italic = run.font.italic;
       s.height = run.height;
       s.width_factor = run.width_factor;
       s.oblique = run.oblique;

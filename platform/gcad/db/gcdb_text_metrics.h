@@ -6,18 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "gcad/db/gcdb_text_faces.h"
 #include "gcad/ge/gcge.h"
 
 class GcDbDatabase;
 
 namespace gcdb_text {
-
-// The fonts of a style: a TrueType file (or a typeface with no file), else SHX names measured by the fixed model.
-struct Font {
-  std::wstring file;
-  std::wstring big_font;
-  bool truetype = false;
-};
 
 // The fonts of a text style of the database; the default SHX model when the style or database is missing.
 Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName);
@@ -44,7 +38,6 @@ class Style_Font_Memo {
 };
 // The style's own width factor and oblique angle (radians), 1 and 0 when missing.
 void Style_Shape(const GcDbDatabase* db, const std::wstring& styleName, double& widthFactor, double& oblique);
-bool Is_Wide(wchar_t c);
 // Advance of the text at height 1 and width factor 1.
 double Advance(const Font& font, std::wstring_view text);
 // The same for a single-line text as written, its control codes taken as drawn.
