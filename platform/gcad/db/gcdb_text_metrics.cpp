@@ -30,7 +30,7 @@ bool Ends_With(const std::string& s, const char* tail) {
 double Char_Advance(const Font& font, wchar_t c) {
   if (!font.truetype) return Shx_Cell(c);
   const Char_Glyph g = Glyph_Of(font, c);
-  return g.face < 0 ? Shx_Cell(c) : g.natural / g.em;
+  return g.face < 0 ? Shx_Cell(c) : g.natural;
 }
 
 }  // namespace

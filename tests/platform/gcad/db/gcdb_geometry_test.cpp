@@ -262,12 +262,14 @@ TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
   ASSERT_EQ(styles->add(styleId, hei), Gcad::eOk);
   hei->close();
   styles->close();
-  // Chinese characters take a full em of the CJK font; the SHX model would give the same, Latin differs.
+  // Chinese characters take a full em of the CJK font, whose ideographs stand the text height: its 国 is 1776 of
+  // its 2048 units tall, so an em is 2048 / 1776 of the height.
   auto* cjk = new GcDbText({0, 0, 0}, L"图框", styleId, 3);
   auto* latin = new GcDbText({0, 0, 0}, L"iiii", styleId, 3);
   const GcDbObjectId cjkId = Append(db, db.modelSpaceId(), cjk);
   const GcDbObjectId latinId = Append(db, db.modelSpaceId(), latin);
-  Expect_Box(Extents_Of(cjkId), 0, 0, 6, 3);
+  const double cjk_width = 2 * 3 * 2048.0 / 1776;
+  Expect_Box(Extents_Of(cjkId), 0, 0, cjk_width, 3);
   const GcDbExtents l = Extents_Of(latinId);
   const gcdb_text::Font font = gcdb_text::Font_Of_Style(&db, L"HEI");
   EXPECT_TRUE(font.truetype);
@@ -288,7 +290,7 @@ TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
     EXPECT_TRUE(gcdb_text::Font_Of_Style(&db, L"HEI").truetype);
     EXPECT_EQ(gcdb_text::Font_Of_Style(&other, L"HEI").file, L"romans.shx");
   }
-  Expect_Box(Extents_Of(cjkId), 0, 0, 6, 3);
+  Expect_Box(Extents_Of(cjkId), 0, 0, cjk_width, 3);
 }
 
 // Records what an entity draws.

@@ -143,5 +143,76 @@ TEST_F(Text_Fidelity_Test, TheDiameterSignIsADrawnSignInEveryKindOfStyle) {
   }
 }
 
+// ---- TrueType texts at their natural width
+
+// A face's own numbers, read with FreeType from the file fontconfig gives for a family.
+struct Face_Numbers {
+  double ink_width_em = 0;  // from the first glyph's ink to the last one's: the advances less the outer bearings
+  double height_em = 0;     // the ink height of a reference character
+};
+Face_Numbers Numbers_Of(const std::string& family, const std::wstring& text, wchar_t reference) {
+  const std::string file = Command_Output("fc-match -f '%{file}' '" + family + "'");
+  Face_Numbers n;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return n;
+  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    const double em = face->units_per_EM;
+    auto metrics = [&](wchar_t c) {
+      (void)FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+      return face->glyph->metrics;
+    };
+    double units = 0;
+    for (wchar_t c : text) units += metrics(c).horiAdvance;
+    const FT_Glyph_Metrics first = metrics(text.front()), last = metrics(text.back());
+    units -= first.horiBearingX + (last.horiAdvance - last.horiBearingX - last.width);
+    n.ink_width_em = units / em;
+    n.height_em = metrics(reference).height / em;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return n;
+}
+
+TEST_F(Text_Fidelity_Test, TrueTypeLinesPlotAtTheirFacesOwnWidthWithTheirCapitalsOrIdeographsTheTextHeight) {
+  struct Case {
+    const wchar_t* file;      // the style's font file, missing on this machine but the first
+    const char* family;       // the installed family that draws it
+    const wchar_t* text;      // its first character as tall as the capitals (ideographs)
+  } cases[] = {
+      {L"DejaVuSans.ttf", "DejaVu Sans", L"HILL 1:50"},
+      {L"arial.ttf", "DejaVu Sans", L"HILL 1:50"},
+      {L"simsun.ttf", "WenQuanYi Micro Hei", L"国标图框"},
+      {L"simhei.ttf", "WenQuanYi Micro Hei", L"HILL 1:50"},
+  };
+  constexpr double h = 5;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win::Wide_To_Utf8(c.file));
+    const GcDbObjectId style = Style((L"S" + std::to_wstring(++n)).c_str(), c.file);
+    const GcDbObjectId id = Add(new GcDbText(GcGePoint3d(5, 50, 0), c.text, style, h));
+    const Face_Numbers face = Numbers_Of(c.family, c.text, c.text[0]);
+    ASSERT_GT(face.height_em, 0);
+    // Capitals (ideographs) stand the text height: the em is the height over theirs.
+    const double em = h / face.height_em;
+    for (const wchar_t* driver : {L"pdf", L"png"}) {
+      SCOPED_TRACE(win::Wide_To_Utf8(driver));
+      const Page_Image page = Sheet(driver);
+      const Ink ink = Ink_In(page, 0, 45, 100, 58);
+      EXPECT_NEAR(ink.Width(), face.ink_width_em * em, 0.03 * face.ink_width_em * em);
+      EXPECT_NEAR(First_Glyph(page, 0, 45, 58).Height(), h, 0.03 * h);
+    }
+    // The extents are as wide as the face's advances.
+    GcDbEntity* text = nullptr;
+    ASSERT_EQ(gcdbOpenObject(text, id, GcDb::kForRead), Gcad::eOk);
+    GcDbExtents box;
+    ASSERT_EQ(text->getGeomExtents(box), Gcad::eOk);
+    text->close();
+    EXPECT_GT(box.maxPoint().x - box.minPoint().x, face.ink_width_em * em);
+    EXPECT_LT(box.maxPoint().x - box.minPoint().x, face.ink_width_em * em + 0.4 * h);
+    Erase(id);
+  }
+}
+
 }  // namespace
 }  // namespace gcad_plot::test
