@@ -221,12 +221,12 @@ TEST(Text_Metrics, Rotated_Text_And_Three_Line_Mtext_Follow_The_Model) {
   (void)centred.setOblique(kPi / 12);
   Expect_Box(Extents_Of(&centred), -1.5, 0, 1.5 + std::tan(kPi / 12), 1);
 
-  // Lines 3, 7.5 and 1.5 wide; pitch 5/3 of the height.
+  // Lines 3, 7.5 and 1.5 wide; each 5/3 of its tallest run's height below the one before, the last twice as high.
   GcDbMText m;
   (void)m.setContents(L"L1\\PLINE2\\P{\\H2x;X}");
   (void)m.setTextHeight(2);
   (void)m.setLocation({0, 0, 0});
-  const double h = 2 + 2 * (5.0 / 3 * 2);
+  const double h = 2 + 5.0 / 3 * 2 + 5.0 / 3 * 4;
   Expect_Box(Extents_Of(&m), 0, -h, 7.5, 0);
   (void)m.setAttachment(GcDbMText::kMiddleCenter);
   Expect_Box(Extents_Of(&m), -3.75, -h / 2, 3.75, h / 2);

@@ -91,6 +91,14 @@ class Text_Fidelity_Test : public Sheet_Test {
     return ink;
   }
 
+  GcDbObjectId Mtext(const wchar_t* contents, double x, double top, double height) {
+    auto* m = new GcDbMText();
+    (void)m->setContents(contents);
+    (void)m->setTextHeight(height);
+    (void)m->setLocation(GcGePoint3d(x, top, 0));
+    return Add(m);
+  }
+
   // The columns of the first glyph right of x: from its first ink to the first column without ink after it.
   static Ink First_Glyph(const Page_Image& page, double x, double y1, double y2) {
     int first = -1, last = -1;
@@ -211,6 +219,202 @@ TEST_F(Text_Fidelity_Test, TrueTypeLinesPlotAtTheirFacesOwnWidthWithTheirCapital
     EXPECT_GT(box.maxPoint().x - box.minPoint().x, face.ink_width_em * em);
     EXPECT_LT(box.maxPoint().x - box.minPoint().x, face.ink_width_em * em + 0.4 * h);
     Erase(id);
+  }
+}
+
+// ---- stacked fractions
+
+// A recorded text: where it starts, its height and what it says.
+struct Drawn_Text {
+  double x, y, height;
+  std::string text;
+};
+std::vector<Drawn_Text> Drawn_Texts(const std::vector<std::string>& lines) {
+  std::vector<Drawn_Text> out;
+  const std::regex text(R"(text ([-0-9.]+),([-0-9.]+) h([0-9.]+) .*\|(.*))");
+  for (const std::string& l : lines) {
+    std::smatch m;
+    if (std::regex_match(l, m, text)) out.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), m[4]});
+  }
+  return out;
+}
+
+TEST_F(Text_Fidelity_Test, StacksPlotAsTwoSmallLinesWithABarWithoutOneOrDiagonally) {
+  // At height 5 a stack's parts are 3.5 high, 2.625 a character in the SHX model; the text's baseline is 55.
+  constexpr double kBase = 55, kH = 5, kPart = 3.5;
+  struct Case {
+    const wchar_t* contents;
+    std::vector<std::string> texts;  // as drawn, in order
+    int strokes;                     // bars and diagonal strokes
+  } cases[] = {
+      {L"1\\S1/2;", {"1", "1", "2"}, 1},
+      {L"B\\S^ 1;", {"B", " 1"}, 0},
+      {L"\\S3#4;", {"3", "4"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(win::Wide_To_Utf8(c.contents));
+    const GcDbObjectId id = Mtext(c.contents, 10, 60, kH);
+    const auto lines = Record(0, 0, 100, 100, 100, 100);
+    const std::vector<Drawn_Text> texts = Drawn_Texts(lines);
+    std::vector<std::string> said;
+    for (const auto& t : texts) said.push_back(t.text);
+    EXPECT_EQ(said, c.texts);
+    EXPECT_EQ(Count(lines, "stroke"), c.strokes) << ::testing::PrintToString(lines);
+    for (const wchar_t* driver : {L"pdf", L"png"}) {
+      SCOPED_TRACE(win::Wide_To_Utf8(driver));
+      const Page_Image page = Sheet(driver);
+      const std::wstring kind = c.contents;
+      if (kind.find(L'/') != std::wstring::npos) {
+        // Whole number, then over 2.625 mm the numerator above a bar at half the height, the denominator below.
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_NEAR(texts[1].height, kPart, 0.01);
+        const double x1 = 13.75, x2 = 13.75 + 0.75 * kPart, bar = kBase + kH / 2;
+        EXPECT_GT(Ink_In(page, x1 + 0.2, bar - 0.1, x2 - 0.2, bar + 0.1).pixels, page.Px(2)) << "the bar";
+        const Ink upper = Ink_In(page, x1, bar + 0.3, x2, kBase + 2 * kH);
+        const Ink lower = Ink_In(page, x1, kBase - kH, x2, bar - 0.3);
+        EXPECT_GT(upper.Height(), 0.6 * kPart);
+        EXPECT_GT(lower.Height(), 0.6 * kPart);
+        EXPECT_GT(upper.bottom, bar);
+        EXPECT_LT(lower.top, bar);
+        EXPECT_LT(lower.bottom, kBase - 0.5) << "the denominator reaches below the baseline";
+      } else if (kind.find(L'^') != std::wstring::npos) {
+        // "B" then a subscript: small, below the baseline, no bar.
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NEAR(texts[1].height, kPart, 0.01);
+        EXPECT_LT(texts[1].y, kBase - 1);
+        const double x1 = 13.75, x2 = 13.75 + 2 * 0.75 * kPart;
+        EXPECT_EQ(Ink_In(page, x1, kBase + kH / 2 - 0.1, x2, kBase + kH / 2 + 0.1).pixels, 0) << "a bar";
+        const Ink sub = Ink_In(page, x1, kBase - kH, x2, kBase + kH);
+        EXPECT_LT(sub.bottom, kBase - 1);
+        EXPECT_LT(sub.top, kBase + kH / 2);
+        EXPECT_GT(sub.Height(), 0.6 * kPart);
+      } else {
+        // The numerator raised to the capitals' top, a stroke leaning up to the right, the denominator on the
+        // baseline.
+        ASSERT_EQ(texts.size(), 2u);
+        const double upper_end = 10 + 0.75 * kPart, lower_start = upper_end + 0.5 * kPart;
+        // Clear of the stroke's ends.
+        const Ink upper = Ink_In(page, 10, kBase - kH, upper_end - 0.4, kBase + 2 * kH);
+        const Ink lower = Ink_In(page, lower_start + 0.4, kBase - kH, lower_start + 0.75 * kPart, kBase + 2 * kH);
+        EXPECT_NEAR(upper.top, kBase + kH, 0.1 * kH);
+        EXPECT_GT(upper.bottom, kBase + 0.5);
+        EXPECT_NEAR(lower.bottom, kBase, 0.1 * kH);
+        EXPECT_LT(lower.top, kBase + kPart + 0.3);
+        const double mid = (upper_end + lower_start) / 2;
+        EXPECT_GT(Ink_In(page, mid - 0.15, kBase + kH / 2 - 0.15, mid + 0.15, kBase + kH / 2 + 0.15).pixels, 0)
+            << "the stroke's middle";
+        EXPECT_EQ(Ink_In(page, lower_start + 0.3, kBase + kH - 0.5, lower_start + 2, kBase + kH).pixels, 0)
+            << "nothing above the denominator";
+      }
+    }
+    Erase(id);
+  }
+}
+
+// ---- colours, under- and overlines, bold and italic, line spacing
+
+TEST_F(Text_Fidelity_Test, ColourSwitchesPaintTheirRunsAndByLayerTakesTheLayers) {
+  // Green text; red by index, blue as a true colour (the file keeps blue in the high byte), the layer's black.
+  const GcDbObjectId id = Mtext(L"A{\\C1;B}{\\c16711680;C}D{\\C256;E}", 10, 60, 5);
+  {
+    GcDbEntity* e = nullptr;
+    ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForWrite), Gcad::eOk);
+    ASSERT_EQ(e->setColorIndex(3), Gcad::eOk);
+    e->close();
+  }
+  enum Hue { Green, Red, Blue, Black };
+  const Hue want[] = {Green, Red, Blue, Green, Black};
+  for (const wchar_t* driver : {L"pdf", L"png"}) {
+    SCOPED_TRACE(win::Wide_To_Utf8(driver));
+    const Page_Image page = Sheet(driver);
+    for (int letter = 0; letter < 5; ++letter) {
+      long counts[4] = {0, 0, 0, 0};
+      const double x1 = 10 + 3.75 * letter;
+      for (int y = page.Row(60); y <= page.Row(55); ++y)
+        for (int x = page.Px(x1); x < page.Px(x1 + 3.75); ++x) {
+          if (!page.Dark(x, y) && page.Pixel(x, y) == 0xFFFFFF) continue;
+          const std::uint32_t p = page.Pixel(x, y);
+          const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+          if (g > 100 && r < 80 && b < 80) ++counts[Green];
+          if (r > 200 && g < 80 && b < 80) ++counts[Red];
+          if (b > 200 && r < 80 && g < 80) ++counts[Blue];
+          if (r < 60 && g < 60 && b < 60) ++counts[Black];
+        }
+      const long most = *std::max_element(std::begin(counts), std::end(counts));
+      EXPECT_GT(most, 100) << letter;
+      EXPECT_EQ(counts[want[letter]], most) << "letter " << letter << ": green " << counts[0] << " red " << counts[1]
+                                            << " blue " << counts[2] << " black " << counts[3];
+    }
+  }
+}
+
+TEST_F(Text_Fidelity_Test, UnderlinesAndOverlinesRunUnderAndOverTheirWordsOnly) {
+  // Cells of 3.75 mm: "UNDER" 10 to 28.75, " mid " to 47.5, "OVER" to 62.5; baseline 55.
+  Mtext(L"\\LUNDER\\l mid \\OOVER\\o", 10, 60, 5);
+  for (const wchar_t* driver : {L"pdf", L"png"}) {
+    SCOPED_TRACE(win::Wide_To_Utf8(driver));
+    const Page_Image page = Sheet(driver);
+    const Ink under = Ink_In(page, 5, 53.6, 80, 54.4);
+    EXPECT_NEAR(under.left, 10, 0.3);
+    EXPECT_NEAR(under.right, 28.75, 0.3);
+    const Ink over = Ink_In(page, 5, 60.6, 80, 61.4);
+    EXPECT_NEAR(over.left, 47.5, 0.3);
+    EXPECT_NEAR(over.right, 62.5, 0.3);
+  }
+}
+
+TEST_F(Text_Fidelity_Test, BoldAndItalicFontSwitchesThickenAndSlantTheGlyphs) {
+  // One "I" or 国 a row, 5 high: plain, bold, italic; the CJK face has no bold and is thickened.
+  const wchar_t* rows[] = {L"{\\fDejaVu Sans;I}", L"{\\fDejaVu Sans|b1;I}", L"{\\fDejaVu Sans|i1;I}",
+                           L"{\\fSimHei;国}", L"{\\fSimHei|b1;国}"};
+  for (int r = 0; r < 5; ++r) Mtext(rows[r], 10, 95 - 15 * r, 5);
+  for (const wchar_t* driver : {L"pdf", L"png"}) {
+    SCOPED_TRACE(win::Wide_To_Utf8(driver));
+    const Page_Image page = Sheet(driver);
+    auto row = [&](int r, double y1, double y2) { return Ink_In(page, 5, 90 - 15 * r + y1, 40, 90 - 15 * r + y2); };
+    // Stems at mid height.
+    const Ink plain = row(0, 2.4, 2.6), bold = row(1, 2.4, 2.6);
+    EXPECT_GT(bold.Width(), 1.4 * plain.Width());
+    // The italic stem's top stands right of its foot by about a fifth of the height.
+    const Ink foot = row(2, 0.2, 0.4), head = row(2, 4.6, 4.8);
+    EXPECT_GT(head.left - foot.left, 0.6);
+    EXPECT_LT(head.left - foot.left, 1.4);
+    EXPECT_LT(std::fabs(row(0, 4.6, 4.8).left - row(0, 0.2, 0.4).left), 0.1) << "the plain stem stands upright";
+    EXPECT_GT(row(4, -1, 6).pixels, 1.15 * row(3, -1, 6).pixels);
+  }
+  const std::string fonts = Command_Output("pdffonts '" + dir_ / "sheet.pdf" + "'");
+  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
+}
+
+TEST_F(Text_Fidelity_Test, ALineOfTallerTextStandsFurtherBelowAndDoesNotTouchTheLineAbove) {
+  // Height 5, top 60: "ABC" on the baseline 55; "DEF" twice as high, 5/3 x 10 lower, its top at 48.33.
+  const GcDbObjectId id = Mtext(L"ABC\\P{\\H2x;DEF}", 10, 60, 5);
+  for (const wchar_t* driver : {L"pdf", L"png"}) {
+    SCOPED_TRACE(win::Wide_To_Utf8(driver));
+    const Page_Image page = Sheet(driver);
+    const Ink second = Ink_In(page, 5, 20, 90, 54);
+    EXPECT_NEAR(second.top, 55 - 50.0 / 3 + 10, 0.3);
+    EXPECT_NEAR(second.bottom, 55 - 50.0 / 3, 0.3);
+    EXPECT_EQ(Ink_In(page, 5, 49, 90, 54.5).pixels, 0) << "the lines touch";
+  }
+  GcDbEntity* e = nullptr;
+  ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForRead), Gcad::eOk);
+  GcDbExtents box;
+  ASSERT_EQ(e->getGeomExtents(box), Gcad::eOk);
+  e->close();
+  EXPECT_NEAR(box.minPoint().y, 55 - 50.0 / 3, 1e-9) << "the extents end at the last baseline";
+}
+
+// ---- CJK heights
+
+TEST_F(Text_Fidelity_Test, ChineseCharactersOfAnShxStyleStandOnTheBaselineTheTextHeightTall) {
+  Add(new GcDbText(GcGePoint3d(10, 50, 0), L"国标图框", GcDbObjectId(), 5));
+  for (const wchar_t* driver : {L"pdf", L"png"}) {
+    SCOPED_TRACE(win::Wide_To_Utf8(driver));
+    const Ink first = First_Glyph(Sheet(driver), 9.5, 45, 60);
+    EXPECT_NEAR(first.Height(), 5, 0.15);
+    EXPECT_NEAR(first.bottom, 50, 0.15);
+    EXPECT_LT(first.Width(), 5.0);
   }
 }
 
