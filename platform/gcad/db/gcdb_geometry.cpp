@@ -899,7 +899,9 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   // Underlines run 0.2 of the height below the baseline, overlines as far above the top; in the text's pen.
   if (unit > 0 && (!coded.underlines.empty() || !coded.overlines.empty())) {
     wd->subEntityTraits().setLineType(GcDbObjectId());
-    auto x_at = [&](std::size_t i) { return gcdb_text::Advance(font, std::wstring_view(coded.text).substr(0, i)) / unit * p.width; };
+    // Along the glyphs as they are drawn, so a line ends where its last letter does.
+    const std::vector<double> starts = gcdb_text::Glyph_Starts(font, coded.text);
+    auto x_at = [&](std::size_t i) { return starts[std::min(i, starts.size() - 1)] / unit * p.width; };
     auto rule = [&](const std::pair<std::size_t, std::size_t>& r, double y) {
       const GcGePoint3d ends[2] = {p.start + p.x_axis * x_at(r.first) + p.y_axis * y,
                                    p.start + p.x_axis * x_at(r.second) + p.y_axis * y};

@@ -376,4 +376,16 @@ std::vector<Glyph_Run> Shape_Text(const Font& font, std::wstring_view text) {
   return runs;
 }
 
+std::vector<double> Glyph_Starts(const Font& font, std::wstring_view text) {
+  std::vector<double> starts;
+  starts.reserve(text.size() + 1);
+  double end = 0;
+  for (const Glyph_Run& r : Shape_Text(font, text)) {
+    for (double o : r.offsets) starts.push_back(r.x + o);
+    end = r.x + r.width;
+  }
+  starts.push_back(end);
+  return starts;
+}
+
 }  // namespace gcdb_text

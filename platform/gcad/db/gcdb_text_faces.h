@@ -66,5 +66,8 @@ struct Glyph_Run {
   std::vector<double> offsets;        // each glyph's start from the run's start, stretched
 };
 std::vector<Glyph_Run> Shape_Text(const Font& font, std::wstring_view text);
+// Where each character's glyph starts along the baseline as drawn (at height 1), and last where the text ends:
+// what an underline of some of its characters runs along.
+std::vector<double> Glyph_Starts(const Font& font, std::wstring_view text);
 
 }  // namespace gcdb_text

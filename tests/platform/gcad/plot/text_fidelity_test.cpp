@@ -99,6 +99,18 @@ class Text_Fidelity_Test : public Sheet_Test {
     return Add(m);
   }
 
+  // Where a word's ink ends: the last inked column right of x before a gap of gap_mm without ink.
+  static double Word_End(const Page_Image& page, double x, double y1, double y2, double gap_mm) {
+    int last = -1;
+    for (int col = page.Px(x); col < page.Width(); ++col) {
+      bool dark = false;
+      for (int row = page.Row(y2); row <= page.Row(y1) && !dark; ++row) dark = page.Dark(col, row);
+      if (dark) last = col;
+      if (!dark && last >= 0 && col - last > page.Px(gap_mm)) break;
+    }
+    return (last + 1) * 25.4 / page.dpi;
+  }
+
   // The columns of the first glyph right of x: from its first ink to the first column without ink after it.
   static Ink First_Glyph(const Page_Image& page, double x, double y1, double y2) {
     int first = -1, last = -1;
@@ -405,7 +417,29 @@ TEST_F(Text_Fidelity_Test, ALineOfTallerTextStandsFurtherBelowAndDoesNotTouchThe
   EXPECT_NEAR(box.minPoint().y, 55 - 50.0 / 3, 1e-9) << "the extents end at the last baseline";
 }
 
-// ---- CJK heights
+// ---- underlines of single-line text, CJK heights
+
+TEST_F(Text_Fidelity_Test, AnUnderlineEndsWhereItsLastLetterEnds) {
+  const GcDbObjectId arial = Style(L"AR", L"arial.ttf");
+  for (const GcDbObjectId& style : {GcDbObjectId(), arial}) {
+    const GcDbObjectId id = Add(new GcDbText(GcGePoint3d(10, 50, 0), L"%%uTITLE%%u 1:50 %%uWIDE", style, 5));
+    for (const wchar_t* driver : {L"pdf", L"png"}) {
+      SCOPED_TRACE(win::Wide_To_Utf8(driver));
+      const Page_Image page = Sheet(driver);
+      // The underlines, 1 mm below the baseline; the words' ink above it.
+      const double title_end = Word_End(page, 10, 50.5, 55, 1.2);
+      const Ink first = Ink_In(page, 5, 48.6, title_end + 1, 49.4);
+      EXPECT_NEAR(first.left, 10, 0.4);
+      EXPECT_GE(first.right, title_end - 0.05) << "the line stops before the E";
+      EXPECT_LT(first.right, title_end + 0.8);
+      const Ink all = Ink_In(page, 5, 50.5, 95, 55);
+      const Ink line = Ink_In(page, 5, 48.6, 95, 49.4);
+      EXPECT_GE(line.right, all.right - 0.05) << "the line stops before the last E";
+      EXPECT_LT(line.right, all.right + 0.8);
+    }
+    Erase(id);
+  }
+}
 
 TEST_F(Text_Fidelity_Test, ChineseCharactersOfAnShxStyleStandOnTheBaselineTheTextHeightTall) {
   Add(new GcDbText(GcGePoint3d(10, 50, 0), L"国标图框", GcDbObjectId(), 5));
