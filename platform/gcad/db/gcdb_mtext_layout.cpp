@@ -189,7 +189,8 @@ void Parse(std::wstring_view s, const Format& base, std::vector<Format>& formats
       }
       case L'c': {
         // The file keeps blue in the high byte.
-        const auto v = static_cast<std::uint32_t>(std::clamp(Number(arg(i)), 0.0, 16777215.0));
+        const double n = Number(arg(i));
+        const auto v = static_cast<std::uint32_t>(n >= 0 && n <= 16777215.0 ? n : 0.0);
         cur.colour = {Run_Colour::Kind::True, 0, (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF)};
         dirty = true;
         break;

@@ -121,12 +121,27 @@ Path Text_Outlines(const Text_Item& text, double tolerance_mm) {
   }
   cairo_identity_matrix(cr);
   cairo_path_t* path = cairo_copy_path_flat(cr);
+  // Cairo moves to a figure's start after closing it: a move counts only once a line follows it.
+  bool pending = false;
+  Paper_Point start;
   for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t& d = path->data[i];
+    const Paper_Point p = d.header.type == CAIRO_PATH_CLOSE_PATH
+                              ? start
+                              : Paper_Point{path->data[i + 1].point.x, path->data[i + 1].point.y};
     switch (d.header.type) {
-      case CAIRO_PATH_MOVE_TO: out.Move_To({path->data[i + 1].point.x, path->data[i + 1].point.y}); break;
-      case CAIRO_PATH_LINE_TO: out.Line_To({path->data[i + 1].point.x, path->data[i + 1].point.y}); break;
-      case CAIRO_PATH_CLOSE_PATH: out.Close(); break;
+      case CAIRO_PATH_MOVE_TO:
+        pending = true;
+        start = p;
+        break;
+      case CAIRO_PATH_LINE_TO:
+        if (pending) out.Move_To(start);
+        pending = false;
+        out.Line_To(p);
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        if (!pending) out.Close();
+        break;
       case CAIRO_PATH_CURVE_TO: break;  // a flat path has none
     }
   }

@@ -251,6 +251,19 @@ TEST(Text_Metrics, Rotated_Text_And_Three_Line_Mtext_Follow_The_Model) {
   EXPECT_EQ(wrapped.Lay_Out().lines.size(), 2u);
 }
 
+TEST(Text_Metrics, Damaged_Format_Codes_Lay_Out_Finite_Boxes) {
+  // Switches with numbers that are no numbers, out of range or cut off by the end of the contents.
+  for (const wchar_t* contents : {L"A\\cnan;B", L"A\\c-5;B\\C999;C", L"\\Hnanx;A\\Qinf;B", L"\\S;A\\S/;\\S#",
+                                  L"{{{\\S1^", L"\\fArial|b|i", L"\\L\\O\\S1/2;\\P\\P"}) {
+    GcDbMText m;
+    (void)m.setContents(contents);
+    (void)m.setTextHeight(2);
+    const GcDbExtents e = Extents_Of(&m);
+    for (double v : {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y})
+      EXPECT_TRUE(std::isfinite(v)) << ::testing::PrintToString(std::wstring(contents));
+  }
+}
+
 TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
   GcDbDatabase db;
   GcDbTextStyleTable* styles = nullptr;
