@@ -148,6 +148,16 @@ class Face_Table {
   }
 
   int Primary(const Font& font) {
+    // A text asks for its font once a character: the last one answers without a look-up.
+    if (last_primary_ >= -1 && font.truetype == last_font_.truetype && font.bold == last_font_.bold &&
+        font.italic == last_font_.italic && (!font.truetype || font.file == last_font_.file))
+      return last_primary_;
+    last_font_ = font;
+    last_primary_ = Look_Up_Primary(font);
+    return last_primary_;
+  }
+
+  int Look_Up_Primary(const Font& font) {
     std::wstring key = font.file;
     for (auto& c : key) c = static_cast<wchar_t>(std::towlower(c));
     if (font.truetype) key += std::wstring(L"|t") + (font.bold ? L"b" : L"") + (font.italic ? L"i" : L"");
@@ -302,6 +312,8 @@ class Face_Table {
   }
 
   FT_Library library_ = nullptr;
+  Font last_font_;
+  int last_primary_ = -2;  // none asked yet
   std::deque<Face> faces_;
   std::vector<FT_Face> ft_;
   std::map<std::tuple<std::string, int, bool, bool>, int> by_key_;
