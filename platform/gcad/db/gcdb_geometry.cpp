@@ -806,6 +806,7 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   GcGiTextStyle s;
   s.font_file = font.file;
   s.big_font_file = font.big_font;
+  s.truetype = font.truetype;
   s.height = p.height;
   const gcdb_text::Coded_Text coded = gcdb_text::Decode_Control_Codes(text_);
   const double unit = gcdb_text::Advance(font, coded.text);
@@ -816,7 +817,9 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   // Underlines run 0.2 of the height below the baseline, overlines as far above the top; in the text's pen.
   if (unit > 0 && (!coded.underlines.empty() || !coded.overlines.empty())) {
     wd->subEntityTraits().setLineType(GcDbObjectId());
-    auto x_at = [&](std::size_t i) { return gcdb_text::Advance(font, std::wstring_view(coded.text).substr(0, i)) / unit * p.width; };
+    // Along the glyphs as they are drawn, so a line ends where its last letter does.
+    const std::vector<double> starts = gcdb_text::Glyph_Starts(font, coded.text);
+    auto x_at = [&](std::size_t i) { return starts[std::min(i, starts.size() - 1)] / unit * p.width; };
     auto rule = [&](const std::pair<std::size_t, std::size_t>& r, double y) {
       const GcGePoint3d ends[2] = {p.start + p.x_axis * x_at(r.first) + p.y_axis * y,
                                    p.start + p.x_axis * x_at(r.second) + p.y_axis * y};
@@ -907,8 +910,10 @@ Gcad::ErrorStatus GcDbMText::explode(GcDbVoidPtrArray& pieces) const {
       t->text_ = run.text;
       t->style_ = style_;
       t->Set_Rare_Normal(normal_.normal());
-      t->position_ = toPlane * (tl + x * (shift + run.x) - y * line.baseline);
+      t->position_ = toPlane * (tl + x * (shift + run.x) - y * (line.baseline - run.rise));
       t->align_ = t->position_;
+      if (run.colour.kind == gcdb_text::Run_Colour::Kind::Index) (void)t->setColorIndex(run.colour.index);
+      if (run.colour.kind == gcdb_text::Run_Colour::Kind::True) t->Set_True_Color(run.colour.rgb);
       t->height_ = run.height;
       t->width_ = run.width_factor;
       t->oblique_deg_ = run.oblique / kDeg;
@@ -929,20 +934,49 @@ bool GcDbMText::worldDraw(GcGiWorldDraw* wd) const {
   const GcGePoint3d tl = Box_Origin(layout, w);
   const int col = (attachment_ - 1) % 3;
   const GcGeVector3d n = normal_.normal();
+  GcGiSubEntityTraits& traits = wd->subEntityTraits();
+  // A colour switch holds for its runs and rules; the others keep the entity's colour.
+  gcdb_text::Run_Colour painted;
+  auto paint = [&](const gcdb_text::Run_Colour& colour) {
+    if (colour == painted) return;
+    painted = colour;
+    if (colour.kind == gcdb_text::Run_Colour::Kind::True) {
+      traits.setTrueColor(colour.rgb);
+      return;
+    }
+    traits.setColor(colour.kind == gcdb_text::Run_Colour::Kind::Index ? colour.index : colorIndex());
+    if (colour.kind == gcdb_text::Run_Colour::Kind::Entity && True_Color() >= 0)
+      traits.setTrueColor(static_cast<std::uint32_t>(True_Color()));
+  };
+  bool continuous = false;
   for (const auto& line : layout.lines) {
     const double shift = (w - line.width) * col / 2.0;
+    const GcGePoint3d start = tl + x * shift - y * line.baseline;
+    for (const auto& rule : line.rules) {
+      // Rules are solid whatever the entity's linetype, as its letters are.
+      if (!continuous) traits.setLineType(GcDbObjectId());
+      continuous = true;
+      paint(rule.colour);
+      const GcGePoint3d ends[2] = {start + x * rule.x1 + y * rule.y1, start + x * rule.x2 + y * rule.y2};
+      wd->geometry().polyline(2, ends);
+    }
     for (const auto& run : line.runs) {
       if (run.text.empty()) continue;
+      paint(run.colour);
       GcGiTextStyle s;
       s.font_file = run.font.file;
       s.big_font_file = run.font.big_font;
+      s.truetype = run.font.truetype;
+      s.bold = run.font.bold;
+      s.italic = run.font.italic;
       s.height = run.height;
       s.width_factor = run.width_factor;
       s.oblique = run.oblique;
       s.advance = run.width;
-      wd->geometry().text(tl + x * (shift + run.x) - y * line.baseline, n, x, run.text.c_str(), s);
+      wd->geometry().text(start + x * run.x + y * run.rise, n, x, run.text.c_str(), s);
     }
   }
+  paint({});
   return true;
 }
 

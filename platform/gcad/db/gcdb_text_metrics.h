@@ -2,22 +2,17 @@
 // boxes with alignment, and multi-line text laid out in lines and format runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gcad/db/gcdb_text_faces.h"
 #include "gcad/ge/gcge.h"
 
 class GcDbDatabase;
 
 namespace gcdb_text {
-
-// The fonts of a style: a TrueType file (or a typeface with no file), else SHX names measured by the fixed model.
-struct Font {
-  std::wstring file;
-  std::wstring big_font;
-  bool truetype = false;
-};
 
 // The fonts of a text style of the database; the default SHX model when the style or database is missing.
 Font Font_Of_Style(const GcDbDatabase* db, const std::wstring& styleName);
@@ -44,9 +39,9 @@ class Style_Font_Memo {
 };
 // The style's own width factor and oblique angle (radians), 1 and 0 when missing.
 void Style_Shape(const GcDbDatabase* db, const std::wstring& styleName, double& widthFactor, double& oblique);
-bool Is_Wide(wchar_t c);
 // Advance of the text at height 1 and width factor 1.
 double Advance(const Font& font, std::wstring_view text);
+double Char_Advance(const Font& font, wchar_t c);
 // The same for a single-line text as written, its control codes taken as drawn.
 double Coded_Advance(const Font& font, std::wstring_view text);
 // The TrueType file measuring this font on this machine ("" for SHX or when no font is installed).
@@ -75,19 +70,36 @@ struct Placed_Text {
   void Corners(GcGePoint3d out[4]) const;
 };
 
+// The colour of a run of multi-line text: the entity's own unless a colour switch changed it.
+struct Run_Colour {
+  enum class Kind { Entity, Index, True };
+  Kind kind = Kind::Entity;
+  std::uint16_t index = 0;  // Index: 0 by block, 256 by layer, 1 to 255 the palette
+  std::uint32_t rgb = 0;    // True: 0xRRGGBB
+  bool operator==(const Run_Colour&) const = default;
+};
 // One run of multi-line text: characters of one format on one line.
 struct Run {
   std::wstring text;
   double x = 0;            // offset along the line from the line's start
+  double rise = 0;         // baseline above the line's (a stacked part's), negative below
   double height = 0;
   double width_factor = 1;
   double oblique = 0;
   double width = 0;        // advance of the run
   Font font;
+  Run_Colour colour;
+};
+// A line drawn with the text: an underline, overline or a stack's bar, from the line's start and baseline, y up.
+struct Rule {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  Run_Colour colour;
 };
 struct Line {
   std::vector<Run> runs;
+  std::vector<Rule> rules;
   double width = 0;
+  double height = 0;    // the tallest run's height
   double baseline = 0;  // below the box top, positive down
 };
 struct Layout {
@@ -95,8 +107,9 @@ struct Layout {
   double width = 0;   // widest line
   double height = 0;  // top of the first line to the baseline of the last
 };
-// Lays out MTEXT contents: paragraph breaks, wrapping at the defined width (0: no wrapping), format codes
-// for font, height, width factor and oblique; line pitch 5/3 of the height times the spacing factor.
+// Lays out MTEXT contents (docs/text-metrics.md): paragraph breaks, wrapping at the defined width (0: no
+// wrapping), format codes for font, height, width factor, oblique, colour, underline and overline, stacks; each
+// line 5/3 of its tallest run's height times the spacing factor below the one before.
 Layout Lay_Out(std::wstring_view contents, const Font& font, double height, double widthFactor, double definedWidth,
                double spacingFactor);
 // The contents without format codes, lines joined by '\n'.

@@ -30,14 +30,6 @@ constexpr std::uint64_t kMostOutlineVisits = 100'000;
 // Pick box half side in pixels when PICKBOX is not defined.
 constexpr int kDefaultPickbox = 3;
 
-bool Is_TrueType_File(const std::wstring& file) {
-  const std::size_t dot = file.rfind(L'.');
-  if (dot == std::wstring::npos) return false;
-  std::wstring ext = file.substr(dot);
-  for (auto& c : ext) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return ext == L".ttf" || ext == L".ttc" || ext == L".otf";
-}
-
 // Collects what an entity draws, moved onto the display plane.
 class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, public GcGiWorldGeometry {
  public:
@@ -81,8 +73,12 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
     gcdb_text::Font font;
     font.file = style.font_file;
     font.big_font = style.big_font_file;
-    font.truetype = Is_TrueType_File(style.font_file);
-    const double width = gcdb_text::Advance(font, text ? text : L"") * style.height * style.width_factor;
+    font.truetype = style.truetype;
+    font.bold = style.bold;
+    font.italic = style.italic;
+    // The width the text metrics laid the text out with, where the entity gives it.
+    const double width = style.advance > 0 ? style.advance
+                                           : gcdb_text::Advance(font, text ? text : L"") * style.height * style.width_factor;
     if (width <= 0 || style.height <= 0) return true;
     const GcGeVector3d x = direction.length() > 0 ? direction.normal() : GcGeVector3d::kXAxis;
     const GcGeVector3d y = (normal.length() > 0 ? normal.normal() : GcGeVector3d::kZAxis).crossProduct(x).normal();

@@ -39,6 +39,11 @@ struct GcGiTextStyle {
   // The text's width along its baseline as the text metrics lay it out (drawing units; 0 when not known): a
   // device draws the text to this width, so it stands where its extents say.
   double advance = 0.0;
+  // The style's font is TrueType (a .ttf, .ttc or .otf file, or a typeface); else font_file names an SHX font,
+  // drawn by the SHX model. Bold and italic ask a TrueType face for those forms.
+  bool truetype = false;
+  bool bold = false;
+  bool italic = false;
 };
 
 class GcGiWorldGeometry {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gcad/plot/font_faces.h"
 #include "win/unicode.h"
@@ -112,25 +113,38 @@ void Cairo_Device::Do_Fill(const Path& path, Fill_Rule rule) {
 }
 
 void Cairo_Device::Do_Text(const Text_Item& text) {
-  const std::string family = Family_For_Face(text.face, text.text);
-  const std::string utf8 = win::Wide_To_Utf8(text.text);
+  const std::vector<Placed_Run> runs = Place_Text(text);
+  if (runs.empty()) return;
   cairo_save(cr_);
-  cairo_translate(cr_, text.position.x, text.position.y);
-  cairo_rotate(cr_, text.rotation);
-  cairo_select_font_face(cr_, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr_, text.height_mm / Cap_Height_Per_Em(family));
-  // The text runs exactly as wide as the drawing laid it out, whatever the face's own advances: its
-  // alignment and its extents stay where the drawing put them.
-  double across = text.width_factor;
-  if (text.advance_mm > 0) {
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr_, utf8.c_str(), &extents);
-    if (extents.x_advance > 0) across = text.advance_mm / extents.x_advance;
+  // The glyphs' outlines as the faces hold them: no hinting bends them or their advances to the pixels.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr_, options);
+  cairo_font_options_destroy(options);
+  cairo_matrix_t page;
+  cairo_get_matrix(cr_, &page);
+  std::vector<cairo_glyph_t> glyphs;
+  for (const Placed_Run& run : runs) {
+    cairo_set_matrix(cr_, &page);
+    // Glyph space runs y downwards.
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, run.xx, run.xy, -run.yx, -run.yy, run.x0, run.y0);
+    cairo_transform(cr_, &m);
+    cairo_set_font_face(cr_, Cairo_Face(run.face));
+    cairo_set_font_size(cr_, 1);
+    glyphs.clear();
+    for (std::size_t i = 0; i < run.glyphs.size(); ++i) glyphs.push_back({run.glyphs[i], run.x[i], 0});
+    if (run.embolden) {
+      cairo_glyph_path(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+      cairo_fill_preserve(cr_);
+      cairo_set_matrix(cr_, &page);
+      cairo_set_line_width(cr_, run.em_mm * gcdb_text::kSyntheticBoldPerEm);
+      cairo_stroke(cr_);
+    } else {
+      cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
   }
-  // Paper runs y upwards, glyphs y downwards.
-  cairo_scale(cr_, across, -1);
-  cairo_move_to(cr_, 0, 0);
-  cairo_show_text(cr_, utf8.c_str());
   cairo_restore(cr_);
   Check(L"a text");
 }

@@ -1,111 +1,154 @@
 #include "gcad/plot/font_faces.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-
-#include "win/unicode.h"
 
 namespace gcad_plot {
 
 namespace {
 
-// Font caches are let go at exit, so leak checks see only the program's own memory.
-void Release_Font_Caches() {
+// Kept past the statics' destruction: they are let go by the exit hook below.
+std::mutex& Cairo_Faces_Lock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+std::map<int, cairo_font_face_t*>& Cairo_Faces() {
+  static auto* faces = new std::map<int, cairo_font_face_t*>;
+  return *faces;
+}
+
+void Release_Cairo_Caches() {
+  {
+    std::lock_guard<std::mutex> guard(Cairo_Faces_Lock());
+    for (auto& [number, face] : Cairo_Faces()) cairo_font_face_destroy(face);
+    Cairo_Faces().clear();
+  }
   cairo_debug_reset_static_data();
-  FcFini();
 }
 
-std::mutex& Font_Lock() {
-  static std::mutex lock;
-  static const bool hooked = std::atexit(Release_Font_Caches) == 0;
+// Cairo's font caches are let go at exit, before fontconfig's, so leak checks see only the program's own memory.
+void Hold_Font_Caches() {
+  // The faces are looked up first, so fontconfig's own release is registered before and runs after this one.
+  static const bool hooked = (gcdb_text::Primary_Face(gcdb_text::Font{}), std::atexit(Release_Cairo_Caches) == 0);
   (void)hooked;
-  return lock;
-}
-
-constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
-
-struct Face_Family {
-  std::wstring_view face;
-  const char* family;
-};
-
-constexpr Face_Family kLatinFaces[] = {
-    {L"arial", "DejaVu Sans"},
-    {L"helvetica", "DejaVu Sans"},
-    {L"dejavu sans", "DejaVu Sans"},
-    {L"verdana", "DejaVu Sans"},
-    {L"times new roman", "DejaVu Serif"},
-    {L"dejavu serif", "DejaVu Serif"},
-    {L"courier new", "DejaVu Sans Mono"},
-    {L"dejavu sans mono", "DejaVu Sans Mono"},
-    {L"monotxt", "DejaVu Sans Mono"},
-};
-
-bool Beyond_Latin(std::wstring_view text) {
-  for (wchar_t c : text)
-    if (static_cast<unsigned>(c) > 0x24F) return true;
-  return false;
 }
 
 }  // namespace
 
-std::string Family_For_Face(std::wstring_view face, std::wstring_view text) {
-  if (Beyond_Latin(text)) return kCjkFamily;
-  std::wstring name = win::To_Lower(face);
-  const std::size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos) name.erase(dot);
-  for (const Face_Family& f : kLatinFaces)
-    if (name == f.face) return f.family;
-  return kCjkFamily;
+cairo_font_face_t* Cairo_Face(int face) {
+  Hold_Font_Caches();
+  std::lock_guard<std::mutex> guard(Cairo_Faces_Lock());
+  auto& faces = Cairo_Faces();
+  if (auto it = faces.find(face); it != faces.end()) return it->second;
+  const gcdb_text::Face& f = gcdb_text::Face_Numbered(face);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(f.path.c_str()));
+  FcPatternAddInteger(pattern, FC_INDEX, f.index);
+  cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(pattern);
+  FcPatternDestroy(pattern);
+  faces.emplace(face, made);
+  return made;
 }
 
-double Cap_Height_Per_Em(const std::string& family) {
-  std::lock_guard<std::mutex> guard(Font_Lock());
-  static std::map<std::string, double> measured;
-  auto found = measured.find(family);
-  if (found != measured.end()) return found->second;
+std::vector<Placed_Run> Place_Text(const Text_Item& text) {
+  gcdb_text::Font font;
+  font.file = text.face;
+  font.truetype = text.truetype;
+  font.bold = text.bold;
+  font.italic = text.italic;
+  const std::vector<gcdb_text::Glyph_Run> runs = gcdb_text::Shape_Text(font, text.text);
+  double width = 0;
+  for (const auto& r : runs) width += r.width;
+  const double h = text.height_mm;
+  // The text runs exactly as wide as the drawing laid it out: its alignment and extents stay where the drawing
+  // put them. The model is the one that measured it, so this stretches only what the drawing itself stretched.
+  const double across = text.advance_mm > 0 && width > 0 ? text.advance_mm / (width * h) : text.width_factor;
+  const double c = std::cos(text.rotation), s = std::sin(text.rotation);
+  std::vector<Placed_Run> placed;
+  for (const auto& r : runs) {
+    if (r.face < 0) continue;
+    const gcdb_text::Face& face = gcdb_text::Face_Numbered(r.face);
+    const double em = r.em * h;
+    const double lean = std::tan(text.oblique) + (face.synthetic_italic ? gcdb_text::kSyntheticSlant : 0);
+    Placed_Run p;
+    p.face = r.face;
+    p.em_mm = em;
+    const double along = em * r.stretch * across;
+    p.xx = along * c;
+    p.xy = along * s;
+    p.yx = em * lean * c - em * s;
+    p.yy = em * lean * s + em * c;
+    const double at = r.x * h * across, up = r.rise * h;
+    p.x0 = text.position.x + at * c - up * s;
+    p.y0 = text.position.y + at * s + up * c;
+    p.glyphs = r.glyphs;
+    p.text = r.text;
+    p.x.reserve(r.offsets.size());
+    for (double o : r.offsets) p.x.push_back(o / (r.em * r.stretch));
+    p.embolden = face.synthetic_bold;
+    placed.push_back(std::move(p));
+  }
+  return placed;
+}
+
+Path Text_Outlines(const Text_Item& text, double tolerance_mm) {
+  Path out;
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(scratch);
-  cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 100);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, "H", &e);
+  cairo_set_tolerance(cr, tolerance_mm > 0 ? tolerance_mm : 0.01);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  for (const Placed_Run& run : Place_Text(text)) {
+    cairo_matrix_t m;
+    // Glyph space runs y downwards.
+    cairo_matrix_init(&m, run.xx, run.xy, -run.yx, -run.yy, run.x0, run.y0);
+    cairo_set_matrix(cr, &m);
+    cairo_set_font_face(cr, Cairo_Face(run.face));
+    cairo_set_font_size(cr, 1);
+    std::vector<cairo_glyph_t> glyphs;
+    for (std::size_t i = 0; i < run.glyphs.size(); ++i) glyphs.push_back({run.glyphs[i], run.x[i], 0});
+    cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+  }
+  cairo_identity_matrix(cr);
+  cairo_path_t* path = cairo_copy_path_flat(cr);
+  // Cairo moves to a figure's start after closing it: a move counts only once a line follows it.
+  bool pending = false;
+  Paper_Point start;
+  for (int i = 0; path->status == CAIRO_STATUS_SUCCESS && i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t& d = path->data[i];
+    const Paper_Point p = d.header.type == CAIRO_PATH_CLOSE_PATH
+                              ? start
+                              : Paper_Point{path->data[i + 1].point.x, path->data[i + 1].point.y};
+    switch (d.header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        pending = true;
+        start = p;
+        break;
+      case CAIRO_PATH_LINE_TO:
+        if (pending) out.Move_To(start);
+        pending = false;
+        out.Line_To(p);
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        if (!pending) out.Close();
+        break;
+      case CAIRO_PATH_CURVE_TO: break;  // a flat path has none
+    }
+  }
+  cairo_path_destroy(path);
   cairo_destroy(cr);
   cairo_surface_destroy(scratch);
-  const double ratio = e.height > 1 ? e.height / 100 : 0.73;
-  measured.emplace(family, ratio);
-  return ratio;
-}
-
-Font_File Font_File_For_Family(const std::string& family) {
-  std::lock_guard<std::mutex> guard(Font_Lock());
-  static std::map<std::string, Font_File> matched;
-  auto found = matched.find(family);
-  if (found != matched.end()) return found->second;
-  Font_File file;
-  // The pattern cairo's own font selection builds: family, upright, regular weight.
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_MEDIUM);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcChar8* path = nullptr;
-  int index = 0;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-    file.path = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) file.face_index = index & 0xFFFF;
-  }
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  matched.emplace(family, file);
-  return file;
+  return out;
 }
 
 }  // namespace gcad_plot

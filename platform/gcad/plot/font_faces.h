@@ -1,23 +1,37 @@
-// Which installed TrueType family draws a text style's face on a plot, and how large.
+// Where a text's glyphs lie on paper, face by face, as every device draws them: the text metrics' own model
+// (gcdb_text_faces) turned into paper millimetres.
 #pragma once
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include "gcad/db/gcdb_text_faces.h"
+#include "gcad/plot/plot_device.h"
 
 namespace gcad_plot {
 
-// Latin TrueType faces map to the DejaVu family of the same kind; SHX files, CJK faces and any text with a
-// character beyond Latin go to the CJK font, which also holds Latin letters.
-std::string Family_For_Face(std::wstring_view face, std::wstring_view text);
-
-// Capital height per em of a family, measured once from its 'H': a text's height is the height of its capitals.
-double Cap_Height_Per_Em(const std::string& family);
-
-// The font file and the face in it that fontconfig picks for a family (regular upright), as the renderer does.
-struct Font_File {
-  std::string path;  // empty when nothing matched
-  int face_index = 0;
+// Glyphs of one installed face in a row. Glyph space is in ems of the face, x along the baseline, y up; on paper a
+// glyph-space point (u, v) lies at (xx u + yx v + x0, xy u + yy v + y0) millimetres.
+struct Placed_Run {
+  int face = -1;  // gcdb_text::Face_Numbered
+  double xx = 1, xy = 0, yx = 0, yy = 1, x0 = 0, y0 = 0;
+  double em_mm = 1;                   // the em size on paper
+  std::vector<std::uint32_t> glyphs;  // with the characters they show
+  std::wstring text;
+  std::vector<double> x;              // each glyph's start along the run, ems
+  bool embolden = false;              // outlines drawn thicker by gcdb_text::kSyntheticBoldPerEm of an em
 };
-Font_File Font_File_For_Family(const std::string& family);
+// The runs of a text; none for characters that no installed face can show.
+std::vector<Placed_Run> Place_Text(const Text_Item& text);
+
+// The glyphs' outlines on paper as figures to fill by the non-zero rule, arcs and curves flattened within
+// tolerance_mm: for a device that draws texts as strokes of its own.
+Path Text_Outlines(const Text_Item& text, double tolerance_mm);
+
+// The cairo face of an installed face, kept for the process.
+cairo_font_face_t* Cairo_Face(int face);
 
 }  // namespace gcad_plot

@@ -114,37 +114,44 @@ class Pdf_Device final : public Device {
   }
 
   void Do_Text(const Text_Item& text) override {
-    const std::string family = Family_For_Face(text.face, text.text);
-    Pdf_Run run;
-    std::wstring reason;
-    bool mapped = false;
-    Guard(L"a text", [&] { mapped = fonts_.Map_Text(*doc_, family, text.text, run, reason); });
-    if (Failed()) return;
-    if (!mapped) return Fail(Plot_Error::Render_Failed, L"a text: " + reason);
-    const double em = text.height_mm / Cap_Height_Per_Em(family);
-    // The run is exactly as wide as the drawing laid it out, whatever the face's own advances: its alignment
-    // and its extents stay where the drawing put them.
-    double across = text.width_factor;
-    if (text.advance_mm > 0 && run.advance_em > 0) across = text.advance_mm / (run.advance_em * em);
-    const double c = std::cos(text.rotation), s = std::sin(text.rotation);
-    const double size = em * kPointsPerMm;
-    Use_Fill_Colour();
-    content_ += "BT\n";
-    if (run.font != font_) {
-      font_ = run.font;
-      content_ += fonts_.Name(run.font);
-      content_ += " 1 Tf\n";
+    const std::vector<Placed_Run> runs = Place_Text(text);
+    for (const Placed_Run& placed : runs) {
+      Pdf_Run run;
+      std::wstring reason;
+      bool mapped = false;
+      Guard(L"a text", [&] { mapped = fonts_.Map_Glyphs(*doc_, placed.face, placed.glyphs, placed.text, run, reason); });
+      if (Failed()) return;
+      if (!mapped) return Fail(Plot_Error::Render_Failed, L"a text: " + reason);
+      Use_Fill_Colour();
+      // A face without a bold form is filled and stroked around its outlines, the stroke in the fill's colour.
+      if (placed.embolden) {
+        content_ += "q ";
+        Put_Colour(Current_Pen().colour);
+        content_ += "RG ";
+        Append_Number(content_, placed.em_mm * gcdb_text::kSyntheticBoldPerEm * kPointsPerMm, kDecimals);
+        content_ += " w 2 Tr\n";
+      }
+      content_ += "BT\n";
+      if (run.font != font_ || placed.embolden) {
+        font_ = run.font;
+        content_ += fonts_.Name(run.font);
+        content_ += " 1 Tf\n";
+      }
+      page_fonts_.insert(run.font);
+      // Glyph space is the face's ems; the fonts' widths advance the glyphs as the run's offsets say.
+      for (double m : {placed.xx, placed.xy, placed.yx, placed.yy}) {
+        Append_Number(content_, m * kPointsPerMm, kMatrixDecimals);
+        content_ += ' ';
+      }
+      Put_Point({placed.x0, placed.y0});
+      content_ += "Tm\n<";
+      content_ += run.codes;
+      content_ += "> Tj\nET\n";
+      if (placed.embolden) {
+        content_ += "Q\n";
+        font_ = -1;  // the font chosen inside went with the state
+      }
     }
-    page_fonts_.insert(run.font);
-    const double matrix[4] = {size * across * c, size * across * s, -size * s, size * c};
-    for (double m : matrix) {
-      Append_Number(content_, m, kMatrixDecimals);
-      content_ += ' ';
-    }
-    Put_Point(text.position);
-    content_ += "Tm\n<";
-    content_ += run.codes;
-    content_ += "> Tj\nET\n";
   }
 
   void Do_Image(const Image_Item& image) override {

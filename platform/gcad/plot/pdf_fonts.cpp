@@ -11,7 +11,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "gcad/plot/font_faces.h"
+#include "gcad/db/gcdb_text_faces.h"
 #include "gcad/plot/number_encoder.h"
 #include "win/unicode.h"
 
@@ -68,10 +68,10 @@ std::string Name_Safe(const std::string& name) {
   return out.empty() ? "Font" : out;
 }
 
-std::shared_ptr<Pdf_Face> Load_Face(const Font_File& file, std::wstring& reason) {
+std::shared_ptr<Pdf_Face> Load_Face(const gcdb_text::Face& file, std::wstring& reason) {
   static std::mutex lock;
   static std::map<std::string, std::shared_ptr<Pdf_Face>> loaded;
-  const std::string key = file.path + "#" + std::to_string(file.face_index);
+  const std::string key = file.path + "#" + std::to_string(file.index);
   std::lock_guard<std::mutex> guard(lock);
   auto found = loaded.find(key);
   if (found != loaded.end()) return found->second;
@@ -81,7 +81,7 @@ std::shared_ptr<Pdf_Face> Load_Face(const Font_File& file, std::wstring& reason)
     reason = L"cannot read the font file " + win::Utf8_To_Wide(file.path);
     return nullptr;
   }
-  face->face = hb_face_create(face->blob, static_cast<unsigned>(file.face_index));
+  face->face = hb_face_create(face->blob, static_cast<unsigned>(file.index));
   // The embedded program is TrueType outlines (a CIDFontType2 font).
   if (hb_face_get_glyph_count(face->face) == 0 || !Has_Table(face->face, HB_TAG('g', 'l', 'y', 'f'))) {
     reason = L"the font " + win::Utf8_To_Wide(file.path) + L" has no TrueType outlines";
@@ -227,16 +227,11 @@ std::string To_Unicode_CMap(const std::vector<std::pair<std::uint32_t, std::uint
 Pdf_Fonts::Pdf_Fonts() = default;
 Pdf_Fonts::~Pdf_Fonts() = default;
 
-bool Pdf_Fonts::Map_Text(QPDF& doc, const std::string& family, std::wstring_view text, Pdf_Run& run,
-                         std::wstring& reason) {
-  auto known = by_family_.find(family);
-  if (known == by_family_.end()) {
-    const Font_File file = Font_File_For_Family(family);
-    if (file.path.empty()) {
-      reason = L"no font for " + win::Utf8_To_Wide(family);
-      return false;
-    }
-    std::shared_ptr<Pdf_Face> face = Load_Face(file, reason);
+bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::uint32_t>& glyphs,
+                           std::wstring_view text, Pdf_Run& run, std::wstring& reason) {
+  auto known = by_face_.find(face_number);
+  if (known == by_face_.end()) {
+    std::shared_ptr<Pdf_Face> face = Load_Face(gcdb_text::Face_Numbered(face_number), reason);
     if (!face) return false;
     int index = -1;
     for (std::size_t i = 0; i < fonts_.size(); ++i)
@@ -246,26 +241,22 @@ bool Pdf_Fonts::Map_Text(QPDF& doc, const std::string& family, std::wstring_view
       fonts_.push_back(
           {face, "/F" + std::to_string(index + 1), doc.makeIndirectObject(QPDFObjectHandle::newDictionary()), {}});
     }
-    known = by_family_.emplace(family, index).first;
+    known = by_face_.emplace(face_number, index).first;
   }
   File_Font& font = fonts_[static_cast<std::size_t>(known->second)];
   run.font = known->second;
   run.codes.clear();
-  run.codes.reserve(text.size() * 4);
-  unsigned long long units = 0;
-  for (wchar_t c : text) {
-    const auto unicode = static_cast<std::uint32_t>(c);
-    hb_codepoint_t glyph = 0;
-    if (!hb_font_get_nominal_glyph(font.face->font, unicode, &glyph) || glyph > 0xFFFF) glyph = 0;
+  run.codes.reserve(glyphs.size() * 4);
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const std::uint32_t glyph = glyphs[i] > 0xFFFF ? 0 : glyphs[i];
     auto used = font.glyphs.find(glyph);
     if (used == font.glyphs.end()) {
       const auto advance = static_cast<unsigned>(std::max(0, hb_font_get_glyph_h_advance(font.face->font, glyph)));
+      const std::uint32_t unicode = i < text.size() ? static_cast<std::uint32_t>(text[i]) : 0;
       used = font.glyphs.emplace(glyph, Used_Glyph{glyph == 0 ? 0 : unicode, advance}).first;
     }
-    units += used->second.advance;
     Put_Hex4(run.codes, glyph);
   }
-  run.advance_em = static_cast<double>(units) / font.face->units_per_em;
   return true;
 }
 

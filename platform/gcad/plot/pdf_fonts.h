@@ -15,11 +15,10 @@ namespace gcad_plot {
 
 struct Pdf_Face;
 
-// A text as glyphs of one embedded font.
+// A run of glyphs of one embedded font.
 struct Pdf_Run {
   int font = -1;          // index into the file's fonts
   std::string codes;      // the glyph ids as a hex string body, four digits each (Identity-H)
-  double advance_em = 0;  // the run's width from the face's own advances, in ems; no kerning
 };
 
 class Pdf_Fonts {
@@ -29,8 +28,10 @@ class Pdf_Fonts {
   Pdf_Fonts(const Pdf_Fonts&) = delete;
   Pdf_Fonts& operator=(const Pdf_Fonts&) = delete;
 
-  // The text in the face fontconfig picks for `family`; false with a reason when the face cannot be read.
-  bool Map_Text(QPDF& doc, const std::string& family, std::wstring_view text, Pdf_Run& run, std::wstring& reason);
+  // Glyphs of an installed face (gcdb_text::Face_Numbered), each showing the character of `text` at its place;
+  // false with a reason when the face cannot be read.
+  bool Map_Glyphs(QPDF& doc, int face, const std::vector<std::uint32_t>& glyphs, std::wstring_view text,
+                  Pdf_Run& run, std::wstring& reason);
   // The resource name ("/F1") and the indirect font dictionary of a font, filled in by Embed.
   const std::string& Name(int font) const { return fonts_[static_cast<std::size_t>(font)].name; }
   QPDFObjectHandle Object(int font) const { return fonts_[static_cast<std::size_t>(font)].object; }
@@ -49,7 +50,7 @@ class Pdf_Fonts {
     std::map<std::uint32_t, Used_Glyph> glyphs;  // by glyph id
   };
   std::vector<File_Font> fonts_;
-  std::map<std::string, int> by_family_;
+  std::map<int, int> by_face_;
 };
 
 }  // namespace gcad_plot

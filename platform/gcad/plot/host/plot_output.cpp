@@ -231,6 +231,7 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
     stamp.position = {transform.clip_x1 + 2, transform.clip_y1 + 2};
     stamp.height_mm = 2;
     stamp.face = L"Arial";
+    stamp.truetype = true;
     stamp.text = request.stamp;
     device->Text(stamp);
   }

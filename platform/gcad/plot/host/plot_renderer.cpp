@@ -317,6 +317,10 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   item.advance_mm = std::isfinite(style.advance) && style.advance > 0 ? style.advance * along_scale : 0;
   item.face = style.font_file;
   item.text = text;
+  item.truetype = style.truetype;
+  item.bold = style.bold;
+  item.italic = style.italic;
+  item.oblique = std::isfinite(style.oblique) ? style.oblique : 0;
   if (!std::isfinite(item.rotation) || !std::isfinite(item.height_mm) || !std::isfinite(item.width_factor)) {
     left_out_ = true;
     return true;

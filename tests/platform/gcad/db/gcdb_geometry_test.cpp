@@ -221,12 +221,12 @@ TEST(Text_Metrics, Rotated_Text_And_Three_Line_Mtext_Follow_The_Model) {
   (void)centred.setOblique(kPi / 12);
   Expect_Box(Extents_Of(&centred), -1.5, 0, 1.5 + std::tan(kPi / 12), 1);
 
-  // Lines 3, 7.5 and 1.5 wide; pitch 5/3 of the height.
+  // Lines 3, 7.5 and 1.5 wide; each 5/3 of its tallest run's height below the one before, the last twice as high.
   GcDbMText m;
   (void)m.setContents(L"L1\\PLINE2\\P{\\H2x;X}");
   (void)m.setTextHeight(2);
   (void)m.setLocation({0, 0, 0});
-  const double h = 2 + 2 * (5.0 / 3 * 2);
+  const double h = 2 + 5.0 / 3 * 2 + 5.0 / 3 * 4;
   Expect_Box(Extents_Of(&m), 0, -h, 7.5, 0);
   (void)m.setAttachment(GcDbMText::kMiddleCenter);
   Expect_Box(Extents_Of(&m), -3.75, -h / 2, 3.75, h / 2);
@@ -251,6 +251,19 @@ TEST(Text_Metrics, Rotated_Text_And_Three_Line_Mtext_Follow_The_Model) {
   EXPECT_EQ(wrapped.Lay_Out().lines.size(), 2u);
 }
 
+TEST(Text_Metrics, Damaged_Format_Codes_Lay_Out_Finite_Boxes) {
+  // Switches with numbers that are no numbers, out of range or cut off by the end of the contents.
+  for (const wchar_t* contents : {L"A\\cnan;B", L"A\\c-5;B\\C999;C", L"\\Hnanx;A\\Qinf;B", L"\\S;A\\S/;\\S#",
+                                  L"{{{\\S1^", L"\\fArial|b|i", L"\\L\\O\\S1/2;\\P\\P"}) {
+    GcDbMText m;
+    (void)m.setContents(contents);
+    (void)m.setTextHeight(2);
+    const GcDbExtents e = Extents_Of(&m);
+    for (double v : {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y})
+      EXPECT_TRUE(std::isfinite(v)) << ::testing::PrintToString(std::wstring(contents));
+  }
+}
+
 TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
   GcDbDatabase db;
   GcDbTextStyleTable* styles = nullptr;
@@ -262,12 +275,14 @@ TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
   ASSERT_EQ(styles->add(styleId, hei), Gcad::eOk);
   hei->close();
   styles->close();
-  // Chinese characters take a full em of the CJK font; the SHX model would give the same, Latin differs.
+  // Chinese characters take a full em of the CJK font, whose ideographs stand the text height: its 国 is 1776 of
+  // its 2048 units tall, so an em is 2048 / 1776 of the height.
   auto* cjk = new GcDbText({0, 0, 0}, L"图框", styleId, 3);
   auto* latin = new GcDbText({0, 0, 0}, L"iiii", styleId, 3);
   const GcDbObjectId cjkId = Append(db, db.modelSpaceId(), cjk);
   const GcDbObjectId latinId = Append(db, db.modelSpaceId(), latin);
-  Expect_Box(Extents_Of(cjkId), 0, 0, 6, 3);
+  const double cjk_width = 2 * 3 * 2048.0 / 1776;
+  Expect_Box(Extents_Of(cjkId), 0, 0, cjk_width, 3);
   const GcDbExtents l = Extents_Of(latinId);
   const gcdb_text::Font font = gcdb_text::Font_Of_Style(&db, L"HEI");
   EXPECT_TRUE(font.truetype);
@@ -288,7 +303,7 @@ TEST(Text_Metrics, TrueType_Style_Measures_With_The_Font) {
     EXPECT_TRUE(gcdb_text::Font_Of_Style(&db, L"HEI").truetype);
     EXPECT_EQ(gcdb_text::Font_Of_Style(&other, L"HEI").file, L"romans.shx");
   }
-  Expect_Box(Extents_Of(cjkId), 0, 0, 6, 3);
+  Expect_Box(Extents_Of(cjkId), 0, 0, cjk_width, 3);
 }
 
 // Records what an entity draws.
