@@ -44,6 +44,7 @@ void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std
     item.face = face;
     item.text = e.text;
     const gcdb_text::Font font = gcdb_text::Font_Of_Style(style->database(), style->Name());
+    item.truetype = font.truetype;
     item.advance_mm = gcdb_text::Coded_Advance(font, e.text) * item.height_mm * item.width_factor;
     if (!std::isfinite(item.position.x) || !std::isfinite(item.position.y) || !std::isfinite(item.rotation) ||
         !(item.height_mm > 0) || !std::isfinite(item.height_mm))
