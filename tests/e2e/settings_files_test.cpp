@@ -119,14 +119,6 @@ std::string Frame_Record(const std::string& block, const std::string& rotation) 
   return record;
 }
 
-// The damage line of the start names the file and its copy; the copy holds the damaged bytes.
-void Expect_Kept(const std::string& out, const std::string& prefix, const std::string& name,
-                 const std::string& damaged) {
-  EXPECT_EQ(Count(out, name + " > 已损坏，未能完整读取，原文件已保留为 < "), 1u) << out;
-  EXPECT_EQ(Count(out, name + ".bad >"), 1u) << out;
-  EXPECT_EQ(Read_File(Data_File(prefix, name + ".bad")), damaged) << name;
-}
-
 TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
   Temp_Folder prefix;
   ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
@@ -167,7 +159,7 @@ TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
     test_support::Write_File(path, c.damaged);
     const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    Expect_Kept(run.out, prefix.path(), c.name, c.damaged);
+    e2e::Expect_Kept_As_Bad(run.out, prefix.path(), c.name, c.damaged);
     const std::string written = Read_File(path);
     EXPECT_NE(written, c.damaged) << c.name << ": written again at unload";
     EXPECT_NE(written.find(c.kept_after), std::string::npos) << c.name << written.substr(0, 200);

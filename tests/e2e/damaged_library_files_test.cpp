@@ -1,0 +1,68 @@
+// Damaged signature, stamp and frame libraries through gcadhost: the start names the file and its ".bad" copy in
+// one line, the records that can be read are kept, and the manager's OK writes every one of them back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Count;
+using e2e::Data_File;
+using e2e::Run_Host;
+using test_support::Read_File;
+using test_support::Temp_Folder;
+
+// The whitespace-separated tokens of a token file, read apart from the plug-in's reader.
+std::vector<std::string> Tokens(const std::string& text) {
+  std::vector<std::string> tokens;
+  std::istringstream in(text);
+  for (std::string token; in >> token;) tokens.push_back(token);
+  return tokens;
+}
+
+class Damaged_Library : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023}).exit_code, 0); }
+  e2e::Host_Run Run(const std::string& script = "") {
+    return Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023}, script);
+  }
+  std::string File(const std::string& name) const { return Data_File(prefix_.path(), name); }
+  Temp_Folder prefix_;
+};
+
+// A signature of one unit square with the staff number token given.
+std::string Signature(const std::string& staff, const std::string& name) {
+  return "20260808\n1\n20260808\n1\n5\n-0.5   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n1\n1\n" + staff +
+         "\n" + name + "\n0\n0\n0\n0\n1\n";
+}
+
+TEST_F(Damaged_Library, ASignatureLibraryWithABadTokenLosesOnlyThatSignature) {
+  const std::string damaged = "20260808\n0\n4\n" + Signature("41", "Alpha") + Signature("nan", "Beta") +
+                              Signature("43", "Gamma") + Signature("44", "Delta");
+  test_support::Write_File(File("Sign.kvlib1"), damaged);
+  const auto run = Run(
+      "KV_BatchPlot_6\n@expect 1164 0 2 Alpha\n@expect 1164 1 2 Gamma\n@expect 1164 2 2 Delta\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  e2e::Expect_Kept_As_Bad(run.out, prefix_.path(), "Sign.kvlib1", damaged);
+  EXPECT_EQ(Count(run.out, "已损坏"), 1u) << "the dialog's own reading of the file says nothing more";
+  // Written again by name, every readable signature in it.
+  const auto tokens = Tokens(Read_File(File("Sign.kvlib1")));
+  ASSERT_GE(tokens.size(), 3u);
+  EXPECT_EQ(tokens[2], "3");
+  std::vector<std::string> names;
+  for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
+    if (std::find(tokens.begin(), tokens.end(), name) != tokens.end()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Gamma", "Delta"}));
+  // The file written is whole: the next start says nothing and the copy stays as it was.
+  const auto again = Run();
+  EXPECT_EQ(Count(again.out, "已损坏"), 0u) << again.out;
+  EXPECT_EQ(Read_File(File("Sign.kvlib1.bad")), damaged);
+}
+
+}  // namespace
