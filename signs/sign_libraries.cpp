@@ -79,9 +79,8 @@ bool Read_Clean(KV_Sign& record, Token_Reader& in, const std::string& version) {
   return record.Read(in) && in.Bad_Reals() == bad_reals && Next_Is_Record_Or_End(in, version);
 }
 
-// The reader moves to the next token after start where a clean record begins, or to the end of the file; the
-// position is returned.
-std::size_t Next_Record_Start(Token_Reader& in, std::size_t start, const std::string& version) {
+// Moves the reader to the next token after start where a clean record begins, or to the end of the file.
+void Move_To_Next_Record(Token_Reader& in, std::size_t start, const std::string& version) {
   in.Resume_At(start);
   std::string token;
   (void)in.Next_Token(token);
@@ -92,9 +91,8 @@ std::size_t Next_Record_Start(Token_Reader& in, std::size_t start, const std::st
     KV_Sign probe;
     const bool found = Read_Clean(probe, in, version);
     in.Resume_At(found ? at : next);
-    if (found) return at;
+    if (found) return;
   }
-  return in.Position();
 }
 
 Sign_Library g_sign_library;
@@ -241,10 +239,9 @@ bool Sign_Library::Read_From(Token_Reader& in, std::vector<CString>* dropped) {
     const bool read = record->Read(in) && in.Bad_Reals() == bad_reals;
     if (!read || !Next_Is_Record_Or_End(in, version)) {
       whole = false;
-      const std::size_t end = in.Position();
-      const std::size_t next = Next_Record_Start(in, start, version);
-      // A record followed by something else than a record stays unless the next record starts inside it.
-      if (!read || next < end) continue;
+      Move_To_Next_Record(in, start, version);
+      // A whole record followed by what is no record stays when no record comes after it: bytes added at the end.
+      if (!read || !in.At_End()) continue;
     }
     const int holder = Index_Of_Number(record->Staff_Number);
     if (holder < 0) {

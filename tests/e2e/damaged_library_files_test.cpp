@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "e2e/stamp_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -63,6 +66,30 @@ TEST_F(Damaged_Library, ASignatureLibraryWithABadTokenLosesOnlyThatSignature) {
   const auto again = Run();
   EXPECT_EQ(Count(again.out, "已损坏"), 0u) << again.out;
   EXPECT_EQ(Read_File(File("Sign.kvlib1.bad")), damaged);
+}
+
+TEST_F(Damaged_Library, AStampLibraryWithACountOutOfRangeKeepsEveryStamp) {
+  const std::vector<e2e::Seal> seals = {{"Seal_B", e2e::Solid_Png(40, 20, 1, 0, 0), 40, 20, 1},
+                                        {"Seal_A", e2e::Solid_Png(30, 30, 0, 0, 1), 30, 30, 0},
+                                        {"Seal_C", e2e::Solid_Png(50, 25, 0, 1, 0), 50, 25, 4}};
+  // What OK writes: the same stamps by name.
+  const std::string sorted = e2e::Library({seals[1], seals[0], seals[2]});
+  for (const std::int32_t count : {-1, 1001, 2147483647}) {
+    std::string count_bytes;
+    e2e::Put32(count_bytes, count);
+    std::string damaged = e2e::Library(seals);
+    damaged.replace(8, 4, count_bytes);
+    test_support::Write_File(File("Stamp.kvlib2"), damaged);
+    (void)std::remove(File("Stamp.kvlib2.bad").c_str());
+    const auto run = Run("KV_BatchPlot_13\n@expect 1164 0 2 Seal_B\n@expect 1164 1 2 Seal_A\n"
+                         "@expect 1164 2 2 Seal_C\n@click 1\n");
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+    e2e::Expect_Kept_As_Bad(run.out, prefix_.path(), "Stamp.kvlib2", damaged);
+    EXPECT_EQ(Count(run.out, "已损坏"), 1u) << count;
+    EXPECT_EQ(Read_File(File("Stamp.kvlib2")), sorted) << count;
+    const auto again = Run();
+    EXPECT_EQ(Count(again.out, "已损坏"), 0u) << again.out;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundations/text_tokens.h"
 #include "signs/sign_libraries.h"
+#include "support/damaged_files.h"
 #include "support/host_session.h"
 #include "support/script.h"
 #include "support/temp_folder.h"
@@ -176,21 +176,14 @@ TEST_F(Sign_File, EveryReadableRecordIsKeptAndADamagedFileIsKeptAsBadAndNamedOnc
       {"count 2147483647", file("2147483647", a + c), {L"Alpha", L"Gamma"}, true},
       {"count nan", file("nan", a + c), {L"Alpha", L"Gamma"}, true},
       {"a staff number twice", file("2", a + Record_Text("41", "Again")), {L"Alpha"}, true},
-      {"trailing bytes", file("2", a + c + "x\n"), {L"Alpha", L"Gamma"}, true},
+      {"tokens added at the end", file("2", a + c + "x\n"), {L"Alpha", L"Gamma"}, true},
+      {"tokens added in the middle", file("2", a + "x\n" + c), {L"Gamma"}, true},
   };
   for (const Case& k : cases) {
-    win::Transcript_Clear();
-    test_support::Write_File(Host_Path(), k.bytes);
-    std::remove((Host_Path() + ".bad").c_str());
+    test_support::Put_Damaged_File(kPath, k.bytes);
     ASSERT_TRUE(library.Load(kPath, false)) << k.what;
     EXPECT_EQ(Names(library), k.kept) << k.what;
-    const std::wstring said = win::Transcript_Text();
-    EXPECT_EQ(said.find(L"C:\\Sign.kvlib1 > 已损坏") != std::wstring::npos, k.damaged) << k.what;
-    EXPECT_EQ(said.find(L"已损坏", said.find(L"已损坏") + 1), std::wstring::npos) << k.what << ": one line";
-    EXPECT_EQ(test_support::File_Exists(Host_Path() + ".bad"), k.damaged) << k.what;
-    if (k.damaged) {
-      EXPECT_EQ(test_support::Read_File(Host_Path() + ".bad"), k.bytes) << k.what;
-    }
+    test_support::Expect_Damage_Told(kPath, k.bytes, k.damaged, k.what);
   }
   // The records kept come back whole from the file written again.
   test_support::Write_File(Host_Path(), file("3", a + Record_Text("nan", "Beta") + c));
