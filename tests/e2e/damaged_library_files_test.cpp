@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/frame_library_files.h"
 #include "e2e/run_host.h"
 #include "e2e/stamp_files.h"
 #include "support/temp_folder.h"
@@ -90,6 +91,28 @@ TEST_F(Damaged_Library, AStampLibraryWithACountOutOfRangeKeepsEveryStamp) {
     const auto again = Run();
     EXPECT_EQ(Count(again.out, "已损坏"), 0u) << again.out;
   }
+}
+
+TEST_F(Damaged_Library, AFrameLibraryWithACountOfMinusOneKeepsEveryDefinition) {
+  const std::string fresh = Read_File(File("BPlot_TK.tk"));
+  const std::string empty = "20260808\r\n0\r\n";
+  ASSERT_EQ(fresh.rfind(empty, 0), 0u);
+  const std::string definitions = e2e::Frame_Record("TK-A") + e2e::Frame_Record("TK-B") + e2e::Frame_Record("TK-C");
+  const std::string damaged = "20260808\r\n-1\r\n" + definitions + fresh.substr(empty.size());
+  const std::string whole = "20260808\r\n3\r\n" + definitions + fresh.substr(empty.size());
+  test_support::Write_File(File("BPlot_TK.tk"), damaged);
+  // The start alone: the file is written back at unload with its three definitions and its settings.
+  auto run = Run();
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  e2e::Expect_Kept_As_Bad(run.out, prefix_.path(), "BPlot_TK.tk", damaged);
+  EXPECT_EQ(Read_File(File("BPlot_TK.tk")), whole);
+  // The manager lists the three, and its OK writes them again.
+  test_support::Write_File(File("BPlot_TK.tk"), damaged);
+  run = Run("KV_BatchPlot_3\n@expect 1164 0 1 TK-A\n@expect 1164 1 1 TK-B\n@expect 1164 2 1 TK-C\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Count(run.out, "已损坏"), 0u) << "the copy holds these bytes already";
+  EXPECT_EQ(Read_File(File("BPlot_TK.tk.bad")), damaged);
+  EXPECT_EQ(Read_File(File("BPlot_TK.tk")), whole);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "e2e/frame_library_files.h"
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
 
@@ -109,15 +110,7 @@ TEST(Settings_Files, AnIniFileWithAHugeCountIsWrittenBackNoLargerThanAFewTimesIt
 namespace {
 
 using e2e::Count;
-
-// A frame definition of the library file with the rotation token given.
-std::string Frame_Record(const std::string& block, const std::string& rotation) {
-  std::string record = "<><\r\n" + block + "\r\n<><\r\n" + rotation + "\r\n1\r\n297\r\n210\r\n";
-  for (int i = 0; i < 40; ++i) record += "0\r\n";
-  record += "2\r\n1\r\n";
-  for (int i = 0; i < 9; ++i) record += "0\r\n";
-  return record;
-}
+using e2e::Frame_Record;
 
 TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
   Temp_Folder prefix;
@@ -147,9 +140,9 @@ TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
        library_of(4, Frame_Record("TK-A", "0") + Frame_Record("TK-NAN", "nan") + Frame_Record("TK-BIG", "1e999") +
                          Frame_Record("TK-C", "0")),
        "20260808\r\n2\r\n<><\r\nTK-A\r\n"},
-      // A token that is no number at all stops the reading: what came before it is read.
+      // A token that is no number at all costs only its record too: a record is as long as its version makes it.
       {"BPlot_TK.tk", library_of(3, Frame_Record("TK-A", "0") + Frame_Record("TK-X", "zz") + Frame_Record("TK-C", "0")),
-       "20260808\r\n1\r\n<><\r\nTK-A\r\n"},
+       "20260808\r\n2\r\n<><\r\nTK-A\r\n"},
       {"Kovrin.Ini", "20260808\r\n1\r\n", "_<<UNNAMEDPROFILE>>\r\n"},
   };
   for (const Case& c : cases) {
