@@ -315,15 +315,16 @@ HBRUSH Dlg_Stamp_Lib::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
 
 void Dlg_Stamp_Lib::OnOK() {
   if (!UpdateData(TRUE)) return;
-  G_BPlot_Cfg.Stamp_Library_Path = Path;
-  G_BPlot_Cfg.Stamp_Random_Rotation = Random_Rotation;
-  G_BPlot_Cfg.Stamps_Behind = Behind;
-  (void)G_BPlot_Cfg.Save(true);
-  // A library that could not be written keeps the dialog and its working copy; the write error was shown.
+  // The library is written before the settings name it: a library that could not be written keeps the dialog
+  // and its working copy (the write error was shown), and the settings stay as they were until it is written.
   if (!Working.Save(Path)) {
     Fill_List();
     return;
   }
+  G_BPlot_Cfg.Stamp_Library_Path = Path;
+  G_BPlot_Cfg.Stamp_Random_Rotation = Random_Rotation;
+  G_BPlot_Cfg.Stamps_Behind = Behind;
+  (void)G_BPlot_Cfg.Save(true);
   (void)G_Stamp_Library.Load(Path, false);
   EndDialog(IDOK);
 }

@@ -214,6 +214,29 @@ TEST_F(Stamp_Dialogs, OkThatCannotWriteTheLibraryReportsAndStaysOpenWithItsChang
   EXPECT_EQ(G_Stamp_Library.Stamps[0]->Name, CString(L"b"));
 }
 
+TEST_F(Stamp_Dialogs, AFailedLibraryWriteAndCancelLeaveTheSettingsAsTheyWere) {
+  G_BPlot_Cfg.Stamp_Random_Rotation = 0;
+  G_BPlot_Cfg.Stamps_Behind = 0;
+  ASSERT_TRUE(G_BPlot_Cfg.Save(false));
+  Save_Library({Stamp(L"a", 30)});
+  {
+    Stamp_Library other;
+    other.Stamps.Add(Stamp(L"z", 50));
+    ASSERT_TRUE(other.Save(L"C:\\other.kvlib2"));
+  }
+  ASSERT_TRUE(SetFileAttributesW(L"C:\\other.kvlib2", FILE_ATTRIBUTE_READONLY));
+  // Another library file and both options, then an OK that cannot write that file, then Cancel.
+  Run(L"@lclick 120 325\n@file C:\\other.kvlib2\n@set 929 1\n@set 930 1\n@click 1\n@answer ok\n@click 2\n");
+  EXPECT_NE(win::Transcript_Text().find(L"other.kvlib2 > 写入操作有误"), std::wstring::npos);
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(kLibrary));
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Random_Rotation, 0);
+  G_BPlot_Cfg.Stamp_Library_Path = L"";
+  G_BPlot_Cfg.Load();
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(kLibrary));
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Random_Rotation, 0);
+  EXPECT_EQ(G_BPlot_Cfg.Stamps_Behind, 0);
+}
+
 TEST_F(Stamp_Dialogs, AfterAnExportEveryRowOpensItsOwnStamp) {
   Save_Library({Stamp(L"b", 40), Stamp(L"a", 30)}, false);
   Probing_Lib& lib =
