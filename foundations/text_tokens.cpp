@@ -1,5 +1,6 @@
 #include "foundations/text_tokens.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,18 @@ bool Token_Reader::Next_Token(std::string& token) {
   // An over-long token is cut and the rest of it skipped, so the fields after it stay in step.
   token.assign(whole.substr(0, Cut_Outside_Escapes(whole, Whole_Chars(whole, kMax_Token_Bytes))));
   return true;
+}
+
+bool Token_Reader::At_End() const {
+  for (std::size_t at = pos_; at < bytes_.size(); ++at)
+    if (!Ends_Token(static_cast<unsigned char>(bytes_[at]))) return false;
+  return true;
+}
+
+void Token_Reader::Resume_At(std::size_t position) {
+  pos_ = std::min(position, bytes_.size());
+  failed_ = false;
+  cut_ = false;
 }
 
 Token_Reader& Token_Reader::operator>>(int& value) {

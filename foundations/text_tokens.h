@@ -32,6 +32,12 @@ class Token_Reader {
   // An upper bound of the tokens still in the file: each takes a byte and a separator.
   std::size_t Tokens_Left() const { return (bytes_.size() - pos_ + 1) / 2; }
   std::size_t Bytes_Left() const { return bytes_.size() - pos_; }
+  // True when nothing but blanks is left.
+  bool At_End() const;
+  // Where the next token is looked for, and a return there that also clears a failure: a reader of records
+  // steps back to the start of a damaged record to look past it.
+  std::size_t Position() const { return pos_; }
+  void Resume_At(std::size_t position);
 
   // A whole token as a decimal integer or real; anything else fails the stream.
   Token_Reader& operator>>(int& value);

@@ -34,10 +34,10 @@ bool Load_TK_File(TK_Library& library, bool choose_file) {
   bool merge = false;
   if (choose_file && !library.Definitions.empty())
     merge = MessageBoxW(Main_Window_Handle(), L"原图框信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
-  const bool read = library.Read_From(in, merge);
+  const TK_Read read = library.Read_From(in, merge);
   if (&library == &G_TK_Library) Rebind_Open_Job();
-  if (!choose_file && (in.fail() || in.Bad_Reals() != 0)) Keep_Damaged_File(path);
-  return read;
+  if (!choose_file && read == TK_Read::Damaged) Keep_Damaged_File(path);
+  return read != TK_Read::Not_A_Library;
 }
 
 bool Save_TK_File(TK_Library& library, bool report, bool choose_file) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string>
 
 #include "foundations/record_fields.h"
 
@@ -129,30 +131,14 @@ void TK_Library::Copy_From(const TK_Library& other) {
   Long_Paper_Names = other.Long_Paper_Names;
 }
 
-bool TK_Library::Read_From(Token_Reader& in, bool merge) {
-  int version = 0;
-  in >> version;
-  if (in.fail()) return false;
-  if (!merge) Clear();
-  Token_Fields_In fields(in, version);
+namespace {
 
-  // Counts come from the file: reading stops where the file ends, whatever they promise.
-  int count = 0;
-  in >> count;
-  for (int i = 0; i < count && in; ++i) {
-    auto definition = std::make_unique<TK_Customization>();
-    const std::size_t bad_reals = in.Bad_Reals();
-    definition->Transfer(fields);
-    // A record cut off by the end of the file, or holding a real that is not finite, is left out; of two
-    // records of one name the first stays.
-    if (!in || in.Bad_Reals() != bad_reals || Find(definition->Block_Name) != nullptr) continue;
-    Definitions.push_back(std::move(definition));
-  }
-
-  Read_Catalogue_Style(in, Catalogue_Style);
-  in >> Border_Lines >> Row_Height;
-  Column_Widths.clear();
-  Column_Kinds.clear();
+// The library's settings after its definitions, read from where the reader stands.
+void Read_Settings(TK_Library& library, Token_Reader& in, Token_Fields_In& fields) {
+  Read_Catalogue_Style(in, library.Catalogue_Style);
+  in >> library.Border_Lines >> library.Row_Height;
+  library.Column_Widths.clear();
+  library.Column_Kinds.clear();
   int widths = 0;
   in >> widths;
   // A width that is not finite keeps its column, at that column's default width.
@@ -161,39 +147,160 @@ bool TK_Library::Read_From(Token_Reader& in, bool merge) {
     const auto at = static_cast<std::size_t>(i);
     double width = at < default_widths.size() ? default_widths[at] : 0.0;
     in >> width;
-    if (in) Column_Widths.push_back(width);
+    if (in) library.Column_Widths.push_back(width);
   }
   int kinds = 0;
   in >> kinds;
   for (int i = 0; i < kinds && in; ++i) {
     int kind = 0;
     in >> kind;
-    if (in) Column_Kinds.push_back(kind);
+    if (in) library.Column_Kinds.push_back(kind);
   }
   // The columns are read in pairs by position; a damaged file must not leave one list longer.
-  const std::size_t columns = std::min(Column_Widths.size(), Column_Kinds.size());
-  Column_Widths.resize(columns);
-  Column_Kinds.resize(columns);
+  const std::size_t columns = std::min(library.Column_Widths.size(), library.Column_Kinds.size());
+  library.Column_Widths.resize(columns);
+  library.Column_Kinds.resize(columns);
 
-  Transfer_Numbering(fields, Numbering_Setting);
-  for (int& flag : Centre_Texts) in >> flag;
-  fields.String(Default_Naming_Rule, kNo_Limit, After(20210124));
-  fields.String(Title_Separator, kNo_Limit, After(20210124));
-  fields.Int(Long_Paper_Naming, After(20210907));
-  fields.Int(Reserved_Value, After(20210907));
+  Transfer_Numbering(fields, library.Numbering_Setting);
+  for (int& flag : library.Centre_Texts) in >> flag;
+  fields.String(library.Default_Naming_Rule, kNo_Limit, After(20210124));
+  fields.String(library.Title_Separator, kNo_Limit, After(20210124));
+  fields.Int(library.Long_Paper_Naming, After(20210907));
+  fields.Int(library.Reserved_Value, After(20210907));
   if (fields.Has(After(20241215))) {
-    Set_Default_Long_Paper_Names(Long_Paper_Names);
+    Set_Default_Long_Paper_Names(library.Long_Paper_Names);
     int names = 0;
     in >> names;
     // Names beyond the 47 papers are read past; they have no paper to name.
     for (int i = 0; i < names && in; ++i) {
       CString name;
       Read_Escaped(in, name);
-      if (in && static_cast<std::size_t>(i) < Long_Paper_Names.size())
-        Long_Paper_Names[static_cast<std::size_t>(i)] = name;
+      if (in && static_cast<std::size_t>(i) < library.Long_Paper_Names.size())
+        library.Long_Paper_Names[static_cast<std::size_t>(i)] = name;
     }
   }
+}
+
+// The tokens a definition of a version takes: one for each field the version holds.
+class Token_Count_Fields {
+ public:
+  static constexpr bool kReading = false;
+  explicit Token_Count_Fields(int version) : version_(version) {}
+  bool Has(Gate gate) const { return version_ >= gate.since; }
+  void Int(const int&, Gate gate = {}) { Count(gate); }
+  void Real(const double&, Gate gate = {}) { Count(gate); }
+  void String(const CString&, int /*limit*/ = kNo_Limit, Gate gate = {}) { Count(gate); }
+  std::size_t Tokens = 0;
+
+ private:
+  void Count(Gate gate) {
+    if (Has(gate)) ++Tokens;
+  }
+  int version_;
+};
+
+std::size_t Definition_Tokens(int version) {
+  TK_Customization definition;
+  Token_Count_Fields fields(version);
+  definition.Transfer(fields);
+  return fields.Tokens;
+}
+
+// False when the file ends first.
+bool Skip_Tokens(Token_Reader& in, std::size_t count) {
+  std::string token;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!in.Next_Token(token)) return false;
   return true;
+}
+
+// Whether the settings read from where the reader stands are whole and end the file; the reader is left where
+// it was.
+bool Settings_End_The_File(Token_Reader& in, int version) {
+  const std::size_t at = in.Position();
+  const std::size_t bad_reals = in.Bad_Reals();
+  TK_Library scratch;
+  Token_Fields_In fields(in, version);
+  Read_Settings(scratch, in, fields);
+  const bool whole = !in.fail() && in.Bad_Reals() == bad_reals && in.At_End();
+  in.Resume_At(at);
+  return whole;
+}
+
+// How many definitions lie before the settings when the count cannot be trusted: the first boundary between
+// two definitions from which the settings read whole to the end of the file. False when there is none.
+bool Find_Definitions_End(Token_Reader& in, int version, std::size_t per_definition, std::size_t& definitions) {
+  const std::size_t first = in.Position();
+  for (definitions = 0;; ++definitions) {
+    if (Settings_End_The_File(in, version)) break;
+    if (!Skip_Tokens(in, per_definition)) {
+      in.Resume_At(first);
+      return false;
+    }
+  }
+  in.Resume_At(first);
+  return true;
+}
+
+}  // namespace
+
+TK_Read TK_Library::Read_From(Token_Reader& in, bool merge) {
+  int version = 0;
+  in >> version;
+  if (in.fail()) return TK_Read::Not_A_Library;
+  if (!merge) Clear();
+  Token_Fields_In fields(in, version);
+
+  // The count is checked, never trusted: the definitions end where the settings begin that end the file. Every
+  // field of a definition is one token, so a definition is as long as its version makes it.
+  bool whole = true;
+  const std::size_t count_at = in.Position();
+  int count = -1;
+  in >> count;
+  if (in.fail()) {
+    in.Resume_At(count_at);
+    (void)Skip_Tokens(in, 1);
+    count = -1;
+  }
+  const std::size_t first = in.Position();
+  const std::size_t per_definition = Definition_Tokens(version);
+  const bool count_fits = count >= 0 && Skip_Tokens(in, static_cast<std::size_t>(count) * per_definition);
+  bool extent_known = count_fits && Settings_End_The_File(in, version);
+  in.Resume_At(first);
+  std::size_t definitions = extent_known ? static_cast<std::size_t>(count) : 0;
+  if (!extent_known) {
+    whole = false;
+    extent_known = Find_Definitions_End(in, version, per_definition, definitions);
+    // The settings damaged as well: the count where the file holds that many definitions, otherwise the
+    // definitions up to the first that cannot be read.
+    if (!extent_known) {
+      extent_known = count_fits;
+      definitions = count_fits ? static_cast<std::size_t>(count) : in.Tokens_Left();
+    }
+  }
+
+  for (std::size_t i = 0; i < definitions && !in.At_End(); ++i) {
+    const std::size_t start = in.Position();
+    auto definition = std::make_unique<TK_Customization>();
+    const std::size_t bad_reals = in.Bad_Reals();
+    definition->Transfer(fields);
+    // A definition holding a token that is no number where one belongs, or a real that is not finite, is left
+    // out alone: the next one starts a definition's length further on. Of two of one name the first stays.
+    if (!in || in.Bad_Reals() != bad_reals) {
+      whole = false;
+      in.Resume_At(start);
+      // Where the definitions' end is not known, the settings are taken to start at the first one unread.
+      if (!extent_known) break;
+      (void)Skip_Tokens(in, per_definition);
+      continue;
+    }
+    if (Find(definition->Block_Name) == nullptr) Definitions.push_back(std::move(definition));
+  }
+
+  const std::size_t bad_reals = in.Bad_Reals();
+  Read_Settings(*this, in, fields);
+  if (in.fail() || in.Bad_Reals() != bad_reals || !in.At_End()) whole = false;
+  return whole ? TK_Read::Whole : TK_Read::Damaged;
 }
 
 void TK_Library::Write_To(Token_Writer& out) const {

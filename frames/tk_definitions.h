@@ -71,6 +71,10 @@ struct TK_Numbering_Setting {
   int Number_Digits = 2;
 };
 
+// What reading a frame-library file found: no version to read (nothing changed), the file whole, or a file that
+// could not be read whole (a definition left out, a count that disagrees, settings that do not end the file).
+enum class TK_Read { Not_A_Library, Whole, Damaged };
+
 class TK_Library {
  public:
   std::vector<std::unique_ptr<TK_Customization>> Definitions;
@@ -97,8 +101,9 @@ class TK_Library {
   // Every field of other, its definitions copied; what this library held is deleted.
   void Copy_From(const TK_Library& other);
 
-  // The whole library as the file holds it; false when no version was there to read.
-  [[nodiscard]] bool Read_From(Token_Reader& in, bool merge);
+  // The library as the file holds it: every definition that can be read, a damaged one costing only itself,
+  // and the settings after them.
+  [[nodiscard]] TK_Read Read_From(Token_Reader& in, bool merge);
   void Write_To(Token_Writer& out) const;
 };
 

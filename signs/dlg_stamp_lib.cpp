@@ -1,6 +1,7 @@
 #include "signs/dlg_stamp_lib.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
@@ -11,6 +12,7 @@
 #include "signs/dlg_psd.h"
 #include "signs/sign_dates.h"
 #include "signs/stamp_dialogs.h"
+#include "win/message_box.h"
 
 namespace {
 
@@ -176,6 +178,11 @@ void Dlg_Stamp_Lib::On_List_Click(NMHDR* header, LRESULT* result) {
       editor.Mode = 5;
       editor.Text = stamp->Name;
       if (editor.DoModal() != IDOK) break;
+      const KV_Stamp* holder = Working.Find_By_Name(editor.Text);
+      if (holder != nullptr && holder != stamp) {
+        MessageBoxW(GetSafeHwnd(), kHeld_Stamp_Name_Message, L"Kovrin", MB_OK | MB_ICONINFORMATION);
+        break;
+      }
       stamp->Name = editor.Text;
       Show_Row(row);
       Auto_Size_Column(List, kName, this);
@@ -260,8 +267,14 @@ void Dlg_Stamp_Lib::On_New_Stamp() {
 void Dlg_Stamp_Lib::On_Import() {
   CString path;
   if (!Choose_Open_File(L"请选择印章库文件...", kLibrary_Filter, path)) return;
-  (void)Working.Load(path, true);
+  std::vector<CString> dropped;
+  (void)Working.Load(path, true, &dropped);
   Fill_List();
+  if (dropped.empty()) return;
+  // The stamp held keeps its name, which plot settings refer to; the user learns which stamps were left out.
+  CString text = L"以下印章的名称与印章库中已有的印章相同，未导入：\n";
+  for (const CString& name : dropped) text += L"\n" + name;
+  MessageBoxW(GetSafeHwnd(), text, L"Kovrin", MB_OK | MB_ICONINFORMATION);
 }
 
 void Dlg_Stamp_Lib::On_Export() {
@@ -302,15 +315,16 @@ HBRUSH Dlg_Stamp_Lib::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
 
 void Dlg_Stamp_Lib::OnOK() {
   if (!UpdateData(TRUE)) return;
-  G_BPlot_Cfg.Stamp_Library_Path = Path;
-  G_BPlot_Cfg.Stamp_Random_Rotation = Random_Rotation;
-  G_BPlot_Cfg.Stamps_Behind = Behind;
-  (void)G_BPlot_Cfg.Save(true);
-  // A library that could not be written keeps the dialog and its working copy; the write error was shown.
+  // The library is written before the settings name it: a library that could not be written keeps the dialog
+  // and its working copy (the write error was shown), and the settings stay as they were until it is written.
   if (!Working.Save(Path)) {
     Fill_List();
     return;
   }
+  G_BPlot_Cfg.Stamp_Library_Path = Path;
+  G_BPlot_Cfg.Stamp_Random_Rotation = Random_Rotation;
+  G_BPlot_Cfg.Stamps_Behind = Behind;
+  (void)G_BPlot_Cfg.Save(true);
   (void)G_Stamp_Library.Load(Path, false);
   EndDialog(IDOK);
 }

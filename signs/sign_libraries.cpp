@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kMost_Records = 2000;
 constexpr int kLargest_Code = 999999;
 // An outline block takes at least its version, kind and count; a point two reals.
 constexpr std::size_t kOutline_Tokens = 3;
@@ -60,6 +60,39 @@ void Read_Name(Token_Reader& in, CString& name) {
   if (in.Last_Token_Cut()) return;
   Token_Reader one(token);
   Read_Escaped(one, name);
+}
+
+// Every record starts with the version its file starts with: one writer writes the whole file.
+bool Next_Is_Record_Or_End(Token_Reader& in, const std::string& version) {
+  if (in.At_End()) return true;
+  const std::size_t at = in.Position();
+  std::string token;
+  const bool record = in.Next_Token(token) && token == version;
+  in.Resume_At(at);
+  return record;
+}
+
+// One record from where the reader stands: whole, without a real that is not finite, and ending where the next
+// record or the file does.
+bool Read_Clean(KV_Sign& record, Token_Reader& in, const std::string& version) {
+  const std::size_t bad_reals = in.Bad_Reals();
+  return record.Read(in) && in.Bad_Reals() == bad_reals && Next_Is_Record_Or_End(in, version);
+}
+
+// Moves the reader to the next token after start where a clean record begins, or to the end of the file.
+void Move_To_Next_Record(Token_Reader& in, std::size_t start, const std::string& version) {
+  in.Resume_At(start);
+  std::string token;
+  (void)in.Next_Token(token);
+  for (std::size_t at = in.Position(); in.Next_Token(token); at = in.Position()) {
+    if (token != version) continue;
+    const std::size_t next = in.Position();
+    in.Resume_At(at);
+    KV_Sign probe;
+    const bool found = Read_Clean(probe, in, version);
+    in.Resume_At(found ? at : next);
+    if (found) return;
+  }
 }
 
 Sign_Library g_sign_library;
@@ -179,25 +212,47 @@ bool KV_Sign::Change_Code(int code) {
   return true;
 }
 
-void Sign_Library::Read_From(Token_Reader& in, std::vector<CString>* dropped) {
-  int version = 0, code = 0, count = 0;
-  in >> version >> code;
-  if (!in) return;
+bool Sign_Library::Read_From(Token_Reader& in, std::vector<CString>* dropped) {
+  std::string version;
+  int version_number = 0, code = 0;
+  if (!in.Next_Token(version) || !(Token_Reader(version) >> version_number)) return false;
+  in >> code;
+  if (!in) return false;
   Library_Code = Decode_Code(code);
+  // The count is checked against the records found, never trusted: records are read to the end of the file.
+  const std::size_t count_at = in.Position();
+  int count = -1;
   in >> count;
-  if (!in || count < 1 || count > kMost_Records) return;
-  for (int i = 0; i < count; ++i) {
-    auto* record = new KV_Sign();
-    const bool whole = record->Read(in);
-    // A record cut short by the end of the file is incomplete: it and whatever would follow are dropped.
-    if (!whole || Find_By_Number(record->Staff_Number) != nullptr) {
-      if (whole && dropped != nullptr) dropped->push_back(record->Name);
-      delete record;
-      if (!whole) return;
+  if (!in) {
+    in.Resume_At(count_at);
+    std::string skipped;
+    (void)in.Next_Token(skipped);
+  }
+  const int held = Records.GetSize();  // kept from before a merge
+  int found = 0;
+  bool whole = true;
+  while (!in.At_End()) {
+    ++found;
+    const std::size_t start = in.Position();
+    auto record = std::make_unique<KV_Sign>();
+    const std::size_t bad_reals = in.Bad_Reals();
+    const bool read = record->Read(in) && in.Bad_Reals() == bad_reals;
+    if (!read || !Next_Is_Record_Or_End(in, version)) {
+      whole = false;
+      Move_To_Next_Record(in, start, version);
+      // A whole record followed by what is no record stays when no record comes after it: bytes added at the end.
+      if (!read || !in.At_End()) continue;
+    }
+    const int holder = Index_Of_Number(record->Staff_Number);
+    if (holder < 0) {
+      Records.Add(record.release());
       continue;
     }
-    Records.Add(record);
+    // A staff number taken by an earlier record of the same file is damage; one held before a merge is not.
+    if (holder >= held) whole = false;
+    if (dropped != nullptr) dropped->push_back(record->Name);
   }
+  return whole && found == count;
 }
 
 void Sign_Library::Write_To(Token_Writer& out) const {
@@ -215,7 +270,8 @@ bool Sign_Library::Load(const CString& path, bool merge, std::vector<CString>* d
   std::string bytes;
   if (!Read_Text_File(path, bytes)) return false;
   Token_Reader in(std::move(bytes));
-  Read_From(in, dropped);
+  // The records that could be read stay; a damaged file is kept aside before anything writes over it.
+  if (!Read_From(in, dropped)) Keep_Damaged_File(path);
   return true;
 }
 
@@ -230,7 +286,12 @@ bool Sign_Library::Save(const CString& path) {
 void Sign_Library::Sort_By_Name() { Sort_Records_By_Name(Records); }
 
 KV_Sign* Sign_Library::Find_By_Number(int staff_number) const {
-  for (KV_Sign* record : Records)
-    if (record->Staff_Number == staff_number) return record;
-  return nullptr;
+  const int at = Index_Of_Number(staff_number);
+  return at < 0 ? nullptr : Records[at];
+}
+
+int Sign_Library::Index_Of_Number(int staff_number) const {
+  for (int at = 0; at < Records.GetSize(); ++at)
+    if (Records[at]->Staff_Number == staff_number) return at;
+  return -1;
 }

@@ -56,11 +56,13 @@ class Sign_Library {
 
   // Reads a library file: replace mode clears first; merge mode asks whether to keep what is held. False when
   // the file could not be opened. A record whose staff number is held already stays out; with dropped, its name
-  // is appended there.
+  // is appended there. A file not read whole is kept as "<path>.bad" and named in one command-line line.
   [[nodiscard]] bool Load(const CString& path, bool merge, std::vector<CString>* dropped = nullptr);
   // Sorts by name and writes the file whole; a failed write is reported and leaves the old file.
   [[nodiscard]] bool Save(const CString& path);
-  void Read_From(Token_Reader& in, std::vector<CString>* dropped = nullptr);
+  // Every record that can be read, to the end of the file; a damaged record costs only itself. True when the file
+  // was whole: its count agrees with the records found and none was damaged or repeated a staff number.
+  [[nodiscard]] bool Read_From(Token_Reader& in, std::vector<CString>* dropped = nullptr);
   void Write_To(Token_Writer& out) const;
   void Sort_By_Name();
   // Makes a record from curves the user picks, named and coded in Dlg_Sign, and appends it with a staff number
@@ -70,6 +72,8 @@ class Sign_Library {
   // past the numbers held.
   int Next_Staff_Number() const;
   KV_Sign* Find_By_Number(int staff_number) const;
+  // The position of the first record with that staff number, or -1.
+  int Index_Of_Number(int staff_number) const;
   void Clear() { Records.RemoveAll(); }
 };
 

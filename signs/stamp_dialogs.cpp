@@ -83,7 +83,8 @@ ON_WM_PAINT()
 ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-Dlg_Stamp::Dlg_Stamp(KV_Stamp& stamp, CWnd* parent) : CDialog(kTemplate, parent), Stamp(stamp) {}
+Dlg_Stamp::Dlg_Stamp(KV_Stamp& stamp, const Stamp_Library& library, CWnd* parent)
+    : CDialog(kTemplate, parent), Stamp(stamp), Library(library) {}
 
 void Dlg_Stamp::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -121,6 +122,7 @@ void Dlg_Stamp::OnOK() {
   CString name = Name;
   name.Trim();
   if (name.IsEmpty()) return Refuse_Input(*this, L"印章名不能为空 !", kName_Edit, 0, 10);
+  if (Library.Find_By_Name(name) != nullptr) return Refuse_Input(*this, kHeld_Stamp_Name_Message, kName_Edit, 0, 10);
   if (Code < 0 || Code > kLargest_Code)
     return Refuse_Input(*this, L"授权码超出范围 !\n\n授权码范围: 0 - 999999\n\n输入 0 表示无需授权", kCode_Edit, 0, 10);
   if (!Stamp_Width_Fits(Width)) return Refuse_Input(*this, kWidth_Message, kWidth_Edit, 0, 10);
@@ -207,7 +209,7 @@ bool Stamp_Library::Add_New() {
     delete stamp;
     return false;
   }
-  Dlg_Stamp dialog(*stamp, gdsw_gcadMainWnd());
+  Dlg_Stamp dialog(*stamp, *this, gdsw_gcadMainWnd());
   if (dialog.DoModal() != IDOK) {
     delete stamp;
     return false;

@@ -6,6 +6,11 @@
 #include "mfc/afx_image.h"
 
 class KV_Stamp;
+class Stamp_Library;
+
+// Plot settings find a stamp by its name: a name another stamp of the library holds is refused with this, in the
+// new-stamp form and on renaming.
+inline constexpr const wchar_t* kHeld_Stamp_Name_Message = L"印章库中已有同名的印章 !";
 
 // A stamp's picture shown scaled into picture frame 215.
 class Stamp_Preview {
@@ -27,11 +32,12 @@ void Limit_Date_Picker(CDateTimeCtrl& picker);
 void Show_Date(CDateTimeCtrl& picker, int date);
 int Picked_Date(const CDateTimeCtrl& picker);
 
-// The new-stamp form "印章": name, code, kind, width and validity date of a stamp whose picture is read.
+// The new-stamp form "印章": name, code, kind, width and validity date of a stamp whose picture is read, for the
+// library that will hold it.
 class Dlg_Stamp : public CDialog {
  public:
   static constexpr int kTemplate = 819;
-  Dlg_Stamp(KV_Stamp& stamp, CWnd* parent = nullptr);
+  Dlg_Stamp(KV_Stamp& stamp, const Stamp_Library& library, CWnd* parent = nullptr);
 
   CString Name;        // edit 914
   int Code = 0;        // edit 915, masked
@@ -49,6 +55,7 @@ class Dlg_Stamp : public CDialog {
 
  private:
   KV_Stamp& Stamp;
+  const Stamp_Library& Library;
   Stamp_Preview Preview;
   Modal_Furniture Furniture;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kMost_Records = 1000;
 // A record beside its picture and name: version, picture length, name length, two reals and four integers.
 constexpr std::size_t kRecord_Fixed_Bytes = 44;
 constexpr std::size_t kAfter_Name_Bytes = 32;
@@ -70,6 +70,22 @@ class Field_Reader {
   const std::string& bytes_;
   std::size_t at_;
 };
+
+// Every record starts with the version its file starts with: one writer writes the whole file.
+bool Record_Or_End(const std::string& bytes, std::size_t offset, std::string_view marker) {
+  return offset == bytes.size() || std::string_view(bytes).substr(offset, marker.size()) == marker;
+}
+
+// The offset after start where a whole record begins that ends where the next record or the file does; the end
+// of the file when there is none.
+std::size_t Next_Record_Start(const std::string& bytes, std::size_t start, std::string_view marker) {
+  for (std::size_t at = bytes.find(marker, start + 1); at != std::string::npos; at = bytes.find(marker, at + 1)) {
+    KV_Stamp probe;
+    std::size_t end = at;
+    if (probe.Read(bytes, end) && Record_Or_End(bytes, end, marker)) return at;
+  }
+  return bytes.size();
+}
 
 Stamp_Library g_stamp_library;
 
@@ -133,30 +149,41 @@ bool KV_Stamp::Write_Picture(const CString& path) const {
   return Write_Binary_File(path, std::string(reinterpret_cast<const char*>(Picture.data()), Picture.size()));
 }
 
-bool Stamp_Library::Read_From(const std::string& bytes) {
+bool Stamp_Library::Read_From(const std::string& bytes, std::vector<CString>* dropped) {
   Field_Reader in(bytes, 0);
   int version = 0, code = 0, count = 0;
   if (!in.Int(version) || !in.Int(code)) return false;
   Library_Code = Decode_Code(code);
   if (!in.Int(count)) return false;
-  if (count < 1 || count > kMost_Records) return true;
-  // Names held before a merge and those read so far, so that a repeated name keeps its first record.
-  std::unordered_set<std::wstring> names;
-  for (const KV_Stamp* stamp : Stamps) names.insert(stamp->Name.Str());
+  const std::string_view marker = std::string_view(bytes).substr(0, 4);
+  // Names held before a merge, and those read from this file: a repeated name keeps its first record.
+  std::unordered_set<std::wstring> held, read;
+  for (const KV_Stamp* stamp : Stamps) held.insert(stamp->Name.Str());
+  // The count is checked against the records found, never trusted: records are read to the end of the file.
+  int found = 0;
+  bool whole = true;
   std::size_t offset = in.Offset();
-  for (int i = 0; i < count; ++i) {
-    auto* stamp = new KV_Stamp();
-    if (!stamp->Read(bytes, offset)) {
-      delete stamp;
-      return false;
+  while (offset < bytes.size()) {
+    ++found;
+    const std::size_t start = offset;
+    auto stamp = std::make_unique<KV_Stamp>();
+    const bool whole_record = stamp->Read(bytes, offset);
+    if (!whole_record || !Record_Or_End(bytes, offset, marker)) {
+      whole = false;
+      offset = Next_Record_Start(bytes, start, marker);
+      // A whole record followed by what is no record stays when no record comes after it: bytes added at the end.
+      if (!whole_record || offset != bytes.size()) continue;
     }
-    if (!names.insert(stamp->Name.Str()).second) {
-      delete stamp;
+    const std::wstring name = stamp->Name.Str();
+    if (held.count(name) != 0 || !read.insert(name).second) {
+      // A name taken by an earlier record of the same file is damage; one held before a merge is not.
+      if (held.count(name) == 0) whole = false;
+      if (dropped != nullptr) dropped->push_back(stamp->Name);
       continue;
     }
-    Stamps.Add(stamp);
+    Stamps.Add(stamp.release());
   }
-  return true;
+  return whole && found == count;
 }
 
 std::string Stamp_Library::Write_To() const {
@@ -168,7 +195,7 @@ std::string Stamp_Library::Write_To() const {
   return out;
 }
 
-bool Stamp_Library::Load(const CString& path, bool merge) {
+bool Stamp_Library::Load(const CString& path, bool merge, std::vector<CString>* dropped) {
   if (!merge)
     Clear();
   else if (!Stamps.IsEmpty() && MessageBoxW(Main_Window_Handle(), L"原印章库信息是否保留 ？", L"Kovrin",
@@ -176,8 +203,8 @@ bool Stamp_Library::Load(const CString& path, bool merge) {
     Clear();
   std::string bytes;
   if (!Read_Binary_File(path, bytes)) return false;
-  // The records before the damage stay; the damaged file is kept aside and named once.
-  if (!Read_From(bytes)) Keep_Damaged_File(path);
+  // The records that could be read stay; a damaged file is kept aside before anything writes over it.
+  if (!Read_From(bytes, dropped)) Keep_Damaged_File(path);
   return true;
 }
 

@@ -42,13 +42,15 @@ class Stamp_Library {
   CTypedOwningArray<KV_Stamp> Stamps;
 
   // Reads a library file: without merge the library is cleared first; with merge a non-empty library asks
-  // whether to keep what it holds. A name already held drops the record read. A damaged file keeps the whole
-  // records before the damage and is named in one command-line line. False when the file could not be read.
-  bool Load(const CString& path, bool merge);
+  // whether to keep what it holds. A name already held drops the record read; with dropped, its name is appended
+  // there. A file not read whole is kept as "<path>.bad" and named in one command-line line. False when the file
+  // could not be read.
+  bool Load(const CString& path, bool merge, std::vector<CString>* dropped = nullptr);
   // Sorts by name and writes the file whole; a failed write is reported and leaves the old file.
   [[nodiscard]] bool Save(const CString& path);
-  // The file's bytes parsed into this library; false when they ended inside the header or a record.
-  [[nodiscard]] bool Read_From(const std::string& bytes);
+  // Every record of the bytes that can be read, to their end; a damaged record costs only itself. True when they
+  // were whole: the count agrees with the records found and none was damaged or repeated a name of the file.
+  [[nodiscard]] bool Read_From(const std::string& bytes, std::vector<CString>* dropped = nullptr);
   std::string Write_To() const;
   void Sort_By_Name();
   void Clear() { Stamps.RemoveAll(); }

@@ -1,5 +1,6 @@
 #include "e2e/run_host.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -82,6 +83,13 @@ std::string Windows_Path(std::string path) {
   for (auto& c : path)
     if (c == '/') c = '\\';
   return "Z:" + path;
+}
+
+void Expect_Kept_As_Bad(const std::string& out, const std::string& prefix, const std::string& name,
+                        const std::string& damaged) {
+  EXPECT_EQ(Count(out, name + " > 已损坏，未能完整读取，原文件已保留为 < "), 1u) << out;
+  EXPECT_EQ(Count(out, name + ".bad >"), 1u) << out;
+  EXPECT_EQ(test_support::Read_File(Data_File(prefix, name + ".bad")), damaged) << name;
 }
 
 }  // namespace e2e

@@ -28,5 +28,9 @@ std::string Output_Of(const std::string& command);
 std::string Data_File(const std::string& prefix, const std::string& file);
 // A Linux path as the host sees it on drive Z:.
 std::string Windows_Path(std::string path);
+// The one damage line of a run for a file of the data folder names the file and its ".bad" copy, and the copy
+// holds the damaged bytes.
+void Expect_Kept_As_Bad(const std::string& out, const std::string& prefix, const std::string& name,
+                        const std::string& damaged);
 
 }  // namespace e2e

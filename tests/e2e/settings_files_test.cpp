@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "e2e/frame_library_files.h"
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
 
@@ -109,23 +110,7 @@ TEST(Settings_Files, AnIniFileWithAHugeCountIsWrittenBackNoLargerThanAFewTimesIt
 namespace {
 
 using e2e::Count;
-
-// A frame definition of the library file with the rotation token given.
-std::string Frame_Record(const std::string& block, const std::string& rotation) {
-  std::string record = "<><\r\n" + block + "\r\n<><\r\n" + rotation + "\r\n1\r\n297\r\n210\r\n";
-  for (int i = 0; i < 40; ++i) record += "0\r\n";
-  record += "2\r\n1\r\n";
-  for (int i = 0; i < 9; ++i) record += "0\r\n";
-  return record;
-}
-
-// The damage line of the start names the file and its copy; the copy holds the damaged bytes.
-void Expect_Kept(const std::string& out, const std::string& prefix, const std::string& name,
-                 const std::string& damaged) {
-  EXPECT_EQ(Count(out, name + " > 已损坏，未能完整读取，原文件已保留为 < "), 1u) << out;
-  EXPECT_EQ(Count(out, name + ".bad >"), 1u) << out;
-  EXPECT_EQ(Read_File(Data_File(prefix, name + ".bad")), damaged) << name;
-}
+using e2e::Frame_Record;
 
 TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
   Temp_Folder prefix;
@@ -155,9 +140,9 @@ TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
        library_of(4, Frame_Record("TK-A", "0") + Frame_Record("TK-NAN", "nan") + Frame_Record("TK-BIG", "1e999") +
                          Frame_Record("TK-C", "0")),
        "20260808\r\n2\r\n<><\r\nTK-A\r\n"},
-      // A token that is no number at all stops the reading: what came before it is read.
+      // A token that is no number at all costs only its record too: a record is as long as its version makes it.
       {"BPlot_TK.tk", library_of(3, Frame_Record("TK-A", "0") + Frame_Record("TK-X", "zz") + Frame_Record("TK-C", "0")),
-       "20260808\r\n1\r\n<><\r\nTK-A\r\n"},
+       "20260808\r\n2\r\n<><\r\nTK-A\r\n"},
       {"Kovrin.Ini", "20260808\r\n1\r\n", "_<<UNNAMEDPROFILE>>\r\n"},
   };
   for (const Case& c : cases) {
@@ -167,7 +152,7 @@ TEST(Settings_Files, ADamagedFileIsKeptAsBadBeforeItIsWrittenAgain) {
     test_support::Write_File(path, c.damaged);
     const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    Expect_Kept(run.out, prefix.path(), c.name, c.damaged);
+    e2e::Expect_Kept_As_Bad(run.out, prefix.path(), c.name, c.damaged);
     const std::string written = Read_File(path);
     EXPECT_NE(written, c.damaged) << c.name << ": written again at unload";
     EXPECT_NE(written.find(c.kept_after), std::string::npos) << c.name << written.substr(0, 200);

@@ -169,7 +169,7 @@ TEST_F(Library_Dialog, AnExportWritesThePagesValuesToTheChosenFile) {
   std::string bytes;
   ASSERT_TRUE(Read_Text_File(path, bytes));
   Token_Reader in(std::move(bytes));
-  ASSERT_TRUE(read.Read_From(in, false));
+  ASSERT_EQ(read.Read_From(in, false), TK_Read::Whole);
   EXPECT_EQ(read.Title_Separator, CString(L"#"));
   EXPECT_EQ(read.Definitions.size(), 1u);
 }

@@ -26,7 +26,7 @@ TEST(Sample_Library, DefinesTheA2FrameByItsNumberAndTitleCells) {
   std::ifstream file(std::string(KV_SAMPLES_DIR) + "/community_centre.tk", std::ios::binary);
   Token_Reader in(std::string(std::istreambuf_iterator<char>(file), {}));
   TK_Library library;
-  ASSERT_TRUE(library.Read_From(in, false));
+  ASSERT_EQ(library.Read_From(in, false), TK_Read::Whole);
   EXPECT_FALSE(in.fail());
   ASSERT_EQ(library.Definitions.size(), 1u);
   const TK_Customization& d = *library.Definitions[0];

@@ -8,6 +8,7 @@
 #include "core/neighbour_services.h"
 #include "foundations/text_helper.h"
 #include "framelib/tk_library.h"
+#include "support/damaged_files.h"
 #include "support/host_session.h"
 #include "win/message_box.h"
 #include "win/script_input.h"
@@ -293,7 +294,7 @@ TEST_F(Frame_Library, ARealThatIsNotFiniteCostsOnlyItsRecordAndIsNeverWritten) {
   for (const char* word : {"nan", "inf"}) EXPECT_EQ(written.find(word), std::string::npos) << word;
   TK_Library back;
   Token_Reader in(written);
-  ASSERT_TRUE(back.Read_From(in, false));
+  ASSERT_EQ(back.Read_From(in, false), TK_Read::Whole);
   ASSERT_EQ(back.Definitions.size(), 3u);
   EXPECT_EQ(back.Definitions[1]->Scale, 1.0) << "the field's default";
   EXPECT_EQ(back.Definitions[1]->Range_A.maxPoint().x, 0.0);
@@ -305,12 +306,55 @@ TEST_F(Frame_Library, ARealThatIsNotFiniteCostsOnlyItsRecordAndIsNeverWritten) {
     damaged.replace(damaged.find("\n1.5708\n"), 8, std::string("\n") + bad + "\n");
     Token_Reader damaged_in(damaged);
     TK_Library read;
-    ASSERT_TRUE(read.Read_From(damaged_in, false)) << bad;
+    ASSERT_EQ(read.Read_From(damaged_in, false), TK_Read::Damaged) << bad;
     ASSERT_EQ(read.Definitions.size(), 2u) << bad;
     EXPECT_EQ(read.Definitions[0]->Block_Name, L"图框-A3") << bad;
     EXPECT_EQ(read.Definitions[1]->Block_Name, L"TK-LAST") << bad;
     EXPECT_EQ(read.Long_Paper_Names[46], L"零号 加长") << bad;
     EXPECT_EQ(read.Column_Widths, (std::vector<double>{10, 20, 30, 40})) << bad;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the definition count says, and whatever one definition holds, every definition that can be read and
+// the settings after them are kept; the damaged file is kept as ".bad" and named once.
+TEST_F(Frame_Library, EveryReadableDefinitionIsKeptAndADamagedFileIsKeptAsBadAndNamedOnce) {
+  Change_Everything(library);
+  library.Add(Frame(L"TK-LAST"));
+  const std::string whole = Bytes_Of(library);
+  const std::string head = "20260808\n3\n";
+  ASSERT_EQ(whole.rfind(head, 0), 0u);
+  const std::vector<std::wstring> all = {L"TK A1", L"图框-A3", L"TK-LAST"};
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::vector<std::wstring> kept;
+    bool damaged;
+  };
+  std::vector<Case> cases = {{"whole", whole, all, false}};
+  for (const char* count : {"-1", "0", "2", "4", "1000000", "2147483647", "x", "nan"})
+    cases.push_back({std::string("count ") + count,
+                     "20260808\n" + std::string(count) + "\n" + whole.substr(head.size()), all, true});
+  std::string bad_token = whole;
+  bad_token.replace(bad_token.find("\n1.5708\n"), 8, "\nzz\n");
+  cases.push_back({"no number where one belongs", bad_token, {L"图框-A3", L"TK-LAST"}, true});
+  std::string both = bad_token;
+  both.replace(head.size() - 2, 1, "9");
+  cases.push_back({"no number and a wrong count", both, {L"图框-A3", L"TK-LAST"}, true});
+  for (const Case& c : cases) {
+    test_support::Put_Damaged_File(TK_File_Path().Str(), c.bytes);
+    TK_Library read;
+    ASSERT_TRUE(Load_TK_File(read, false)) << c.what;
+    std::vector<std::wstring> names;
+    for (const auto& d : read.Definitions) names.push_back(d->Block_Name.Str());
+    EXPECT_EQ(names, c.kept) << c.what;
+    EXPECT_EQ(read.Column_Widths, (std::vector<double>{10, 20, 30, 40})) << c.what;
+    EXPECT_EQ(read.Title_Separator, L" / ") << c.what;
+    EXPECT_EQ(read.Long_Paper_Names[46], L"零号 加长") << c.what;
+    test_support::Expect_Damage_Told(TK_File_Path().Str(), c.bytes, c.damaged, c.what);
   }
 }
 

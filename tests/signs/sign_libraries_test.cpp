@@ -6,6 +6,7 @@
 
 #include "foundations/text_tokens.h"
 #include "signs/sign_libraries.h"
+#include "support/damaged_files.h"
 #include "support/host_session.h"
 #include "support/script.h"
 #include "support/temp_folder.h"
@@ -130,12 +131,72 @@ TEST_F(Sign_File, TheKeyComesFromTheRegistryAndAnUnusableOneIsIgnored) {
   Reload_Sign_Code_Key();
 }
 
-TEST_F(Sign_File, RecordCountsOutsideOneToTwoThousandReadNothingAndTheFirstOfAStaffNumberWins) {
-  for (const char* count : {"0", "2001"}) {
-    test_support::Write_File(Host_Path(), std::string("20260808\n0\n") + count + "\n20260808\n0\n1\n1\n7\nA\n0\n0\n0\n0\n1\n");
-    ASSERT_TRUE(library.Load(kPath, false));
-    EXPECT_EQ(library.Records.GetSize(), 0) << count;
+// A record of one unit-square outline, its tokens as the writer puts them.
+std::string Record_Text(const std::string& staff, const std::string& name, const std::string& outlines = "1",
+                        const std::string& points = "5", const std::string& x = "-0.5",
+                        const std::string& width = "1") {
+  return "20260808\n" + outlines + "\n20260808\n1\n" + points + "\n" + x +
+         "   -0.5\n0.5   -0.5\n0.5   0.5\n-0.5   0.5\n-0.5   -0.5\n" + width + "\n1\n" + staff + "\n" + name +
+         "\n0\n0\n0\n0\n1\n";
+}
+
+std::vector<std::wstring> Names(const Sign_Library& library) {
+  std::vector<std::wstring> names;
+  for (const KV_Sign* r : library.Records) names.push_back(r->Name.Str());
+  return names;
+}
+
+TEST_F(Sign_File, EveryReadableRecordIsKeptAndADamagedFileIsKeptAsBadAndNamedOnce) {
+  const std::string a = Record_Text("41", "Alpha"), c = Record_Text("43", "Gamma");
+  const auto file = [](const std::string& count, const std::string& records) {
+    return "20260808\n0\n" + count + "\n" + records;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::wstring> kept;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"whole", file("3", a + Record_Text("42", "Beta") + c), {L"Alpha", L"Beta", L"Gamma"}, false},
+      {"an empty library", file("0", ""), {}, false},
+      {"nan for a staff number", file("3", a + Record_Text("nan", "Beta") + c), {L"Alpha", L"Gamma"}, true},
+      {"nan for a point", file("3", a + Record_Text("42", "Beta", "1", "5", "nan") + c), {L"Alpha", L"Gamma"}, true},
+      {"nan for the width", file("3", a + Record_Text("42", "Beta", "1", "5", "-0.5", "nan") + c),
+       {L"Alpha", L"Gamma"}, true},
+      {"nan for the outline count", file("3", a + Record_Text("42", "Beta", "nan") + c), {L"Alpha", L"Gamma"}, true},
+      {"a point count one short", file("3", a + Record_Text("42", "Beta", "1", "4") + c), {L"Alpha", L"Gamma"}, true},
+      {"a point count one over", file("3", a + Record_Text("42", "Beta", "1", "6") + c), {L"Alpha", L"Gamma"}, true},
+      {"a bad first record", file("2", Record_Text("x", "Beta") + c), {L"Gamma"}, true},
+      {"a bad last record", file("2", a + Record_Text("42", "Beta", "1", "9")), {L"Alpha"}, true},
+      {"count -1", file("-1", a + c), {L"Alpha", L"Gamma"}, true},
+      {"count 0", file("0", a + c), {L"Alpha", L"Gamma"}, true},
+      {"count 1", file("1", a + c), {L"Alpha", L"Gamma"}, true},
+      {"count 2001", file("2001", a + c), {L"Alpha", L"Gamma"}, true},
+      {"count 2147483647", file("2147483647", a + c), {L"Alpha", L"Gamma"}, true},
+      {"count nan", file("nan", a + c), {L"Alpha", L"Gamma"}, true},
+      {"a staff number twice", file("2", a + Record_Text("41", "Again")), {L"Alpha"}, true},
+      {"tokens added at the end", file("2", a + c + "x\n"), {L"Alpha", L"Gamma"}, true},
+      {"tokens added in the middle", file("2", a + "x\n" + c), {L"Gamma"}, true},
+  };
+  for (const Case& k : cases) {
+    test_support::Put_Damaged_File(kPath, k.bytes);
+    ASSERT_TRUE(library.Load(kPath, false)) << k.what;
+    EXPECT_EQ(Names(library), k.kept) << k.what;
+    test_support::Expect_Damage_Told(kPath, k.bytes, k.damaged, k.what);
   }
+  // The records kept come back whole from the file written again.
+  test_support::Write_File(Host_Path(), file("3", a + Record_Text("nan", "Beta") + c));
+  ASSERT_TRUE(library.Load(kPath, false));
+  ASSERT_TRUE(library.Save(kPath));
+  win::Transcript_Clear();
+  Sign_Library back;
+  ASSERT_TRUE(back.Load(kPath, false));
+  EXPECT_EQ(Names(back), (std::vector<std::wstring>{L"Alpha", L"Gamma"}));
+  EXPECT_EQ(win::Transcript_Text().find(L"已损坏"), std::wstring::npos);
+}
+
+TEST_F(Sign_File, TheFirstRecordOfAStaffNumberWins) {
   test_support::Write_File(Host_Path(),
                            "20260808\n0\n2\n20260808\n0\n1\n1\n42\nFirst\n0\n0\n0\n0\n1\n"
                            "20260808\n0\n1\n1\n42\nSecond\n0\n0\n0\n0\n1\n");

@@ -214,6 +214,29 @@ TEST_F(Stamp_Dialogs, OkThatCannotWriteTheLibraryReportsAndStaysOpenWithItsChang
   EXPECT_EQ(G_Stamp_Library.Stamps[0]->Name, CString(L"b"));
 }
 
+TEST_F(Stamp_Dialogs, AFailedLibraryWriteAndCancelLeaveTheSettingsAsTheyWere) {
+  G_BPlot_Cfg.Stamp_Random_Rotation = 0;
+  G_BPlot_Cfg.Stamps_Behind = 0;
+  ASSERT_TRUE(G_BPlot_Cfg.Save(false));
+  Save_Library({Stamp(L"a", 30)});
+  {
+    Stamp_Library other;
+    other.Stamps.Add(Stamp(L"z", 50));
+    ASSERT_TRUE(other.Save(L"C:\\other.kvlib2"));
+  }
+  ASSERT_TRUE(SetFileAttributesW(L"C:\\other.kvlib2", FILE_ATTRIBUTE_READONLY));
+  // Another library file and both options, then an OK that cannot write that file, then Cancel.
+  Run(L"@lclick 120 325\n@file C:\\other.kvlib2\n@set 929 1\n@set 930 1\n@click 1\n@answer ok\n@click 2\n");
+  EXPECT_NE(win::Transcript_Text().find(L"other.kvlib2 > 写入操作有误"), std::wstring::npos);
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(kLibrary));
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Random_Rotation, 0);
+  G_BPlot_Cfg.Stamp_Library_Path = L"";
+  G_BPlot_Cfg.Load();
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(kLibrary));
+  EXPECT_EQ(G_BPlot_Cfg.Stamp_Random_Rotation, 0);
+  EXPECT_EQ(G_BPlot_Cfg.Stamps_Behind, 0);
+}
+
 TEST_F(Stamp_Dialogs, AfterAnExportEveryRowOpensItsOwnStamp) {
   Save_Library({Stamp(L"b", 40), Stamp(L"a", 30)}, false);
   Probing_Lib& lib =
@@ -240,13 +263,35 @@ TEST_F(Stamp_Dialogs, ImportMergesAndThePathLabelSwitchesToAnotherLibrary) {
   }
   // The label lies at dialog units (71, 214): pixels (106, 321).
   Probing_Lib& lib =
-      Run(L"@click 895\n@file C:\\other.kvlib2\n@answer yes\n"
+      Run(L"@click 895\n@file C:\\other.kvlib2\n@answer yes\n@answer ok\n"
           L"@expect 1164 1 6 \"40 x 20\"\n@expect 1164 2 2 z\n"
           L"@lclick 120 325\n@file C:\\other.kvlib2\n@expect 877 C:\\other.kvlib2\n@click 1\n");
+  EXPECT_TRUE(Told(L"以下印章的名称与印章库中已有的印章相同，未导入：\n\nb")) << "the stamp held stays, and is named";
   ASSERT_EQ(lib.rows.size(), 2u);
   EXPECT_EQ(G_BPlot_Cfg.Stamp_Library_Path, CString(L"C:\\other.kvlib2"));
   ASSERT_EQ(G_Stamp_Library.Stamps.GetSize(), 2);
   EXPECT_EQ(G_Stamp_Library.Stamps[0]->Width, 99);
+}
+
+TEST_F(Stamp_Dialogs, ANameAnotherStampHoldsIsRefusedForANewStampAndForARename) {
+  Save_Library({Stamp(L"a", 30), Stamp(L"b", 40)});
+  Probing_Lib& lib = Run(std::wstring(L"@click 897\n@file ") + kPicture +
+                         L"\n@set 914 a\n@set 916 50\n@click 1\n@answer ok\n@set 914 c\n@click 1\n"
+                         L"@pick 1164 1 2\n@set 202 a\n@click 1\n@answer ok\n@expect 1164 1 2 b\n"
+                         L"@pick 1164 1 2\n@set 202 b\n@click 1\n@click 1\n");
+  const std::wstring said = win::Transcript_Text();
+  const std::wstring refusal = std::wstring(L"[消息框 Kovrin] ") + kHeld_Stamp_Name_Message;
+  const std::size_t first = said.find(refusal);
+  ASSERT_NE(first, std::wstring::npos) << "the new stamp's name";
+  EXPECT_NE(said.find(refusal, first + 1), std::wstring::npos) << "the rename";
+  ASSERT_EQ(lib.rows.size(), 3u);
+  // Every stamp of the list reaches the file and comes back from it.
+  Stamp_Library back;
+  ASSERT_TRUE(back.Load(kLibrary, false));
+  std::vector<std::wstring> names;
+  for (const KV_Stamp* s : back.Stamps) names.push_back(s->Name.Str());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(G_Stamp_Library.Stamps.GetSize(), 3);
 }
 
 TEST_F(Stamp_Dialogs, TheOptionChecksAreSavedInTheSettingsFile) {

@@ -11,6 +11,7 @@
 
 #include "core/neighbour_services.h"
 #include "signs/sign_libraries.h"
+#include "support/damaged_files.h"
 #include "support/host_session.h"
 #include "support/script.h"
 #include "support/temp_folder.h"
@@ -132,24 +133,49 @@ TEST_F(Stamp_File, SavingSortsByNameInMemoryAndEveryFieldComesBack) {
   EXPECT_EQ(r.Enabled, 0);
 }
 
-TEST_F(Stamp_File, ACountOutsideOneToAThousandReadsNoRecord) {
+TEST_F(Stamp_File, AThousandAndOneStampsComeBackAndTheLibraryCodeWithThem) {
   for (int i = 0; i < 1001; ++i) library.Stamps.Add(Stamp(std::to_wstring(1000 + i).c_str(), "x"));
   library.Library_Code = 7;
   ASSERT_TRUE(library.Save(kPath));
   Stamp_Library back;
   ASSERT_TRUE(back.Load(kPath, false));
-  EXPECT_EQ(back.Stamps.GetSize(), 0);
+  EXPECT_EQ(back.Stamps.GetSize(), 1001);
   EXPECT_EQ(back.Library_Code, 7);
-  library.Stamps.RemoveAt(1000);
-  ASSERT_TRUE(library.Save(kPath));
-  ASSERT_TRUE(back.Load(kPath, false));
-  EXPECT_EQ(back.Stamps.GetSize(), 1000);
-  for (const int count : {0, -1, INT_MIN}) {
-    test_support::Write_File(Host_Path(), Header(count) + Record_Bytes("p", u"x"));
-    ASSERT_TRUE(back.Load(kPath, false));
-    EXPECT_EQ(back.Stamps.GetSize(), 0) << count;
+  EXPECT_EQ(win::Transcript_Text().find(L"已损坏"), std::wstring::npos) << "a count that agrees is no damage";
+}
+
+// Whatever the count says, and whatever one record holds, every record that can be read is kept.
+TEST_F(Stamp_File, EveryReadableRecordIsKeptAndADamagedFileIsKeptAsBadAndNamedOnce) {
+  const std::string one = Record_Bytes("12345", u"one"), three = Record_Bytes("9", u"three");
+  const std::string records = one + Record_Bytes("678", u"two") + three;
+  const std::string head = Le32(20260808) + Le32(3) + "678";
+  struct Case {
+    std::string what;
+    std::string bytes;
+    std::vector<std::wstring> kept;
+    bool damaged;
+  };
+  std::vector<Case> cases = {
+      {"whole", Header(3) + records, {L"one", L"two", L"three"}, false},
+      {"an empty library", Header(0), {}, false},
+      {"a name length past the end in the middle", Header(3) + one + head + Le32(1000) + Utf16(u"two") + three,
+       {L"one", L"three"}, true},
+      {"a name length one short in the middle", Header(3) + one + head + Le32(2) + Utf16(u"two") +
+                                                    std::string(32, '\0') + three,
+       {L"one", L"three"}, true},
+      {"a picture length 2^31-1 in the middle", Header(3) + one + Le32(20260808) + Le32(INT_MAX) + "678" + three,
+       {L"one", L"three"}, true},
+      {"a name twice", Header(3) + one + Record_Bytes("678", u"one") + three, {L"one", L"three"}, true},
+      {"bytes added at the end", Header(3) + records + "xy", {L"one", L"two", L"three"}, true},
+  };
+  for (const int count : {0, -1, 1, 2, 4, 1001, INT_MAX, INT_MIN})
+    cases.push_back({"count " + std::to_string(count), Header(count) + records, {L"one", L"two", L"three"}, true});
+  for (const Case& c : cases) {
+    test_support::Put_Damaged_File(kPath, c.bytes);
+    ASSERT_TRUE(library.Load(kPath, false)) << c.what;
+    EXPECT_EQ(Names(library), c.kept) << c.what;
+    test_support::Expect_Damage_Told(kPath, c.bytes, c.damaged, c.what);
   }
-  EXPECT_EQ(win::Transcript_Text().find(L"已损坏"), std::wstring::npos) << "such counts are no damage";
 }
 
 TEST_F(Stamp_File, ARepeatedNameKeepsTheFirstRecordAndAMergeKeepsTheRecordHeld) {
