@@ -13,6 +13,9 @@ namespace gcad_plot {
 namespace {
 
 constexpr double kUnitsPerMm = 40;
+// The universal exit that opens and closes a job; a PJL command names the language of what it holds.
+constexpr const char* kUniversalExit = "\x1B%-12345X";
+constexpr const char* kEnterHpgl2 = "@PJL ENTER LANGUAGE=HPGL2\r\n";
 constexpr double kPi = 3.14159265358979323846;
 
 std::string Units(double mm) { return Encode_Number(mm * kUnitsPerMm, 0); }
@@ -24,7 +27,7 @@ class Plt_Device final : public Device {
 
  private:
   void Do_Begin_Page(const Page& page) override {
-    if (pages_++ == 0) out_ += "\x1B%-12345X";  // a universal exit first, as spooled HPGL/2 jobs begin
+    if (pages_++ == 0) out_ = std::string(kUniversalExit) + kEnterHpgl2;
     out_ += "IN;PS" + Units(page.Width_Mm()) + "," + Units(page.Height_Mm()) + ";RO0;NP256;TR0;";
     pens_.clear();
     current_pen_ = 0;
@@ -107,7 +110,7 @@ class Plt_Device final : public Device {
             Xy(text.position) + ";LB" + win::Wide_To_Ansi(clean) + "\x03;";
   }
 
-  Status Do_Finish() override { return Write_Whole_File(path_, out_); }
+  Status Do_Finish() override { return Write_Whole_File(path_, out_ + kUniversalExit); }
 
   std::string path_;
   std::string out_;
