@@ -1,0 +1,97 @@
+// The sample project's batch to each kind of file, opened by programs that are not ours: the PLT sheets drawn by
+// hp2xx, laid on the PDF sheets as poppler draws them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/run_host.h"
+#include "support/page_picture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using e2e::Output_Of;
+using test_support::Ink_Found;
+using test_support::Page_Picture;
+using test_support::Pdf_Word;
+using test_support::Temp_Folder;
+
+const std::string kSample = std::string(KV_SAMPLES_DIR) + "/community_centre.dxf";
+constexpr int kSheets = 7;
+
+// Output types of the batch dialog's list.
+constexpr int kPdf = 0, kPlt = 4;
+
+// Every sheet of the sample (model space and the layout) with the scales the project needs, the output type,
+// one folder per type beside the drawing, OK.
+std::string Batch_Script(int type) {
+  return "KV_BatchPlot_2\n\n@lclick 50 73\n@pick 1164 5 5\n@set 878 50\n@click 1\n@pick 1164 6 5\n@set 878 1\n@click 1\n"
+         "@set 863 " + std::to_string(type) + "\n@set 862 1\n@click 1\n";
+}
+
+class Sheet_Readers : public ::testing::Test {
+ protected:
+  Temp_Folder work;
+  std::string drawing = work / "community_centre.dxf";
+  void SetUp() override { std::filesystem::copy_file(kSample, drawing); }
+
+  // Runs the batch to one output type in a prefix of its own; the sheets land in work/<folder>.
+  void Plot(int type) {
+    Temp_Folder prefix;
+    const auto run = e2e::Run_Host({"--prefix", prefix.path(), "--host-version", "2025", "--load", MODULE_2023, drawing},
+                                   Batch_Script(type));
+    ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  }
+  std::string Sheet(const std::string& folder, int n, const std::string& extension) const {
+    return work / (folder + "/community_centre0" + std::to_string(n) + "." + extension);
+  }
+};
+
+// The paper of a PDF's first page in millimetres.
+std::pair<double, double> Paper_Mm(const std::string& pdf) {
+  const std::string info = Output_Of("pdfinfo '" + pdf + "'");
+  double w = 0, h = 0;
+  const std::size_t at = info.find("Page size:");
+  if (at != std::string::npos) (void)std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h);
+  return {w * 25.4 / 72, h * 25.4 / 72};
+}
+
+bool Has_Chinese(const std::string& utf8) {
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0xE0) return true;
+  return false;
+}
+
+// Each PLT sheet, drawn by hp2xx, has the ink of the PDF of the same sheet: at 100 dpi, 99.5 % of either picture's
+// ink lies within half a millimetre of the other's; every Chinese text (the title block's among them) shows in its
+// box as the PDF shows it.
+TEST_F(Sheet_Readers, PltSheetsDrawnByHp2xxMatchThePdfSheetsChineseTextsIncluded) {
+  Plot(kPdf);
+  Plot(kPlt);
+  constexpr int kDpi = 100;
+  for (int n = 1; n <= kSheets; ++n) {
+    SCOPED_TRACE("sheet " + std::to_string(n));
+    const std::string pdf = Sheet("PDF", n, "pdf"), plt = Sheet("PLT", n, "plt");
+    const auto [width, height] = Paper_Mm(pdf);
+    const Page_Picture printed = test_support::Draw_Pdf_With_Poppler(pdf, work / "printed", kDpi);
+    const Page_Picture plotted = test_support::Draw_Plt_With_Hp2xx(plt, work / "plotted.png", kDpi, width, height);
+    ASSERT_TRUE(printed.Loaded()) << printed.said;
+    ASSERT_TRUE(plotted.Loaded()) << plotted.said;
+    EXPECT_GT(Ink_Found(printed, plotted, 2), 0.995);
+    EXPECT_GT(Ink_Found(plotted, printed, 2), 0.995);
+    int chinese = 0;
+    for (const Pdf_Word& w : test_support::Pdf_Words(pdf)) {
+      if (!Has_Chinese(w.text)) continue;
+      ++chinese;
+      EXPECT_GT(Ink_Found(printed, plotted, 2, w.box), 0.95) << w.text;
+      EXPECT_GT(Ink_Found(plotted, printed, 2, w.box), 0.95) << w.text;
+    }
+    // The title block alone holds a dozen.
+    EXPECT_GE(chinese, 12);
+  }
+}
+
+}  // namespace
