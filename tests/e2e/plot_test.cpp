@@ -170,8 +170,8 @@ TEST_F(Plot_E2e, EveryDeviceKindWritesExactlyTheNamedFileOfTheFrame) {
       EXPECT_EQ(text.find("名"), std::string::npos) << text;
       EXPECT_EQ(text.find("代"), std::string::npos) << text;
     } else if (type == "DWF") {
-      EXPECT_EQ(bytes.rfind("(DWF V00.30)", 0), 0u);
-      EXPECT_NE(bytes.find("\n(Paper 42000 29700)\n"), std::string::npos) << bytes.substr(0, 100);  // 0.01 mm
+      EXPECT_EQ(bytes.rfind("(DWF V06.00)", 0), 0u);
+      EXPECT_NE(bytes.find("\n(PlotInfo show 0 mm 420 297 0,0 420,297 "), std::string::npos) << bytes.substr(0, 200);
       EXPECT_NE(bytes.find("INSIDEFRAME"), std::string::npos);
     } else if (type == "PLT") {
       // A3 across in plotter units of 0.025 mm. The window, 297 x 420 units, fits the paper's height at 297/420

@@ -1,5 +1,6 @@
 // The sample project's batch to each kind of file, opened by programs that are not ours: the PLT sheets drawn by
-// hp2xx, laid on the PDF sheets as poppler draws them.
+// hp2xx and the DWF sheets read by a reader of the published opcodes, laid on the PDF sheets as poppler draws
+// them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dwf_sheet.h"
 #include "support/page_picture.h"
 #include "support/temp_folder.h"
 
@@ -23,7 +25,7 @@ const std::string kSample = std::string(KV_SAMPLES_DIR) + "/community_centre.dxf
 constexpr int kSheets = 7;
 
 // Output types of the batch dialog's list.
-constexpr int kPdf = 0, kPlt = 4;
+constexpr int kPdf = 0, kDwf = 1, kPlt = 4;
 
 // Every sheet of the sample (model space and the layout) with the scales the project needs, the output type,
 // one folder per type beside the drawing, OK.
@@ -91,6 +93,26 @@ TEST_F(Sheet_Readers, PltSheetsDrawnByHp2xxMatchThePdfSheetsChineseTextsIncluded
     }
     // The title block alone holds a dozen.
     EXPECT_GE(chinese, 12);
+  }
+}
+
+// Each DWF sheet, read by the test's own reader of the published opcodes, holds the PDF sheet's lines, fills and
+// texts where the PDF has them (tests/support/dwf_sheet.h says how near).
+TEST_F(Sheet_Readers, DwfSheetsReadFromThePublishedOpcodesHaveThePdfSheetsLinesFillsAndTexts) {
+  Plot(kPdf);
+  Plot(kDwf);
+  constexpr int kDpi = 100;
+  for (int n = 1; n <= kSheets; ++n) {
+    SCOPED_TRACE("sheet " + std::to_string(n));
+    const std::string lines = work / "lines.png", fills = work / "fills.png";
+    const test_support::Dwf_Sheet sheet = test_support::Read_Dwf(Sheet("DWF", n, "dwf"), kDpi, lines, fills);
+    ASSERT_TRUE(sheet.read) << sheet.said;
+    EXPECT_EQ(sheet.version, "06.00");
+    // Every sheet has line work, fills (thick borders, wide polylines, solid hatches) and its title block's texts.
+    EXPECT_GT(sheet.lines + sheet.polylines, 20);
+    EXPECT_GE(sheet.contour_sets, 1);
+    EXPECT_GE(sheet.texts.size(), 12u);
+    EXPECT_TRUE(test_support::Dwf_Matches_Pdf(sheet, lines, fills, Sheet("PDF", n, "pdf"), work.path(), kDpi));
   }
 }
 

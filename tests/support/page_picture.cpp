@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <regex>
 
 #include "support/pdf_check.h"
@@ -17,17 +18,6 @@ std::string Quoted(const std::string& path) {
   std::string quoted = "'";
   for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-// Anti-aliased edges count as ink once they are darker than light grey.
-Page_Picture Load_Png(const std::string& png, int dpi) {
-  Page_Picture picture;
-  picture.dpi = dpi;
-  std::vector<std::uint32_t> pixels;
-  if (!Read_Png_Pixels(png, picture.width, picture.height, pixels)) return picture;
-  picture.ink.reserve(pixels.size());
-  for (const std::uint32_t p : pixels) picture.ink.push_back((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 200 ? 1 : 0);
-  return picture;
 }
 
 }  // namespace
@@ -52,6 +42,18 @@ bool Read_Png_Pixels(const std::string& path, int& width, int& height, std::vect
   return read;
 }
 
+// Anti-aliased edges count as ink once they are darker than light grey.
+Page_Picture Read_Page_Picture(const std::string& png, int dpi, double paper_height_mm) {
+  Page_Picture picture;
+  picture.dpi = dpi;
+  picture.paper_height_mm = paper_height_mm;
+  std::vector<std::uint32_t> pixels;
+  if (!Read_Png_Pixels(png, picture.width, picture.height, pixels)) return picture;
+  picture.ink.reserve(pixels.size());
+  for (const std::uint32_t p : pixels) picture.ink.push_back((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 200 ? 1 : 0);
+  return picture;
+}
+
 bool Page_Picture::Dark_Near(int x, int y, int reach) const {
   for (int dy = -reach; dy <= reach; ++dy)
     for (int dx = -reach; dx <= reach; ++dx)
@@ -59,32 +61,39 @@ bool Page_Picture::Dark_Near(int x, int y, int reach) const {
   return false;
 }
 
-int Page_Picture::Column(double x_mm) const { return static_cast<int>(std::floor(x_mm * dpi / kMmPerInch + margin_x)); }
-
-int Page_Picture::Row(double y_mm) const {
-  return height - 1 - static_cast<int>(std::floor(y_mm * dpi / kMmPerInch + margin_y));
+int Page_Picture::Column(double x_mm) const {
+  return static_cast<int>(std::floor(x_mm * dpi / kMmPerInch + margin_left));
 }
 
-double Page_Picture::X_Mm(int column) const { return (column + 0.5 - margin_x) * kMmPerInch / dpi; }
+int Page_Picture::Row(double y_mm) const {
+  return static_cast<int>(std::floor((paper_height_mm - y_mm) * dpi / kMmPerInch + margin_top));
+}
 
-double Page_Picture::Y_Mm(int row) const { return (height - 1 - row + 0.5 - margin_y) * kMmPerInch / dpi; }
+double Page_Picture::X_Mm(int column) const { return (column + 0.5 - margin_left) * kMmPerInch / dpi; }
+
+double Page_Picture::Y_Mm(int row) const { return paper_height_mm - (row + 0.5 - margin_top) * kMmPerInch / dpi; }
 
 Page_Picture Draw_Plt_With_Hp2xx(const std::string& plt, const std::string& png, int dpi, double paper_width_mm,
                                  double paper_height_mm) {
   const std::string said = Command_Output("hp2xx -t -m png -d " + std::to_string(dpi) + " -f " + Quoted(png) + " " +
                                           Quoted(plt) + " 2>&1");
-  Page_Picture picture = Load_Png(png, dpi);
+  Page_Picture picture = Read_Page_Picture(png, dpi, paper_height_mm);
   picture.said = said;
-  picture.margin_x = (picture.width - paper_width_mm * dpi / kMmPerInch) / 2;
-  picture.margin_y = (picture.height - paper_height_mm * dpi / kMmPerInch) / 2;
+  // hp2xx widens the picture alike on both sides.
+  picture.margin_left = (picture.width - paper_width_mm * dpi / kMmPerInch) / 2;
+  picture.margin_top = (picture.height - paper_height_mm * dpi / kMmPerInch) / 2;
   return picture;
 }
 
 Page_Picture Draw_Pdf_With_Poppler(const std::string& pdf, const std::string& png_stem, int dpi) {
+  const std::string info = Command_Output("pdfinfo -f 1 -l 1 " + Quoted(pdf) + " 2>&1");
+  double width = 0, height = 0;
+  const std::size_t size = info.find("size:");
+  if (size != std::string::npos) (void)std::sscanf(info.c_str() + size, "size: %lf x %lf", &width, &height);
   const std::string said = Command_Output("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(dpi) + " " +
                                           Quoted(pdf) + " " + Quoted(png_stem) + " 2>&1");
-  Page_Picture picture = Load_Png(png_stem + ".png", dpi);
-  picture.said = said;
+  Page_Picture picture = Read_Page_Picture(png_stem + ".png", dpi, height * kMmPerInch / 72);
+  picture.said = info + said;
   return picture;
 }
 

@@ -17,8 +17,9 @@ struct Page_Picture {
   int width = 0, height = 0;
   std::vector<std::uint8_t> ink;  // row by row from the top: 1 where the pixel is darker than light grey
   double dpi = 0;
-  // Pixels the picture holds beyond the paper on each side (hp2xx widens its picture by its widest pen).
-  double margin_x = 0, margin_y = 0;
+  double paper_height_mm = 0;
+  // Pixels the picture holds left of the paper and above it (hp2xx widens its picture by its widest pen).
+  double margin_left = 0, margin_top = 0;
   std::string said;  // what the drawing program printed
 
   bool Loaded() const { return !ink.empty(); }
@@ -36,10 +37,14 @@ struct Page_Picture {
 // A PNG's pixels as 0xRRGGBB, row by row from the top; false when the file is no PNG.
 bool Read_Png_Pixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
+// A PNG's ink (pixels darker than light grey) as a picture at the given resolution of paper of the given height
+// whose top-left corner is the picture's.
+Page_Picture Read_Page_Picture(const std::string& png, int dpi, double paper_height_mm);
+
 // hp2xx's picture of a PLT file at its true size on paper of the given size (the picture is written to png).
 Page_Picture Draw_Plt_With_Hp2xx(const std::string& plt, const std::string& png, int dpi, double paper_width_mm,
                                  double paper_height_mm);
-// poppler's picture of a PDF's first page (written to png_stem.png).
+// poppler's picture of a PDF's first page (written to png_stem.png), its paper the page's.
 Page_Picture Draw_Pdf_With_Poppler(const std::string& pdf, const std::string& png_stem, int dpi);
 
 // Of the ink `from` has inside the box (the whole page when the box is empty), the share that `in` has within

@@ -69,8 +69,8 @@ TEST(Plt_Device, Hp2xx_Draws_The_Whole_Sheet_From_The_Job_And_From_Its_Body) {
     ASSERT_TRUE(picture.Loaded()) << picture.said;
     EXPECT_EQ(picture.said.find("overflow"), std::string::npos) << picture.said;
     // The paper at 100 dpi, and the pixels hp2xx adds at the edges for its widest pen (1 mm).
-    EXPECT_NEAR(picture.margin_x, 0.5 * kDpi / 25.4, 1.5);
-    EXPECT_NEAR(picture.margin_y, 0.5 * kDpi / 25.4, 1.5);
+    EXPECT_NEAR(picture.margin_left, 0.5 * kDpi / 25.4, 1.5);
+    EXPECT_NEAR(picture.margin_top, 0.5 * kDpi / 25.4, 1.5);
     struct Spot {
       double x, y;
       bool dark;
