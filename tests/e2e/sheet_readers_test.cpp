@@ -1,6 +1,6 @@
 // The sample project's batch to each kind of file, opened by programs that are not ours: the PLT sheets drawn by
 // hp2xx and the DWF sheets read by a reader of the published opcodes, laid on the PDF sheets as poppler draws
-// them.
+// them; the pictures' resolution as pngcheck and PIL read it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +25,7 @@ const std::string kSample = std::string(KV_SAMPLES_DIR) + "/community_centre.dxf
 constexpr int kSheets = 7;
 
 // Output types of the batch dialog's list.
-constexpr int kPdf = 0, kDwf = 1, kPlt = 4;
+constexpr int kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4;
 
 // Every sheet of the sample (model space and the layout) with the scales the project needs, the output type,
 // one folder per type beside the drawing, OK.
@@ -113,6 +113,22 @@ TEST_F(Sheet_Readers, DwfSheetsReadFromThePublishedOpcodesHaveThePdfSheetsLinesF
     EXPECT_GE(sheet.contour_sets, 1);
     EXPECT_GE(sheet.texts.size(), 12u);
     EXPECT_TRUE(test_support::Dwf_Matches_Pdf(sheet, lines, fills, Sheet("PDF", n, "pdf"), work.path(), kDpi));
+  }
+}
+
+// PNG and JPG sheets plotted at the default 200 dpi say so: pngcheck and PIL read 200 dpi from each, so an A1
+// sheet is laid out 841 mm wide, not at a viewer's guess.
+TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
+  Plot(kPng);
+  Plot(kJpg);
+  for (int n = 1; n <= kSheets; ++n) {
+    SCOPED_TRACE("sheet " + std::to_string(n));
+    const std::string png = Sheet("PNG", n, "png"), jpg = Sheet("JPG", n, "jpg");
+    EXPECT_NE(Output_Of("pngcheck -v '" + png + "'").find(": 7874x7874 pixels/meter (200 dpi)\n"), std::string::npos);
+    const std::string said = Output_Of(
+        "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor p in sys.argv[1:]: print(tuple(round(v) for v in "
+        "Image.open(p).info['dpi']))\" '" + png + "' '" + jpg + "' 2>&1");
+    EXPECT_EQ(said, "(200, 200)\n(200, 200)\n");
   }
 }
 
