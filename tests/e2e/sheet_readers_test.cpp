@@ -1,6 +1,6 @@
 // The sample project's batch to each kind of file, opened by programs that are not ours: the PLT sheets drawn by
 // hp2xx and the DWF sheets read by a reader of the published opcodes, laid on the PDF sheets as poppler draws
-// them; the pictures' resolution as pngcheck and PIL read it.
+// them; the pictures' resolution as pngcheck and PIL read it; the DWG extracts audited by ezdxf.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +25,7 @@ const std::string kSample = std::string(KV_SAMPLES_DIR) + "/community_centre.dxf
 constexpr int kSheets = 7;
 
 // Output types of the batch dialog's list.
-constexpr int kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4;
+constexpr int kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4, kDwg = 6;
 
 // Every sheet of the sample (model space and the layout) with the scales the project needs, the output type,
 // one folder per type beside the drawing, OK.
@@ -129,6 +129,18 @@ TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
         "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor p in sys.argv[1:]: print(tuple(round(v) for v in "
         "Image.open(p).info['dpi']))\" '" + png + "' '" + jpg + "' 2>&1");
     EXPECT_EQ(said, "(200, 200)\n(200, 200)\n");
+  }
+}
+
+// Every DWG extract of the batch passes ezdxf's audit without a fix: each object names its owner.
+TEST_F(Sheet_Readers, EveryExtractPassesEzdxfsAuditWithoutAFix) {
+  Plot(kDwg);
+  for (int n = 1; n <= kSheets; ++n) {
+    const std::string said = Output_Of(
+        "/usr/bin/python3 -c \"import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
+        "print(len(a.fixes), len(a.errors))\nfor e in a.fixes + a.errors: print(e.code, e.message)\" '" +
+        Sheet("DWG", n, "dwg") + "' 2>&1");
+    EXPECT_EQ(said, "0 0\n") << "sheet " << n;
   }
 }
 
