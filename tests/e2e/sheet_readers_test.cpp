@@ -30,8 +30,8 @@ constexpr int kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4, kDwg = 6;
 // Every sheet of the sample (model space and the layout) with the scales the project needs, the output type,
 // one folder per type beside the drawing, OK.
 std::string Batch_Script(int type) {
-  return "KV_BatchPlot_2\n\n@lclick 50 73\n@pick 1164 5 5\n@set 878 50\n@click 1\n@pick 1164 6 5\n@set 878 1\n@click 1\n"
-         "@set 863 " + std::to_string(type) + "\n@set 862 1\n@click 1\n";
+  const std::string scales = "@pick 1164 5 5\n@set 878 50\n@click 1\n@pick 1164 6 5\n@set 878 1\n@click 1\n";
+  return "KV_BatchPlot_2\n\n@lclick 50 73\n" + scales + "@set 863 " + std::to_string(type) + "\n@set 862 1\n@click 1\n";
 }
 
 class Sheet_Readers : public ::testing::Test {
@@ -43,8 +43,8 @@ class Sheet_Readers : public ::testing::Test {
   // Runs the batch to one output type in a prefix of its own; the sheets land in work/<folder>.
   void Plot(int type) {
     Temp_Folder prefix;
-    const auto run = e2e::Run_Host({"--prefix", prefix.path(), "--host-version", "2025", "--load", MODULE_2023, drawing},
-                                   Batch_Script(type));
+    const auto run = e2e::Run_Host(
+        {"--prefix", prefix.path(), "--host-version", "2025", "--load", MODULE_2023, drawing}, Batch_Script(type));
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   }
   std::string Sheet(const std::string& folder, int n, const std::string& extension) const {
@@ -127,7 +127,8 @@ TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
     EXPECT_NE(Output_Of("pngcheck -v '" + png + "'").find(": 7874x7874 pixels/meter (200 dpi)\n"), std::string::npos);
     const std::string said = Output_Of(
         "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor p in sys.argv[1:]: print(tuple(round(v) for v in "
-        "Image.open(p).info['dpi']))\" '" + png + "' '" + jpg + "' 2>&1");
+        "Image.open(p).info['dpi']))\" '" +
+        png + "' '" + jpg + "' 2>&1");
     EXPECT_EQ(said, "(200, 200)\n(200, 200)\n");
   }
 }

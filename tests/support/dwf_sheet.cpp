@@ -44,7 +44,8 @@ bool Inside(const Paper_Box& box, double grow, double x, double y) {
 
 Dwf_Sheet Read_Dwf(const std::string& dwf, int dpi, const std::string& lines_png, const std::string& fills_png) {
   const std::string errors = dwf + ".reader-errors";
-  std::string command = "/usr/bin/python3 " + Quoted(std::string(TESTS_SUPPORT_DIR) + "/dwf_reader.py") + " " + Quoted(dwf);
+  std::string command =
+      "/usr/bin/python3 " + Quoted(std::string(TESTS_SUPPORT_DIR) + "/dwf_reader.py") + " " + Quoted(dwf);
   if (dpi > 0) {
     command += " --dpi " + std::to_string(dpi);
     if (!lines_png.empty()) command += " --lines " + Quoted(lines_png);
@@ -93,7 +94,8 @@ Dwf_Sheet Read_Dwf(const std::string& dwf, int dpi, const std::string& lines_png
   if (!printed.Loaded() || !lines.Loaded() || !fills.Loaded())
     return ::testing::AssertionFailure() << "a picture is missing: " << printed.said;
   const double paper_width = printed.width * 25.4 / dpi;
-  if (std::fabs(sheet.paper_width_mm - paper_width) > 0.5 || std::fabs(sheet.paper_height_mm - printed.paper_height_mm) > 0.1)
+  if (std::fabs(sheet.paper_width_mm - paper_width) > 0.5 ||
+      std::fabs(sheet.paper_height_mm - printed.paper_height_mm) > 0.1)
     return ::testing::AssertionFailure() << "paper " << sheet.paper_width_mm << " x " << sheet.paper_height_mm
                                          << " mm, the PDF's " << paper_width << " x " << printed.paper_height_mm;
   const double on_lines = Ink_Found(lines, printed, 1), on_fills = Ink_Found(fills, printed, 1);

@@ -50,7 +50,8 @@ Page_Picture Read_Page_Picture(const std::string& png, int dpi, double paper_hei
   std::vector<std::uint32_t> pixels;
   if (!Read_Png_Pixels(png, picture.width, picture.height, pixels)) return picture;
   picture.ink.reserve(pixels.size());
-  for (const std::uint32_t p : pixels) picture.ink.push_back((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 200 ? 1 : 0);
+  for (const std::uint32_t p : pixels)
+    picture.ink.push_back((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 200 ? 1 : 0);
   return picture;
 }
 
@@ -75,8 +76,8 @@ double Page_Picture::Y_Mm(int row) const { return paper_height_mm - (row + 0.5 -
 
 Page_Picture Draw_Plt_With_Hp2xx(const std::string& plt, const std::string& png, int dpi, double paper_width_mm,
                                  double paper_height_mm) {
-  const std::string said = Command_Output("hp2xx -t -m png -d " + std::to_string(dpi) + " -f " + Quoted(png) + " " +
-                                          Quoted(plt) + " 2>&1");
+  const std::string said =
+      Command_Output("hp2xx -t -m png -d " + std::to_string(dpi) + " -f " + Quoted(png) + " " + Quoted(plt) + " 2>&1");
   Page_Picture picture = Read_Page_Picture(png, dpi, paper_height_mm);
   picture.said = said;
   // hp2xx widens the picture alike on both sides.
@@ -120,12 +121,14 @@ std::vector<Pdf_Word> Pdf_Words(const std::string& pdf) {
   std::smatch page;
   if (!std::regex_search(html, page, std::regex(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re"))) return {};
   const double mm = kMmPerInch / 72, page_top = std::stod(page[2]) * mm;
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   std::vector<Pdf_Word> words;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
-    words.push_back({m[5], {std::stod(m[1]) * mm, page_top - std::stod(m[4]) * mm, std::stod(m[3]) * mm,
-                            page_top - std::stod(m[2]) * mm}});
+    words.push_back({m[5],
+                     {std::stod(m[1]) * mm, page_top - std::stod(m[4]) * mm, std::stod(m[3]) * mm,
+                      page_top - std::stod(m[2]) * mm}});
   }
   return words;
 }

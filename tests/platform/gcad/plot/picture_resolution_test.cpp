@@ -29,9 +29,11 @@ void Plot_Picture(const wchar_t* driver, const std::string& path, double dpi) {
 
 // What PIL says of a picture: its resolution (rounded) and, for a JPEG, its JFIF density unit.
 std::string Pil_Says(const std::string& path) {
-  return Command_Output("/usr/bin/python3 -c \"import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
-                        "d = i.info.get('dpi'); print(i.format, i.size, d and tuple(round(v) for v in d), "
-                        "i.info.get('jfif_unit'))\" '" + path + "' 2>&1");
+  return Command_Output(
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; i = Image.open(sys.argv[1]); "
+      "d = i.info.get('dpi'); print(i.format, i.size, d and tuple(round(v) for v in d), "
+      "i.info.get('jfif_unit'))\" '" +
+      path + "' 2>&1");
 }
 
 TEST(Picture_Resolution, Png_And_Jpg_Record_The_Resolution_They_Were_Plotted_At) {
@@ -39,10 +41,12 @@ TEST(Picture_Resolution, Png_And_Jpg_Record_The_Resolution_They_Were_Plotted_At)
   struct Case {
     double dpi;
     const char* pngcheck;  // pngcheck's words for the pHYs chunk
-    const char* png_pil, *jpg_pil;
+    const char *png_pil, *jpg_pil;
   } cases[] = {
-      {200, "7874x7874 pixels/meter (200 dpi)", "PNG (1654, 1166) (200, 200) None\n", "JPEG (1654, 1166) (200, 200) 1\n"},
-      {300, "11811x11811 pixels/meter (300 dpi)", "PNG (2481, 1749) (300, 300) None\n", "JPEG (2481, 1749) (300, 300) 1\n"},
+      {200, "7874x7874 pixels/meter (200 dpi)", "PNG (1654, 1166) (200, 200) None\n",
+       "JPEG (1654, 1166) (200, 200) 1\n"},
+      {300, "11811x11811 pixels/meter (300 dpi)", "PNG (2481, 1749) (300, 300) None\n",
+       "JPEG (2481, 1749) (300, 300) 1\n"},
       {96, "3780x3780 pixels/meter (96 dpi)", "PNG (794, 560) (96, 96) None\n", "JPEG (794, 560) (96, 96) 1\n"},
   };
   for (const Case& c : cases) {

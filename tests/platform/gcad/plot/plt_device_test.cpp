@@ -76,10 +76,10 @@ TEST(Plt_Device, Hp2xx_Draws_The_Whole_Sheet_From_The_Job_And_From_Its_Body) {
       bool dark;
     };
     // The square's edges stay where the drawing has them: the pen does not run half its width beyond them.
-    const Spot spots[] = {{150, 10, true},   {287, 100, true},  {150, 200, true},  {10, 100, true},
-                          {120, 70, true},   {100.4, 70, true}, {139.6, 70, true}, {120, 89.6, true},
+    const Spot spots[] = {{150, 10, true},   {287, 100, true},   {150, 200, true},   {10, 100, true},
+                          {120, 70, true},   {100.4, 70, true},  {139.6, 70, true},  {120, 89.6, true},
                           {99.2, 70, false}, {140.8, 70, false}, {120, 90.8, false}, {120, 49.2, false},
-                          {230, 100, true},  {150, 150, false}, {60, 60, false},  {5, 5, false}};
+                          {230, 100, true},  {150, 150, false},  {60, 60, false},    {5, 5, false}};
     for (const Spot& s : spots) EXPECT_EQ(picture.Dark_At(s.x, s.y), s.dark) << s.x << "," << s.y << picture.said;
   }
 }

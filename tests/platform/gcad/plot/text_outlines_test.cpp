@@ -1,12 +1,12 @@
 // Texts as their glyphs' outlines on paper: the capitals as high as the text, the run as wide as the drawing
 // laid it out, turned with the text, every contour closed and within the tolerance of the face's curves.
+#include "gcad/plot/text_outlines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-#include "gcad/plot/text_outlines.h"
 
 namespace gcad_plot {
 namespace {
