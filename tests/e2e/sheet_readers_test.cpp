@@ -3,7 +3,6 @@
 // them; the pictures' resolution as pngcheck and PIL read it; the DWG extracts audited by ezdxf.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +22,8 @@ using test_support::Temp_Folder;
 
 const std::string kSample = std::string(KV_SAMPLES_DIR) + "/community_centre.dxf";
 constexpr int kSheets = 7;
+// Pictures are compared at this resolution: a pixel is a quarter of a millimetre.
+constexpr int kDpi = 100;
 
 // Output types of the batch dialog's list.
 constexpr int kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4, kDwg = 6;
@@ -50,16 +51,15 @@ class Sheet_Readers : public ::testing::Test {
   std::string Sheet(const std::string& folder, int n, const std::string& extension) const {
     return work / (folder + "/community_centre0" + std::to_string(n) + "." + extension);
   }
+  // Runs a check on each sheet, its number in the failure messages.
+  template <class Check>
+  void Each_Sheet(Check check) const {
+    for (int n = 1; n <= kSheets; ++n) {
+      SCOPED_TRACE("sheet " + std::to_string(n));
+      check(n);
+    }
+  }
 };
-
-// The paper of a PDF's first page in millimetres.
-std::pair<double, double> Paper_Mm(const std::string& pdf) {
-  const std::string info = Output_Of("pdfinfo '" + pdf + "'");
-  double w = 0, h = 0;
-  const std::size_t at = info.find("Page size:");
-  if (at != std::string::npos) (void)std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h);
-  return {w * 25.4 / 72, h * 25.4 / 72};
-}
 
 bool Has_Chinese(const std::string& utf8) {
   for (char c : utf8)
@@ -71,15 +71,13 @@ bool Has_Chinese(const std::string& utf8) {
 // ink lies within half a millimetre of the other's; every Chinese text (the title block's among them) shows in its
 // box as the PDF shows it.
 TEST_F(Sheet_Readers, PltSheetsDrawnByHp2xxMatchThePdfSheetsChineseTextsIncluded) {
-  Plot(kPdf);
-  Plot(kPlt);
-  constexpr int kDpi = 100;
-  for (int n = 1; n <= kSheets; ++n) {
-    SCOPED_TRACE("sheet " + std::to_string(n));
-    const std::string pdf = Sheet("PDF", n, "pdf"), plt = Sheet("PLT", n, "plt");
-    const auto [width, height] = Paper_Mm(pdf);
+  ASSERT_NO_FATAL_FAILURE(Plot(kPdf));
+  ASSERT_NO_FATAL_FAILURE(Plot(kPlt));
+  Each_Sheet([&](int n) {
+    const std::string pdf = Sheet("PDF", n, "pdf");
     const Page_Picture printed = test_support::Draw_Pdf_With_Poppler(pdf, work / "printed", kDpi);
-    const Page_Picture plotted = test_support::Draw_Plt_With_Hp2xx(plt, work / "plotted.png", kDpi, width, height);
+    const Page_Picture plotted = test_support::Draw_Plt_With_Hp2xx(Sheet("PLT", n, "plt"), work / "plotted.png", kDpi,
+                                                                   printed.paper_width_mm, printed.paper_height_mm);
     ASSERT_TRUE(printed.Loaded()) << printed.said;
     ASSERT_TRUE(plotted.Loaded()) << plotted.said;
     EXPECT_GT(Ink_Found(printed, plotted, 2), 0.995);
@@ -93,17 +91,15 @@ TEST_F(Sheet_Readers, PltSheetsDrawnByHp2xxMatchThePdfSheetsChineseTextsIncluded
     }
     // The title block alone holds a dozen.
     EXPECT_GE(chinese, 12);
-  }
+  });
 }
 
 // Each DWF sheet, read by the test's own reader of the published opcodes, holds the PDF sheet's lines, fills and
 // texts where the PDF has them (tests/support/dwf_sheet.h says how near).
 TEST_F(Sheet_Readers, DwfSheetsReadFromThePublishedOpcodesHaveThePdfSheetsLinesFillsAndTexts) {
-  Plot(kPdf);
-  Plot(kDwf);
-  constexpr int kDpi = 100;
-  for (int n = 1; n <= kSheets; ++n) {
-    SCOPED_TRACE("sheet " + std::to_string(n));
+  ASSERT_NO_FATAL_FAILURE(Plot(kPdf));
+  ASSERT_NO_FATAL_FAILURE(Plot(kDwf));
+  Each_Sheet([&](int n) {
     const std::string lines = work / "lines.png", fills = work / "fills.png";
     const test_support::Dwf_Sheet sheet = test_support::Read_Dwf(Sheet("DWF", n, "dwf"), kDpi, lines, fills);
     ASSERT_TRUE(sheet.read) << sheet.said;
@@ -113,16 +109,15 @@ TEST_F(Sheet_Readers, DwfSheetsReadFromThePublishedOpcodesHaveThePdfSheetsLinesF
     EXPECT_GE(sheet.contour_sets, 1);
     EXPECT_GE(sheet.texts.size(), 12u);
     EXPECT_TRUE(test_support::Dwf_Matches_Pdf(sheet, lines, fills, Sheet("PDF", n, "pdf"), work.path(), kDpi));
-  }
+  });
 }
 
 // PNG and JPG sheets plotted at the default 200 dpi say so: pngcheck and PIL read 200 dpi from each, so an A1
 // sheet is laid out 841 mm wide, not at a viewer's guess.
 TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
-  Plot(kPng);
-  Plot(kJpg);
-  for (int n = 1; n <= kSheets; ++n) {
-    SCOPED_TRACE("sheet " + std::to_string(n));
+  ASSERT_NO_FATAL_FAILURE(Plot(kPng));
+  ASSERT_NO_FATAL_FAILURE(Plot(kJpg));
+  Each_Sheet([&](int n) {
     const std::string png = Sheet("PNG", n, "png"), jpg = Sheet("JPG", n, "jpg");
     EXPECT_NE(Output_Of("pngcheck -v '" + png + "'").find(": 7874x7874 pixels/meter (200 dpi)\n"), std::string::npos);
     const std::string said = Output_Of(
@@ -130,19 +125,19 @@ TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
         "Image.open(p).info['dpi']))\" '" +
         png + "' '" + jpg + "' 2>&1");
     EXPECT_EQ(said, "(200, 200)\n(200, 200)\n");
-  }
+  });
 }
 
 // Every DWG extract of the batch passes ezdxf's audit without a fix: each object names its owner.
 TEST_F(Sheet_Readers, EveryExtractPassesEzdxfsAuditWithoutAFix) {
-  Plot(kDwg);
-  for (int n = 1; n <= kSheets; ++n) {
+  ASSERT_NO_FATAL_FAILURE(Plot(kDwg));
+  Each_Sheet([&](int n) {
     const std::string said = Output_Of(
         "/usr/bin/python3 -c \"import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
         "print(len(a.fixes), len(a.errors))\nfor e in a.fixes + a.errors: print(e.code, e.message)\" '" +
         Sheet("DWG", n, "dwg") + "' 2>&1");
-    EXPECT_EQ(said, "0 0\n") << "sheet " << n;
-  }
+    EXPECT_EQ(said, "0 0\n");
+  });
 }
 
 }  // namespace

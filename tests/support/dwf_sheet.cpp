@@ -93,11 +93,11 @@ Dwf_Sheet Read_Dwf(const std::string& dwf, int dpi, const std::string& lines_png
                fills = Read_Page_Picture(fills_png, dpi, sheet.paper_height_mm);
   if (!printed.Loaded() || !lines.Loaded() || !fills.Loaded())
     return ::testing::AssertionFailure() << "a picture is missing: " << printed.said;
-  const double paper_width = printed.width * 25.4 / dpi;
-  if (std::fabs(sheet.paper_width_mm - paper_width) > 0.5 ||
+  if (std::fabs(sheet.paper_width_mm - printed.paper_width_mm) > 0.1 ||
       std::fabs(sheet.paper_height_mm - printed.paper_height_mm) > 0.1)
     return ::testing::AssertionFailure() << "paper " << sheet.paper_width_mm << " x " << sheet.paper_height_mm
-                                         << " mm, the PDF's " << paper_width << " x " << printed.paper_height_mm;
+                                         << " mm, the PDF's " << printed.paper_width_mm << " x "
+                                         << printed.paper_height_mm;
   const double on_lines = Ink_Found(lines, printed, 1), on_fills = Ink_Found(fills, printed, 1);
   if (on_lines < 0.99 || (on_fills < 0.99 && sheet.contour_sets > 0))
     return ::testing::AssertionFailure() << "of the DWF's ink, lines " << on_lines << " and fills " << on_fills

@@ -79,6 +79,7 @@ Page_Picture Draw_Plt_With_Hp2xx(const std::string& plt, const std::string& png,
   const std::string said =
       Command_Output("hp2xx -t -m png -d " + std::to_string(dpi) + " -f " + Quoted(png) + " " + Quoted(plt) + " 2>&1");
   Page_Picture picture = Read_Page_Picture(png, dpi, paper_height_mm);
+  picture.paper_width_mm = paper_width_mm;
   picture.said = said;
   // hp2xx widens the picture alike on both sides.
   picture.margin_left = (picture.width - paper_width_mm * dpi / kMmPerInch) / 2;
@@ -94,6 +95,7 @@ Page_Picture Draw_Pdf_With_Poppler(const std::string& pdf, const std::string& pn
   const std::string said = Command_Output("pdftoppm -f 1 -l 1 -singlefile -png -r " + std::to_string(dpi) + " " +
                                           Quoted(pdf) + " " + Quoted(png_stem) + " 2>&1");
   Page_Picture picture = Read_Page_Picture(png_stem + ".png", dpi, height * kMmPerInch / 72);
+  picture.paper_width_mm = width * kMmPerInch / 72;
   picture.said = info + said;
   return picture;
 }

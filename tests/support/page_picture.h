@@ -17,7 +17,7 @@ struct Page_Picture {
   int width = 0, height = 0;
   std::vector<std::uint8_t> ink;  // row by row from the top: 1 where the pixel is darker than light grey
   double dpi = 0;
-  double paper_height_mm = 0;
+  double paper_width_mm = 0, paper_height_mm = 0;
   // Pixels the picture holds left of the paper and above it (hp2xx widens its picture by its widest pen).
   double margin_left = 0, margin_top = 0;
   std::string said;  // what the drawing program printed
