@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -61,6 +62,7 @@ std::wstring Merge_Sheets(const std::vector<Merge_Sheet>& sheets, const std::wst
     QPDFObjectHandle outlines = merged.makeIndirectObject(QPDFObjectHandle::newDictionary());
     outlines.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
     QPDFObjectHandle previous;
+    PDFVersion highest;
     for (const Merge_Sheet& sheet : sheets) {
       const std::string path = win::To_Host_Path(sheet.path);
       if (!Is_File(path)) return L"找不到图纸文件 " + sheet.path;
@@ -70,6 +72,7 @@ std::wstring Merge_Sheets(const std::vector<Merge_Sheet>& sheets, const std::wst
       source->processFile(path.c_str());
       std::vector<QPDFPageObjectHelper> sheet_pages = QPDFPageDocumentHelper(*source).getAllPages();
       if (sheet_pages.empty()) return L"图纸文件没有页面：" + sheet.path;
+      if (highest < source->getVersionAsPDFVersion()) highest = source->getVersionAsPDFVersion();
       for (QPDFPageObjectHelper& page : sheet_pages) pages.addPage(page, false);
       // The bookmark points at the sheet's first page as the merged file holds it.
       const std::vector<QPDFPageObjectHelper> now = pages.getAllPages();
@@ -96,6 +99,8 @@ std::wstring Merge_Sheets(const std::vector<Merge_Sheet>& sheets, const std::wst
     root.replaceKey("/Outlines", outlines);
     root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
     QPDFWriter writer(merged, part.c_str());
+    // The merged file says the highest version of its sheets: their pages may use what that version brought.
+    writer.setMinimumPDFVersion(highest);
     writer.write();
   } catch (const std::exception& e) {
     ::unlink(part.c_str());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/page_picture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -122,9 +123,18 @@ TEST_F(Batch_Paper, PltModeAsksForTheFolderAndWritesOneHpglFilePerFrame) {
                        "@click 1\n@folder " + folder + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   for (int n = 1; n <= 3; ++n) {
-    const std::string plt = test_support::Read_File(folder + "/plan_" + std::to_string(n) + ".plt");
-    EXPECT_EQ(plt.rfind("\x1B%-12345X", 0), 0u) << n;
-    EXPECT_NE(plt.find("IN;"), std::string::npos) << n;
+    const std::string path = folder + "/plan_" + std::to_string(n) + ".plt";
+    const std::string plt = test_support::Read_File(path);
+    // A PJL job of HPGL/2 whose frame letter is drawn, not labelled; hp2xx reads it and draws the sheet.
+    EXPECT_EQ(plt.rfind("\x1B%-12345X@PJL ENTER LANGUAGE=HPGL2\r\nIN;", 0), 0u) << n;
+    ASSERT_GE(plt.size(), 9u);
+    EXPECT_EQ(plt.substr(plt.size() - 9), "\x1B%-12345X") << n;
+    EXPECT_EQ(plt.find(";LB"), std::string::npos) << n;
+    const test_support::Page_Picture drawn =
+        test_support::Draw_Plt_With_Hp2xx(path, work_.path() + "/drawn.png", 50, 297, 210);
+    EXPECT_EQ(drawn.said.find("overflow"), std::string::npos) << drawn.said;
+    // The frame alone, once round the sheet at 50 dpi, is some 1,900 pixels of ink.
+    EXPECT_GT(std::count(drawn.ink.begin(), drawn.ink.end(), 1), 1500) << n << drawn.said;
   }
   EXPECT_FALSE(test_support::File_Exists(folder + "/plan_4.plt"));
   EXPECT_NE(run.out.find("[选择文件夹 请选择放置PLT文件的目录："), std::string::npos) << run.out;

@@ -299,10 +299,11 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
   };
   const Case cases[] = {
       {0, "pdf", 0, "", "%PDF-", "%%EOF\n", "pdfinfo", " 1190.55 x 841.89 pts"},
-      {1, "dwf", 1, "DWF", "(DWF V00.30)\n", "(EndOfDWF)\n", nullptr, "\n(Paper 42000 29700)\n"},
+      {1, "dwf", 1, "DWF", "(DWF V06.00)\n", "(EndOfDWF)\n", nullptr, "\n(PlotInfo show 0 mm 420 297 0,0 420,297 "},
       {2, "jpg", 2, nullptr, "\xFF\xD8\xFF", "\xFF\xD9", "file", "3308x2339"},
       {3, "png", 1, "PNG", "\x89PNG\r\n\x1A\n", "IEND\xAE\x42\x60\x82", "file", "3308 x 2339"},
-      {4, "plt", 2, nullptr, "\x1B%-12345XIN;", "PG;\n", nullptr, "IN;PS16800,11880;"},
+      {4, "plt", 2, nullptr, "\x1B%-12345X@PJL ENTER LANGUAGE=HPGL2\r\nIN;", "PG;\n\x1B%-12345X", nullptr,
+       "IN;PS16800,11880;"},
       {5, "eps", 1, "EPS", "%!PS-Adobe-3.0 EPSF-3.0\n", "%%EOF\n", nullptr, "\n%%BoundingBox: 0 0 1191 842\n"},
   };
   for (const Case& c : cases) {

@@ -80,6 +80,13 @@ std::string Page_Text(const std::string& pdf, int page) {
   return Output_Of("pdftotext -enc UTF-8 -f " + n + " -l " + n + " '" + pdf + "' -");
 }
 
+// The version a PDF's header gives, as poppler reads it.
+std::string Pdf_Version(const std::string& pdf) {
+  const std::string info = Output_Of("pdfinfo '" + pdf + "' 2>/dev/null");
+  const std::size_t at = info.find("PDF version:");
+  return at == std::string::npos ? "" : info.substr(info.find_first_not_of(' ', at + 12), 3);
+}
+
 // The titles of the top-level bookmarks, read with libqpdf.
 std::vector<std::string> Bookmarks(const std::string& pdf) {
   QPDF file;
@@ -188,6 +195,9 @@ TEST_F(Gcadhost_Pdf_Merge, SevenSheetsBecomeOnePdfInListOrderWithABookmarkEach) 
   for (int k = 1; k <= 7; ++k) names.push_back("community_centre0" + std::to_string(k));
   EXPECT_EQ(Bookmarks(target), names);
   EXPECT_EQ(Output_Of("qpdf --check '" + target + "' >/dev/null 2>&1; echo $?"), "0\n");
+  // The version of its sheets.
+  EXPECT_EQ(Pdf_Version(Temp_Folder_Path() + "/1.pdf"), "1.5");
+  EXPECT_EQ(Pdf_Version(target), "1.5");
 
   // Not loaded yet: the command is unknown, the module is loaded from the plug-in folder, the command merges.
   const std::size_t unknown = run.out.find(kUnknown_Merge);
@@ -290,6 +300,26 @@ TEST_F(Gcadhost_Pdf_Merge, WithoutTheLoaderQmg2MergesFromItsLists) {
   EXPECT_NE(again.out.find(kMerge_Error), std::string::npos) << again.out;
   EXPECT_EQ(again.out.find("Qmg2:"), std::string::npos) << again.out;
   EXPECT_FALSE(File_Exists(blocked));
+}
+
+// Sheets of different versions merge into a file of the highest: a reader then knows what the pages may use.
+TEST_F(Gcadhost_Pdf_Merge, TheMergedFileSaysTheHighestVersionOfItsSheets) {
+  const auto run = Run(kTwo_Sheets + "@set 863 0\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::string first = work / "PDF/community_centre01.pdf", second = work / "newer.pdf";
+  ASSERT_EQ(Output_Of("qpdf --min-version=1.7 '" + work / "PDF/community_centre02.pdf" + "' '" + second + "'; echo $?"),
+            "0\n");
+  ASSERT_EQ(Pdf_Version(first), "1.5");
+  ASSERT_EQ(Pdf_Version(second), "1.7");
+  const std::string target = work / "merged.pdf";
+  Write_File(e2e::Data_File(prefix.path(), "plot2.tm"), "\xEF\xBB\xBF" + Windows_Path(target) + "\r\n2\r\n" +
+                                                            Windows_Path(first) + "\r\none\r\n" +
+                                                            Windows_Path(second) + "\r\ntwo\r\n");
+  const std::string merged = Output_Of("cd '" + std::string(SIBLINGS_DIR) + "' && GCADHOST_PREFIX='" + prefix.path() +
+                                       "' GCADHOST_USER=gcad ./Qmg2.exe 2>&1");
+  EXPECT_EQ(merged, "Qmg2: 2 张图纸已合并为 " + Windows_Path(target) + "\n");
+  EXPECT_EQ(Page_Count(target), 2);
+  EXPECT_EQ(Pdf_Version(target), "1.7");
 }
 
 // No support file in either folder: nothing is merged and nothing else is tried.

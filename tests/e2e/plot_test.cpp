@@ -170,14 +170,15 @@ TEST_F(Plot_E2e, EveryDeviceKindWritesExactlyTheNamedFileOfTheFrame) {
       EXPECT_EQ(text.find("名"), std::string::npos) << text;
       EXPECT_EQ(text.find("代"), std::string::npos) << text;
     } else if (type == "DWF") {
-      EXPECT_EQ(bytes.rfind("(DWF V00.30)", 0), 0u);
-      EXPECT_NE(bytes.find("\n(Paper 42000 29700)\n"), std::string::npos) << bytes.substr(0, 100);  // 0.01 mm
+      EXPECT_EQ(bytes.rfind("(DWF V06.00)", 0), 0u);
+      EXPECT_NE(bytes.find("\n(PlotInfo show 0 mm 420 297 0,0 420,297 "), std::string::npos) << bytes.substr(0, 200);
       EXPECT_NE(bytes.find("INSIDEFRAME"), std::string::npos);
     } else if (type == "PLT") {
       // A3 across in plotter units of 0.025 mm. The window, 297 x 420 units, fits the paper's height at 297/420
       // mm a unit, centred 104.99 mm from the left: the inner frame's left edge (x 25, from y 410 down to 10) and
       // the red line (y 100, x 60 to 200) land here.
-      EXPECT_EQ(bytes.rfind("\x1B%-12345XIN;PS16800,11880;", 0), 0u) << bytes.substr(0, 100);
+      EXPECT_EQ(bytes.rfind("\x1B%-12345X@PJL ENTER LANGUAGE=HPGL2\r\nIN;PS16800,11880;", 0), 0u)
+          << bytes.substr(0, 100);
       const std::size_t edge = bytes.find("PU4907,11597;PD4907,283;");
       const std::size_t red = bytes.find("PU5897,2829;PD9857,2829;");
       ASSERT_NE(edge, std::string::npos) << bytes;

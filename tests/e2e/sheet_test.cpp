@@ -29,7 +29,7 @@ TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
   };
   const Case cases[] = {
       {0, "pdf", "pdfinfo", " 1190.55 x 841.89 pts"},  // points
-      {1, "dwf", nullptr, "\n(Paper 42000 29700)\n"},                   // hundredths of a millimetre
+      {1, "dwf", "/usr/bin/python3 " TESTS_SUPPORT_DIR "/dwf_reader.py", "\npaper\t420.00\t297.00\n"},  // millimetres
       {2, "jpg", "file", "3308x2339"},                                  // pixels at 200 dpi
       {3, "png", "file", "3308 x 2339"},
       {4, "plt", nullptr, "IN;PS16800,11880;"},                          // plotter units of 0.025 mm

@@ -1,5 +1,6 @@
 #include "gcad/db/gcdb_fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -679,7 +680,7 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
   Done_Bits done(ix.fields.size());
   const std::size_t startSize = out.size();
   bool anyMarker = false, handleDone = false, ownerDone = false, inBrace = false, skipBrace = false;
-  bool xdictWritten = false, reactorsBrace = false;
+  bool xdictWritten = false, reactorsBrace = false, ownerKept = false;
   int sub = -1;
   std::wstring brace;
   const GcDbObjectId xdict = o->extensionDictionary();
@@ -736,6 +737,7 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
       out.push_back(GcDbGroup::Handle(g.code, o->getDbHandle()));
       continue;
     }
+    ownerKept = ownerKept || g.code == 330;
     if (!anyMarker && g.code == 330 && !ownerDone) {
       ownerDone = true;
       xdictBrace();
@@ -773,5 +775,12 @@ void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release
     b.push_back(GcDbGroup::Handle(360, xdict.handle()));
     b.push_back(GcDbGroup::Text(102, L"}"));
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(startSize + 1), b.begin(), b.end());
+  }
+  // An object kept as groups without its owner's (the host's default styles are made so) still names its owner,
+  // before its first subclass marker as every object does.
+  if (!ownerKept && release >= 1012 && !o->ownerId().isNull()) {
+    auto marker = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(startSize), out.end(),
+                               [](const GcDbGroup& g) { return g.code == 100; });
+    out.insert(marker, GcDbGroup::Handle(330, o->ownerId().handle()));
   }
 }

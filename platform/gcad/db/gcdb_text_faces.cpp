@@ -216,6 +216,7 @@ class Face_Table {
     face.synthetic_italic = fake_italic;
     FT_Face ft = nullptr;
     if (Library() == nullptr || FT_New_Face(library_, path.c_str(), index, &ft) != 0) ft = nullptr;
+    if (ft != nullptr && ft->family_name != nullptr) face.family = ft->family_name;
     if (ft != nullptr && ft->units_per_EM > 0) {
       face.units_per_em = ft->units_per_EM;
       auto ink = [&](FT_ULong c, double& top, double& bottom) {

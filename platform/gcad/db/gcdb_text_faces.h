@@ -26,6 +26,7 @@ double Shx_Cell(wchar_t c);
 // An installed face, read once for the process.
 struct Face {
   std::string path;
+  std::string family;             // the family the file names itself by
   int index = 0;                  // the face in a collection
   unsigned units_per_em = 1000;
   double cap_height = 0.7;        // the capitals' height per em (its 'H')

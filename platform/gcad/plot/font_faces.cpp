@@ -100,7 +100,8 @@ std::vector<Placed_Run> Place_Text(const Text_Item& text) {
 
 Path Text_Outlines(const Text_Item& text, double tolerance_mm) {
   Path out;
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  // Unbounded: cairo drops glyphs that lie outside a bounded surface before it makes their paths.
+  cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
   cairo_t* cr = cairo_create(scratch);
   cairo_set_tolerance(cr, tolerance_mm > 0 ? tolerance_mm : 0.01);
   cairo_font_options_t* options = cairo_font_options_create();

@@ -1,19 +1,25 @@
-// The PLT driver: HPGL/2 text in plotter units of 0.025 mm; pens are defined the first time they are used.
+// The PLT driver: HPGL/2 text in plotter units of 0.025 mm; pens are defined the first time they are used, texts
+// are drawn as their glyphs' outlines.
 #include <cmath>
 #include <map>
 #include <utility>
 
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/number_encoder.h"
+#include "gcad/plot/font_faces.h"
 #include "gcad/plot/whole_file.h"
-#include "win/code_page.h"
 
 namespace gcad_plot {
 
 namespace {
 
 constexpr double kUnitsPerMm = 40;
+// The universal exit that opens and closes a job; a PJL command names the language of what it holds.
+constexpr const char* kUniversalExit = "\x1B%-12345X";
+constexpr const char* kEnterHpgl2 = "@PJL ENTER LANGUAGE=HPGL2\r\n";
 constexpr double kPi = 3.14159265358979323846;
+// Glyph curves become lines within one plotter unit.
+constexpr double kGlyphTolerance_Mm = 1 / kUnitsPerMm;
 
 std::string Units(double mm) { return Encode_Number(mm * kUnitsPerMm, 0); }
 std::string Xy(Paper_Point p) { return Units(p.x) + "," + Units(p.y); }
@@ -24,7 +30,7 @@ class Plt_Device final : public Device {
 
  private:
   void Do_Begin_Page(const Page& page) override {
-    if (pages_++ == 0) out_ += "\x1B%-12345X";  // a universal exit first, as spooled HPGL/2 jobs begin
+    if (pages_++ == 0) out_ = std::string(kUniversalExit) + kEnterHpgl2;
     out_ += "IN;PS" + Units(page.Width_Mm()) + "," + Units(page.Height_Mm()) + ";RO0;NP256;TR0;";
     pens_.clear();
     current_pen_ = 0;
@@ -32,7 +38,9 @@ class Plt_Device final : public Device {
   }
   void Do_End_Page() override { out_ += "PU;SP0;PG;\n"; }
 
-  void Do_Set_Pen(const Pen& pen) override {
+  void Do_Set_Pen(const Pen& pen) override { Select_Pen(pen); }
+
+  void Select_Pen(const Pen& pen) {
     const auto key = std::make_pair(pen.colour, pen.lineweight_mm);
     auto found = pens_.find(key);
     int number;
@@ -90,24 +98,29 @@ class Plt_Device final : public Device {
 
   void Do_Stroke(const Path& path) override { Trace(path, false); }
 
+  // Fills and glyph edges are drawn with the thinnest pen of the colour: a plotter's pen runs half its width
+  // beyond the edge it follows, and the area would grow by it.
   void Do_Fill(const Path& path, Fill_Rule rule) override {
+    const Pen pen = Current_Pen();
+    Select_Pen({pen.colour, 0});
     out_ += "PM0;";
     Trace(path, true);
     out_ += rule == Fill_Rule::Even_Odd ? "PM2;FP0;" : "PM2;FP1;";
+    Select_Pen(pen);
   }
 
+  // Labels would need a character set and a font of the plotter's own; outlines look the same on every plotter,
+  // as the host's drivers send texts.
   void Do_Text(const Text_Item& text) override {
-    // Label text goes in the system's code page; control characters would end or break the label.
-    std::wstring clean;
-    for (wchar_t c : text.text)
-      if (c >= 0x20) clean += c;
-    const double h = text.height_mm;
-    out_ += "SI" + Encode_Number(0.75 * h * text.width_factor / 10, 4) + "," + Encode_Number(h / 10, 4) + ";DI" +
-            Encode_Number(std::cos(text.rotation), 6) + "," + Encode_Number(std::sin(text.rotation), 6) + ";LO1;PU" +
-            Xy(text.position) + ";LB" + win::Wide_To_Ansi(clean) + "\x03;";
+    const Path outlines = Text_Outlines(text, kGlyphTolerance_Mm);
+    if (outlines.Empty()) return;
+    const Pen pen = Current_Pen();
+    Select_Pen({pen.colour, 0});
+    Trace(outlines, false);
+    Select_Pen(pen);
   }
 
-  Status Do_Finish() override { return Write_Whole_File(path_, out_); }
+  Status Do_Finish() override { return Write_Whole_File(path_, out_ + kUniversalExit); }
 
   std::string path_;
   std::string out_;

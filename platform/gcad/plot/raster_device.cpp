@@ -1,4 +1,6 @@
 // The raster drivers: the page is rendered by cairo into pixels and written as PNG or JPEG.
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -9,6 +11,7 @@
 
 #include "gcad/plot/cairo_device.h"
 #include "gcad/plot/device_registry.h"
+#include "gcad/plot/png_resolution.h"
 #include "gcad/plot/whole_file.h"
 
 namespace gcad_plot {
@@ -33,7 +36,7 @@ struct Jpeg_Errors {
 void Jpeg_Fail(j_common_ptr info) { std::longjmp(reinterpret_cast<Jpeg_Errors*>(info->err)->escape, 1); }
 
 // Only plain C objects live in this frame, so leaving it by longjmp skips no destructor.
-bool Encode_Jpeg(cairo_surface_t* surface, unsigned char** out, unsigned long* size, unsigned char* row) {
+bool Encode_Jpeg(cairo_surface_t* surface, double dpi, unsigned char** out, unsigned long* size, unsigned char* row) {
   jpeg_compress_struct info;
   Jpeg_Errors errors;
   info.err = jpeg_std_error(&errors.manager);
@@ -50,6 +53,9 @@ bool Encode_Jpeg(cairo_surface_t* surface, unsigned char** out, unsigned long* s
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
+  // The JFIF header records the plot's resolution, so that other programs lay the sheet out at its size.
+  info.density_unit = 1;
+  info.X_density = info.Y_density = static_cast<UINT16>(std::clamp(std::lround(dpi), 1L, 65535L));
   jpeg_start_compress(&info, TRUE);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -104,11 +110,12 @@ class Raster_Device final : public Cairo_Device {
     if (encoding_ == Encoding::Png) {
       if (cairo_surface_write_to_png_stream(Surface(), &Append, &bytes) != CAIRO_STATUS_SUCCESS)
         return Status(Plot_Error::Render_Failed, L"cannot encode the PNG picture");
+      Record_Png_Resolution(bytes, dpi_);
     } else {
       unsigned char* out = nullptr;
       unsigned long size = 0;
       std::string row(static_cast<std::size_t>(cairo_image_surface_get_width(Surface())) * 3, '\0');
-      const bool ok = Encode_Jpeg(Surface(), &out, &size, reinterpret_cast<unsigned char*>(row.data()));
+      const bool ok = Encode_Jpeg(Surface(), dpi_, &out, &size, reinterpret_cast<unsigned char*>(row.data()));
       if (ok) bytes.assign(reinterpret_cast<const char*>(out), size);
       std::free(out);
       if (!ok) return Status(Plot_Error::Render_Failed, L"cannot encode the JPEG picture");

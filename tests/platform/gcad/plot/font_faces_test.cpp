@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace gcad_plot {
 namespace {
@@ -60,6 +62,96 @@ TEST(Font_Faces, OutlinesAreClosedFiguresAsTallAsTheCapitals) {
       EXPECT_NEAR(low, 20, 0.01);
     }
   }
+}
+
+struct Box {
+  double left = std::numeric_limits<double>::max(), bottom = left;
+  double right = -left, top = -left;
+};
+
+Box Box_Of(const Path& path) {
+  Box b;
+  for (const Path_Step& s : path.Steps()) {
+    b.left = std::min(b.left, s.to.x), b.right = std::max(b.right, s.to.x);
+    b.bottom = std::min(b.bottom, s.to.y), b.top = std::max(b.top, s.to.y);
+  }
+  return b;
+}
+
+Text_Item Arial(Paper_Point at, double height, double rotation, const wchar_t* text, double advance = 0) {
+  Text_Item item;
+  item.position = at;
+  item.height_mm = height;
+  item.rotation = rotation;
+  item.face = L"arial.ttf";
+  item.truetype = true;
+  item.text = text;
+  item.advance_mm = advance;
+  return item;
+}
+
+TEST(Font_Faces, OutlinesTakeTheDrawingsWidthAndTurnWithTheText) {
+  const Path wide = Text_Outlines(Arial({0, 0}, 5, 0, L"HH", 40), 0.025);
+  EXPECT_NEAR(Box_Of(wide).right, 40, 3);  // the last stem ends its glyph's side bearing before the advance
+  EXPECT_GT(Box_Of(wide).right, 36);
+  // A quarter turn: the run goes up the page from its start, the capitals reach to the left.
+  const Path up = Text_Outlines(Arial({100, 100}, 5, 3.14159265358979323846 / 2, L"HH", 40), 0.025);
+  const Box b = Box_Of(up);
+  EXPECT_NEAR(b.right, 100, 0.05);
+  EXPECT_NEAR(b.left, 95, 0.05);
+  EXPECT_GT(b.top, 136);
+  EXPECT_LT(b.top, 140.01);
+  EXPECT_GT(b.bottom, 100);
+  EXPECT_TRUE(Text_Outlines(Arial({0, 0}, 3.5, 0, L"   "), 0.025).Empty());
+}
+
+// Wherever the text stands on the sheet: a page is larger than any surface the outlines are made on.
+TEST(Font_Faces, OutlinesFarFromThePapersCornerAreTheSameFigures) {
+  Text_Item near_corner = Arial({10, 20}, 7, 0, L"设计 H");
+  near_corner.face = L"hztxt.shx";
+  near_corner.truetype = false;
+  Text_Item far = near_corner;
+  far.position = {820, 580};
+  const Path a = Text_Outlines(near_corner, 0.025), b = Text_Outlines(far, 0.025);
+  ASSERT_FALSE(a.Empty());
+  ASSERT_EQ(a.Steps().size(), b.Steps().size());
+  EXPECT_NEAR(Box_Of(b).left - Box_Of(a).left, 810, 1e-6);
+  EXPECT_NEAR(Box_Of(b).top - Box_Of(a).top, 560, 1e-6);
+}
+
+double Distance_To_Segment(Paper_Point p, Paper_Point a, Paper_Point b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// The curves are cut finer for a finer tolerance, and the coarse cut stays within its tolerance of the curve:
+// every point of the fine cut (all on the curve) lies that close to the coarse outline.
+TEST(Font_Faces, OutlineCurvesAreCutWithinTheTolerance) {
+  const Text_Item o = Arial({0, 0}, 50, 0, L"O");
+  const Path coarse = Text_Outlines(o, 0.5), fine = Text_Outlines(o, 0.01);
+  EXPECT_GT(fine.Steps().size(), 2 * coarse.Steps().size());
+  for (const Path_Step& f : fine.Steps()) {
+    double nearest = std::numeric_limits<double>::max();
+    const std::vector<Path_Step>& steps = coarse.Steps();
+    for (std::size_t k = 1; k < steps.size(); ++k)
+      if (steps[k].kind == Path_Step::Kind::Line)
+        nearest = std::min(nearest, Distance_To_Segment(f.to, steps[k - 1].to, steps[k].to));
+    EXPECT_LT(nearest, 0.5 + 0.01);
+  }
+}
+
+// What a format that names its fonts writes: the family the face file names itself by.
+TEST(Font_Faces, EachRunNamesTheFamilyOfItsFace) {
+  const std::vector<Placed_Run> latin = Place_Text(Arial({0, 0}, 7.3, 0, L"Plan"));
+  ASSERT_EQ(latin.size(), 1u);
+  EXPECT_EQ(gcdb_text::Face_Numbered(latin[0].face).family, "DejaVu Sans");
+  Text_Item chinese = Arial({0, 0}, 3.5, 0, L"设计");
+  chinese.face = L"hztxt.shx";
+  chinese.truetype = false;
+  const std::vector<Placed_Run> runs = Place_Text(chinese);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(gcdb_text::Face_Numbered(runs[0].face).family, "WenQuanYi Micro Hei");
 }
 
 }  // namespace

@@ -165,13 +165,13 @@ TEST(Plot_Drivers, Vector_Text_Formats_Hold_The_Frame_And_Text) {
     const wchar_t* driver;
     std::vector<std::string> wanted;
   } cases[] = {
-      // The frame's corners in plotter units of 0.025 mm, the label and the arc command.
+      // The frame's corners in plotter units of 0.025 mm, the red text's outline pen and the arc command.
       {L"plt",
        {"IN;PS16800,11880;", "PU400,400;PD16400,400;PD16400,11480;PD400,11480;PD400,400;", "AA2000,2000,360;",
-        "LBSHEET-INSIDE", "PM0;", "PG;"}},
+        ",255,0,0;PW0,", "PM0;", "PG;"}},
       {L"dwf",
-       {"(DWF V00.30)\n", "P 5 1000,1000 41000,1000 41000,28700 1000,28700 1000,1000\n", "\"SHEET-INSIDE 图框\"",
-        "C 255,0,0,255\n", "(EndOfDWF)\n"}},
+       {"(DWF V06.00)\n", "P 5 1000,1000 41000,1000 41000,28700 1000,28700 1000,1000\n", "(Text 3000,14850 \"SHEET-INSIDE\")",
+        "(Color 255,0,0,255)\n", "(EndOfDWF)\n"}},
       {L"eps", {"%!PS-Adobe-3.0 EPSF-3.0", "%%BoundingBox: 0 0 1191 842"}},
   };
   for (const Case& c : cases) {
