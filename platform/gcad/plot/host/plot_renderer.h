@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "gcad/gi/gcgi.h"
+#include "gdi/picture_decoding.h"
 #include "gcad/plot/host/paper_clip.h"
 #include "gcad/plot/host/polygon_clip.h"
 #include "gcad/db/gcdb_spatial_index.h"
@@ -89,13 +93,16 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   bool Ready();
   Paper_Point To_Paper(const GcGePoint3d& p) const;
   const Linetype_Look& Linetype_Of(GcDbStub* linetype);
-  // A picture file read once a sheet; not loaded when it is missing or not a picture.
-  struct Picture {
-    bool loaded = false;
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> argb;
+  // A picture file decoded once a sheet for each part and size asked of it; a fault is written once a file.
+  struct Picture_Key {
+    std::wstring file;
+    double left, top, right, bottom, across, down;
+    bool operator<(const Picture_Key& o) const {
+      return std::tie(file, left, top, right, bottom, across, down) <
+             std::tie(o.file, o.left, o.top, o.right, o.bottom, o.across, o.down);
+    }
   };
-  const Picture& Picture_Of(const std::wstring& file);
+  const gdi::Decoded_Picture& Picture_Of(const std::wstring& file, const gdi::Picture_Request& request);
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
@@ -136,7 +143,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   std::vector<Clip_Polygon> clips_;  // boundaries of clipped references being drawn, outermost first, on paper
   std::unordered_map<GcDbStub*, Layer_Look> layers_;
   std::unordered_map<GcDbStub*, Linetype_Look> linetypes_;
-  std::unordered_map<std::wstring, Picture> pictures_;
+  std::map<Picture_Key, gdi::Decoded_Picture> pictures_;
+  std::set<std::wstring> pictures_reported_;
   double global_ltscale_ = 1.0;     // LTSCALE of the drawing being plotted
   bool paper_ltscale_ = true;       // PSLTSCALE: viewports draw dashes at paper-space size
   double dash_unit_ = 1.0;          // drawing units of a dash per unit of the current model space
