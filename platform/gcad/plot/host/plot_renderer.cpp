@@ -362,7 +362,8 @@ const gdi::Decoded_Picture& Plot_Renderer::Picture_Of(const std::wstring& file, 
   return pictures_.emplace(std::move(key), std::move(picture)).first->second;
 }
 
-bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
+bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+                          const std::vector<GcGePoint3d>& boundary) {
   if (!Ready()) return true;
   Image_Item item;
   item.origin = To_Paper(origin);
@@ -374,20 +375,32 @@ bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, c
       left_out_ = true;
       return true;
     }
+  // The picture's own boundary cuts it as a clipped reference's does, while its pixels are decoded and kept.
+  Clip_Polygon own;
+  for (const GcGePoint3d& p : boundary) own.points.push_back(To_Paper(p));
+  const bool clipped = own.points.size() >= 3;
+  if (clipped) clips_.push_back(std::move(own));
+  const bool read = Draw_Picture(file, item);
+  if (clipped) clips_.pop_back();
+  // The frame follows IMAGEFRAME and runs along the boundary; a picture that cannot be read shows where it would be.
+  if (settings_.image_frame || !read) {
+    const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
+    const bool filled = filled_;
+    filled_ = false;
+    if (boundary.size() >= 2) polygon(static_cast<std::uint32_t>(boundary.size()), boundary.data());
+    else polygon(4, corners);
+    filled_ = filled;
+  }
+  return true;
+}
+
+bool Plot_Renderer::Draw_Picture(const std::wstring& file, Image_Item& item) {
   // Only the part inside the window is decoded, at the device's resolution.
   gdi::Picture_Request request;
   const bool shown = Shown_Part(item, clip_, clips_, device_.Picture_Dpi(), request);
   const gdi::Decoded_Picture* picture = shown ? &Picture_Of(file, request) : nullptr;
-  const bool decoded = picture != nullptr && picture->Decoded();
-  // The frame follows IMAGEFRAME; a picture that cannot be read shows where it would be.
-  if (settings_.image_frame || (shown && !decoded)) {
-    const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
-    const bool filled = filled_;
-    filled_ = false;
-    polygon(4, corners);
-    filled_ = filled;
-  }
-  if (!decoded || Given_Up()) return true;
+  if (picture == nullptr || Given_Up()) return true;
+  if (!picture->Decoded()) return false;
   // The item spans the part decoded, not the whole picture.
   const gdi::Pixel_Part& part = picture->part;
   const double x0 = static_cast<double>(part.x) / picture->file_width;

@@ -103,6 +103,9 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     }
   };
   const gdi::Decoded_Picture& Picture_Of(const std::wstring& file, const gdi::Picture_Request& request);
+  // The part of the picture the window and the clip boundaries in force show; false when some of it shows but
+  // the file cannot be read.
+  [[nodiscard]] bool Draw_Picture(const std::wstring& file, Image_Item& item);
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
@@ -127,7 +130,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
                    double sweepAngle) override;
   bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction, const wchar_t* text,
             const GcGiTextStyle& style) override;
-  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override;
+  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+             const std::vector<GcGePoint3d>& boundary) override;
   bool pushModelTransform(const GcGeMatrix3d& matrix) override;
   bool popModelTransform() override;
   bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) override;

@@ -126,7 +126,8 @@ TEST_F(Picture_Test, APicturePastThePixelLimitPlotsItsFrameAndNamesTheFile) {
   win::Transcript_Clear();
   const auto lines = Record(0, 0, 100, 100, 100, 100, 200);
   EXPECT_EQ(Count(lines, "image"), 0);
-  EXPECT_EQ(With(lines, "stroke"), std::vector<std::string>{"stroke M10,10 L30,10 L30,20 L10,20 Z"});
+  // The frame runs along the clip boundary, which starts at the picture's top-left corner.
+  EXPECT_EQ(With(lines, "stroke"), std::vector<std::string>{"stroke M10,20 L30,20 L30,10 L10,10 Z"});
   const std::wstring said = win::Transcript_Text();
   EXPECT_NE(said.find(L"huge.png 有 30000 × 30000 像素，超过 500000000 像素或一边 100000 像素，只打印其边框。"),
             std::wstring::npos)
@@ -140,7 +141,7 @@ TEST_F(Picture_Test, AMissingPictureFilePlotsItsFrameAndSaysSoOnce) {
   const auto lines = Record(0, 0, 100, 100, 100, 100);
   EXPECT_EQ(Count(lines, "image"), 0);
   EXPECT_EQ(With(lines, "stroke"),
-            (std::vector<std::string>{"stroke M10,10 L30,10 L30,20 L10,20 Z", "stroke M10,40 L30,40 L30,50 L10,50 Z"}));
+            (std::vector<std::string>{"stroke M10,20 L30,20 L30,10 L10,10 Z", "stroke M10,50 L30,50 L30,40 L10,40 Z"}));
   const std::wstring said = win::Transcript_Text();
   const std::size_t first = said.find(L"gone.png");
   EXPECT_NE(first, std::wstring::npos) << win::Wide_To_Utf8(said);
