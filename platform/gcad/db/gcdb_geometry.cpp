@@ -2266,7 +2266,7 @@ bool GcDbRasterImage::worldDraw(GcGiWorldDraw* wd) const {
   GcGeVector3d u, v;
   getOrientation(o, u, v);
   // The clip boundary cuts the picture, and its frame runs along it.
-  return wd->geometry().image(def->sourceFileName(), o, u, v, World_Boundary());
+  return wd->geometry().image(def->activeFileName(), o, u, v, World_Boundary());
 }
 
 bool GcDbWipeout::worldDraw(GcGiWorldDraw* wd) const {

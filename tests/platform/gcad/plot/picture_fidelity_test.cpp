@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dxf/drawing_files.h"
+#include "gcad/host_services.h"
 #include "sheet_fixture.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -120,6 +122,48 @@ TEST_F(Picture_Fidelity, ClipBoundariesPlotTheRightWayUpWithTheFrameAlongThem) {
     ASSERT_TRUE(db) << c.what;
     plotted_ = db.get();
     for (const wchar_t* driver : {L"pdf", L"png"}) Check(driver, c.what, c.probes);
+    plotted_ = &db_;
+  }
+}
+
+// A picture named by a relative path, or by a full path that no longer holds it, is looked up as the host looks it
+// up: the saved path (a relative one from the drawing's folder), then its file name beside the drawing and in the
+// support folders. Found, it plots; found nowhere, its frame plots and the transcript names it as saved.
+TEST_F(Picture_Fidelity, APictureIsFoundByARelativePathBesideTheDrawingOrInTheSupportFolders) {
+  test_support::Use_As_Prefix(dir_);
+  const std::string support = win::To_Host_Path(gcad_host::Install_Folder() + L"\\Support");
+  struct Case {
+    const char* saved;  // as the drawing names the picture
+    std::string lies;   // where the file is
+    bool found;
+  };
+  const Case cases[] = {
+      {"q.png", dir_ / "dwg/q.png", true},
+      {".\\q.png", dir_ / "dwg/q.png", true},
+      {"..\\img\\q.png", dir_ / "img/q.png", true},
+      {"C:\\nowhere\\q.png", dir_ / "dwg/q.png", true},
+      {"D:\\elsewhere\\q.png", support + "/q.png", true},
+      {"..\\img\\q.png", dir_ / "other/q.png", false},
+  };
+  const std::string blue = Blue_Picture("blue.png");
+  for (const Case& c : cases) {
+    for (const std::string& old : {dir_ / "dwg/q.png", dir_ / "img/q.png", dir_ / "other/q.png", support + "/q.png"})
+      std::filesystem::remove(old);
+    std::filesystem::create_directories(std::filesystem::path(c.lies).parent_path());
+    std::filesystem::create_directories(dir_ / "dwg");
+    std::filesystem::copy_file(blue, c.lies);
+    auto db = Drawing(dir_ / "dwg/plan.dxf", c.saved, "");
+    ASSERT_TRUE(db) << c.saved;
+    plotted_ = db.get();
+    const std::vector<Probe> probes = {{"the picture's middle", 40, 40, 60, 60, Ink::Picture, c.found},
+                                       {"its frame's left edge", 9.5, 40, 10.5, 60, Ink::Frame, true}};
+    for (const wchar_t* driver : {L"pdf", L"png"}) {
+      win::Transcript_Clear();
+      Check(driver, c.saved, probes);
+      const bool said =
+          win::Transcript_Text().find(L"找不到图像文件 " + win::Utf8_To_Wide(c.saved) + L"，") != std::wstring::npos;
+      EXPECT_EQ(said, !c.found) << c.saved << ": " << win::Wide_To_Utf8(win::Transcript_Text());
+    }
     plotted_ = &db_;
   }
 }
