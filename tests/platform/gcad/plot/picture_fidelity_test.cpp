@@ -77,9 +77,11 @@ class Picture_Fidelity : public Sheet_Test {
     EXPECT_TRUE(db) << win::Wide_To_Utf8(error);
     return db;
   }
-  // Each probe on the sheet plotted by the driver, the window being the sheet's 100 x 100 mm.
-  void Check(const wchar_t* driver, const std::string& what, const std::vector<Probe>& probes) {
-    const Page_Image page = Plot(driver, 0, 0, 100, 100, 100, 100, 100);
+  // Each probe on the sheet plotted by the driver, the window being the 100 x 100 units from (x, y) on a sheet of
+  // 100 x 100 mm.
+  void Check(const wchar_t* driver, const std::string& what, const std::vector<Probe>& probes, double x = 0,
+             double y = 0) {
+    const Page_Image page = Plot(driver, x, y, x + 100, y + 100, 100, 100, 100);
     for (const Probe& probe : probes) {
       int inked = 0;
       for (int x = page.Px(probe.x1); x <= page.Px(probe.x2); ++x)
@@ -166,6 +168,23 @@ TEST_F(Picture_Fidelity, APictureIsFoundByARelativePathBesideTheDrawingOrInTheSu
     }
     plotted_ = &db_;
   }
+}
+
+// A public drawing names its picture ".\\image.jpg": copied with a picture of that name beside it (a PNG, read by
+// its content), the picture plots over its place, (510, 10) to (590, 90).
+TEST_F(Picture_Fidelity, ThePublicDrawingsPictureBesideItIsFound) {
+  std::filesystem::copy_file(std::string(GC_PUBLIC_DXF_DIR) + "/netdxf_sample.dxf", dir_ / "netdxf_sample.dxf");
+  std::filesystem::rename(Blue_Picture("blue.png"), dir_ / "image.jpg");
+  std::wstring error;
+  auto db = gcad_host::Open_Drawing(win::To_Windows_Path(dir_ / "netdxf_sample.dxf"), error);
+  ASSERT_TRUE(db) << win::Wide_To_Utf8(error);
+  plotted_ = db.get();
+  win::Transcript_Clear();
+  for (const wchar_t* driver : {L"pdf", L"png"})
+    Check(driver, "netdxf_sample.dxf", {{"the picture's middle", 40, 40, 60, 60, Ink::Picture, true}}, 500, 0);
+  EXPECT_EQ(win::Transcript_Text().find(L"找不到图像文件"), std::wstring::npos)
+      << win::Wide_To_Utf8(win::Transcript_Text());
+  plotted_ = &db_;
 }
 
 }  // namespace
