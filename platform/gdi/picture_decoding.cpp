@@ -9,16 +9,24 @@
 
 #include "gdi/picture_decoders.h"
 #include "gdi/picture_reduction.h"
+#include "gdi/recent_pictures.h"
 
 namespace gdi {
 namespace {
 
 class File_Source : public Picture_Source {
  public:
-  explicit File_Source(std::FILE* file) : file_(file) {
+  File_Source(std::FILE* file, const std::string& path) : file_(file) {
+    identity_.path = path;
     struct stat info {};
-    if (::fstat(::fileno(file), &info) == 0) size_ = static_cast<std::uint64_t>(info.st_size);
+    if (::fstat(::fileno(file), &info) != 0) return;
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    identity_.device = static_cast<std::uint64_t>(info.st_dev);
+    identity_.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity_.size = size_;
+    identity_.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
   }
+  const File_Identity& Identity() const { return identity_; }
   ~File_Source() override { std::fclose(file_); }
   File_Source(const File_Source&) = delete;
   File_Source& operator=(const File_Source&) = delete;
@@ -31,6 +39,7 @@ class File_Source : public Picture_Source {
  private:
   std::FILE* file_;
   std::uint64_t size_ = 0;
+  File_Identity identity_;
 };
 
 class Memory_Source : public Picture_Source {
@@ -129,8 +138,11 @@ Decoded_Picture Decode_Picture_File(const std::string& host_path, const Picture_
     missing.status = Picture_Status::Missing;
     return missing;
   }
-  File_Source source(file);
-  return Decode(source, request);
+  File_Source source(file, host_path);
+  if (std::optional<Decoded_Picture> kept = Recent_Picture(source.Identity(), request)) return std::move(*kept);
+  Decoded_Picture picture = Decode(source, request);
+  if (picture.Decoded()) Keep_Recent_Picture(source.Identity(), request, picture);
+  return picture;
 }
 
 Decoded_Picture Decode_Icon_Dib(const unsigned char* data, std::size_t size) {

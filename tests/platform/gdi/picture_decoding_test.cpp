@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -419,6 +421,23 @@ TEST(Picture_Decoding, MissingDamagedAndForeignFilesAreToldApart) {
                         {"notes.png", Picture_Status::Not_A_Picture},
                         {"whole.png", Picture_Status::Decoded}};
   for (const Case& c : cases) EXPECT_EQ(Decode_Picture_File(folder / c.file).status, c.status) << c.file;
+}
+
+// A picture asked again is not decoded again; a file rewritten in its place is read anew.
+TEST(Picture_Decoding, AFileRewrittenInItsPlaceIsReadAnew) {
+  test_support::Temp_Folder folder;
+  const std::string path = folder / "seal.png";
+  const auto solid = [](std::uint32_t colour) {
+    return Png(40, 40, PNG_COLOR_TYPE_RGB, 8, [colour](int, int) { return colour; });
+  };
+  test_support::Write_File(path, solid(0xFFFF0000u));
+  const Picture_Request request{0, 0, 1, 1, 10, 10, 0};
+  EXPECT_EQ(Decode_Picture_File(path, request).argb.front(), 0xFFFF0000u);
+  EXPECT_EQ(Decode_Picture_File(path, request).argb.front(), 0xFFFF0000u);
+  const auto written = std::filesystem::last_write_time(path);
+  test_support::Write_File(path, solid(0xFF0000FFu));
+  std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+  EXPECT_EQ(Decode_Picture_File(path, request).argb.front(), 0xFF0000FFu);
 }
 
 }  // namespace
