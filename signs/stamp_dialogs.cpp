@@ -36,11 +36,15 @@ bool Stamp_Preview::Load(const KV_Stamp& stamp) {
   Image.Destroy();
   const CString path = G_Data_Folder + L"\\temp.zip2";
   if (!stamp.Write_Picture(path)) return false;
-  (void)Image.Load(path);
-  const bool loaded = !Image.IsNull();
+  const HRESULT read = Image.Load(path);
   // The seal picture stays in the library only, never loose in the data folder.
   (void)Delete_One_File(path);
-  return loaded;
+  // A picture of more pixels than can be decoded is named rather than left an empty frame.
+  if (read == E_OUTOFMEMORY) {
+    const CString message = L"印章“" + stamp.Name + L"”的图片像素过多，无法显示 !";
+    MessageBoxW(Main_Window_Handle(), message, L"印章", MB_OK | MB_ICONINFORMATION);
+  }
+  return !Image.IsNull();
 }
 
 void Stamp_Preview::Paint(CWnd& dialog, CDC& dc) const {

@@ -288,6 +288,8 @@ BOOL DrawStateW(HDC dc, HBRUSH brush, void* callback, LPARAM data, WPARAM wdata,
 
 namespace gdi {
 
+struct Decoded_Picture;
+
 // A context drawing on a bitmap that another owner keeps (a window's surface), with the logical origin at
 // (originX, originY) of the bitmap and drawing clipped to clip (bitmap coordinates).
 HDC Create_Surface_DC(HBITMAP target, int originX, int originY, const RECT& clip);
@@ -297,12 +299,11 @@ HDC Create_Bitmap_DC(int width, int height);
 // entries). Null when the bytes are none of these.
 HBITMAP Bitmap_From_Bytes(const unsigned char* data, std::size_t size);
 HICON Icon_From_Bytes(const unsigned char* data, std::size_t size, int width, int height);
-HBITMAP Load_Bitmap_File(const std::string& hostPath);
+// A picture decoded by gdi/picture_decoding.h as a bitmap of its decoded pixels; null when it was not decoded.
+HBITMAP Bitmap_From_Picture(const Decoded_Picture& picture);
 // The bitmap the context draws on (a window's surface, a memory context's selected bitmap).
 HBITMAP Target_Bitmap(HDC dc);
 [[nodiscard]] bool Save_Png(HBITMAP bitmap, const std::string& hostPath);
-// Every pixel of a bitmap as 0xAARRGGBB (alpha not premultiplied), rows top first; false for no bitmap.
-bool Bitmap_Argb(HBITMAP bitmap, int& width, int& height, std::vector<std::uint32_t>& argb);
 // Whether a bitmap carries an alpha channel (a PNG with transparency, a 32-bit image with alpha).
 bool Bitmap_Has_Alpha(HBITMAP bitmap);
 // Pixel of a bitmap as RGB, CLR_INVALID outside.

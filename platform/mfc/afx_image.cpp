@@ -1,22 +1,48 @@
 // CImage over the GDI's picture decoding.
 #include "mfc/afx_image.h"
 
+#include <cmath>
+
+#include "gdi/picture_decoding.h"
 #include "win/vfs.h"
+
+namespace {
+
+// No screen here (1920 x 1080) shows more of a picture along a side.
+constexpr int kMost_Kept_Side = 2048;
+
+int Bitmap_Width(HBITMAP bitmap) {
+  BITMAP b;
+  return bitmap && ::GetObjectW(bitmap, sizeof b, &b) ? b.bmWidth : 0;
+}
+
+int Bitmap_Height(HBITMAP bitmap) {
+  BITMAP b;
+  return bitmap && ::GetObjectW(bitmap, sizeof b, &b) ? b.bmHeight : 0;
+}
+
+}  // namespace
 
 HRESULT CImage::Load(LPCWSTR path) {
   Destroy();
-  bitmap_ = gdi::Load_Bitmap_File(win::To_Host_Path(path ? path : L""));
-  return bitmap_ ? 0 : static_cast<HRESULT>(0x80004005u);
+  gdi::Picture_Request request;
+  request.longest = kMost_Kept_Side;
+  const gdi::Decoded_Picture picture = gdi::Decode_Picture_File(win::To_Host_Path(path ? path : L""), request);
+  if (picture.status == gdi::Picture_Status::Too_Many_Pixels) return E_OUTOFMEMORY;
+  bitmap_ = gdi::Bitmap_From_Picture(picture);
+  if (bitmap_ == nullptr) return E_FAIL;
+  width_ = picture.file_width;
+  height_ = picture.file_height;
+  return S_OK;
 }
 
-void CImage::LoadFromResource(HINSTANCE module, UINT id) {
-  Destroy();
-  bitmap_ = ::LoadBitmapW(module, MAKEINTRESOURCEW(id));
-}
+void CImage::LoadFromResource(HINSTANCE module, UINT id) { Attach(::LoadBitmapW(module, MAKEINTRESOURCEW(id))); }
 
 void CImage::Attach(HBITMAP bitmap) {
   Destroy();
   bitmap_ = bitmap;
+  width_ = Bitmap_Width(bitmap);
+  height_ = Bitmap_Height(bitmap);
 }
 
 HBITMAP CImage::Detach() {
@@ -28,20 +54,21 @@ HBITMAP CImage::Detach() {
 void CImage::Destroy() {
   if (bitmap_) ::DeleteObject(bitmap_);
   bitmap_ = nullptr;
+  width_ = height_ = 0;
   transparent_ = CLR_INVALID;
 }
 
-int CImage::GetWidth() const {
-  BITMAP b;
-  return bitmap_ && ::GetObjectW(bitmap_, sizeof b, &b) ? b.bmWidth : 0;
-}
+int CImage::GetWidth() const { return bitmap_ ? width_ : 0; }
 
-int CImage::GetHeight() const {
-  BITMAP b;
-  return bitmap_ && ::GetObjectW(bitmap_, sizeof b, &b) ? b.bmHeight : 0;
-}
+int CImage::GetHeight() const { return bitmap_ ? height_ : 0; }
 
-COLORREF CImage::GetPixel(int x, int y) const { return gdi::Bitmap_Pixel(bitmap_, x, y); }
+double CImage::Scale_X() const { return width_ > 0 ? static_cast<double>(Bitmap_Width(bitmap_)) / width_ : 1; }
+double CImage::Scale_Y() const { return height_ > 0 ? static_cast<double>(Bitmap_Height(bitmap_)) / height_ : 1; }
+
+COLORREF CImage::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight()) return CLR_INVALID;
+  return gdi::Bitmap_Pixel(bitmap_, static_cast<int>(x * Scale_X()), static_cast<int>(y * Scale_Y()));
+}
 
 COLORREF CImage::SetTransparentColor(COLORREF colour) {
   const COLORREF old = transparent_;
@@ -58,16 +85,20 @@ BOOL CImage::Draw(HDC dc, const RECT& dest, const RECT& source) const {
   HDC memory = ::CreateCompatibleDC(dc);
   HGDIOBJ old = ::SelectObject(memory, bitmap_);
   const int w = dest.right - dest.left, h = dest.bottom - dest.top;
-  const int sw = source.right - source.left, sh = source.bottom - source.top;
+  // The source rectangle is in the picture's pixels; a reduced picture takes its own.
+  const int sx = static_cast<int>(std::lround(source.left * Scale_X()));
+  const int sy = static_cast<int>(std::lround(source.top * Scale_Y()));
+  const int sw = static_cast<int>(std::lround(source.right * Scale_X())) - sx;
+  const int sh = static_cast<int>(std::lround(source.bottom * Scale_Y())) - sy;
   BOOL ok = FALSE;
   if (transparent_ != CLR_INVALID) {
-    ok = ::TransparentBlt(dc, dest.left, dest.top, w, h, memory, source.left, source.top, sw, sh, transparent_);
+    ok = ::TransparentBlt(dc, dest.left, dest.top, w, h, memory, sx, sy, sw, sh, transparent_);
   } else if (gdi::Bitmap_Has_Alpha(bitmap_)) {
     BLENDFUNCTION blend;
     blend.AlphaFormat = AC_SRC_ALPHA;
-    ok = ::AlphaBlend(dc, dest.left, dest.top, w, h, memory, source.left, source.top, sw, sh, blend);
+    ok = ::AlphaBlend(dc, dest.left, dest.top, w, h, memory, sx, sy, sw, sh, blend);
   } else {
-    ok = ::StretchBlt(dc, dest.left, dest.top, w, h, memory, source.left, source.top, sw, sh, SRCCOPY);
+    ok = ::StretchBlt(dc, dest.left, dest.top, w, h, memory, sx, sy, sw, sh, SRCCOPY);
   }
   ::SelectObject(memory, old);
   ::DeleteDC(memory);

@@ -128,6 +128,11 @@ void Set_Prefix(const std::string& linuxFolder) {
 }
 const std::string& Prefix() { return g_prefix; }
 
+std::wstring File_Name_Of(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
   std::wstring path(windowsPath);
   if (path.size() >= 2 && path[1] == L':') {

@@ -20,6 +20,9 @@ std::wstring To_Windows_Path(std::string_view linuxPath);
 // Absolute Windows form of a possibly relative path, "." and ".." folded, "/" turned into "\".
 std::wstring Full_Windows_Path(std::wstring_view windowsPath);
 
+// The last part of a path, after its last "\" or "/" (the whole path when it has none).
+std::wstring File_Name_Of(const std::wstring& path);
+
 // Makes the next count operations of that kind fail, so tests can see write-error handling.
 enum class Fault { Open, Write, Rename };
 void Fail_Next(Fault fault, int count = 1);

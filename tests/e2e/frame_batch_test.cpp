@@ -14,6 +14,7 @@
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "e2e/stamp_files.h"
+#include "support/picture_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -108,6 +109,14 @@ struct Numbering {
 const std::string kOwn_Device = "-plot\nN\nModel\nDWG To PDF\n\nY\nN\n";
 const std::string kOwn = "KVT_DEVICE DWG To PDF.pc3 ISO_full_bleed_A4_(210.00_x_297.00_MM)\n";
 const std::string kOpen = "KV_BatchPlot_4\n\n@key Enter\n";
+// The host's addresses for a run that must stay within a sheet's memory, and what it may hold resident; a sanitizer
+// build holds its shadow and its quarantine of freed blocks besides.
+constexpr std::size_t kMost_Host_Bytes = std::size_t{1} << 30;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMost_Host_Peak_Kb = 900 * 1024;
+#else
+constexpr long kMost_Host_Peak_Kb = 300 * 1024;
+#endif
 
 class Frame_Batch : public ::testing::Test {
  protected:
@@ -133,7 +142,9 @@ class Frame_Batch : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << "20260808\r\n1\r\n" << Definition(rule, stamp_place) << tail;
   }
   // The script on plan.dxf with that many sheets; with none and a saved drawing, on that one; --save when asked.
-  e2e::Host_Run Run(const std::string& script, std::size_t sheets = 3, const std::string& save = "") {
+  // With most_bytes, the host runs with its address space limited to that (Run_Host_Bounded).
+  e2e::Host_Run Run(const std::string& script, std::size_t sheets = 3, const std::string& save = "",
+                    std::size_t most_bytes = 0) {
     std::string drawing = work_.path() + "/plan.dxf";
     if (sheets > 0 || save.empty())
       std::ofstream(drawing) << Drawing(sheets, sheets_);
@@ -142,7 +153,7 @@ class Frame_Batch : public ::testing::Test {
     std::vector<std::string> args{"--prefix", prefix_.path(), "--load", module_, "--load", TEST_HOOKS};
     if (sheets > 0 && !save.empty()) args.insert(args.end(), {"--save", save});
     args.push_back(drawing);
-    return Run_Host(args, script);
+    return most_bytes > 0 ? e2e::Run_Host_Bounded(args, script, most_bytes) : Run_Host(args, script);
   }
   // The last "what" line of the run and the lines after it, up to the next command or scripted action.
   static std::string Last(const std::string& out, const std::string& what) {
@@ -690,6 +701,29 @@ TEST_F(Frame_Batch, ChosenStampsStandOnEverySheetOnlyWhileItPlots) {
   const std::string drawing = test_support::Read_File(saved);
   EXPECT_EQ(drawing.find("IMAGEDEF"), std::string::npos);
   EXPECT_EQ(drawing.find("Temp_Pic"), std::string::npos);
+}
+
+// A seal picture of 20000 x 20000 pixels, a few hundred kilobytes of PNG, is decoded at the size a sheet shows it:
+// two sheets plot with it in memory of the sheet's size, under a limit of 1 GiB of addresses (decoded whole it
+// took 4.7 GB), and each shows the seal's grey over its stamp place.
+TEST_F(Frame_Batch, AStampOfFourHundredMillionPixelsPlotsInTheMemoryOfTheSheet) {
+  Write_Library(Numbering(), "A", true);
+  test_support::Write_File(e2e::Data_File(prefix_.path(), "Stamp.kvlib2"),
+                           e2e::Library({{"GreySeal", test_support::Grey_Png(20000, 20000, 0x80), 40, 40, 1}}));
+  const auto run = Run(kOpen + "@set 864 1\n@set 866 3\n@click 1\n@set 943 1\n@click 1\n", 2, "", kMost_Host_Bytes);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_LT(run.peak_kb, kMost_Host_Peak_Kb) << "peak resident memory in kB";
+  for (const char* sheet : {"PNG/建施03.png", "PNG/建施04.png"}) {
+    const e2e::Png_Image page = e2e::Load_Png(work_.path() + "/" + sheet);
+    ASSERT_TRUE(page.Loaded()) << sheet << run.out;
+    const auto at = [&](double x, double y) {
+      return page.At(static_cast<int>(x / 420 * page.width), static_cast<int>((1 - y / 297) * page.height));
+    };
+    // The stamp place is 100..140 x 200..240 of the frame; the seal stands 40 mm square on it.
+    for (const auto& [x, y] : {std::pair{105.0, 205.0}, {120.0, 220.0}, {135.0, 235.0}})
+      EXPECT_EQ(at(x, y), 0x808080u) << sheet << " at " << x << "," << y << ": " << std::hex << at(x, y);
+    EXPECT_EQ(at(300, 100), 0xFFFFFFu) << sheet;
+  }
 }
 
 // A sheet re-plotted by Plot_BaseFun2_Standby and a run stopped after its second sheet leave no stamp image.

@@ -1,7 +1,10 @@
 #include "e2e/run_host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +31,48 @@ std::string Quote(const std::string& arg) {
 
 Host_Run Run_Host(const std::vector<std::string>& args, const std::string& script) {
   return Run_Program(GCADHOST, args, script);
+}
+
+Host_Run Run_Host_Bounded(const std::vector<std::string>& args, const std::string& script, std::size_t most_bytes) {
+  test_support::Temp_Folder work;
+  std::vector<std::string> words{GCADHOST};
+  if (!script.empty()) {
+    test_support::Write_File(work / "run.scr", script);
+    words.insert(words.end(), {"--script", work / "run.scr"});
+  }
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const std::string out = work / "out.txt", err = work / "err.txt";
+  Host_Run run;
+  const pid_t child = ::fork();
+  if (child < 0) return run;
+  if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit limit{most_bytes, most_bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)most_bytes;
+#endif
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int to_err = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || to < 0 || to_err < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(to, 1);
+    ::dup2(to_err, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.peak_kb = usage.ru_maxrss;
+  run.out = test_support::Read_File(out);
+  run.err = test_support::Read_File(err);
+  return run;
 }
 
 Host_Run Run_Program(const std::string& program, const std::vector<std::string>& args, const std::string& script) {

@@ -10,10 +10,15 @@ struct Host_Run {
   int exit_code = -1;
   std::string out;
   std::string err;
+  long peak_kb = 0;  // the host's peak resident memory, as the kernel counted it (Run_Host_Bounded only)
 };
 
 // Arguments are passed as they are; the script (if any) is written to a file in the prefix's parent.
 Host_Run Run_Host(const std::vector<std::string>& args, const std::string& script = "");
+// Run_Host with the host's address space limited to most_bytes, so that a run needing more fails at once rather
+// than pressing the machine; its peak resident memory is read back. AddressSanitizer reserves terabytes of
+// addresses for its shadow, so a sanitizer build sets no limit and only the peak tells.
+Host_Run Run_Host_Bounded(const std::vector<std::string>& args, const std::string& script, std::size_t most_bytes);
 // Another headless program of the prefix (setup) run the same way.
 Host_Run Run_Program(const std::string& program, const std::vector<std::string>& args, const std::string& script = "");
 

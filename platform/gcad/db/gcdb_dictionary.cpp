@@ -6,6 +6,7 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/picture_file_search.h"
 #include "win/vfs.h"
 
 using namespace gcdb_field;
@@ -288,8 +289,16 @@ Gcad::ErrorStatus GcDbRasterImageDef::setSourceFileName(const GCHAR* path) {
   return Gcad::eOk;
 }
 
+const GCHAR* GcDbRasterImageDef::activeFileName() const {
+  const GCHAR* drawing = nullptr;
+  if (database() == nullptr || database()->getFilename(drawing) != Gcad::eOk) drawing = nullptr;
+  active_ = gcad_host::Find_Picture_File(path_, drawing ? drawing : L"");
+  if (active_.empty()) active_ = path_;
+  return active_.c_str();
+}
+
 Gcad::ErrorStatus GcDbRasterImageDef::load() {
-  const std::string host = win::To_Host_Path(path_);
+  const std::string host = win::To_Host_Path(activeFileName());
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (f == nullptr) return Gcad::eFileNotFound;
   unsigned char head[32] = {};

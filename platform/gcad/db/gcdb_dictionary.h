@@ -86,8 +86,10 @@ class GcDbRasterImageDef : public GcDbObject {
   GCRX_DECLARE_MEMBERS(GcDbRasterImageDef);
   Gcad::ErrorStatus setSourceFileName(const GCHAR* path);
   const GCHAR* sourceFileName() const { return path_.c_str(); }
-  const GCHAR* activeFileName() const { return path_.c_str(); }
-  // Loading reads the picture's size; a missing file fails with eFileNotFound.
+  // Where the picture is found, as the host looks it up (gcad/picture_file_search.h): the saved path, then
+  // beside the drawing and in the support folders; the saved path when it is found nowhere.
+  const GCHAR* activeFileName() const;
+  // Loading reads the picture's size from the file found; a missing file fails with eFileNotFound.
   Gcad::ErrorStatus load();
   bool isLoaded() const { return loaded_; }
   GcGePoint2d size() const { return size_; }
@@ -100,6 +102,7 @@ class GcDbRasterImageDef : public GcDbObject {
  private:
   friend struct Image_Def_Fields;
   std::wstring path_;
+  mutable std::wstring active_;  // where activeFileName found it last
   GcGePoint2d size_{1, 1};
   GcGePoint2d pixel_{1, 1};
   int loaded_flag_ = 1;

@@ -623,7 +623,7 @@ class GcDbRasterImage : public GcDbEntity {
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
   bool worldDraw(GcGiWorldDraw* wd) const override;
-  // The clip boundary (or the whole picture) as world points.
+  // The clip boundary (or the whole picture) as world points, without the closing repeat of the first.
   std::vector<GcGePoint3d> World_Boundary() const;
   std::wstring dxfRecordName() const override { return L"IMAGE"; }
   const GcDbFieldTable& fieldTable() const override;

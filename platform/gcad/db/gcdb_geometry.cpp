@@ -461,10 +461,10 @@ class Point_Counter : public GcGiWorldDraw, private GcGiWorldGeometry {
     ++points;
     return out().text(position, normal, direction, text, style);
   }
-  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
-             const GcGeVector3d& v) override {
-    ++points;
-    return out().image(file, origin, u, v);
+  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+             const std::vector<GcGePoint3d>& boundary) override {
+    points += boundary.size();
+    return out().image(file, origin, u, v, boundary);
   }
   bool pline(const GcDbPolyline& polyline, Gc::UInt32 fromIndex, Gc::UInt32 numSegs) override {
     points += polyline.numVerts();
@@ -2196,8 +2196,10 @@ std::vector<GcGePoint3d> GcDbRasterImage::World_Boundary() const {
   std::vector<GcGePoint2d> c = clip_;
   if (!clipping_ || c.size() < 2) c = {{-0.5, -0.5}, {size_.x - 0.5, size_.y - 0.5}};
   if (c.size() == 2) c = {c[0], {c[1].x, c[0].y}, c[1], {c[0].x, c[1].y}};
+  // Clip points are pixel centres counted from the picture's top-left corner, rows downwards; the origin is the
+  // picture's lower-left corner.
   std::vector<GcGePoint3d> out;
-  for (const auto& p : c) out.push_back(origin_ + u_ * (p.x + 0.5) + v_ * (p.y + 0.5));
+  for (const auto& p : c) out.push_back(origin_ + u_ * (p.x + 0.5) + v_ * (size_.y - 0.5 - p.y));
   if (out.size() > 2 && out.front().isEqualTo(out.back())) out.pop_back();
   return out;
 }
@@ -2215,14 +2217,8 @@ bool GcDbRasterImage::worldDraw(GcGiWorldDraw* wd) const {
   GcGePoint3d o;
   GcGeVector3d u, v;
   getOrientation(o, u, v);
-  // A clip boundary cuts the picture; its frame is drawn by the context along the whole picture.
-  std::vector<GcGePoint2d> boundary;
-  if (clipping_ && clip_.size() >= 2)
-    for (const auto& p : World_Boundary()) boundary.emplace_back(p.x, p.y);
-  const bool clipped = boundary.size() >= 3 && wd->geometry().pushClipBoundary(boundary, false);
-  const bool ok = wd->geometry().image(def->sourceFileName(), o, u, v);
-  if (clipped) wd->geometry().popClipBoundary();
-  return ok;
+  // The clip boundary cuts the picture, and its frame runs along it.
+  return wd->geometry().image(def->activeFileName(), o, u, v, World_Boundary());
 }
 
 bool GcDbWipeout::worldDraw(GcGiWorldDraw* wd) const {

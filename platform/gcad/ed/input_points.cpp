@@ -78,7 +78,8 @@ class Recording_Viewport_Draw final : public GcGiViewportDraw,
     piece.big_font = style.big_font_file;
     return true;
   }
-  bool image(const std::wstring&, const GcGePoint3d&, const GcGeVector3d&, const GcGeVector3d&) override {
+  bool image(const std::wstring&, const GcGePoint3d&, const GcGeVector3d&, const GcGeVector3d&,
+             const std::vector<GcGePoint3d>&) override {
     return true;
   }
   bool pline(const GcDbPolyline& source, Gc::UInt32 fromIndex, Gc::UInt32 numSegs) override {

@@ -86,7 +86,8 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
     Add({position, position + x * width, position + x * width + up, position + up}, true, true);
     return true;
   }
-  bool image(const std::wstring&, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override {
+  bool image(const std::wstring&, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+             const std::vector<GcGePoint3d>&) override {
     Add({origin, origin + u, origin + u + v, origin + v}, true, false);
     return true;
   }

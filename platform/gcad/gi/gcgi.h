@@ -57,9 +57,10 @@ class GcGiWorldGeometry {
                            const GcGeVector3d& refVector, double sweepAngle) = 0;
   virtual bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction,
                     const wchar_t* text, const GcGiTextStyle& style) = 0;
-  // A raster picture given by its file, placed by its lower-left corner and the two edge vectors.
-  virtual bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
-                     const GcGeVector3d& v) = 0;
+  // A raster picture given by its file, placed by its lower-left corner and the two edge vectors, shown only
+  // within boundary (its clip boundary, or its four corners), along which its frame runs.
+  virtual bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+                     const std::vector<GcGePoint3d>& boundary) = 0;
   // Filled loops by the odd-parity rule: a loop inside another is a hole. A context that has nothing better
   // fills each loop of two points or more by itself.
   virtual bool polyPolygon(const std::vector<std::vector<GcGePoint3d>>& loops);

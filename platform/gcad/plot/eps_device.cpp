@@ -14,6 +14,7 @@ constexpr double kPointsPerMm = 72 / 25.4;
 class Eps_Device final : public Cairo_Device {
  public:
   explicit Eps_Device(const Device_Options& options) : path_(options.path) {}
+  double Picture_Dpi() const override { return kVector_Picture_Dpi; }
 
  private:
   void Do_Begin_Page(const Page& page) override {

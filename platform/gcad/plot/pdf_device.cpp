@@ -51,6 +51,7 @@ Paper_Point On_Circle(Paper_Point c, double r, double angle) {
 class Pdf_Device final : public Device {
  public:
   explicit Pdf_Device(const Device_Options& options) : path_(options.path) { content_.reserve(1 << 16); }
+  double Picture_Dpi() const override { return kVector_Picture_Dpi; }
 
  private:
   void Do_Begin_Page(const Page& page) override {

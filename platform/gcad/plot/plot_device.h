@@ -100,6 +100,10 @@ struct Image_Item {
 
 enum class Fill_Rule { Even_Odd, Non_Zero };
 
+// Vector formats keep at most this many pixels of a picture an inch of paper, a fine printer's raster: a picture
+// of more is reduced as it is decoded.
+inline constexpr double kVector_Picture_Dpi = 300;
+
 // Call order: Begin_Page, then any drawing, End_Page, (more pages), Finish. The first error is kept: later
 // calls do nothing, and Finish reports it; a file is written only by a Finish that reports success.
 //
@@ -124,6 +128,9 @@ class Device {
 
   const Status& First_Error() const { return error_; }
   const Pen& Current_Pen() const { return pen_; }
+  // Pixels an inch of paper the device shows a picture at, so that it is decoded no finer; 0: at its own size. A
+  // format without pictures draws their outline, and reads them at one pixel an inch only to know they can be read.
+  virtual double Picture_Dpi() const { return 1; }
 
  protected:
   virtual void Do_Begin_Page(const Page& page) = 0;

@@ -82,6 +82,7 @@ class Raster_Device final : public Cairo_Device {
         dpi_(options.dpi > 0 ? options.dpi : 200),
         background_(options.background),
         encoding_(encoding) {}
+  double Picture_Dpi() const override { return dpi_; }
 
  private:
   void Do_Begin_Page(const Page& page) override {

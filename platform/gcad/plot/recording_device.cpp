@@ -73,6 +73,8 @@ Status Recording_Device::Do_Finish() {
   return Status::Ok();
 }
 
-std::unique_ptr<Device> Make_Recording_Device(const Device_Options&) { return std::make_unique<Recording_Device>(); }
+std::unique_ptr<Device> Make_Recording_Device(const Device_Options& options) {
+  return std::make_unique<Recording_Device>(options.dpi);
+}
 
 }  // namespace gcad_plot

@@ -14,7 +14,10 @@ namespace gcad_plot {
 // sees each entity's own path.
 class Recording_Device final : public Device {
  public:
+  // Pictures are recorded at most at picture_dpi pixels an inch of paper; 0: at their own size.
+  explicit Recording_Device(double picture_dpi = 0) : picture_dpi_(picture_dpi) {}
   const std::vector<std::string>& Lines() const { return lines_; }
+  double Picture_Dpi() const override { return picture_dpi_; }
 
  private:
   void Do_Begin_Page(const Page& page) override;
@@ -28,6 +31,7 @@ class Recording_Device final : public Device {
   bool Gathers_Strokes() const override { return false; }
 
   std::vector<std::string> lines_;
+  double picture_dpi_;
 };
 
 }  // namespace gcad_plot

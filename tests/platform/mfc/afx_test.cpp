@@ -15,7 +15,9 @@
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
+#include "support/picture_files.h"
 #include "support/script.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -330,8 +332,15 @@ TEST(CImage_Test, LoadsPngAndBmpFiles) {
 
 // A seal picture is drawn over what is below it: transparent pixels leave it, half-transparent ones blend, and a
 // transparent colour is left out.
+// A picture drawn by cairo, written as a PNG file of the test's folder.
+std::string Saved_Png(cairo_surface_t* picture, const std::string& name) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  EXPECT_EQ(cairo_surface_write_to_png(picture, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(picture);
+  return path;
+}
+
 TEST(CImage_Test, DrawsThroughAlphaAndLeavesOutTheTransparentColour) {
-  const std::string path = ::testing::TempDir() + "/seal.png";
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 1);
   cairo_t* cr = cairo_create(s);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -345,8 +354,7 @@ TEST(CImage_Test, DrawsThroughAlphaAndLeavesOutTheTransparentColour) {
   cairo_rectangle(cr, 2, 0, 1, 1);
   cairo_fill(cr);
   cairo_destroy(cr);
-  ASSERT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(s);
+  const std::string path = Saved_Png(s, "seal.png");
 
   CImage image;
   ASSERT_EQ(image.Load(win::To_Windows_Path(path).c_str()), 0);
@@ -367,6 +375,44 @@ TEST(CImage_Test, DrawsThroughAlphaAndLeavesOutTheTransparentColour) {
   ASSERT_TRUE(image.Draw(dc, 0, 0));
   EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
   DeleteDC(dc);
+}
+
+// A picture wider than any screen is kept reduced, yet measured, read and drawn in its own pixels; one past the
+// decoder's limits is refused by its header with E_OUTOFMEMORY.
+TEST(CImage_Test, APictureLargerThanTheScreenKeepsItsOwnSizeAndOnePastTheLimitsIsRefused) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 6000, 40);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 0, 0, 3000, 40);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  const std::string path = Saved_Png(s, "wide.png");
+
+  CImage image;
+  ASSERT_EQ(image.Load(win::To_Windows_Path(path).c_str()), S_OK);
+  EXPECT_EQ(image.GetWidth(), 6000);
+  EXPECT_EQ(image.GetHeight(), 40);
+  EXPECT_EQ(image.GetPixel(2900, 20), RGB(0, 0, 0));
+  EXPECT_EQ(image.GetPixel(3100, 20), RGB(255, 255, 255));
+  EXPECT_EQ(image.GetPixel(6000, 20), CLR_INVALID);
+  // The whole onto 20 x 2 pixels: black, then white; its right half, by its own pixels, onto 10 x 2: all white.
+  HDC dc = gdi::Create_Bitmap_DC(20, 2);
+  ASSERT_TRUE(image.Draw(dc, RECT{0, 0, 20, 2}));
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 17, 1), RGB(255, 255, 255));
+  ASSERT_TRUE(image.Draw(dc, RECT{0, 0, 10, 2}, RECT{3000, 0, 6000, 40}));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 9, 1), RGB(255, 255, 255));
+  DeleteDC(dc);
+
+  const std::string huge = ::testing::TempDir() + "/huge.png";
+  test_support::Write_File(huge, test_support::Png_Claiming(30000, 30000));
+  CImage refused;
+  EXPECT_EQ(refused.Load(win::To_Windows_Path(huge).c_str()), E_OUTOFMEMORY);
+  EXPECT_TRUE(refused.IsNull());
+  EXPECT_EQ(refused.GetWidth(), 0);
 }
 
 }  // namespace

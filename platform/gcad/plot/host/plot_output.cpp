@@ -29,11 +29,6 @@ double Mm_Per_Paper_Unit(int units, double dpi) {
   return 1;
 }
 
-std::wstring File_Name_Of(const std::wstring& path) {
-  const std::size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 // The next job number of the queue: one more than the jobs logged so far.
 int Next_Job(const std::string& log) {
   std::string bytes;
@@ -250,7 +245,7 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
     if (const Ini_Section* base = request.device.configuration.ini.Find(L"baseDevmode"))
       if (const std::wstring* c = base->Find(L"dmCopies"); c && (!Parse_Int(*c, copies) || copies < 1)) copies = 1;
     bytes += win::Wide_To_Utf8(std::to_wstring(job) + L"\t" + request.device.name + L"\t" + request.media + L"\t" +
-                               std::to_wstring(copies) + L"\t" + File_Name_Of(output) + L"\n");
+                               std::to_wstring(copies) + L"\t" + win::File_Name_Of(output) + L"\n");
     s = Write_Whole_File(log, bytes);
     if (!s.ok()) return s;
   }

@@ -9,7 +9,6 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
-#include "gdi/wingdi.h"
 #include "win/transcript.h"
 #include "win/vfs.h"
 
@@ -20,6 +19,42 @@ constexpr double kPi = 3.14159265358979323846;
 
 GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
 GcDbObject* Object_Of(GcDbStub* stub) { return stub ? stub->object : nullptr; }
+
+// What of a picture placed as item lies inside the window and the boxes of the clip boundaries, as fractions of
+// the picture from its top-left corner, and the device pixels the whole picture spans; false when none of it
+// shows.
+bool Shown_Part(const Image_Item& item, const Clip_Rect& window, const std::vector<Clip_Polygon>& clips, double dpi,
+                gdi::Picture_Request& request) {
+  double x1 = window.x1, y1 = window.y1, x2 = window.x2, y2 = window.y2;
+  for (const Clip_Polygon& clip : clips) {
+    if (clip.inverted || clip.points.empty()) continue;
+    double a = clip.points[0].x, b = clip.points[0].y, c = a, d = b;
+    for (const Paper_Point& p : clip.points) {
+      a = std::min(a, p.x), b = std::min(b, p.y), c = std::max(c, p.x), d = std::max(d, p.y);
+    }
+    x1 = std::max(x1, a), y1 = std::max(y1, b), x2 = std::min(x2, c), y2 = std::min(y2, d);
+  }
+  const Paper_Point a = item.across, u = item.up;
+  const double det = a.x * u.y - a.y * u.x;
+  if (!(x1 < x2) || !(y1 < y2) || !(std::fabs(det) > 0)) return false;
+  // Each corner of the box in the picture's own coordinates: s across, t up, the picture 0 to 1.
+  double s_low = 1, s_high = 0, t_low = 1, t_high = 0;
+  for (const Paper_Point corner : {Paper_Point{x1, y1}, Paper_Point{x2, y1}, Paper_Point{x2, y2}, Paper_Point{x1, y2}}) {
+    const double dx = corner.x - item.origin.x, dy = corner.y - item.origin.y;
+    const double s = (dx * u.y - dy * u.x) / det, t = (a.x * dy - a.y * dx) / det;
+    s_low = std::min(s_low, s), s_high = std::max(s_high, s), t_low = std::min(t_low, t), t_high = std::max(t_high, t);
+  }
+  if (!(s_high > 0) || !(s_low < 1) || !(t_high > 0) || !(t_low < 1)) return false;
+  request.left = std::max(0.0, s_low);
+  request.right = std::min(1.0, s_high);
+  request.top = 1 - std::min(1.0, t_high);
+  request.bottom = 1 - std::max(0.0, t_low);
+  if (dpi > 0) {
+    request.across = std::hypot(a.x, a.y) * dpi / 25.4;
+    request.down = std::hypot(u.x, u.y) * dpi / 25.4;
+  }
+  return true;
+}
 
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
@@ -331,33 +366,29 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   return true;
 }
 
-const Plot_Renderer::Picture& Plot_Renderer::Picture_Of(const std::wstring& file) {
-  auto it = pictures_.find(file);
+const gdi::Decoded_Picture& Plot_Renderer::Picture_Of(const std::wstring& file, const gdi::Picture_Request& request) {
+  Picture_Key key{file, request.left, request.top, request.right, request.bottom, request.across, request.down};
+  auto it = pictures_.find(key);
   if (it != pictures_.end()) return it->second;
-  Picture picture;
   // The picture is read by its content (PNG, JPEG or BMP), whatever its name says.
-  if (HBITMAP bitmap = file.empty() ? nullptr : gdi::Load_Bitmap_File(win::To_Host_Path(file))) {
-    picture.loaded = gdi::Bitmap_Argb(bitmap, picture.width, picture.height, picture.argb) && picture.width > 0 &&
-                     picture.height > 0;
-    DeleteObject(bitmap);
+  gdi::Decoded_Picture picture;
+  if (!file.empty()) picture = gdi::Decode_Picture_File(win::To_Host_Path(file), request);
+  if (!picture.Decoded() && pictures_reported_.insert(file).second) {
+    if (picture.status == gdi::Picture_Status::Too_Many_Pixels)
+      win::Transcript_Write(L"图像文件 " + file + L" 有 " + std::to_wstring(picture.file_width) + L" × " +
+                            std::to_wstring(picture.file_height) + L" 像素，超过 " +
+                            std::to_wstring(gdi::kMost_Picture_Pixels) + L" 像素或一边 " +
+                            std::to_wstring(gdi::kMost_Picture_Side) + L" 像素，只打印其边框。\n");
+    else
+      win::Transcript_Write(L"找不到图像文件 " + file + L"，只打印其边框。\n");
   }
-  if (!picture.loaded) win::Transcript_Write(L"找不到图像文件 " + file + L"，只打印其边框。\n");
-  return pictures_.emplace(file, std::move(picture)).first->second;
+  return pictures_.emplace(std::move(key), std::move(picture)).first->second;
 }
 
-bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) {
+bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+                          const std::vector<GcGePoint3d>& boundary) {
   if (!Ready()) return true;
-  const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
-  const bool filled = filled_;
-  filled_ = false;
-  const Picture& picture = Picture_Of(file);
-  // The frame follows IMAGEFRAME; a picture that cannot be read shows where it would be.
-  if (settings_.image_frame || !picture.loaded) polygon(4, corners);
-  filled_ = filled;
-  if (!picture.loaded || Given_Up()) return true;
   Image_Item item;
-  item.width = picture.width;
-  item.height = picture.height;
   item.origin = To_Paper(origin);
   const Paper_Point pu = To_Paper(origin + u), pv = To_Paper(origin + v);
   item.across = {pu.x - item.origin.x, pu.y - item.origin.y};
@@ -367,7 +398,45 @@ bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, c
       left_out_ = true;
       return true;
     }
-  item.argb = picture.argb;
+  // The picture's own boundary cuts it as a clipped reference's does, while its pixels are decoded and kept.
+  Clip_Polygon own;
+  for (const GcGePoint3d& p : boundary) own.points.push_back(To_Paper(p));
+  const bool clipped = own.points.size() >= 3;
+  if (clipped) clips_.push_back(std::move(own));
+  const bool read = Draw_Picture(file, item);
+  if (clipped) clips_.pop_back();
+  // The frame follows IMAGEFRAME and runs along the boundary; a picture that cannot be read shows where it would be.
+  if (settings_.image_frame || !read) {
+    const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
+    const bool filled = filled_;
+    filled_ = false;
+    if (boundary.size() >= 2) polygon(static_cast<std::uint32_t>(boundary.size()), boundary.data());
+    else polygon(4, corners);
+    filled_ = filled;
+  }
+  return true;
+}
+
+bool Plot_Renderer::Draw_Picture(const std::wstring& file, Image_Item& item) {
+  // Only the part inside the window is decoded, at the device's resolution.
+  gdi::Picture_Request request;
+  const bool shown = Shown_Part(item, clip_, clips_, device_.Picture_Dpi(), request);
+  const gdi::Decoded_Picture* picture = shown ? &Picture_Of(file, request) : nullptr;
+  if (picture == nullptr || Given_Up()) return true;
+  if (!picture->Decoded()) return false;
+  // The item spans the part decoded, not the whole picture.
+  const gdi::Pixel_Part& part = picture->part;
+  const double x0 = static_cast<double>(part.x) / picture->file_width;
+  const double x1 = static_cast<double>(part.x + part.width) / picture->file_width;
+  const double y0 = 1 - static_cast<double>(part.y + part.height) / picture->file_height;
+  const double y1 = 1 - static_cast<double>(part.y) / picture->file_height;
+  const Paper_Point across = item.across, up = item.up;
+  item.origin = {item.origin.x + across.x * x0 + up.x * y0, item.origin.y + across.y * x0 + up.y * y0};
+  item.across = {across.x * (x1 - x0), across.y * (x1 - x0)};
+  item.up = {up.x * (y1 - y0), up.y * (y1 - y0)};
+  item.width = picture->width;
+  item.height = picture->height;
+  item.argb = picture->argb;
   // Pixels whose centre lies outside the window or a clip boundary are left clear.
   bool any = false;
   for (int row = 0; row < item.height; ++row)

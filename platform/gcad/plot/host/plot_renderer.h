@@ -2,14 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "gcad/db/gcdb_linetype_elements.h"
 #include "gcad/gi/gcgi.h"
 #include "gcad/plot/host/dash_pattern.h"
+#include "gdi/picture_decoding.h"
 #include "gcad/plot/host/paper_clip.h"
 #include "gcad/plot/host/polygon_clip.h"
 #include "gcad/db/gcdb_spatial_index.h"
@@ -95,13 +99,19 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   bool Ready();
   Paper_Point To_Paper(const GcGePoint3d& p) const;
   const Linetype_Look& Linetype_Of(GcDbStub* linetype);
-  // A picture file read once a sheet; not loaded when it is missing or not a picture.
-  struct Picture {
-    bool loaded = false;
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> argb;
+  // A picture file decoded once a sheet for each part and size asked of it; a fault is written once a file.
+  struct Picture_Key {
+    std::wstring file;
+    double left, top, right, bottom, across, down;
+    bool operator<(const Picture_Key& o) const {
+      return std::tie(file, left, top, right, bottom, across, down) <
+             std::tie(o.file, o.left, o.top, o.right, o.bottom, o.across, o.down);
+    }
   };
-  const Picture& Picture_Of(const std::wstring& file);
+  const gdi::Decoded_Picture& Picture_Of(const std::wstring& file, const gdi::Picture_Request& request);
+  // The part of the picture the window and the clip boundaries in force show; false when some of it shows but
+  // the file cannot be read.
+  [[nodiscard]] bool Draw_Picture(const std::wstring& file, Image_Item& item);
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   void Emit_Stroke(const Path& path);
@@ -129,7 +139,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
                    double sweepAngle) override;
   bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction, const wchar_t* text,
             const GcGiTextStyle& style) override;
-  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override;
+  bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
+             const std::vector<GcGePoint3d>& boundary) override;
   bool pushModelTransform(const GcGeMatrix3d& matrix) override;
   bool popModelTransform() override;
   bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) override;
@@ -145,7 +156,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   std::vector<Clip_Polygon> clips_;  // boundaries of clipped references being drawn, outermost first, on paper
   std::unordered_map<GcDbStub*, Layer_Look> layers_;
   std::unordered_map<GcDbStub*, Linetype_Look> linetypes_;
-  std::unordered_map<std::wstring, Picture> pictures_;
+  std::map<Picture_Key, gdi::Decoded_Picture> pictures_;
+  std::set<std::wstring> pictures_reported_;
   double global_ltscale_ = 1.0;     // LTSCALE of the drawing being plotted
   bool paper_ltscale_ = true;       // PSLTSCALE: viewports draw dashes at paper-space size
   double dash_unit_ = 1.0;          // drawing units of a dash per unit of the current model space

@@ -338,7 +338,10 @@ struct Recorder : GcGiWorldDraw, GcGiSubEntityTraits, GcGiWorldGeometry {
     calls.push_back("text " + win::Wide_To_Ansi(t, CP_UTF8));
     return true;
   }
-  bool image(const std::wstring&, const GcGePoint3d&, const GcGeVector3d&, const GcGeVector3d&) override { return true; }
+  bool image(const std::wstring&, const GcGePoint3d&, const GcGeVector3d&, const GcGeVector3d&,
+             const std::vector<GcGePoint3d>&) override {
+    return true;
+  }
   bool pushModelTransform(const GcGeMatrix3d&) override {
     calls.push_back("push");
     return true;

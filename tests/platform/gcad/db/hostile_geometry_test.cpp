@@ -119,7 +119,8 @@ struct Counter : GcGiWorldDraw, GcGiSubEntityTraits, GcGiWorldGeometry {
             const GcGiTextStyle&) override {
     return Points(1, &p);
   }
-  bool image(const std::wstring&, const GcGePoint3d& p, const GcGeVector3d&, const GcGeVector3d&) override {
+  bool image(const std::wstring&, const GcGePoint3d& p, const GcGeVector3d&, const GcGeVector3d&,
+             const std::vector<GcGePoint3d>&) override {
     return Points(1, &p);
   }
   bool pushModelTransform(const GcGeMatrix3d& m) override {

@@ -5,6 +5,7 @@
 
 #include "gcad/db/gcdb_dictionary.h"
 #include "sheet_fixture.h"
+#include "support/picture_files.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 
@@ -77,6 +78,62 @@ TEST_F(Picture_Test, AFourPixelPictureTurnedAQuarterOfARightAngleShowsItsColours
   }
 }
 
+// A picture of 1000 x 500 pixels in four quadrants: red, green above; blue, yellow below.
+std::string Quadrants(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1000, 500);
+  cairo_t* cr = cairo_create(s);
+  const double colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    cairo_set_source_rgb(cr, colours[i][0], colours[i][1], colours[i][2]);
+    cairo_rectangle(cr, (i % 2) * 500, (i / 2) * 250, 500, 250);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
+  return path;
+}
+
+// The device's resolution decides the pixels decoded: 100 x 50 mm at one pixel a millimetre is 100 x 50 pixels of
+// the picture's 1000 x 500; a window over its left half decodes that half alone; at its own size it keeps them all.
+TEST_F(Picture_Test, APictureIsDecodedAtTheDevicesResolutionAndOnlyWhereTheWindowShowsIt) {
+  Picture(Quadrants(dir_ / "quadrants.png"), GcGePoint3d(0, 0, 0), GcGeVector3d(100, 0, 0), GcGeVector3d(0, 50, 0));
+  struct Case {
+    const char* what;
+    double x2, dpi;
+    const char* image;
+  } cases[] = {
+      {"whole at 25.4 dpi", 100, 25.4, "image 100x50 at 0,0"},
+      {"left half at 25.4 dpi", 50, 25.4, "image 50x50 at 0,0"},
+      {"whole at 508 dpi, more than it has", 100, 508, "image 1000x500 at 0,0"},
+      {"whole at its own size", 100, 0, "image 1000x500 at 0,0"},
+  };
+  for (const Case& c : cases) {
+    const auto lines = Record(0, 0, c.x2, 50, c.x2, 50, c.dpi);
+    EXPECT_EQ(With(lines, "image"), std::vector<std::string>{c.image}) << c.what;
+  }
+  // The right half alone, on a PNG sheet: its two quadrants where they belong.
+  const Page_Image page = Plot(L"png", 50, 0, 100, 50, 50, 50, 100);
+  EXPECT_EQ(page.Pixel_At(10, 40), 0x00FF00u) << std::hex << page.Pixel_At(10, 40);
+  EXPECT_EQ(page.Pixel_At(40, 10), 0xFFFF00u) << std::hex << page.Pixel_At(40, 10);
+}
+
+// A header claiming 30000 x 30000 pixels is refused unread: the frame plots and the transcript names the file and
+// its size, once.
+TEST_F(Picture_Test, APicturePastThePixelLimitPlotsItsFrameAndNamesTheFile) {
+  test_support::Write_File(dir_ / "huge.png", test_support::Png_Claiming(30000, 30000));
+  Picture(dir_ / "huge.png", GcGePoint3d(10, 10, 0), GcGeVector3d(20, 0, 0), GcGeVector3d(0, 10, 0));
+  win::Transcript_Clear();
+  const auto lines = Record(0, 0, 100, 100, 100, 100, 200);
+  EXPECT_EQ(Count(lines, "image"), 0);
+  // The frame runs along the clip boundary, which starts at the picture's top-left corner.
+  EXPECT_EQ(With(lines, "stroke"), std::vector<std::string>{"stroke M10,20 L30,20 L30,10 L10,10 Z"});
+  const std::wstring said = win::Transcript_Text();
+  EXPECT_NE(said.find(L"huge.png 有 30000 × 30000 像素，超过 500000000 像素或一边 100000 像素，只打印其边框。"),
+            std::wstring::npos)
+      << win::Wide_To_Utf8(said);
+}
+
 TEST_F(Picture_Test, AMissingPictureFilePlotsItsFrameAndSaysSoOnce) {
   Picture(dir_ / "gone.png", GcGePoint3d(10, 10, 0), GcGeVector3d(20, 0, 0), GcGeVector3d(0, 10, 0));
   Picture(dir_ / "gone.png", GcGePoint3d(10, 40, 0), GcGeVector3d(20, 0, 0), GcGeVector3d(0, 10, 0));
@@ -84,7 +141,7 @@ TEST_F(Picture_Test, AMissingPictureFilePlotsItsFrameAndSaysSoOnce) {
   const auto lines = Record(0, 0, 100, 100, 100, 100);
   EXPECT_EQ(Count(lines, "image"), 0);
   EXPECT_EQ(With(lines, "stroke"),
-            (std::vector<std::string>{"stroke M10,10 L30,10 L30,20 L10,20 Z", "stroke M10,40 L30,40 L30,50 L10,50 Z"}));
+            (std::vector<std::string>{"stroke M10,20 L30,20 L30,10 L10,10 Z", "stroke M10,50 L30,50 L30,40 L10,40 Z"}));
   const std::wstring said = win::Transcript_Text();
   const std::size_t first = said.find(L"gone.png");
   EXPECT_NE(first, std::wstring::npos) << win::Wide_To_Utf8(said);

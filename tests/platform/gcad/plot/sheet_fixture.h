@@ -89,9 +89,10 @@ class Sheet_Test : public ::testing::Test {
     ASSERT_EQ(gcad_host::Load_Linetype_File(&db_, name, (folder + L"\\acad.lin").c_str()), Gcad::eOk);
   }
 
-  // The window (x1,y1)-(x2,y2) of model space onto a page of w x h mm, fitted (the window's shape is the page's).
-  std::vector<std::string> Record(double x1, double y1, double x2, double y2, double w, double h) {
-    Recording_Device device;
+  // The window (x1,y1)-(x2,y2) of model space onto a page of w x h mm, fitted (the window's shape is the page's);
+  // pictures recorded at most picture_dpi pixels an inch (0: their own size).
+  std::vector<std::string> Record(double x1, double y1, double x2, double y2, double w, double h, double picture_dpi = 0) {
+    Recording_Device device(picture_dpi);
     Draw(device, x1, y1, x2, y2, w, h);
     EXPECT_TRUE(device.Finish().ok());
     return device.Lines();
