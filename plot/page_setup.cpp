@@ -211,8 +211,31 @@ CString Page_Setup::Style_Table_At(int index) const {
   return style_tables_.front();
 }
 
+CString Page_Setup::Default_Style_Table() {
+  return G_Drawing_Helper.Get_Int_Var(L"PSTYLEMODE") == 0 ? L"acad.stb" : L"acad.ctb";
+}
+
+CString Page_Setup::Missing_Style_Table() const {
+  const GCHAR* sheet = nullptr;
+  if (layout_ == nullptr || validator_ == nullptr || layout_->getCurrentStyleSheet(sheet) != Gcad::eOk ||
+      sheet == nullptr || sheet[0] == 0)
+    return CString();
+  std::vector<std::wstring> host_list;
+  if (validator_->plotStyleSheetList(host_list) != Gcad::eOk) return CString();
+  for (const auto& name : host_list)
+    if (CString(name.c_str()).CompareNoCase(sheet) == 0) return CString();
+  return CString(sheet);
+}
+
+void Page_Setup::Use_Default_Style_Table() {
+  if (layout_ == nullptr || validator_ == nullptr) return;
+  if (validator_->setCurrentStyleSheet(layout_, Default_Style_Table().GetString()) != Gcad::eOk)
+    (void)validator_->setCurrentStyleSheet(layout_, L"");
+  Refresh_Style_List();
+}
+
 CString Page_Setup::Set_Style_Table(int index) {
-  CString result = G_Drawing_Helper.Get_Int_Var(L"PSTYLEMODE") == 0 ? L"acad.stb" : L"acad.ctb";
+  CString result = Default_Style_Table();
   if (index < 0 || index >= static_cast<int>(style_tables_.size())) return result;
   result = style_tables_[index];
   if (result.CompareNoCase(style_table_) != 0 && validator_ != nullptr && layout_ != nullptr) {
