@@ -18,6 +18,7 @@
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/device_files.h"
+#include "plot/device_sessions.h"
 #include "mfc/afx_window.h"
 #include "plot/style_tables.h"
 #include "win/win_files.h"
@@ -66,6 +67,19 @@ bool Is_Generated_Device(const CString& device) {
   for (const wchar_t* stem : kGenerated)
     if (device.Left(static_cast<int>(std::wcslen(stem))).CompareNoCase(stem) == 0) return true;
   return false;
+}
+
+// Every generated device file of the folder but those another running session plots with; a file that cannot
+// be deleted stays, and nothing is reported.
+void Delete_Generated_Files(const CString& folder) {
+  for (const CString& name : List_Folder_Files(folder)) {
+    bool generated = false;
+    for (const wchar_t* stem : kGenerated) generated = generated || name.Find(stem) == 0;
+    if (!generated || Held_By_Running_Session(name)) continue;
+    CString path;
+    path.Format(L"%s\\%s", folder.GetString(), name.GetString());
+    (void)Delete_One_File(path);
+  }
 }
 
 // The preview's buttons: none for a single row, else next unless at the last row and previous unless at
@@ -402,16 +416,8 @@ void Layout_Device::Restore_And_Clean() {
   Device.Empty();
   Media.Empty();
   if (!restored && !setup.Set_Device(L"None")) (void)setup.Set_Device(L"无");
-  // A file that cannot be deleted stays; nothing is reported.
-  for (const wchar_t* stem : kGenerated) (void)Delete_One_File(Paper_Folder + L"\\" + stem + L".pmp");
-  for (const CString& name : List_Folder_Files(Config_Folder)) {
-    bool generated = false;
-    for (const wchar_t* stem : kGenerated) generated = generated || name.Find(stem) == 0;
-    if (!generated) continue;
-    CString path;
-    path.Format(L"%s\\%s", Config_Folder.GetString(), name.GetString());
-    (void)Delete_One_File(path);
-  }
+  Delete_Generated_Files(Paper_Folder);
+  Delete_Generated_Files(Config_Folder);
 }
 
 void Record_Device_Files() {

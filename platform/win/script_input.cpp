@@ -29,6 +29,8 @@ const std::vector<Action_Verb> kVerbs = {
     {L"hold", L"@hold PATH — from here on the file is open in another program: deleting, renaming or overwriting it "
               L"fails with a sharing violation (a Windows or Linux path)"},
     {L"release", L"@release PATH — the other program closes the file held by @hold"},
+    {L"wait", L"@wait PATH — while a command pumps messages, waits until the file exists (another program got "
+              L"there); a script error after ten minutes"},
     {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
     {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
