@@ -189,10 +189,11 @@ int Run_Host(int argc, char** argv) {
       const std::wstring refusal = gcadhost::Autoload_Refusal(entry);
       gcadhost::Loaded_Module module;
       std::string why;
+      // Each refusal is a line of its own, whatever a module printed before it.
       if (!refusal.empty())
-        win::Transcript_Write(refusal + L"\n");
+        win::Transcript_Event(refusal);
       else if (!gcadhost::Map_Module(entry.path, module, why))
-        win::Transcript_Write(L"无法加载 \"" + entry.loader + L"\"：" + win::Utf8_To_Wide(why) + L"\n");
+        win::Transcript_Event(L"无法加载 \"" + entry.loader + L"\"：" + win::Utf8_To_Wide(why));
       else
         mapped.push_back(module);
     }
