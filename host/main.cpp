@@ -210,6 +210,7 @@ int Run_Host(int argc, char** argv) {
   // register are read as live objects, not kept as read.
   if (!Open_Start_Drawing(options.drawing, error)) {
     Stop_All_Modules();
+    win::Transcript_End_Line();
     return Fail(error);
   }
   if (!win::Script_Failed()) Run_Script();
