@@ -67,10 +67,12 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   const CString vector_offset = Paper_Offset_Answer(paper, frame.Width, frame.Height);
   CString raster_scale, raster_offset;
   Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);
-  const bool plotted = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media,
-                                      vector_offset, raster_scale, raster_offset);
-  if (plotted) (void)Delete_One_File(aside);
-  else if (Get_Path_Kind(aside) == 1) (void)MoveFileExW(aside, result.Path, MOVEFILE_REPLACE_EXISTING);
+  const bool plotted = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media, vector_offset,
+                                      raster_scale, raster_offset);
+  if (plotted)
+    (void)Delete_One_File(aside);
+  else if (Get_Path_Kind(aside) == 1)
+    (void)MoveFileExW(aside, result.Path, MOVEFILE_REPLACE_EXISTING);
   result.Written = plotted;
   return result;
 }

@@ -34,8 +34,8 @@ const std::vector<Action_Verb> kVerbs = {
     {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
     {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
-    {L"set", L"@set ID VALUE — VALUE is the rest of the line: type it into edit ID, choose combo item VALUE (text or index), tick check ID (1/0), "
-             L"select list-box row VALUE or move slider ID"},
+    {L"set", L"@set ID VALUE — VALUE is the rest of the line: type it into edit ID, choose combo item VALUE "
+             L"(text or index), tick check ID (1/0), select list-box row VALUE or move slider ID"},
     {L"pick", L"@pick ID ROW [COL] [ctrl] — left click on a cell of list ID (ROW -1: the empty part)"},
     {L"rpick", L"@rpick ID ROW [COL] — right click on a cell of list ID"},
     {L"dblpick", L"@dblpick ID ROW [COL] — double click on a cell of list ID"},

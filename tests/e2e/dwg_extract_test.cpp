@@ -148,8 +148,10 @@ TEST_F(Gcadhost_Dwg_Extract, TheSampleProjectsExplodedExtractsKeepTheTitleBlocks
     const char* extract;
     std::vector<std::string> attributes;
   } cases[] = {
-      {"community_centre02", {"attrib A2图框 图号 建施-02", "attrib A2图框 图名 一层平面图", "attrib A2图框 比例 1:100"}},
-      {"community_centre03", {"attrib A2图框 图号 建施-03", "attrib A2图框 图名 二层平面图", "attrib A2图框 比例 1:100"}},
+      {"community_centre02",
+       {"attrib A2图框 图号 建施-02", "attrib A2图框 图名 一层平面图", "attrib A2图框 比例 1:100"}},
+      {"community_centre03",
+       {"attrib A2图框 图号 建施-03", "attrib A2图框 图名 二层平面图", "attrib A2图框 比例 1:100"}},
   };
   for (const auto& c : cases) {
     const auto lines = Describe(Extract(c.extract));

@@ -190,7 +190,8 @@ TEST_F(Old_Batch, ALayoutsMissingPlotStyleTableIsReportedAndGoingOnPlotsEveryAre
   std::filesystem::create_directories(folder);
   const std::string areas = Open("644") + "@click 650\n@click 1\n0,0\n200,150\n250,0\n400,150\n\n";
   const std::string question =
-      "[消息框 Kovrin打印] 布局 <Sheet 1> 的打印样式表 Florida.ctb 不存在 !\n\n是否改用默认打印样式表 acad.ctb 继续打印 ?\n";
+      "[消息框 Kovrin打印] 布局 <Sheet 1> 的打印样式表 Florida.ctb 不存在 !\n\n是否改用默认打印样式表 acad.ctb "
+      "继续打印 ?\n";
 
   const auto stopped = Run(areas + "@answer no\nSETVAR\nCTAB\n\n", drawing, work_.path() + "/stopped.dxf");
   ASSERT_EQ(stopped.exit_code, 0) << stopped.err << stopped.out;
@@ -199,7 +200,8 @@ TEST_F(Old_Batch, ALayoutsMissingPlotStyleTableIsReportedAndGoingOnPlotsEveryAre
   EXPECT_NE(stopped.out.find("命令: SETVAR"), std::string::npos) << stopped.out;
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 
-  const auto run = Run(areas + "@answer yes\n@answer yes\n@folder " + folder + "\n", drawing, work_.path() + "/saved.dxf");
+  const auto run =
+      Run(areas + "@answer yes\n@answer yes\n@folder " + folder + "\n", drawing, work_.path() + "/saved.dxf");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Count(run.out, question), 1u) << run.out;
   EXPECT_EQ(Count(run.out, "找不到打印样式表"), 0u) << run.out;

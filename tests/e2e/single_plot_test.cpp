@@ -300,10 +300,12 @@ TEST_F(Gcadhost_Single_Plot, ABatchDialogOpenMeanwhileKeepsItsSettingsAndDevice)
 // the layout's A3 frame at scale 1, whose line 10 mm above the paper's bottom edge (x 20 to 400) is plotted.
 // A name no layout has is refused and leaves model space current.
 TEST_F(Gcadhost_Single_Plot, SettingCtabPlotsTheWindowOfThatLayout) {
-  const auto run = Run("SETVAR\nCTAB\nNoSuch\nSETVAR\nCTAB\nLayout1\nSETVAR\nTILEMODE\n\nSETVAR\nCTAB\n\nKV_BatchPlot_1\n" +
-                       Settings("@set 862 3\n@set 878 1\n") + "@point 0 0\n@point 420 297\n");
+  const auto run =
+      Run("SETVAR\nCTAB\nNoSuch\nSETVAR\nCTAB\nLayout1\nSETVAR\nTILEMODE\n\nSETVAR\nCTAB\n\nKV_BatchPlot_1\n" +
+          Settings("@set 862 3\n@set 878 1\n") + "@point 0 0\n@point 420 297\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("输入 CTAB 的新值 <\"Model\">: NoSuch\n无法将 CTAB 设置为该值。\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("输入 CTAB 的新值 <\"Model\">: NoSuch\n无法将 CTAB 设置为该值。\n"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("输入 TILEMODE 的新值 <0>: "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("输入 CTAB 的新值 <\"Layout1\">: "), std::string::npos) << run.out;
   const auto files = Temp_Files();

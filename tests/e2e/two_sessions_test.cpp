@@ -23,8 +23,11 @@ std::string Frames_Drawing(int frames) {
   d << "0\nSECTION\n2\nENTITIES\n";
   for (int i = 0; i < frames; ++i) {
     const int x = i * 50000;
-    d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" << x << "\n20\n0\n10\n" << x + 42000 << "\n20\n0\n10\n"
-      << x + 42000 << "\n20\n29700\n10\n" << x << "\n20\n29700\n";
+    d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n"
+      << x << "\n20\n0\n10\n"
+      << x + 42000 << "\n20\n0\n10\n"
+      << x + 42000 << "\n20\n29700\n10\n"
+      << x << "\n20\n29700\n";
     d << "0\nLINE\n8\n0\n10\n" << x + 1000 << "\n20\n1000\n30\n0\n11\n" << x + 41000 << "\n21\n28700\n31\n0\n";
   }
   d << "0\nENDSEC\n0\nEOF\n";

@@ -18,17 +18,17 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "core/window_watcher.h"
+#include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
-#include "gcad/db/gcdb_dictionary.h"
-#include "gcad/plot/host/plot_settings_validator.h"
-#include "plot/device_files.h"
-#include "plot/device_sessions.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/host/host_plot_files.h"
 #include "gcad/plot/host/plot_output.h"
+#include "gcad/plot/host/plot_settings_validator.h"
+#include "plot/device_files.h"
+#include "plot/device_sessions.h"
 #include "support/host_session.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -295,8 +295,8 @@ TEST_F(Page_Setup_Test, TheCleanUpTakesTheFilesOfSessionsNoLongerRunning) {
   ASSERT_TRUE(Write_Device_Files(papers));
   const Device_Files files = G_Device_Files;
   const CString left[] = {files.Config_Folder + L"\\Kx_PDF17122959_4000000000.pc3",
-                          files.Config_Folder + L"\\Kx_PNG17122959.pc3",
-                          files.Desc_Folder + L"\\Kx_PDF_4000000000.pmp", files.Desc_Folder + L"\\Kx_PDF.pmp"};
+                          files.Config_Folder + L"\\Kx_PNG17122959.pc3", files.Desc_Folder + L"\\Kx_PDF_4000000000.pmp",
+                          files.Desc_Folder + L"\\Kx_PDF.pmp"};
   for (const CString& path : left) ASSERT_TRUE(Write_Text_File(path, "left")) << path.GetString();
   const CString other = files.Config_Folder + L"\\Office_4000000000.pc3";
   ASSERT_TRUE(Write_Text_File(other, "kept"));

@@ -38,7 +38,8 @@ class Title_Block_Explode : public ::testing::Test {
  protected:
   void SetUp() override {
     std::wstring error;
-    source_ = gcad_host::Open_Drawing(win::Ansi_To_Wide(std::string(KV_SAMPLES_DIR) + "/community_centre.dxf", CP_UTF8), error);
+    source_ = gcad_host::Open_Drawing(win::Ansi_To_Wide(std::string(KV_SAMPLES_DIR) + "/community_centre.dxf", CP_UTF8),
+                                      error);
     ASSERT_NE(source_, nullptr) << win::Wide_To_Ansi(error, CP_UTF8);
     GcDbBlockTableRecord* ms = nullptr;
     ASSERT_EQ(gcdbOpenObject(ms, source_->modelSpaceId(), GcDb::kForRead), Gcad::eOk);
