@@ -14,6 +14,7 @@
 #include "gcad/ed/erase_command.h"
 #include "gcad/ed/attsync_command.h"
 #include "gcad/ed/list_command.h"
+#include "gcad/ed/open_command.h"
 #include "gcad/ed/regen_command.h"
 #include "gcad/ed/setvar_command.h"
 #include "gcad/ed/documents.h"
@@ -78,6 +79,34 @@ void Run_Top_Level_Action(const win::Script_Line& line) {
                    L" has nothing to act on at the command prompt");
 }
 
+// The drawing named on the command line, else a new one, as a host starts with; false with the reason when it
+// cannot be read.
+bool Open_Start_Drawing(const std::string& drawing, std::string& error) {
+  if (drawing.empty()) {
+    gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", std::make_shared<GcDbDatabase>(true));
+    return true;
+  }
+  const std::wstring path = Windows_Path_Of(drawing);
+  std::wstring why;
+  std::shared_ptr<GcDbDatabase> db = gcad_host::Open_Drawing(path, why);
+  if (db == nullptr) {
+    error = win::Wide_To_Utf8(why);
+    return false;
+  }
+  gcDocManagerPtr()->Add_Document(path, db);
+  return true;
+}
+
+// Quitting unloads every module, newest first, as the host does when it closes.
+void Stop_All_Modules() {
+  while (!gcadhost::Modules().empty()) {
+    gcadhost::Loaded_Module module = gcadhost::Modules().back();
+    gcadhost::Modules().pop_back();
+    gcadhost::Stop_Module(module);
+  }
+  gcadhost::Unload_Managed_Modules();
+}
+
 void Run_Script() {
   gcad_host::Run_Pending_Input();
   while (!win::Script_Failed()) {
@@ -131,22 +160,13 @@ int Run_Host(int argc, char** argv) {
   gcad_host::Register_Erase_Command();
   gcad_host::Register_List_Command();
   gcad_host::Register_Regen_Command();
+  gcad_host::Register_Open_Command();
   gcad_host::Register_Attsync_Command();
   gcad_host::Register_Setvar_Command();
   gcad_plot::Register_Plot_Commands();
   gcad_host::Connect_Databases();
-  // From here the user reads the transcript: notes on opening the drawing come first.
+  // From here the user reads the transcript.
   win::Transcript_Echo(true);
-  // The drawing named on the command line, else a new one, as a host starts with.
-  if (options.drawing.empty()) {
-    gcDocManagerPtr()->Add_Document(L"Drawing1.dwg", std::make_shared<GcDbDatabase>(true));
-  } else {
-    const std::wstring path = Windows_Path_Of(options.drawing);
-    std::wstring why;
-    std::shared_ptr<GcDbDatabase> db = gcad_host::Open_Drawing(path, why);
-    if (db == nullptr) return Fail(win::Wide_To_Utf8(why));
-    gcDocManagerPtr()->Add_Document(path, db);
-  }
 
   std::vector<gcadhost::Loaded_Module> mapped;
   std::vector<std::wstring> managed;
@@ -169,10 +189,11 @@ int Run_Host(int argc, char** argv) {
       const std::wstring refusal = gcadhost::Autoload_Refusal(entry);
       gcadhost::Loaded_Module module;
       std::string why;
+      // Each refusal is a line of its own, whatever a module printed before it.
       if (!refusal.empty())
-        win::Transcript_Write(refusal + L"\n");
+        win::Transcript_Event(refusal);
       else if (!gcadhost::Map_Module(entry.path, module, why))
-        win::Transcript_Write(L"无法加载 \"" + entry.loader + L"\"：" + win::Utf8_To_Wide(why) + L"\n");
+        win::Transcript_Event(L"无法加载 \"" + entry.loader + L"\"：" + win::Utf8_To_Wide(why));
       else
         mapped.push_back(module);
     }
@@ -185,6 +206,13 @@ int Run_Host(int argc, char** argv) {
   }
   for (const auto& loader : managed) gcadhost::Net_Load(loader);
   win::Transcript_End_Line();
+  // The start-up modules are loaded before the drawing is opened, as a host starts: objects of the classes they
+  // register are read as live objects, not kept as read.
+  if (!Open_Start_Drawing(options.drawing, error)) {
+    Stop_All_Modules();
+    win::Transcript_End_Line();
+    return Fail(error);
+  }
   if (!win::Script_Failed()) Run_Script();
 
   // Saved before the modules go: their entity classes file their own fields.
@@ -196,13 +224,7 @@ int Run_Host(int argc, char** argv) {
   }
   if (options.info && !win::Script_Failed()) win::Transcript_Write(gcad_host::Drawing_Info(gcdbCurDwg()));
 
-  // Quitting unloads every module, newest first, as the host does when it closes.
-  while (!gcadhost::Modules().empty()) {
-    gcadhost::Loaded_Module module = gcadhost::Modules().back();
-    gcadhost::Modules().pop_back();
-    gcadhost::Stop_Module(module);
-  }
-  gcadhost::Unload_Managed_Modules();
+  Stop_All_Modules();
   win::Transcript_End_Line();
   if (win::Script_Failed()) return Fail(win::Wide_To_Utf8(win::Script_Failure()));
   if (!saved) return Fail(error);

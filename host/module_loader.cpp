@@ -126,12 +126,12 @@ void Net_Load(const std::wstring& typed) {
   const std::string path = Host_Path_Of(win::Wide_To_Utf8(name));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：找不到该文件。\n");
+    win::Transcript_Event(L"无法加载程序集 \"" + name + L"\"：找不到该文件。");
     return;
   }
   // Code marked as from the internet or a restricted zone never runs in the host.
   if (Zone_Of(path) >= 3) {
-    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件来自其他计算机，已被阻止。\n");
+    win::Transcript_Event(L"无法加载程序集 \"" + name + L"\"：该文件来自其他计算机，已被阻止。");
     return;
   }
   char resolved[PATH_MAX];
@@ -143,7 +143,7 @@ void Net_Load(const std::wstring& typed) {
       library != nullptr ? reinterpret_cast<Gc_Managed_Initialize>(Own_Symbol(library, GC_MANAGED_INITIALIZE)) : nullptr;
   if (initialize == nullptr) {
     if (library != nullptr) ::dlclose(library);
-    win::Transcript_Write(L"无法加载程序集 \"" + name + L"\"：该文件不是托管模块。\n");
+    win::Transcript_Event(L"无法加载程序集 \"" + name + L"\"：该文件不是托管模块。");
     return;
   }
   g_managed.push_back({full, library});

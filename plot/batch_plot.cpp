@@ -75,6 +75,8 @@ bool Batch_Plot_Sheets(Batch_Sheets& sheets, CString& folder) {
     return false;
   };
   if (!dialog.Owns_Job()) return stop();
+  // A merged file held open elsewhere could not be replaced at the end: said now, before any sheet is plotted.
+  if (merging && !Check_Merge_Target()) return stop();
   sheets.Prepare_Stamps(true);
   const int n = sheets.Count();
   // A press left over from before the run is no answer to this one.

@@ -8,6 +8,7 @@
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
+#include "plot/device_sessions.h"
 #include "plot/paper_files.h"
 
 Device_Files G_Device_Files;
@@ -157,14 +158,14 @@ CString First_Folder(const CString& list) {
 CString Make_Pc3_Name(int output_type) {
   if (!Known(output_type)) return L"";
   CString name;
-  name.Format(L"Kx_%s%s.pc3", kType_Names[output_type], G_Time_Tag.GetString());
+  name.Format(L"Kx_%s%s%s.pc3", kType_Names[output_type], G_Time_Tag.GetString(), Session_Mark().GetString());
   return name;
 }
 
 CString Make_Pmp_Name(int output_type) {
   if (!Known(output_type)) return L"";
   CString name;
-  name.Format(L"Kx_%s.pmp", kType_Names[output_type]);
+  name.Format(L"Kx_%s%s.pmp", kType_Names[output_type], Session_Mark().GetString());
   return name;
 }
 

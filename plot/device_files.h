@@ -14,7 +14,8 @@ struct Device_Files {
 };
 extern Device_Files G_Device_Files;
 
-// "Kx_PDF<time tag>.pc3" and "Kx_PDF.pmp" by output type; empty for DWG and unknown types.
+// "Kx_PDF<time tag>_<process id>.pc3" and "Kx_PDF_<process id>.pmp" by output type (the session's own, see
+// plot/device_sessions.h); empty for DWG and unknown types.
 CString Make_Pc3_Name(int output_type);
 CString Make_Pmp_Name(int output_type);
 // The resolution of a position of the vector resolution slider: 43 gives 1100 dpi.

@@ -46,13 +46,19 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   (void)setup.Set_Style_Table(G_Plot_Style_Index);
   setup.Set_Window(frame.Min_Corner, frame.Max_Corner, frame.Scale, false);
   setup.Reset_Rotation();
-  // The sheet is plotted under a passing name in its folder and moved over the old file only when whole, so a
-  // sheet that fails leaves the old file as it was.
+  // The host writes the sheet under its own name, whole or not at all, so its lines name the sheet's file. An old
+  // file of that name is moved aside first and put back when the sheet fails: a failed sheet leaves it as it was,
+  // and a file left after the plot is this plot's.
   const CString extension = Type_Extension(setting.Output_Type);
-  CString part = folder + L"\\" + file_name + L".kvpart" + extension;
-  if (part.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
-    part = folder + L"\\~kvpart" + extension;
-  const bool cleared = Delete_One_File(part);
+  CString aside = folder + L"\\" + file_name + L".kvold" + extension;
+  if (aside.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
+    aside = folder + L"\\~kvold" + extension;
+  bool cleared = Delete_One_File(aside);
+  if (cleared && Get_Path_Kind(result.Path) == 1) {
+    // An old file marked read-only is replaced, as it was deleted before.
+    Clear_Read_Only(result.Path);
+    cleared = MoveFileExW(result.Path, aside, MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
   setup.Close_Layout();
   if (!cleared) return result;
 
@@ -61,15 +67,12 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   const CString vector_offset = Paper_Offset_Answer(paper, frame.Width, frame.Height);
   CString raster_scale, raster_offset;
   Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);
-  bool moved = Plot_One_Sheet(layout, part, setting.Plot_Signatures, frame.Upright, media, vector_offset,
-                              raster_scale, raster_offset);
-  if (moved) {
-    // An old file marked read-only is replaced, as it was deleted before.
-    Clear_Read_Only(result.Path);
-    moved = MoveFileExW(part, result.Path, MOVEFILE_REPLACE_EXISTING) != FALSE;
-  }
-  if (!moved) (void)Delete_One_File(part);
-  // No file of the sheet's own name after the move is a failed sheet, as after "-plot" itself.
-  result.Written = moved && Get_Path_Kind(result.Path) == 1;
+  const bool plotted = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media, vector_offset,
+                                      raster_scale, raster_offset);
+  if (plotted)
+    (void)Delete_One_File(aside);
+  else if (Get_Path_Kind(aside) == 1)
+    (void)MoveFileExW(aside, result.Path, MOVEFILE_REPLACE_EXISTING);
+  result.Written = plotted;
   return result;
 }

@@ -12,6 +12,7 @@
 #include "plot/old_batch_record.h"
 #include "plot/one_sheet.h"
 #include "plot/page_setup.h"
+#include "plot/style_table_check.h"
 #include "win/message_box.h"
 
 namespace {
@@ -107,6 +108,7 @@ bool Run_Old_Batch_Plot(KPLOT_SETTING2& record) {
     (void)gcedAlert(L"未找到打印区域 !");
     return false;
   }
+  if (!Check_Layout_Style_Table(Main_Window())) return false;
   const GcDbObjectIdArray markers = Add_Markers(record);
   const bool go = Ask_To_Start(record);
   Erase_Markers(markers);

@@ -18,6 +18,7 @@
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/device_files.h"
+#include "plot/device_sessions.h"
 #include "mfc/afx_window.h"
 #include "plot/style_tables.h"
 #include "win/win_files.h"
@@ -66,6 +67,19 @@ bool Is_Generated_Device(const CString& device) {
   for (const wchar_t* stem : kGenerated)
     if (device.Left(static_cast<int>(std::wcslen(stem))).CompareNoCase(stem) == 0) return true;
   return false;
+}
+
+// Every generated device file of the folder but those another running session plots with; a file that cannot
+// be deleted stays, and nothing is reported.
+void Delete_Generated_Files(const CString& folder) {
+  for (const CString& name : List_Folder_Files(folder)) {
+    bool generated = false;
+    for (const wchar_t* stem : kGenerated) generated = generated || name.Find(stem) == 0;
+    if (!generated || Held_By_Running_Session(name)) continue;
+    CString path;
+    path.Format(L"%s\\%s", folder.GetString(), name.GetString());
+    (void)Delete_One_File(path);
+  }
 }
 
 // The preview's buttons: none for a single row, else next unless at the last row and previous unless at
@@ -211,8 +225,31 @@ CString Page_Setup::Style_Table_At(int index) const {
   return style_tables_.front();
 }
 
+CString Page_Setup::Default_Style_Table() {
+  return G_Drawing_Helper.Get_Int_Var(L"PSTYLEMODE") == 0 ? L"acad.stb" : L"acad.ctb";
+}
+
+CString Page_Setup::Missing_Style_Table() const {
+  const GCHAR* sheet = nullptr;
+  if (layout_ == nullptr || validator_ == nullptr || layout_->getCurrentStyleSheet(sheet) != Gcad::eOk ||
+      sheet == nullptr || sheet[0] == 0)
+    return CString();
+  std::vector<std::wstring> host_list;
+  if (validator_->plotStyleSheetList(host_list) != Gcad::eOk) return CString();
+  for (const auto& name : host_list)
+    if (CString(name.c_str()).CompareNoCase(sheet) == 0) return CString();
+  return CString(sheet);
+}
+
+void Page_Setup::Use_Default_Style_Table() {
+  if (layout_ == nullptr || validator_ == nullptr) return;
+  if (validator_->setCurrentStyleSheet(layout_, Default_Style_Table().GetString()) != Gcad::eOk)
+    (void)validator_->setCurrentStyleSheet(layout_, L"");
+  Refresh_Style_List();
+}
+
 CString Page_Setup::Set_Style_Table(int index) {
-  CString result = G_Drawing_Helper.Get_Int_Var(L"PSTYLEMODE") == 0 ? L"acad.stb" : L"acad.ctb";
+  CString result = Default_Style_Table();
   if (index < 0 || index >= static_cast<int>(style_tables_.size())) return result;
   result = style_tables_[index];
   if (result.CompareNoCase(style_table_) != 0 && validator_ != nullptr && layout_ != nullptr) {
@@ -379,16 +416,8 @@ void Layout_Device::Restore_And_Clean() {
   Device.Empty();
   Media.Empty();
   if (!restored && !setup.Set_Device(L"None")) (void)setup.Set_Device(L"无");
-  // A file that cannot be deleted stays; nothing is reported.
-  for (const wchar_t* stem : kGenerated) (void)Delete_One_File(Paper_Folder + L"\\" + stem + L".pmp");
-  for (const CString& name : List_Folder_Files(Config_Folder)) {
-    bool generated = false;
-    for (const wchar_t* stem : kGenerated) generated = generated || name.Find(stem) == 0;
-    if (!generated) continue;
-    CString path;
-    path.Format(L"%s\\%s", Config_Folder.GetString(), name.GetString());
-    (void)Delete_One_File(path);
-  }
+  Delete_Generated_Files(Paper_Folder);
+  Delete_Generated_Files(Config_Folder);
 }
 
 void Record_Device_Files() {

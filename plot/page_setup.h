@@ -34,6 +34,12 @@ class Page_Setup {
   void Refresh_Style_List();
   CString Style_Table_At(int index) const;
   CString Set_Style_Table(int index);
+  // The host's own table of the style mode: acad.ctb, or acad.stb for named styles.
+  static CString Default_Style_Table();
+  // The table the layout's page setup names when the host has no table of that name; empty otherwise.
+  CString Missing_Style_Table() const;
+  // Gives the layout the host's default table, or none when the host lacks that too.
+  void Use_Default_Style_Table();
   void Set_Window(const GcGePoint2d& p1, const GcGePoint2d& p2, double scale, bool use_target);
   void Reset_Rotation();
   // A printer's paper by its canonical name as it stands (no rotated variant); true when the device has it.

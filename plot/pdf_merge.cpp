@@ -27,6 +27,12 @@ void Inform(const CString& text, const wchar_t* caption) {
 
 bool Is_File(const CString& path) { return Get_Path_Kind(path) == 1; }
 
+void Report_Held_Target() {
+  CString text;
+  text.Format(L"合并文件 < %s >\n\n可能处于打开状态，无法覆盖 ！", G_Merge_Target.GetString());
+  Inform(text, L"文件合并报错");
+}
+
 // Copies under a passing name and moves it into place, so the copy is whole or absent; a read-only file of
 // that name is not replaced.
 bool Copy_Whole(const CString& from, const CString& to) {
@@ -62,6 +68,20 @@ CString Merge_Sheet_Path(const CString& folder, int i) {
   return path;
 }
 
+bool Check_Merge_Target() {
+  if (!Is_File(G_Merge_Target)) return true;
+  HANDLE file = CreateFileW(G_Merge_Target, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return true;
+  }
+  // A read-only mark is no viewer: the merge clears it, as it deletes the old file.
+  const DWORD attributes = GetFileAttributesW(G_Merge_Target);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return true;
+  Report_Held_Target();
+  return false;
+}
+
 bool Merge_Pdf_Files(Merge_Type type, const CString& folder, const std::vector<CString>& titles) {
   const int rc = Merge_With_Command(type, folder, titles);
   if (rc == -1) Merge_With_Program(folder, titles);
@@ -78,7 +98,10 @@ int Merge_With_Command(Merge_Type type, const CString& folder, const std::vector
   const int n = static_cast<int>(titles.size());
   if (n <= 0) return 1;
   // An old target that stays would pass for the merged file.
-  if (!Delete_One_File(G_Merge_Target)) return 0;
+  if (!Delete_One_File(G_Merge_Target)) {
+    Report_Held_Target();
+    return 0;
+  }
   if (n == 1) {
     Copy_Single_Sheet(folder);
     return 1;

@@ -18,6 +18,9 @@ enum class Merge_Type { Frames = 1, Library_Frames = 2 };
 // Sheet i (from 1) of a merge: folder\i.pdf.
 CString Merge_Sheet_Path(const CString& folder, int i);
 
+// Whether an old merged file can be replaced: one held open by another program (a viewer) cannot, and is named
+// in a message, so a run can stop before its sheets are plotted.
+[[nodiscard]] bool Check_Merge_Target();
 // Merges the numbered sheets of the folder, one per title in list order, into G_Merge_Target: the loader's
 // command first, the merge program when that path is not available. Opens the merged file when the settings
 // ask; false, with the merge-error message, when no target exists afterwards.

@@ -1,6 +1,7 @@
 // The plot engine's commands.
 #include "core/bplot_cfg.h"
 #include "core/command_table.h"
+#include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "foundations/text_helper.h"
 #include "frames/job_services.h"
@@ -21,7 +22,8 @@ void Run_Batch_To_Files(Batch_Sheets& sheets, const wchar_t* batch_command) {
   CString folder;
   const bool merging = Merging_Pdf();
   const bool finished = Batch_Plot_Sheets(sheets, folder);
-  if (finished && !merging && G_BPlot_Cfg.Open_Folder_After != 0)
+  // A folder that could not be made is not opened.
+  if (finished && !merging && G_BPlot_Cfg.Open_Folder_After != 0 && Get_Path_Kind(folder) == 2)
     (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
   Queue_To_Document(CString(batch_command) + Esc_Esc_String());
   End_Command(guard);
@@ -68,7 +70,7 @@ void Run_Plot_Temp3() {
   const bool to_file = G_Dwg_Plot_Setting->Plot_To_File != 0;
   const CString folder = G_Dwg_Plot_Setting->Plt_Folder;
   const bool finished = Batch_Plot_Paper();
-  if (finished && to_file && G_BPlot_Cfg.Open_Folder_After != 0)
+  if (finished && to_file && G_BPlot_Cfg.Open_Folder_After != 0 && Get_Path_Kind(folder) == 2)
     (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
   Queue_To_Document(CString(L"KV_BatchPlot_5\n") + Esc_Esc_String());
   End_Command(guard);

@@ -53,6 +53,23 @@ bool Int_Arg(const win::Script_Line& a, std::size_t i, int& out) {
   return true;
 }
 
+// The rest of the action's line after its verb and the first `words` arguments, as typed, blanks inside kept;
+// one pair of double quotes around it is dropped, as a quoted argument was written before.
+std::wstring Text_Arg(const win::Script_Line& a, std::size_t words) {
+  const std::wstring& text = a.text;
+  std::size_t at = 0;
+  bool quoted = false;
+  for (std::size_t word = 0; word <= words; ++word) {
+    while (at < text.size() && (text[at] == L' ' || text[at] == L'\t')) ++at;
+    while (at < text.size() && (quoted || (text[at] != L' ' && text[at] != L'\t'))) quoted ^= text[at++] == L'"';
+  }
+  const std::size_t first = text.find_first_not_of(L" \t", at);
+  if (first == std::wstring::npos) return L"";
+  std::wstring rest = text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+  if (rest.size() >= 2 && rest.front() == L'"' && rest.back() == L'"') rest = rest.substr(1, rest.size() - 2);
+  return rest;
+}
+
 UINT Key_Code(const std::wstring& name) {
   const std::wstring n = win::To_Lower(name);
   if (n == L"esc" || n == L"escape") return VK_ESCAPE;
@@ -162,7 +179,7 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
     // The script checks what the user reads: the control's text, or a list's cell (ROW COL TEXT).
     int row = -1, column = -1;
     const bool cell = kind == L"syslistview32" && a.args.size() > 2 && Int_Arg(a, 1, row) && Int_Arg(a, 2, column);
-    const std::wstring want = cell ? (a.args.size() > 3 ? a.args[3] : L"") : (a.args.size() > 1 ? a.args[1] : L"");
+    const std::wstring want = Text_Arg(a, cell ? 3 : 1);
     std::wstring have;
     if (cell) {
       wchar_t text[1024] = {};
@@ -200,7 +217,7 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
     return true;
   }
   if (v == L"set") {
-    const std::wstring value = a.args.size() > 1 ? a.args[1] : L"";
+    const std::wstring value = Text_Arg(a, 1);
     SetFocus(control);
     if (kind == L"edit") {
       if (GetWindowLongPtrW(control, GWL_STYLE) & ES_READONLY) return Fail(a, L"the edit is read-only");

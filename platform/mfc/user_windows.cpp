@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cwchar>
 #include <map>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include "win/code_page.h"
 #include "win/keys.h"
 #include "win/unicode.h"
+#include "win/vfs.h"
 
 namespace ui {
 namespace {
@@ -436,6 +440,29 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+namespace {
+
+// "@wait PATH" taken by a message pump: the command stays where it is until another program makes the file,
+// so two sessions can be run against each other without timing.
+void Wait_For_File(const win::Script_Line& action) {
+  if (action.args.size() != 1) {
+    win::Script_Fail(L"script line " + std::to_wstring(action.number) + L": @wait wants one PATH");
+    return;
+  }
+  const std::wstring& path = action.args[0];
+  const std::string host = !path.empty() && path[0] == L'/' ? win::Wide_To_Utf8(path) : win::To_Host_Path(path);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  while (!std::filesystem::exists(host)) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      win::Script_Fail(L"script line " + std::to_wstring(action.number) + L": @wait: " + path + L" did not appear");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
 BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   for (auto it = ui::g_queue.begin(); it != ui::g_queue.end(); ++it) {
     if (window && it->hwnd != window) continue;
@@ -449,6 +476,12 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   ui::Paint_Pending();
   if (!(remove & PM_REMOVE) || ui::Modal_Depth() > 0) return FALSE;
   const win::Script_Line* next = win::Script_Peek();
+  if (next != nullptr && next->action && next->verb == L"wait") {
+    const win::Script_Line action = *next;
+    win::Script_Skip();
+    Wait_For_File(action);
+    return PeekMessageW(msg, window, first, last, remove);
+  }
   HWND target = ui::Action_Target();
   if (next == nullptr || !next->action || target == nullptr) return FALSE;
   const auto& verbs = ui::Dialog_Verbs();

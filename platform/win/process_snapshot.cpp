@@ -100,6 +100,17 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
   return g_snapshots.back().get();
 }
 
+HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
+  HANDLE handle = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  const Snapshot* snapshot = As_Snapshot(handle);
+  const bool running = std::any_of(snapshot->processes.begin(), snapshot->processes.end(),
+                                   [&](const auto& process) { return process.first == processId; });
+  if (running) return handle;
+  (void)win::Close_Snapshot_Handle(handle);
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+
 BOOL Process32First(HANDLE handle, PROCESSENTRY32* entry) {
   Snapshot* snapshot = As_Snapshot(handle);
   if (snapshot) snapshot->next = 0;

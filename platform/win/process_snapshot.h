@@ -27,6 +27,11 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
 BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry);
 BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry);
 
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000u
+// A running program of the prefix opened for queries, a handle CloseHandle closes; null (ERROR_INVALID_PARAMETER)
+// for an id no running program of the prefix has, as Windows answers for a process that has ended.
+HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD processId);
+
 namespace win {
 
 // The running program enters itself in the list of the prefix folder under the executable name, and leaves when

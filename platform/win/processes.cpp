@@ -248,6 +248,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   }
 }
 
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   win::Process_Handle* p = win::As_Process(process);
   if (p == nullptr || exitCode == nullptr) {

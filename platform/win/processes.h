@@ -44,6 +44,8 @@ using LPSHELLEXECUTEINFOW = SHELLEXECUTEINFOW*;
 BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+// The running program's process id, as the process snapshot lists it.
+DWORD GetCurrentProcessId();
 
 namespace win {
 

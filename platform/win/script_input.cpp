@@ -29,11 +29,13 @@ const std::vector<Action_Verb> kVerbs = {
     {L"hold", L"@hold PATH — from here on the file is open in another program: deleting, renaming or overwriting it "
               L"fails with a sharing violation (a Windows or Linux path)"},
     {L"release", L"@release PATH — the other program closes the file held by @hold"},
+    {L"wait", L"@wait PATH — while a command pumps messages, waits until the file exists (another program got "
+              L"there); a script error after ten minutes"},
     {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
     {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
-    {L"set", L"@set ID VALUE — type VALUE into edit ID, choose combo item VALUE (text or index), tick check ID (1/0), "
-             L"select list-box row VALUE or move slider ID"},
+    {L"set", L"@set ID VALUE — VALUE is the rest of the line: type it into edit ID, choose combo item VALUE "
+             L"(text or index), tick check ID (1/0), select list-box row VALUE or move slider ID"},
     {L"pick", L"@pick ID ROW [COL] [ctrl] — left click on a cell of list ID (ROW -1: the empty part)"},
     {L"rpick", L"@rpick ID ROW [COL] — right click on a cell of list ID"},
     {L"dblpick", L"@dblpick ID ROW [COL] — double click on a cell of list ID"},
@@ -47,7 +49,8 @@ const std::vector<Action_Verb> kVerbs = {
     {L"menubar", L"@menubar — at the command prompt, writes the menu bar and its pop-ups to the transcript"},
     {L"menuitem", L"@menuitem PATH — at the command prompt, clicks the menu bar item at PATH (labels joined by "
                   L"\"/\", such as K-批打印/其余设置/快捷命令设置)"},
-    {L"expect", L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT"},
+    {L"expect", L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT (the rest of "
+                L"the line)"},
     {L"pagesetup", L"@pagesetup DEVICE PAPER|cancel — the device and paper chosen in the host's page-setup dialog "
                    L"(names with blanks in double quotes; the paper by its canonical or its shown name)"},
     {L"colour", L"@colour R G B|cancel — the colour chosen in the next standard colour chooser"},

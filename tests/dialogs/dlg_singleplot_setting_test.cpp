@@ -26,6 +26,7 @@ class Probe : public Dlg_SinglePlot_Setting {
   bool choose_enabled = false, scale_enabled = false, signatures_shown = false, blocks_shown = false;
   CString scale_text;
   bool auto_detect = false;
+  int label_width = 0, label_text_width = 0;  // label 881, "打印比例 1mm ＝", in the dialog's font
 
  protected:
   BOOL OnInitDialog() override {
@@ -44,6 +45,16 @@ class Probe : public Dlg_SinglePlot_Setting {
     signatures_shown = GetDlgItem(915)->IsWindowVisible() != FALSE;
     blocks_shown = GetDlgItem(916)->IsWindowVisible() != FALSE;
     GetDlgItem(878)->GetWindowText(scale_text);
+    CWnd* label = GetDlgItem(881);
+    CRect client;
+    label->GetClientRect(&client);
+    label_width = client.Width();
+    CString text;
+    label->GetWindowText(text);
+    CClientDC dc(label);
+    CFont* old_font = dc.SelectObject(label->GetFont());
+    label_text_width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(old_font);
     Dlg_SinglePlot_Setting::OnOK();
   }
 };
@@ -101,6 +112,15 @@ TEST_F(Single_Plot_Setting, EachFormatEnablesItsControls) {
 }
 
 // DWG plots no scale: 0 becomes 1, shown disabled, and the dialog closes without a word.
+// The scale label is drawn whole, its "＝" included.
+TEST_F(Single_Plot_Setting, TheScaleLabelFitsItsText) {
+  Probe d;
+  Script(L"@click 1\n");
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_GT(d.label_text_width, 0);
+  EXPECT_LE(d.label_text_width, d.label_width);
+}
+
 TEST_F(Single_Plot_Setting, DwgTakesScaleOneForZeroAndClosesQuietly) {
   Probe d;
   Script(L"@set 878 0\n@set 862 6\n@click 1\n");

@@ -75,6 +75,8 @@ TEST_F(Autoload, MarkedLoaderIsRefusedWithOneLineWhileThePluginLoads) {
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Count(run.out, "该文件来自其他计算机，已被阻止。"), 1u) << run.out;
   EXPECT_EQ(Count(run.out, kBanner), 1u) << run.out;
+  // The refusal is a line of its own, after the banner's.
+  EXPECT_EQ(Count(run.out, "*******\n无法加载程序集 \""), 1u) << run.out;
   EXPECT_EQ(run.out.find(kMerge_Known), std::string::npos) << run.out;
   EXPECT_TRUE(test_support::File_Exists(prefix_.path() + kHost + "/GLDR2024P.dll:Zone.Identifier"));
 }

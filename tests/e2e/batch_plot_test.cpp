@@ -229,12 +229,11 @@ TEST_F(Gcadhost_Batch_Plot, AnOutputFolderThatCannotBeMadeOrWrittenIsToldInTheHo
   const std::string folder = work / "PDF";
   const std::string win_folder = Windows_Path(folder);
   const std::string sheet = win_folder + "\\community_centre01.pdf";
-  // The host is asked for the sheet's part file, which is moved to the sheet's name once whole.
-  const std::string part = win_folder + "\\community_centre01.kvpart.pdf";
   const auto check = [&](const e2e::Host_Run& run, const std::string& why) {
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-    // Each sheet tried twice: by the loop, then by the re-plot.
-    EXPECT_EQ(Count(run.out, "无法写入文件\"" + part + "\"：" + why + "\n"), 2u) << run.out;
+    // Each sheet tried twice: by the loop, then by the re-plot; the host names the sheet's own file.
+    EXPECT_EQ(Count(run.out, "无法写入文件\"" + sheet + "\"：" + why + "\n"), 2u) << run.out;
+    EXPECT_EQ(run.out.find("kvpart"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("[消息框 Kovrin打印] 2 张图纸未能打印，以下文件没有写出：\n\n" + sheet + "\n"), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("文件夹不存在"), std::string::npos) << run.out;
@@ -250,6 +249,8 @@ TEST_F(Gcadhost_Batch_Plot, AnOutputFolderThatCannotBeMadeOrWrittenIsToldInTheHo
     const auto run = Run(plot);
     check(run, "\"" + win_folder + "\"不是文件夹。");
     EXPECT_NE(run.out.find("无法创建文件夹\"" + win_folder + "\"。"), std::string::npos) << run.out;
+    // The folder that could not be made is not opened.
+    EXPECT_EQ(run.out.find("[shell open]"), std::string::npos) << run.out;
   }
   std::filesystem::remove(folder);
 
@@ -270,7 +271,7 @@ TEST_F(Gcadhost_Batch_Plot, AnOutputFolderThatCannotBeMadeOrWrittenIsToldInTheHo
   SCOPED_TRACE("a folder that cannot be written");
   const auto run = Run(plot);
   check(run, "文件夹\"" + win_folder + "\"不允许写入。");
-  EXPECT_EQ(Count(run.out, "打印失败：无法写入文件\"" + part + "\""), 2u) << run.out;
+  EXPECT_EQ(Count(run.out, "打印失败：无法写入文件\"" + sheet + "\""), 2u) << run.out;
   EXPECT_EQ(run.out.find("无法创建文件夹"), std::string::npos) << run.out;
 }
 

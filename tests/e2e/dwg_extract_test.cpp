@@ -137,6 +137,31 @@ TEST_F(Gcadhost_Dwg_Extract, OneExtractPerSheetHoldingExactlyItsWindow) {
   EXPECT_NE(std::find(layout.begin(), layout.end(), "paper LINE paper_line"), layout.end());
 }
 
+// The sample project's sheets exploded into their extracts: the frame block "A2图框" of sheets 02 and 03 keeps the
+// title block's attributes, so the extract still names its sheet.
+TEST_F(Gcadhost_Dwg_Extract, TheSampleProjectsExplodedExtractsKeepTheTitleBlocksAttributes) {
+  drawing = work / "community_centre.dxf";
+  std::filesystem::copy_file(std::string(KV_SAMPLES_DIR) + "/community_centre.dxf", drawing);
+  const auto run = Run(kSearch + "@set 916 0\n@click 1\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const struct {
+    const char* extract;
+    std::vector<std::string> attributes;
+  } cases[] = {
+      {"community_centre02",
+       {"attrib A2图框 图号 建施-02", "attrib A2图框 图名 一层平面图", "attrib A2图框 比例 1:100"}},
+      {"community_centre03",
+       {"attrib A2图框 图号 建施-03", "attrib A2图框 图名 二层平面图", "attrib A2图框 比例 1:100"}},
+  };
+  for (const auto& c : cases) {
+    const auto lines = Describe(Extract(c.extract));
+    EXPECT_EQ(Starting(lines, "insert "), std::vector<std::string>{"insert A2图框"}) << c.extract;
+    auto expected = c.attributes;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Starting(lines, "attrib "), expected) << c.extract;
+  }
+}
+
 TEST_F(Gcadhost_Dwg_Extract, SavedAsBlockAModelExtractHoldsOneBkReference) {
   const auto run = Run(kSearch + "@set 916 1\n@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;

@@ -180,4 +180,36 @@ TEST_F(Old_Batch, ABatchDialogToFilesOpenBeforeTheCommandStillPlotsAfterIt) {
   EXPECT_EQ(Count(run.out, "已打印到文件"), 2u) << run.out;
 }
 
+// The public drawing opens in its layout "Sheet 1", whose page setup names Florida.ctb, a table the host does not
+// have: the run says so once before it starts. No stops with nothing plotted and the command line free; Yes
+// goes on with the host's acad.ctb and writes one PLT file per picked window.
+TEST_F(Old_Batch, ALayoutsMissingPlotStyleTableIsReportedAndGoingOnPlotsEveryArea) {
+  const std::string drawing = work_.path() + "/details.dxf";
+  std::filesystem::copy_file(std::string(KV_FIXTURES_DIR) + "/threedxf_api-cw750-details.dxf", drawing);
+  const std::string folder = work_.path() + "/plt";
+  std::filesystem::create_directories(folder);
+  const std::string areas = Open("644") + "@click 650\n@click 1\n0,0\n200,150\n250,0\n400,150\n\n";
+  const std::string question =
+      "[消息框 Kovrin打印] 布局 <Sheet 1> 的打印样式表 Florida.ctb 不存在 !\n\n是否改用默认打印样式表 acad.ctb "
+      "继续打印 ?\n";
+
+  const auto stopped = Run(areas + "@answer no\nSETVAR\nCTAB\n\n", drawing, work_.path() + "/stopped.dxf");
+  ASSERT_EQ(stopped.exit_code, 0) << stopped.err << stopped.out;
+  EXPECT_EQ(Count(stopped.out, question), 1u) << stopped.out;
+  EXPECT_EQ(Count(stopped.out, "-plot"), 0u) << stopped.out;
+  EXPECT_NE(stopped.out.find("命令: SETVAR"), std::string::npos) << stopped.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  const auto run =
+      Run(areas + "@answer yes\n@answer yes\n@folder " + folder + "\n", drawing, work_.path() + "/saved.dxf");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(Count(run.out, question), 1u) << run.out;
+  EXPECT_EQ(Count(run.out, "找不到打印样式表"), 0u) << run.out;
+  for (const char* name : {"details-001.plt", "details-002.plt"}) {
+    const std::string plt = test_support::Read_File(folder + "/" + name);
+    EXPECT_EQ(plt.rfind("\x1B%-12345X", 0), 0u) << name << run.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/details-003.plt"));
+}
+
 }  // namespace

@@ -401,6 +401,23 @@ TEST_F(Gcadhost_Pdf_Merge, ASheetThatFailsTwiceLeavesNoMergedFile) {
   EXPECT_NE(Find_No_Case(run.out, "[shell open] " + Windows_Path(plugin / "Qmg2.exe")), std::string::npos) << run.out;
 }
 
+// An old merged file held open by a viewer could not be replaced: the run names it before any sheet is plotted,
+// and plots nothing; the file is left as it was.
+TEST_F(Gcadhost_Pdf_Merge, AHeldMergedFileIsNamedBeforeAnySheetIsPlotted) {
+  Install_Siblings();
+  const std::string target = work / "merged.pdf";
+  Write_File(target, "an older merge");
+  const auto run = Run("@hold " + target + "\n" + kSeven_Sheets + kMerge + "@file " + target + "\n@answer ok\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::size_t named = run.out.find("[消息框 文件合并报错] 合并文件 < " + Windows_Path(target) +
+                                         " >\n\n可能处于打开状态，无法覆盖 ！\n");
+  ASSERT_NE(named, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("-plot"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(kMerge_Error), std::string::npos) << run.out;
+  EXPECT_FALSE(File_Exists(Temp_Folder_Path() + "/1.pdf"));
+  EXPECT_EQ(Read_File(target), "an older merge");
+}
+
 // One sheet is its own merged file: a byte copy, with no back-end run.
 TEST_F(Gcadhost_Pdf_Merge, OneSheetIsCopiedWithoutABackEnd) {
   Install_Siblings();

@@ -105,6 +105,55 @@ TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
   EXPECT_NE(run.out.find("KVT_LIST 1"), std::string::npos) << run.out;
 }
 
+// What a drawing signed by Zhang San and authorised for 30 days shows when it is opened again: the listing of
+// KV_BatchPlot_8 and a sheet plotted to png, whose signature's centre is (70, 70) on the paper.
+const char* kAuthorised_Listing = "KV_BatchPlot_8\n@expect 1164 0 1 Zhang San\n@expect 1164 0 3 已授权\n@click 1\n";
+
+class Reopened_Signatures : public Signatures {
+ protected:
+  void SetUp() override {
+    Signatures::SetUp();
+    const auto signing = Run(Place(0, 20, 20, 120, 120) +
+                             "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n");
+    ASSERT_EQ(signing.exit_code, 0) << signing.err << signing.out;
+    std::filesystem::copy_file(work_ / "saved.dxf", signed_);
+  }
+  std::string Plot_Sheet() const { return "KVT_SHEET\n3 0 0 420 297 " + e2e::Windows_Path(png_) + "\n"; }
+  void Expect_Signature_Plotted(const e2e::Host_Run& run) const {
+    const e2e::Png_Image page = e2e::Load_Png(png_);
+    ASSERT_TRUE(page.Loaded()) << run.out;
+    EXPECT_TRUE(e2e::Png_Image::Dark(page.At(page.width / 6, page.height - page.height * 70 / 297))) << run.out;
+  }
+  std::string signed_ = work_ / "signed.dxf";
+  std::string png_ = work_ / "sheet.png";
+};
+
+TEST_F(Reopened_Signatures, ASavedSignatureIsLiveWhenTheHostStartsOnTheDrawing) {
+  const auto run = Run(kAuthorised_Listing + Plot_Sheet(), signed_);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_EQ(run.out.find("无签名需要授权"), std::string::npos) << run.out;
+  Expect_Signature_Plotted(run);
+}
+
+TEST_F(Reopened_Signatures, ASavedSignatureIsLiveWhenTheDrawingIsOpenedInTheSession) {
+  const auto run = Run("OPEN\n@file " + signed_ + "\n" + kAuthorised_Listing + Plot_Sheet());
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  Expect_Signature_Plotted(run);
+}
+
+TEST_F(Reopened_Signatures, ADrawingOpenedBeforeThePluginKeepsItsSignaturesAsReadUntilOpenedAgain) {
+  const std::string kept = work_ / "kept.dxf";
+  const auto run = Run_Host({"--prefix", prefix_.path(), "--save", kept, signed_},
+                            "@clock 2026-03-01 10:00:00\nGRXLOAD\n" + std::string(MODULE_2023) +
+                                "\nKV_BatchPlot_8\n@answer ok\nOPEN\n@file " + signed_ + "\n" + kAuthorised_Listing);
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  // The first document's signature was read before its class existed: the plug-in sees none there.
+  EXPECT_NE(run.out.find("无签名需要授权 !"), std::string::npos) << run.out;
+  // The --save writes the current document, the one opened after the load.
+  const std::string saved = test_support::Read_File(kept);
+  EXPECT_NE(saved.find("KV_Sign_Class"), std::string::npos);
+}
+
 // A square of four lines, 10 x 10, at the origin.
 std::string Square_Drawing() {
   std::string entities;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "support/temp_folder.h"
 
@@ -293,6 +294,29 @@ TEST_F(Gcadhost_Single_Plot, ABatchDialogOpenMeanwhileKeepsItsSettingsAndDevice)
   EXPECT_EQ(sheets, std::vector<std::string>(3, ".pdf")) << run.out;
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
   Expect_No_Generated_Device();
+}
+
+// SETVAR CTAB makes Layout1 current, as a click on its tab does: TILEMODE follows, and the window picked next is
+// the layout's A3 frame at scale 1, whose line 10 mm above the paper's bottom edge (x 20 to 400) is plotted.
+// A name no layout has is refused and leaves model space current.
+TEST_F(Gcadhost_Single_Plot, SettingCtabPlotsTheWindowOfThatLayout) {
+  const auto run =
+      Run("SETVAR\nCTAB\nNoSuch\nSETVAR\nCTAB\nLayout1\nSETVAR\nTILEMODE\n\nSETVAR\nCTAB\n\nKV_BatchPlot_1\n" +
+          Settings("@set 862 3\n@set 878 1\n") + "@point 0 0\n@point 420 297\n");
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("输入 CTAB 的新值 <\"Model\">: NoSuch\n无法将 CTAB 设置为该值。\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("输入 TILEMODE 的新值 <0>: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("输入 CTAB 的新值 <\"Layout1\">: "), std::string::npos) << run.out;
+  const auto files = Temp_Files();
+  ASSERT_EQ(files.size(), 1u) << run.out;
+  const e2e::Png_Image page = e2e::Load_Png(Temp() + "/" + files[0]);
+  ASSERT_TRUE(page.Loaded()) << files[0];
+  EXPECT_GT(page.width, page.height);
+  bool line = false;
+  for (int y = page.height * 280 / 297; y <= page.height * 290 / 297; ++y)
+    line = line || e2e::Png_Image::Dark(page.At(page.width / 2, y));
+  EXPECT_TRUE(line) << run.out;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "gcad/ed/documents.h"
 #include "gcad/plot/pmp_file.h"
 #include "plot/device_files.h"
+#include "plot/device_sessions.h"
 #include "support/host_session.h"
 #include "tests/frames/frame_drawing.h"
 #include "win/vfs.h"
@@ -307,9 +308,9 @@ TEST_F(Job_Papers_Test, PapersReachTheDeviceOfTheOutputType) {
   job.Frames.push_back(Frame(0, 0, 99900, 29700));
   setting.Output_Type = 0;
   Assign_Papers(job, 100, true, true);
-  EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\Kx_PDF17122959.pc3"));
+  EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\Kx_PDF17122959") + Session_Mark() + L".pc3");
   ASSERT_EQ(devices_set.size(), 1u);
-  EXPECT_EQ(devices_set[0], L"Kx_PDF17122959.pc3");
+  EXPECT_EQ(devices_set[0], CString(L"Kx_PDF17122959") + Session_Mark() + L".pc3");
 
   // A paper asked for later rewrites the files only when it is new.
   G_Device_Files = Device_Files();
@@ -363,12 +364,12 @@ TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAnd
   EXPECT_DOUBLE_EQ(job2.Frames[3]->Scale, 100);
 
   // The PDF device's paper description offers every paper of the list.
-  EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\Kx_PDF17122959.pc3"));
+  EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\Kx_PDF17122959") + Session_Mark() + L".pc3");
   gcad_plot::Paper_Description pmp;
   ASSERT_TRUE(gcad_plot::Read_Pmp_File(win::To_Host_Path(G_Device_Files.Desc_Path.Str()), pmp).ok());
   for (const CString& name : names) EXPECT_NE(pmp.Find(name.Str()), nullptr) << name.GetString();
   ASSERT_EQ(devices_set.size(), 1u);
-  EXPECT_EQ(devices_set[0], L"Kx_PDF17122959.pc3");
+  EXPECT_EQ(devices_set[0], CString(L"Kx_PDF17122959") + Session_Mark() + L".pc3");
 
   // Without rebuilding, only the devices are refreshed, for the output type now chosen.
   job2.Frames[0]->Paper_Name = L"KV_A0";
@@ -377,7 +378,7 @@ TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAnd
   EXPECT_EQ(job2.Frames[0]->Paper_Name, L"KV_A0");
   EXPECT_EQ(Names2().size(), 23u);
   ASSERT_EQ(devices_set.size(), 2u);
-  EXPECT_EQ(devices_set[1], L"Kx_PNG17122959.pc3");
+  EXPECT_EQ(devices_set[1], CString(L"Kx_PNG17122959") + Session_Mark() + L".pc3");
 }
 
 TEST_F(Job2_Papers_Test, DwgOutputRenamesThePapersButWritesNoDevice) {

@@ -388,9 +388,9 @@ TEST_F(Batch_Plot_Test, EverySheetAndEveryReplotGetsTheAnswersOfItsOwnSpace) {
   Write_Devices(0);
   ASSERT_EQ(db->setCvport(2), Gcad::eOk);
   ASSERT_FALSE(G_Drawing_Helper.In_Paper_Space());
-  // "-plot" writes each sheet under its passing name, moved over the sheet's own name when whole.
+  // "-plot" writes each sheet under its own name.
   for (const wchar_t* name : {L"picked", L"model", L"layout"})
-    g_refuse_once.insert(std::wstring(L"C:\\proj\\PDF\\") + name + L".kvpart.pdf");
+    g_refuse_once.insert(std::wstring(L"C:\\proj\\PDF\\") + name + L".pdf");
 
   CString folder;
   EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));

@@ -11,6 +11,7 @@
 #include "core/plot_setting.h"
 #include "gcad/plot/pc3_file.h"
 #include "gcad/plot/pmp_file.h"
+#include "plot/device_sessions.h"
 #include "plot/paper_files.h"
 #include "support/host_session.h"
 #include "win/vfs.h"
@@ -64,29 +65,31 @@ class Device_Files_Test : public ::testing::Test {
 TEST_F(Device_Files_Test, EachTypeWritesADeviceTheHostReadsBack) {
   struct Case {
     int type;
-    const wchar_t* pc3_name;
-    const wchar_t* pmp_name;
+    const wchar_t* pc3_stem;  // the session's mark and the extension follow
+    const wchar_t* pmp_stem;
     const wchar_t* inner;
     const wchar_t* driver_section;
     int dpi;
   };
   const Case cases[] = {
-      {0, L"Kx_PDF17122959.pc3", L"Kx_PDF.pmp", L"DWG to PDF 1.0", L"PDFDevmode", 1100},
-      {1, L"Kx_DWF17122959.pc3", L"Kx_DWF.pmp", L"dwf 6.0", L"DWFDevmode", 1100},
-      {2, L"Kx_JPG17122959.pc3", L"Kx_JPG.pmp", L"Icad Raster JEPG.1.0", L"RasterDevmode", 200},
-      {3, L"Kx_PNG17122959.pc3", L"Kx_PNG.pmp", L"Icad Raster PNG.1.0", L"RasterDevmode", 200},
-      {4, L"Kx_PLT17122959.pc3", L"Kx_PLT.pmp", L"HPGL-2 1.0", L"HPGL2Devmode", 300},
-      {5, L"Kx_EPS17122959.pc3", L"Kx_EPS.pmp", L"eps 1.0", L"EPSDevmode", 300},
+      {0, L"Kx_PDF17122959", L"Kx_PDF", L"DWG to PDF 1.0", L"PDFDevmode", 1100},
+      {1, L"Kx_DWF17122959", L"Kx_DWF", L"dwf 6.0", L"DWFDevmode", 1100},
+      {2, L"Kx_JPG17122959", L"Kx_JPG", L"Icad Raster JEPG.1.0", L"RasterDevmode", 200},
+      {3, L"Kx_PNG17122959", L"Kx_PNG", L"Icad Raster PNG.1.0", L"RasterDevmode", 200},
+      {4, L"Kx_PLT17122959", L"Kx_PLT", L"HPGL-2 1.0", L"HPGL2Devmode", 300},
+      {5, L"Kx_EPS17122959", L"Kx_EPS", L"eps 1.0", L"EPSDevmode", 300},
   };
   Add(420, 297);
   for (const Case& c : cases) {
     setting.Output_Type = c.type;
-    EXPECT_EQ(Make_Pc3_Name(c.type), CString(c.pc3_name));
+    const CString pc3_name = CString(c.pc3_stem) + Session_Mark() + L".pc3";
+    const CString pmp_name = CString(c.pmp_stem) + Session_Mark() + L".pmp";
+    EXPECT_EQ(Make_Pc3_Name(c.type), pc3_name);
     ASSERT_TRUE(Write_Device_Files(papers));
     EXPECT_EQ(G_Device_Files.Config_Folder, CString(L"C:\\plotters"));
     EXPECT_EQ(G_Device_Files.Desc_Folder, CString(L"C:\\plotters\\pmp"));
-    EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\") + c.pc3_name);
-    EXPECT_EQ(G_Device_Files.Desc_Path, CString(L"C:\\plotters\\pmp\\") + c.pmp_name);
+    EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\") + pc3_name);
+    EXPECT_EQ(G_Device_Files.Desc_Path, CString(L"C:\\plotters\\pmp\\") + pmp_name);
     const Plotter_Configuration pc3 = Pc3();
     EXPECT_EQ(pc3.inner_driver, c.inner);
     EXPECT_NE(pc3.Driver(), nullptr) << c.type;
@@ -153,9 +156,10 @@ TEST_F(Device_Files_Test, DwgWritesNothingAndAStaleDeeperCopyIsDeleted) {
 
   setting.Output_Type = 0;
   ASSERT_TRUE(Make_Folder_Path(L"C:\\plotters\\old\\deeper"));
-  ASSERT_TRUE(Write_Text_File(L"C:\\plotters\\old\\deeper\\kx_pdf17122959.PC3", "stale"));
+  const CString stale = L"C:\\plotters\\old\\deeper\\kx_pdf17122959" + Session_Mark() + L".PC3";
+  ASSERT_TRUE(Write_Text_File(stale, "stale"));
   ASSERT_TRUE(Write_Device_Files(papers));
-  EXPECT_EQ(GetFileAttributesW(L"C:\\plotters\\old\\deeper\\kx_pdf17122959.PC3"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(stale), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesW(G_Device_Files.Config_Path), INVALID_FILE_ATTRIBUTES);
 }
 

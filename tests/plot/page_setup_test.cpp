@@ -18,16 +18,17 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "core/window_watcher.h"
+#include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
-#include "gcad/db/gcdb_dictionary.h"
-#include "gcad/plot/host/plot_settings_validator.h"
-#include "plot/device_files.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/host/host_plot_files.h"
 #include "gcad/plot/host/plot_output.h"
+#include "gcad/plot/host/plot_settings_validator.h"
+#include "plot/device_files.h"
+#include "plot/device_sessions.h"
 #include "support/host_session.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -281,10 +282,29 @@ TEST_F(Page_Setup_Test, AfterTheBatchTheLayoutHasItsOwnDeviceBackAndTheFilesAreG
   G_Layout_Device.Restore_And_Clean();
   EXPECT_EQ(Device_Of_Layout(), own);
   EXPECT_TRUE(G_Layout_Device.Device.IsEmpty());
-  for (const wchar_t* name : {L"\\Kx_PDF17122959.pc3", L"\\Kx_PNG17122959.pc3"})
-    EXPECT_EQ(Get_Path_Kind(files.Config_Folder + name), 0) << name;
-  for (const wchar_t* name : {L"\\Kx_PDF.pmp", L"\\Kx_PNG.pmp"})
-    EXPECT_EQ(Get_Path_Kind(files.Desc_Folder + name), 0) << name;
+  for (const wchar_t* stem : {L"\\Kx_PDF17122959", L"\\Kx_PNG17122959"})
+    EXPECT_EQ(Get_Path_Kind(files.Config_Folder + stem + Session_Mark() + L".pc3"), 0) << stem;
+  for (const wchar_t* stem : {L"\\Kx_PDF", L"\\Kx_PNG"})
+    EXPECT_EQ(Get_Path_Kind(files.Desc_Folder + stem + Session_Mark() + L".pmp"), 0) << stem;
+}
+
+// The clean-up takes generated files of sessions that no longer run, and unmarked ones an older version left;
+// a file of another name stays.
+TEST_F(Page_Setup_Test, TheCleanUpTakesTheFilesOfSessionsNoLongerRunning) {
+  setting.Output_Type = 0;
+  ASSERT_TRUE(Write_Device_Files(papers));
+  const Device_Files files = G_Device_Files;
+  const CString left[] = {files.Config_Folder + L"\\Kx_PDF17122959_4000000000.pc3",
+                          files.Config_Folder + L"\\Kx_PNG17122959.pc3", files.Desc_Folder + L"\\Kx_PDF_4000000000.pmp",
+                          files.Desc_Folder + L"\\Kx_PDF.pmp"};
+  for (const CString& path : left) ASSERT_TRUE(Write_Text_File(path, "left")) << path.GetString();
+  const CString other = files.Config_Folder + L"\\Office_4000000000.pc3";
+  ASSERT_TRUE(Write_Text_File(other, "kept"));
+  G_Layout_Device.Save_Current();
+  G_Layout_Device.Restore_And_Clean();
+  for (const CString& path : left) EXPECT_EQ(Get_Path_Kind(path), 0) << path.GetString();
+  EXPECT_EQ(Get_Path_Kind(files.Config_Path), 0);
+  EXPECT_EQ(Get_Path_Kind(other), 1);
 }
 
 TEST_F(Page_Setup_Test, ASecondBatchKeepsTheUsersDeviceRatherThanTheBatchsOwn) {

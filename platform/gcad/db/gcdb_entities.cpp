@@ -804,7 +804,22 @@ Gcad::ErrorStatus GcDbBlockReference::setRotation(double r) {
   return Gcad::eOk;
 }
 Gcad::ErrorStatus GcDbBlockReference::appendAttribute(GcDbObjectId& id, GcDbAttribute* attribute) {
-  return Append_Sub(id, attribute);
+  if (attribute == nullptr || database() != nullptr) return Append_Sub(id, attribute);
+  // A reference in no database holds its attributes until it is added to one; they have no id before.
+  if (attribute->database() != nullptr) return Gcad::eAlreadyInDb;
+  id = GcDbObjectId();
+  held_attributes_.emplace_back(attribute);
+  return Gcad::eOk;
+}
+
+void GcDbBlockReference::Add_Held_Attributes() {
+  std::vector<std::unique_ptr<GcDbAttribute>> held = std::move(held_attributes_);
+  held_attributes_.clear();
+  for (auto& attribute : held) {
+    GcDbObjectId id;
+    if (Append_Sub(id, attribute.get()) != Gcad::eOk) continue;
+    attribute.release()->close();
+  }
 }
 GcDbObjectId GcDbBlockReference::Dynamic_Block_Record() const {
   const GcDbObjectId own = blockTableRecord();

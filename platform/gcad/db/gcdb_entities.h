@@ -1,6 +1,7 @@
 // The entity kinds as data: curves, texts, attributes, block references, hatch, images, viewports, proxies.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -725,9 +726,14 @@ class GcDbBlockReference : public GcDbEntity {
   Gcad::ErrorStatus Unclipped_Extents(GcDbExtents& e) const;
   std::wstring dxfRecordName() const override { return L"INSERT"; }
   const GcDbFieldTable& fieldTable() const override;
+  // The database's side: attributes appended while the reference was in no database join it in its database.
+  void Add_Held_Attributes();
 
  protected:
   friend struct Insert_Fields;
+  // Attributes appended while the reference is in no database (the nested references an explode gives), moved
+  // with it until it is added to a database.
+  std::vector<std::unique_ptr<GcDbAttribute>> held_attributes_;
   std::wstring block_;
   GcGePoint3d position_;
   GcGeVector3d normal_{0, 0, 1};

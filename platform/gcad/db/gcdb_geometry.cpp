@@ -2329,29 +2329,41 @@ Gcad::ErrorStatus GcDbBlockReference::transformBy(const GcGeMatrix3d& m) {
   if (es != Gcad::eOk) return es;
   for (const auto& id : Sub_Entities())
     if (auto* a = GcDbEntity::cast(Object_Of(id))) With_Write(a, [&] { (void)a->transformBy(m); });
+  for (const auto& held : held_attributes_) (void)held->transformBy(m);
   return Gcad::eOk;
 }
+
+namespace {
+
+// The attributes of a reference inside the exploded block go with its copy, under the same transform.
+void Copy_Attributes(const GcDbBlockReference* nested, const GcGeMatrix3d& m, GcDbBlockReference* copy) {
+  for (const auto& id : nested->Sub_Entities()) {
+    auto* a = GcDbAttribute::cast(Object_Of(id));
+    if (a == nullptr || id.isErased()) continue;
+    auto* attribute = GcDbAttribute::cast(a->clone());
+    if (attribute == nullptr) continue;
+    if (attribute->transformBy(m) != Gcad::eOk || copy->appendAttribute(attribute) != Gcad::eOk) delete attribute;
+  }
+}
+
+}  // namespace
 
 Gcad::ErrorStatus GcDbBlockReference::explode(GcDbVoidPtrArray& pieces) const {
   auto* btr = GcDbBlockTableRecord::cast(Object_Of(blockTableRecord()));
   if (btr == nullptr) return Gcad::eNotApplicable;
   const GcGeMatrix3d m = blockTransform();
+  // The reference's own attributes go, as on the host: its block's attribute definitions come back in their
+  // place, among the block's other contents.
   for (const auto& id : btr->Entities()) {
     auto* ent = GcDbEntity::cast(Object_Of(id));
     if (ent == nullptr) continue;
-    // Definitions of attributes the reference carries give way to the attributes themselves.
-    if (auto* def = GcDbAttributeDefinition::cast(ent); def && !def->isConstant()) continue;
     GcDbEntity* copy = nullptr;
     if (ent->getTransformedCopy(m, copy) == Gcad::eOk && copy != nullptr) {
       // Pieces on layer 0 take the reference's layer, as the host explodes.
       if (std::wstring(copy->layer()) == L"0") (void)copy->setLayer(layer());
+      if (auto* nested = GcDbBlockReference::cast(ent)) Copy_Attributes(nested, m, GcDbBlockReference::cast(copy));
       pieces.push_back(copy);
     }
-  }
-  for (const auto& id : Sub_Entities()) {
-    auto* a = GcDbAttribute::cast(Object_Of(id));
-    if (a == nullptr || id.isErased() || a->isInvisible()) continue;
-    if (auto* copy = GcDbEntity::cast(a->clone())) pieces.push_back(copy);
   }
   return Gcad::eOk;
 }

@@ -389,6 +389,7 @@ Gcad::ErrorStatus GcDbBlockTableRecord::appendGcDbEntity(GcDbObjectId& id, GcDbE
   if (es != Gcad::eOk) return es;
   entity->Set_Owner_Raw(objectId());
   entities_.push_back(id);
+  if (auto* reference = GcDbBlockReference::cast(entity)) reference->Add_Held_Attributes();
   assertWriteEnabled();
   return Gcad::eOk;
 }

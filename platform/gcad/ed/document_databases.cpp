@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
@@ -75,6 +76,20 @@ void Connect_Databases() {
         const int value = Short_Value(in, ok);
         GcDbDatabase* db = gcdbCurDwg();
         return ok && (value == 0 || value == 1) && db != nullptr && db->setTilemode(value == 1) == Gcad::eOk;
+      });
+  // CTAB names the current layout; setting it makes that layout current (TILEMODE follows), as a host
+  // switches tabs. A name no layout has is refused.
+  Hook_Var(
+      L"CTAB",
+      [](resbuf& out) {
+        GcDbDatabase* db = gcdbCurDwg();
+        Text_Result(out, db == nullptr ? L"Model" : gcdbLayoutManager()->findActiveLayout(true, db));
+        return true;
+      },
+      [](const resbuf& in) {
+        GcDbDatabase* db = gcdbCurDwg();
+        return in.restype == RTSTR && in.resval.rstring != nullptr && db != nullptr &&
+               gcdbLayoutManager()->setCurrentLayout(in.resval.rstring, db) == Gcad::eOk;
       });
   Hook_Var(
       L"CVPORT",

@@ -81,6 +81,10 @@ void GcApDocManager::executeInApplicationContext(void (*procedure)(void*), void*
 Gcad::ErrorStatus GcApDocManager::appContextOpenDocument(const GCHAR* path) {
   if (path == nullptr || path[0] == 0) return Gcad::eInvalidInput;
   if (!isApplicationContext()) return Gcad::eNotApplicable;
+  return Open_Document(path);
+}
+
+Gcad::ErrorStatus GcApDocManager::Open_Document(const std::wstring& path) {
   const std::wstring full = win::Full_Windows_Path(path);
   if (::GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
     win::Transcript_Event(full + L": cannot be opened (no such file)");

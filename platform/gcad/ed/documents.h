@@ -119,6 +119,9 @@ class GcApDocManager : public GcRxObject {
   // documentBecameCurrent; closing tells documentToBeDestroyed while the document still exists.
   GcApDocument* Add_Document(std::wstring fileName, std::shared_ptr<GcDbDatabase> database);
   void Close_Document(GcApDocument* document);
+  // Reads the drawing file as a new document that becomes current (appContextOpenDocument and the host's
+  // OPEN); the reader's status, with a transcript line naming the file, when it cannot be read.
+  Gcad::ErrorStatus Open_Document(const std::wstring& path);
   const std::vector<std::unique_ptr<GcApDocument>>& Documents() const { return documents_; }
 
  private:

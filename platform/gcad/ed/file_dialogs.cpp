@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <string>
 
+#include "gcad/ed/command_line.h"
+#include "gcad/ed/sysvars.h"
 #include "win/file_dialogs.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -60,3 +62,22 @@ __attribute__((noinline)) const GCHAR* gcedGetAppName() {
   }
   return name.c_str();
 }
+
+namespace gcad_host {
+
+bool Ask_Command_File(const std::wstring& title, const std::wstring& extensions, const std::wstring& prompt,
+                      std::wstring& path) {
+  if (Int_Var(L"FILEDIA") == 1) {
+    resbuf answer{nullptr, RTNONE, {}};
+    if (gcedGetFileD(title.c_str(), L"", extensions.c_str(), 0, &answer) != RTNORM) return false;
+    path = answer.resval.rstring;
+    std::free(answer.resval.rstring);
+    return true;
+  }
+  auto typed = Read_Prompt_Answer(prompt);
+  if (!typed || typed->empty()) return false;
+  path = win::Full_Windows_Path(win::Script_Path(*typed));
+  return true;
+}
+
+}  // namespace gcad_host

@@ -21,25 +21,9 @@ namespace {
 constexpr const wchar_t* kHostGroup = L"GCAD_HOST";
 std::wstring g_workspace = L"二维草图与注释";
 
-// With FILEDIA 1 the host asks in its file dialog, otherwise on the command line (as a program that runs
-// the command with its answers sets FILEDIA to 0 first).
-bool Ask_Menu_File(std::wstring& path) {
-  if (Int_Var(L"FILEDIA") == 1) {
-    resbuf answer{nullptr, RTNONE, {}};
-    if (gcedGetFileD(L"选择自定义文件", L"", L"mns;mnu;cuix", 0, &answer) != RTNORM) return false;
-    path = answer.resval.rstring;
-    std::free(answer.resval.rstring);
-    return true;
-  }
-  auto typed = Read_Prompt_Answer(L"输入要加载的自定义文件名: ");
-  if (!typed || typed->empty()) return false;
-  path = win::Full_Windows_Path(win::Script_Path(*typed));
-  return true;
-}
-
 void Menu_Load_Command() {
   std::wstring path;
-  if (!Ask_Menu_File(path)) return;
+  if (!Ask_Command_File(L"选择自定义文件", L"mns;mnu;cuix", L"输入要加载的自定义文件名: ", path)) return;
   Menu_Source source;
   std::wstring message;
   if (Read_Menu_File(path, source, message)) (void)Add_Menu_Group(source, message);

@@ -2,7 +2,7 @@
 """Prints what a drawing holds, as the DWG extract tests compare it, read with ezdxf (an independent reader).
 
 One line each: "layouts NAME...", "model TYPE LAYER" per model-space entity, "insert NAME" per block reference
-of model space, "paper TYPE LAYER" per entity of the first layout, "viewport N clip TYPE|none on|off frozen
+of model space with "attrib NAME TAG VALUE" per attribute it holds, "paper TYPE LAYER" per entity of the first layout, "viewport N clip TYPE|none on|off frozen
 A,B", "block NAME", "dimstyle NAME dimtxt", "dimension STYLE", "dictionary NAME KEY..." for the style
 dictionaries.
 
@@ -21,6 +21,8 @@ def main():
         print(f"model {e.dxftype()} {e.dxf.layer}")
         if e.dxftype() == "INSERT":
             print(f"insert {e.dxf.name}")
+            for attrib in e.attribs:
+                print(f"attrib {e.dxf.name} {attrib.dxf.tag} {attrib.dxf.text}")
         if e.dxftype() == "DIMENSION":
             print(f"dimension {e.dxf.dimstyle}")
     if names:
