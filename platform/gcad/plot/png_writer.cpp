@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gcad/plot/run_deflate.h"
+
 namespace gcad_plot {
 
 namespace {
@@ -68,18 +70,24 @@ Png_Filter Choose_Png_Filter(cairo_surface_t* surface) {
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   constexpr Png_Filter kFilters[] = {Png_Filter::None, Png_Filter::Sub, Png_Filter::Up};
-  std::array<std::size_t, 3> breaks{};
+  // A pixel that repeats the one before it is nearly free; another costs its three bytes, the more the further
+  // they lie from zero (small differences get short codes).
+  std::array<std::size_t, 3> cost{};
   std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(width));
   for (int y = 1; y < height; y += kSample_Step) {
-    for (std::size_t f = 0; f < breaks.size(); ++f) {
+    for (std::size_t f = 0; f < cost.size(); ++f) {
       Filter_Row(Row_At(data, stride, y), Row_At(data, stride, y - 1), width, kFilters[f], row.data());
-      for (std::size_t i = 2; i < row.size(); ++i) breaks[f] += row[i] != row[i - 1];
+      for (std::size_t i = 1; i < row.size(); i += 3) {
+        if (i > 1 && row[i] == row[i - 3] && row[i + 1] == row[i - 2] && row[i + 2] == row[i - 1]) continue;
+        cost[f] += 48;
+        for (std::size_t k = i; k < i + 3; ++k) cost[f] += std::min<unsigned>(row[k], 256u - row[k]) / 16;
+      }
     }
   }
   // The first of equal ones: no filter costs least to write.
   std::size_t best = 0;
-  for (std::size_t f = 1; f < breaks.size(); ++f)
-    if (breaks[f] < breaks[best]) best = f;
+  for (std::size_t f = 1; f < cost.size(); ++f)
+    if (cost[f] < cost[best]) best = f;
   return kFilters[best];
 }
 
@@ -94,40 +102,19 @@ bool Encode_Png(cairo_surface_t* surface, std::string& bytes) {
   if (data == nullptr || width < 1 || height < 1) return false;
   const Png_Filter filter = Choose_Png_Filter(surface);
 
-  // Runs of one byte are what a plotted sheet is made of: zlib's run-length strategy finds them as fast as it
-  // can read, and codes the rest as its level 6 would. The stream is raw and its check sum taken by libdeflate,
-  // ten times faster than zlib's.
-  z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return false;
-  std::string packed;
-  packed.resize(1 << 16);
+  std::vector<unsigned char> row(2 + 3 * static_cast<std::size_t>(width));
+  const std::size_t row_bytes = row.size() - 1;
+  Run_Deflate deflate(width);
   std::uint32_t check = 1;
-  std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(width));
-  bool ok = true;
-  const auto Deflate = [&](int flush) {
-    int r = Z_OK;
-    do {
-      if (packed.size() - z.total_out < (1 << 15)) packed.resize(packed.size() * 2);
-      z.next_out = reinterpret_cast<Bytef*>(packed.data() + z.total_out);
-      z.avail_out = static_cast<uInt>(packed.size() - z.total_out);
-      r = deflate(&z, flush);
-      if (r == Z_STREAM_ERROR) return false;
-    } while (flush == Z_FINISH ? r != Z_STREAM_END : z.avail_in > 0);
-    return true;
-  };
-  for (int y = 0; ok && y < height; ++y) {
+  for (int y = 0; y < height; ++y) {
     Filter_Row(Row_At(data, stride, y), y > 0 ? Row_At(data, stride, y - 1) : nullptr, width, filter, row.data());
-    check = libdeflate_adler32(check, row.data(), row.size());
-    z.next_in = row.data();
-    z.avail_in = static_cast<uInt>(row.size());
-    ok = Deflate(Z_NO_FLUSH);
+    check = libdeflate_adler32(check, row.data(), row_bytes);
+    deflate.Add_Row(row.data());
   }
-  ok = ok && Deflate(Z_FINISH);
-  packed.resize(z.total_out);
-  deflateEnd(&z);
-  if (!ok) return false;
-  // The zlib stream around it: 32 KB window, fastest level; the check sum of the rows last.
-  packed.insert(0, "\x78\x01", 2);
+  // The zlib stream around it: 32 KB window, fastest level; the check sum of the rows (libdeflate's, ten times
+  // faster than zlib's) last.
+  std::string packed = "\x78\x01";
+  packed += deflate.Finish();
   Put_U32(packed, check);
 
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

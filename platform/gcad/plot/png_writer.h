@@ -1,6 +1,5 @@
-// PNG files of the raster driver's pages, written with zlib's fastest setting: a sheet is mostly runs of its
-// background, and the library's defaults (every row filter tried, level 6) cost 65 times the PDF of the same
-// sheets.
+// PNG files of the raster driver's pages, written for what a sheet is: mostly runs of its background. The
+// library's defaults (every row filter tried, level 6) cost 65 times the PDF of the same sheets.
 #pragma once
 
 #include <cairo.h>
@@ -12,8 +11,8 @@ namespace gcad_plot {
 // How a sheet's rows are filtered before compression; one filter for the whole sheet.
 enum class Png_Filter : unsigned char { None = 0, Sub = 1, Up = 2 };
 
-// The filter that leaves the fewest breaks between equal bytes in a sample of the surface's rows (the runs the
-// compressor codes in a few bits).
+// The filter that leaves the fewest pixels not repeating the one before them in a sample of the surface's rows
+// (the runs are coded in a few bits), the smaller differences on a tie.
 Png_Filter Choose_Png_Filter(cairo_surface_t* surface);
 
 // The surface (RGB24, or any format cairo's own writer takes) as a PNG file; false when it cannot be encoded.

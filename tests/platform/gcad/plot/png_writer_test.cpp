@@ -146,7 +146,7 @@ TEST(Png_Writer, DecodesToThePixelsDrawnAsCairosOwnWriterDid) {
   }
 }
 
-// One filter serves the whole sheet: the one whose rows break into the fewest runs of one byte.
+// One filter serves the whole sheet: the one leaving the fewest pixels that do not repeat the one before them.
 TEST(Png_Writer, TheSheetsFilterLeavesTheLongestRuns) {
   struct Case {
     const char* what;
@@ -156,9 +156,13 @@ TEST(Png_Writer, TheSheetsFilterLeavesTheLongestRuns) {
   const Case cases[] = {
       {"white with thin grey lines", [](int x, int y) { return (x + 3 * y) % 50 == 0 ? 0x808080u : 0xFFFFFFu; },
        Png_Filter::None},
-      {"each row one colour of its own", [](int, int y) { return 0x010203u * static_cast<std::uint32_t>(y); },
+      {"rows growing across, each at a step of its own",
+       [](int x, int y) {
+         const auto c = static_cast<std::uint32_t>(x * (1 + y % 5));
+         return (c & 0xFF) << 16 | (2 * c & 0xFF) << 8 | (3 * c & 0xFF);
+       },
        Png_Filter::Sub},
-      {"each column one colour of its own", [](int x, int) { return 0x030201u * static_cast<std::uint32_t>(x); },
+      {"each column one colour of its own", [](int x, int) { return (static_cast<std::uint32_t>(x) * 2654435761u) >> 8; },
        Png_Filter::Up},
   };
   for (const Case& c : cases) {
