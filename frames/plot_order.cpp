@@ -104,8 +104,7 @@ int Finish_Pick(std::vector<GcGePoint3d> mins, std::vector<GcGePoint3d> maxs, st
   std::vector<GcGePoint3d> next_mins, next_maxs;
   std::vector<int> next_positions;
   for (; step <= kMost_Steps; ++step) {
-    Pick_Direction_Set(mins, maxs, positions, step % 2 == 1 ? first : second, next_mins, next_maxs,
-                       next_positions);
+    Pick_Direction_Set(mins, maxs, positions, step % 2 == 1 ? first : second, next_mins, next_maxs, next_positions);
     mins.swap(next_mins);
     maxs.swap(next_maxs);
     positions.swap(next_positions);
@@ -208,9 +207,8 @@ std::vector<std::size_t> Pick_Order(const std::vector<GcGePoint3d>& mins, const 
   }
   std::vector<std::size_t> by_seed(n);
   for (std::size_t i = 0; i < n; ++i) by_seed[i] = i;
-  std::stable_sort(by_seed.begin(), by_seed.end(), [&](std::size_t a, std::size_t b) {
-    return from_low ? r[a].lo < r[b].lo : r[a].hi > r[b].hi;
-  });
+  std::stable_sort(by_seed.begin(), by_seed.end(),
+                   [&](std::size_t a, std::size_t b) { return from_low ? r[a].lo < r[b].lo : r[a].hi > r[b].hi; });
   std::vector<char> taken(n, 0);
   std::size_t from = 0;
   for (std::size_t left = n; left > 0; --left) {
@@ -240,8 +238,9 @@ void Order_And_Number_Frames(Plot_Job& job, int mode) {
   Frame_Refs& selected = Job_Selected(job);
   if (mode == 9) {
     // Equal indices keep their order.
-    std::stable_sort(selected.begin(), selected.end(),
-                     [](const Plot_Drawing1* a, const Plot_Drawing1* b) { return a->Selection_Index < b->Selection_Index; });
+    std::stable_sort(selected.begin(), selected.end(), [](const Plot_Drawing1* a, const Plot_Drawing1* b) {
+      return a->Selection_Index < b->Selection_Index;
+    });
     for (std::size_t i = 0; i < selected.size(); ++i) selected[i]->Set_Marker(static_cast<int>(i) + 1, -1);
     return;
   }

@@ -38,7 +38,7 @@ struct Folded_Entry {
 
 struct Listing {
   File_Stamp stamp;
-  std::unordered_set<std::string> names;                   // as the folder holds them
+  std::unordered_set<std::string> names;                  // as the folder holds them
   std::unordered_map<std::wstring, Folded_Entry> folded;  // folded name -> its entries
 };
 

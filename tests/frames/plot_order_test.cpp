@@ -88,7 +88,8 @@ std::vector<Frames> Layouts() {
 TEST(Plot_Order, AllFramesAtOnceGiveTheOrderOfPickingThemOneByOne) {
   for (const Frames& f : Layouts())
     for (int mode = 0; mode <= 10; ++mode)
-      EXPECT_EQ(Pick_Order(f.mins, f.maxs, mode), Picked_One_By_One(f.mins, f.maxs, mode)) << f.what << ", mode " << mode;
+      EXPECT_EQ(Pick_Order(f.mins, f.maxs, mode), Picked_One_By_One(f.mins, f.maxs, mode))
+          << f.what << ", mode " << mode;
 }
 
 }  // namespace

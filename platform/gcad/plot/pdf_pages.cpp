@@ -44,8 +44,8 @@ void Deflate_Streams(QPDF& doc) {
     if (!object.isStream() || object.getDict().hasKey("/Filter")) continue;
     const std::shared_ptr<Buffer> data = object.getRawStreamData();
     packed.resize(libdeflate_zlib_compress_bound(compressor.get(), data->getSize()));
-    packed.resize(libdeflate_zlib_compress(compressor.get(), data->getBuffer(), data->getSize(), packed.data(),
-                                           packed.size()));
+    packed.resize(
+        libdeflate_zlib_compress(compressor.get(), data->getBuffer(), data->getSize(), packed.data(), packed.size()));
     if (packed.empty()) throw std::runtime_error("a stream could not be deflated");
     object.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
   }

@@ -16,7 +16,7 @@ namespace gcad_plot {
 namespace {
 
 constexpr std::size_t kMost_Chunk = 1 << 20;  // IDAT chunk length: any length is valid; fewer chunks, fewer CRCs
-constexpr int kSample_Step = 32;             // every 32nd row decides the filter
+constexpr int kSample_Step = 32;              // every 32nd row decides the filter
 
 void Put_U32(std::string& out, std::uint32_t v) {
   const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),

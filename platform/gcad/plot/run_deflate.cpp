@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
 #include <queue>
+#include <utility>
 
 namespace gcad_plot {
 
@@ -18,7 +18,8 @@ constexpr int kLongest = 258;
 // The length codes (257 + index), their extra bits and the first length of each.
 constexpr int kLength_Base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr int kLength_Extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr int kLength_Extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr int kCode_Length_Order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 struct Length_Code {
@@ -59,7 +60,9 @@ std::vector<int> Code_Lengths(std::vector<std::uint32_t> counts, int limit) {
       std::uint64_t weight;
       int index;
     };
-    const auto heavier = [](const Node& a, const Node& b) { return a.weight != b.weight ? a.weight > b.weight : a.index > b.index; };
+    const auto heavier = [](const Node& a, const Node& b) {
+      return a.weight != b.weight ? a.weight > b.weight : a.index > b.index;
+    };
     std::priority_queue<Node, std::vector<Node>, decltype(heavier)> queue(heavier);
     std::vector<int> parent(2 * n, -1);
     for (std::size_t s = 0; s < n; ++s)
@@ -108,7 +111,9 @@ std::vector<std::uint32_t> Codes(const std::vector<int>& lengths) {
 
 }  // namespace
 
-Run_Deflate::Run_Deflate(int pixels) : pixels_(pixels) { tokens_.reserve(kBlock_Tokens + 4 * static_cast<std::size_t>(pixels) + 8); }
+Run_Deflate::Run_Deflate(int pixels) : pixels_(pixels) {
+  tokens_.reserve(kBlock_Tokens + 4 * static_cast<std::size_t>(pixels) + 8);
+}
 
 void Run_Deflate::Literal(unsigned char byte) {
   tokens_.push_back(byte);
@@ -174,7 +179,8 @@ void Run_Deflate::Write_Block(bool last) {
     }
   };
   literal_counts_[kEnd_Of_Block] = 1;
-  const std::vector<int> literal_lengths = Code_Lengths(std::vector<std::uint32_t>(literal_counts_, literal_counts_ + 286), 15);
+  const std::vector<int> literal_lengths =
+      Code_Lengths(std::vector<std::uint32_t>(literal_counts_, literal_counts_ + 286), 15);
   const std::vector<std::uint32_t> literal_codes = Codes(literal_lengths);
   // Distances: only three bytes back (code 2) is used; code 0 beside it makes the code complete.
   const std::vector<int> distance_lengths = {1, 0, 1};
@@ -210,7 +216,8 @@ void Run_Deflate::Write_Block(bool last) {
   put(static_cast<std::uint32_t>(literals - 257), 5);
   put(static_cast<std::uint32_t>(distance_lengths.size() - 1), 5);
   put(static_cast<std::uint32_t>(order - 4), 4);
-  for (std::size_t i = 0; i < order; ++i) put(static_cast<std::uint32_t>(length_lengths[static_cast<std::size_t>(kCode_Length_Order[i])]), 3);
+  for (std::size_t i = 0; i < order; ++i)
+    put(static_cast<std::uint32_t>(length_lengths[static_cast<std::size_t>(kCode_Length_Order[i])]), 3);
   for (const auto& [symbol, extra] : coded) {
     const auto s = static_cast<std::size_t>(symbol);
     put(length_codes[s], length_lengths[s]);

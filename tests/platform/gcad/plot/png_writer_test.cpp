@@ -58,8 +58,8 @@ std::vector<std::uint32_t> Drawn(cairo_surface_t* s) {
   std::vector<std::uint32_t> pixels;
   cairo_surface_flush(s);
   for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                                             y * cairo_image_surface_get_stride(s));
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
     for (int x = 0; x < cairo_image_surface_get_width(s); ++x) pixels.push_back(row[x] & 0xFFFFFF);
   }
   return pixels;
@@ -68,7 +68,8 @@ std::vector<std::uint32_t> Drawn(cairo_surface_t* s) {
 void Set_Pixels(cairo_surface_t* s, const std::function<std::uint32_t(int x, int y)>& colour) {
   cairo_surface_flush(s);
   for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
     for (int x = 0; x < cairo_image_surface_get_width(s); ++x) row[x] = colour(x, y);
   }
   cairo_surface_mark_dirty(s);
@@ -116,9 +117,7 @@ const Picture kPictures[] = {
        Set_Pixels(s, [&](int, int) { return n = n * 1103515245u + 12345u; });
      }},
     {"long runs of one colour broken by single pixels", 1500, 9,
-     [](cairo_surface_t* s) {
-       Set_Pixels(s, [](int x, int y) { return x % 997 == y ? 0x102030u : 0xF0E0D0u; });
-     }},
+     [](cairo_surface_t* s) { Set_Pixels(s, [](int x, int y) { return x % 997 == y ? 0x102030u : 0xF0E0D0u; }); }},
     {"one pixel", 1, 1, [](cairo_surface_t* s) { Set_Pixels(s, [](int, int) { return 0x123456u; }); }},
     {"one column", 1, 40, [](cairo_surface_t* s) { Set_Pixels(s, [](int, int y) { return 0x010101u * y; }); }},
     {"one row", 300, 1, [](cairo_surface_t* s) { Set_Pixels(s, [](int x, int) { return 0x000300u * x; }); }},
@@ -162,8 +161,8 @@ TEST(Png_Writer, TheSheetsFilterLeavesTheLongestRuns) {
          return (c & 0xFF) << 16 | (2 * c & 0xFF) << 8 | (3 * c & 0xFF);
        },
        Png_Filter::Sub},
-      {"each column one colour of its own", [](int x, int) { return (static_cast<std::uint32_t>(x) * 2654435761u) >> 8; },
-       Png_Filter::Up},
+      {"each column one colour of its own",
+       [](int x, int) { return (static_cast<std::uint32_t>(x) * 2654435761u) >> 8; }, Png_Filter::Up},
   };
   for (const Case& c : cases) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 80, 80);

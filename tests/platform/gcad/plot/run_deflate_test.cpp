@@ -42,12 +42,16 @@ TEST(Run_Deflate, InflatesToTheRowsGiven) {
       {"noise: no pixel repeats, several blocks", 401, 300,
        [&](int, std::size_t) { return static_cast<unsigned char>((noise = noise * 1103515245u + 12345u) >> 16); }},
       {"every filter type and runs of zeros broken every few pixels", 97, 60,
-       [](int r, std::size_t b) { return static_cast<unsigned char>(b == 0 ? r % 5 : (b % (7 + r % 11) == 0 ? b : 0)); }},
+       [](int r, std::size_t b) {
+         return static_cast<unsigned char>(b == 0 ? r % 5 : (b % (7 + r % 11) == 0 ? b : 0));
+       }},
       {"bytes repeating three back within a pixel's worth", 50, 4,
        [](int, std::size_t b) { return static_cast<unsigned char>(b % 6); }},
       // Byte k about half as often as byte k - 1: Huffman's code would be longer than deflate's 15 bits.
       {"skewed bytes in one long row", 70000, 1,
-       [](int, std::size_t b) { return static_cast<unsigned char>(b == 0 ? 0 : __builtin_ctz(static_cast<unsigned>(b))); }},
+       [](int, std::size_t b) {
+         return static_cast<unsigned char>(b == 0 ? 0 : __builtin_ctz(static_cast<unsigned>(b)));
+       }},
   };
   for (const Rows& c : cases) {
     const std::size_t row_bytes = 1 + 3 * static_cast<std::size_t>(c.pixels);
