@@ -28,7 +28,7 @@ void Put_Chunk(std::string& out, const char type[4], const unsigned char* data, 
   Put_U32(out, static_cast<std::uint32_t>(length));
   const std::size_t start = out.size();
   out.append(type, 4);
-  out.append(reinterpret_cast<const char*>(data), length);
+  if (length > 0) out.append(reinterpret_cast<const char*>(data), length);
   const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(length + 4));
   Put_U32(out, static_cast<std::uint32_t>(crc));
 }
@@ -102,13 +102,12 @@ bool Encode_Png(cairo_surface_t* surface, std::string& bytes) {
   if (data == nullptr || width < 1 || height < 1) return false;
   const Png_Filter filter = Choose_Png_Filter(surface);
 
-  std::vector<unsigned char> row(2 + 3 * static_cast<std::size_t>(width));
-  const std::size_t row_bytes = row.size() - 1;
+  std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(width));
   Run_Deflate deflate(width);
   std::uint32_t check = 1;
   for (int y = 0; y < height; ++y) {
     Filter_Row(Row_At(data, stride, y), y > 0 ? Row_At(data, stride, y - 1) : nullptr, width, filter, row.data());
-    check = libdeflate_adler32(check, row.data(), row_bytes);
+    check = libdeflate_adler32(check, row.data(), row.size());
     deflate.Add_Row(row.data());
   }
   // The zlib stream around it: 32 KB window, fastest level; the check sum of the rows (libdeflate's, ten times

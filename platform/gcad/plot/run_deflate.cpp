@@ -138,10 +138,7 @@ void Run_Deflate::Add_Row(const unsigned char* row) {
   for (std::size_t i = 0; i < 3; ++i) Literal(p[i]);
   std::size_t at = 3;
   while (at < n) {
-    std::uint32_t here, before;
-    std::memcpy(&here, p + at, 4);
-    std::memcpy(&before, p + at - 3, 4);
-    if (((here ^ before) & 0xFFFFFF) != 0) {
+    if (std::memcmp(p + at, p + at - 3, 3) != 0) {
       Literal(p[at]);
       Literal(p[at + 1]);
       Literal(p[at + 2]);

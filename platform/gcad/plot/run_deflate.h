@@ -15,7 +15,7 @@ class Run_Deflate {
  public:
   // Rows of `pixels` pixels of three bytes each, after their filter type byte.
   explicit Run_Deflate(int pixels);
-  // One row: 1 + 3 * pixels bytes, and one byte more that may be read but is not coded.
+  // One row: its filter type byte, then 3 * pixels bytes.
   void Add_Row(const unsigned char* row);
   // The raw deflate stream of every row added.
   std::string Finish();
