@@ -14,6 +14,11 @@ PER_FRAME entities in all (its frame, its name, lines and short texts); the batc
 
 With --papers every frame has a size of its own (A3 high, 100 different lengths), so each sheet takes a paper
 of its own.
+
+Scale run (batch_bench, "scale"): SHEETS A3 sheets at 1:100, forty to a row, each drawn as one closed polyline
+or (--loose) as four loose lines, holding a title block of loose lines (a box with a middle line) and its name.
+
+    make_plot_drawing.py --sheets SHEETS [--loose] DRAWING.dxf
 """
 import argparse
 import random
@@ -122,13 +127,51 @@ def batch_drawing(drawing, per_frame, papers):
     print(f"{count} entities in {frames} frames at 1:{scale:g}, {sizes} paper size{'s' if sizes > 1 else ''}")
 
 
+def sheets_drawing(drawing, sheets, loose):
+    scale = 100.0
+    columns = 40
+    parts = [HEADER]
+
+    def line(ax, ay, bx, by):
+        parts.append(f"0\nLINE\n8\nFRAME\n10\n{ax:.1f}\n20\n{ay:.1f}\n11\n{bx:.1f}\n21\n{by:.1f}\n")
+
+    def box(x, y, w, h, closed):
+        corners = ((x, y), (x + w, y), (x + w, y + h), (x, y + h))
+        if closed:
+            parts.append("0\nPOLYLINE\n8\nFRAME\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n1\n")
+            for vx, vy in corners:
+                parts.append(f"0\nVERTEX\n8\nFRAME\n10\n{vx:.1f}\n20\n{vy:.1f}\n30\n0.0\n")
+            parts.append("0\nSEQEND\n8\nFRAME\n")
+        else:
+            for i in range(4):
+                line(*corners[i], *corners[(i + 1) % 4])
+
+    w, h = W * scale, H * scale
+    for k in range(sheets):
+        x, y = (k % columns) * 600.0 * scale, (k // columns) * 450.0 * scale
+        box(x, y, w, h, not loose)
+        box(x + w - 220 * scale, y + 15 * scale, 180 * scale, 56 * scale, False)
+        line(x + w - 220 * scale, y + 43 * scale, x + w - 40 * scale, y + 43 * scale)
+        parts.append(f"0\nTEXT\n8\nT\n10\n{x + w - 210 * scale:.1f}\n20\n{y + 50 * scale:.1f}\n40\n250\n1\n"
+                     f"SHEET {k + 1}\n")
+    parts.append(FOOTER)
+    write(drawing, parts)
+    print(f"{sheets} sheets at 1:{scale:g} as {'loose lines' if loose else 'closed polylines'}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--batch", type=int, metavar="PER_FRAME", help="a batch benchmark drawing")
     parser.add_argument("--papers", action="store_true", help="a paper size of its own for every frame")
+    parser.add_argument("--sheets", type=int, help="a scale run drawing of this many sheets")
+    parser.add_argument("--loose", action="store_true", help="the scale run's frames as four loose lines")
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args()
-    if args.batch is not None:
+    if args.sheets is not None:
+        if len(args.paths) != 1 or args.sheets < 1 or args.batch is not None or args.papers:
+            parser.error("--sheets takes a count of at least 1 and one drawing")
+        sheets_drawing(args.paths[0], args.sheets, args.loose)
+    elif args.batch is not None:
         if len(args.paths) != 1 or args.batch < 1:
             parser.error("--batch takes a count of at least 1 and one drawing")
         batch_drawing(args.paths[0], args.batch, args.papers)

@@ -8,6 +8,7 @@
 #include "foundations/batch_list.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
+#include "win/unicode.h"
 
 namespace {
 
@@ -63,14 +64,71 @@ int Remove_Job_Rows(Plot_Job2& job, ListCtrl_BatchPlot& list, int row, std::vect
   return rows.front();
 }
 
-void Mark_Equal_Cells(ListCtrl_BatchPlot& list, int column, const std::vector<CString>& texts) {
-  const int count = static_cast<int>(texts.size());
-  for (int row = 0; row < list.GetItemCount(); ++row) list.Unmark_Cell(row, column);
-  for (int i = 0; i < count; ++i)
-    for (int k = i + 1; k < count; ++k) {
-      if (texts[static_cast<std::size_t>(i)].CompareNoCase(texts[static_cast<std::size_t>(k)]) != 0) continue;
-      list.Mark_Cell(i, column);
-      list.Mark_Cell(k, column);
+void Equal_Cells::Mark(ListCtrl_BatchPlot& list, const std::vector<CString>& texts) {
+  // Rows added or removed, or most of them renamed: grouped anew.
+  std::vector<int> changed;
+  if (texts.size() == texts_.size()) {
+    for (std::size_t row = 0; row < texts.size(); ++row)
+      if (texts[row] != texts_[row]) changed.push_back(static_cast<int>(row));
+  }
+  if (texts.size() != texts_.size() || changed.size() > texts.size() / 8 + 8) return Mark_All(list, texts);
+  std::vector<int> touched;
+  for (const int row : changed) {
+    Leave_Group(row, touched);
+    texts_[static_cast<std::size_t>(row)] = texts[static_cast<std::size_t>(row)];
+    folded_[static_cast<std::size_t>(row)] = win::To_Lower(texts_[static_cast<std::size_t>(row)].GetString());
+    Join_Group(row, touched);
+  }
+  for (const int row : touched) {
+    if (Shared(row))
+      list.Mark_Cell(row, column_);
+    else
+      list.Unmark_Cell(row, column_);
+  }
+  // Marks dropped by their owner meanwhile (a list filled again) are put back.
+  for (int row = 0; row < static_cast<int>(texts_.size()) && row < list.GetItemCount(); ++row)
+    if (list.Is_Marked(row, column_) != Shared(row)) {
+      if (Shared(row))
+        list.Mark_Cell(row, column_);
+      else
+        list.Unmark_Cell(row, column_);
     }
   list.Invalidate();
+}
+
+void Equal_Cells::Mark_All(ListCtrl_BatchPlot& list, const std::vector<CString>& texts) {
+  texts_ = texts;
+  folded_.assign(texts.size(), std::wstring());
+  groups_.clear();
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    folded_[row] = win::To_Lower(texts[row].GetString());
+    groups_[folded_[row]].push_back(static_cast<int>(row));
+  }
+  list.Unmark_Column(column_);
+  for (const auto& [text, rows] : groups_) {
+    if (rows.size() < 2) continue;
+    for (const int row : rows) list.Mark_Cell(row, column_);
+  }
+  list.Invalidate();
+}
+
+void Equal_Cells::Leave_Group(int row, std::vector<int>& touched) {
+  const auto group = groups_.find(folded_[static_cast<std::size_t>(row)]);
+  if (group == groups_.end()) return;
+  std::vector<int>& rows = group->second;
+  rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+  touched.insert(touched.end(), rows.begin(), rows.end());
+  if (rows.empty()) groups_.erase(group);
+}
+
+void Equal_Cells::Join_Group(int row, std::vector<int>& touched) {
+  std::vector<int>& rows = groups_[folded_[static_cast<std::size_t>(row)]];
+  touched.insert(touched.end(), rows.begin(), rows.end());
+  rows.push_back(row);
+  touched.push_back(row);
+}
+
+bool Equal_Cells::Shared(int row) const {
+  const auto group = groups_.find(folded_[static_cast<std::size_t>(row)]);
+  return group != groups_.end() && group->second.size() > 1;
 }

@@ -1,6 +1,8 @@
 // Rows taken out of a batch dialog's list together with their frames, and cells of equal texts marked red.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mfc/cstring.h"
@@ -15,6 +17,23 @@ class Plot_Job2;
 int Remove_Job_Rows(Plot_Job& job, ListCtrl_BatchPlot& list, int row, std::vector<int> rows, bool erase_markers);
 int Remove_Job_Rows(Plot_Job2& job, ListCtrl_BatchPlot& list, int row, std::vector<int> rows, bool erase_markers);
 
-// Marks red the cells of the column in every pair of rows whose texts (one per row) are equal ignoring case
-// (two empty texts are equal), and unmarks the others.
-void Mark_Equal_Cells(ListCtrl_BatchPlot& list, int column, const std::vector<CString>& texts);
+// The red marks of one column's equal texts: a cell is marked when its row's text equals another row's ignoring
+// case (two empty texts are equal). Rows are grouped by their folded text, and the grouping is kept, so that
+// after an edit only the rows whose texts changed and the rows sharing their old or new text are checked again.
+class Equal_Cells {
+ public:
+  explicit Equal_Cells(int column) : column_(column) {}
+  // Marks and unmarks the column's cells for the texts, one per row.
+  void Mark(ListCtrl_BatchPlot& list, const std::vector<CString>& texts);
+
+ private:
+  void Mark_All(ListCtrl_BatchPlot& list, const std::vector<CString>& texts);
+  void Leave_Group(int row, std::vector<int>& touched);
+  void Join_Group(int row, std::vector<int>& touched);
+  bool Shared(int row) const;
+
+  int column_;
+  std::vector<CString> texts_;                                 // by row, as last marked
+  std::vector<std::wstring> folded_;                           // by row
+  std::unordered_map<std::wstring, std::vector<int>> groups_;  // folded text -> its rows
+};

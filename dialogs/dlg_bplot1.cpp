@@ -192,7 +192,7 @@ void Dlg_BPlot1::On_List_Item_Changed(NMHDR*, LRESULT* result) {
 void Dlg_BPlot1::Mark_Duplicate_Names() {
   std::vector<CString> names;
   for (int row = 0; row < List.GetItemCount(); ++row) names.push_back(List.GetItemText(row, kFileName));
-  Mark_Equal_Cells(List, kFileName, names);
+  Equal_Names.Mark(List, names);
 }
 
 void Dlg_BPlot1::Rename_Row(int row) {

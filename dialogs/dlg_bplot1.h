@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/plot_setting.h"
+#include "dialogs/batch_rows.h"
 #include "dialogs/batch_output_dialog.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job.h"
@@ -86,6 +87,7 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
 
   Check_Places Check_Places_At_Start;
   bool Plotting = false;
+  Equal_Cells Equal_Names{kFileName};
 };
 
 // The open batch dialog to files, or null; at most one exists.

@@ -273,11 +273,11 @@ void Dlg_BPlot2::Remove_Rows(int row, bool erase_markers, std::vector<int> rows)
 void Dlg_BPlot2::Mark_Duplicate_Drawing_Numbers() {
   std::vector<CString> numbers;
   for (const auto& frame : Job.Frames) numbers.push_back(frame->Texts[0]);
-  Mark_Equal_Cells(List, kDrawingNumber, numbers);
+  Equal_Numbers.Mark(List, numbers);
 }
 
 void Dlg_BPlot2::Mark_Duplicate_Names() {
   std::vector<CString> names;
   for (const auto& frame : Job.Frames) names.push_back(frame->File_Name);
-  Mark_Equal_Cells(List, kFileName, names);
+  Equal_Names.Mark(List, names);
 }

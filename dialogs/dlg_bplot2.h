@@ -6,6 +6,7 @@
 
 #include "core/plot_setting.h"
 #include "dialogs/batch_hand_off.h"
+#include "dialogs/batch_rows.h"
 #include "dialogs/batch_output_dialog.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job2.h"
@@ -125,6 +126,8 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
 
   Check_Places Check_Places_At_Start;
   Batch_Progress Progress_State;
+  Equal_Cells Equal_Names{kFileName};
+  Equal_Cells Equal_Numbers{kDrawingNumber};
 };
 
 // The open frame-type batch dialog, or null; at most one exists.

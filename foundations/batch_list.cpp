@@ -74,43 +74,80 @@ ON_WM_MOUSELEAVE()
 ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
+namespace {
+
+std::uint64_t Mark_Key(int row, int column) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32 | static_cast<std::uint32_t>(column);
+}
+
+}  // namespace
+
 // The two mark lists are public; a pair exists only where both hold an element.
+const std::unordered_set<std::uint64_t>& ListCtrl_BatchPlot::Mark_Index() const {
+  const std::size_t pairs = std::min(Mark_Rows.size(), Mark_Columns.size());
+  if (mark_index_.size() != pairs) {
+    mark_index_.clear();
+    for (std::size_t i = 0; i < pairs; ++i) mark_index_.insert(Mark_Key(Mark_Rows[i], Mark_Columns[i]));
+  }
+  return mark_index_;
+}
+
 void ListCtrl_BatchPlot::Mark_Cell(int row, int column) {
   Trim_Marks();
   if (!Is_Marked(row, column)) {
     Mark_Rows.push_back(row);
     Mark_Columns.push_back(column);
+    mark_index_.insert(Mark_Key(row, column));
   }
 }
 
 void ListCtrl_BatchPlot::Unmark_Cell(int row, int column) {
   Trim_Marks();
+  if (!Is_Marked(row, column)) return;
   for (std::size_t i = 0; i < Mark_Rows.size(); ++i)
     if (Mark_Rows[i] == row && Mark_Columns[i] == column) {
       Mark_Rows.erase(Mark_Rows.begin() + static_cast<std::ptrdiff_t>(i));
       Mark_Columns.erase(Mark_Columns.begin() + static_cast<std::ptrdiff_t>(i));
+      // Pairs were added twice only by code writing the lists directly: the index is taken again then.
+      mark_index_.erase(Mark_Key(row, column));
       return;
     }
 }
 
-bool ListCtrl_BatchPlot::Is_Marked(int row, int column) const {
-  const std::size_t pairs = std::min(Mark_Rows.size(), Mark_Columns.size());
-  for (std::size_t i = 0; i < pairs; ++i)
-    if (Mark_Rows[i] == row && Mark_Columns[i] == column) return true;
-  return false;
+bool ListCtrl_BatchPlot::Is_Marked(int row, int column) const { return Mark_Index().count(Mark_Key(row, column)) != 0; }
+
+namespace {
+
+// Keeps the pairs `keep` accepts, in their order, moving each row by what `moved` says; one pass.
+template <class Keep, class Moved>
+void Filter_Marks(std::vector<int>& rows, std::vector<int>& columns, Keep keep, Moved moved) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!keep(rows[i], columns[i])) continue;
+    rows[out] = moved(rows[i]);
+    columns[out] = columns[i];
+    ++out;
+  }
+  rows.resize(out);
+  columns.resize(out);
+}
+
+}  // namespace
+
+void ListCtrl_BatchPlot::Unmark_Column(int column) {
+  Trim_Marks();
+  const int count = GetItemCount();
+  Filter_Marks(
+      Mark_Rows, Mark_Columns, [&](int r, int c) { return c != column || r < 0 || r >= count; },
+      [](int r) { return r; });
+  mark_index_.clear();
 }
 
 void ListCtrl_BatchPlot::Remove_Row_Marks(int row) {
   Trim_Marks();
-  for (std::size_t i = 0; i < Mark_Rows.size();) {
-    if (Mark_Rows[i] == row) {
-      Mark_Rows.erase(Mark_Rows.begin() + static_cast<std::ptrdiff_t>(i));
-      Mark_Columns.erase(Mark_Columns.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    if (Mark_Rows[i] > row) --Mark_Rows[i];
-    ++i;
-  }
+  Filter_Marks(
+      Mark_Rows, Mark_Columns, [&](int r, int) { return r != row; }, [&](int r) { return r > row ? r - 1 : r; });
+  mark_index_.clear();
 }
 
 void ListCtrl_BatchPlot::Trim_Marks() {

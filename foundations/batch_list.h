@@ -1,7 +1,9 @@
 // The owner-drawn sheet list of the batch dialogs (and most other lists of the plug-in), and column sizing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "mfc/afx_controls.h"
@@ -52,6 +54,8 @@ class ListCtrl_BatchPlot : public CListCtrl {
   void Mark_Cell(int row, int column);
   // Removes the first equal pair, if any.
   void Unmark_Cell(int row, int column);
+  // Unmarks the column's cell of every row of the list, in one pass over the marks.
+  void Unmark_Column(int column);
   bool Is_Marked(int row, int column) const;
   // After row was deleted: drops its marks and moves the marks of later rows up by one.
   void Remove_Row_Marks(int row);
@@ -75,6 +79,11 @@ class ListCtrl_BatchPlot : public CListCtrl {
   void Invalidate_Cell(int row, int column);
   void Set_Row_Marker(int row, bool on);
   void Trim_Marks();
+  // The marked pairs as keys, for a look-up that does not walk the lists (a list of 16,000 rows all red is
+  // asked about every cell it paints and every row it marks). Taken again from the lists when their length
+  // differs from it: code that empties the lists directly is followed.
+  const std::unordered_set<std::uint64_t>& Mark_Index() const;
+  mutable std::unordered_set<std::uint64_t> mark_index_;
 };
 
 // Column width = max(width by contents, width by header) + 8; parent: the dialog whose client

@@ -86,13 +86,9 @@ void Order_Frames2_By_Mode(Frame_List2& frames, int mode) {
       mins.emplace_back(f->Min_Corner.x, f->Min_Corner.y, 0);
       maxs.emplace_back(f->Max_Corner.x, f->Max_Corner.y, 0);
     }
-    while (!group.empty()) {
-      const auto i = static_cast<std::size_t>(Pick_Next_Frame(mins, maxs, mode));
+    for (const std::size_t i : Pick_Order(mins, maxs, mode)) {
       frames.push_back(std::move(group[i]));
       frames.back()->Set_Marker(static_cast<int>(frames.size()), -1);
-      group.erase(group.begin() + static_cast<std::ptrdiff_t>(i));
-      mins.erase(mins.begin() + static_cast<std::ptrdiff_t>(i));
-      maxs.erase(maxs.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
 }

@@ -1,6 +1,7 @@
 // Plot order of the selected frames and their numbers on the markers.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "gcad/ge/gcge.h"
@@ -12,6 +13,11 @@ class Plot_Job;
 void Order_And_Number_Frames(Plot_Job& job, int mode);
 // The input position of the first frame of the order among the frames.
 int Pick_Next_Frame(std::vector<GcGePoint3d> mins, std::vector<GcGePoint3d> maxs, int mode);
+// The input positions of all the frames in the order that picking the first of the remaining frames one at a
+// time gives (Pick_Next_Frame, then taking that frame out), without looking at every remaining frame at each
+// pick: a pick costs what the band of its first step holds (a row or a column of sheets).
+std::vector<std::size_t> Pick_Order(const std::vector<GcGePoint3d>& mins, const std::vector<GcGePoint3d>& maxs,
+                                    int mode);
 // The frames of the band of a direction (1 top row, 2 bottom row, 3 right column, other left column),
 // with their corners and input positions in the given order; their count.
 int Pick_Direction_Set(const std::vector<GcGePoint3d>& mins, const std::vector<GcGePoint3d>& maxs,

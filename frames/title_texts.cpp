@@ -109,7 +109,6 @@ CString Exploded_Text_Of(const GcDbBlockReference* reference, const GcDbExtents&
 
 std::vector<std::size_t> Reading_Order(const std::vector<GcDbExtents>& boxes, double angle) {
   std::vector<GcGePoint3d> mins, maxs;
-  std::vector<std::size_t> positions;
   const double c = std::cos(-angle), s = std::sin(-angle);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const GcGePoint3d& lo = boxes[i].minPoint();
@@ -119,18 +118,8 @@ std::vector<std::size_t> Reading_Order(const std::vector<GcDbExtents>& boxes, do
       turned.addPoint(GcGePoint3d(corner.x * c - corner.y * s, corner.x * s + corner.y * c, 0));
     mins.push_back(turned.minPoint());
     maxs.push_back(turned.maxPoint());
-    positions.push_back(i);
   }
-  std::vector<std::size_t> order;
-  while (!positions.empty()) {
-    const auto next = static_cast<std::size_t>(Pick_Next_Frame(mins, maxs, 1));
-    order.push_back(positions[next]);
-    const auto at = static_cast<std::ptrdiff_t>(next);
-    mins.erase(mins.begin() + at);
-    maxs.erase(maxs.begin() + at);
-    positions.erase(positions.begin() + at);
-  }
-  return order;
+  return Pick_Order(mins, maxs, 1);
 }
 
 CString Read_Fence_Texts(const GcDbExtents& range, double angle, int kind, GcDbObjectIdArray& ids) {

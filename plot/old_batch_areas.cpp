@@ -232,14 +232,9 @@ void KPLOT_SETTING2::Order_Areas() {
   if (Plot_Order < 1 || Plot_Order > 8) return;
   std::vector<GcGePoint3d> firsts = First_Corners, seconds = Second_Corners, centres = Centres;
   Clear_Areas(*this);
-  while (!firsts.empty()) {
-    int i = Pick_Next_Frame(firsts, seconds, Plot_Order);
-    if (i < 0 || i >= static_cast<int>(firsts.size())) i = 0;
+  for (const std::size_t i : Pick_Order(firsts, seconds, Plot_Order)) {
     First_Corners.push_back(firsts[i]);
     Second_Corners.push_back(seconds[i]);
     Centres.push_back(centres[i]);
-    firsts.erase(firsts.begin() + i);
-    seconds.erase(seconds.begin() + i);
-    centres.erase(centres.begin() + i);
   }
 }

@@ -159,17 +159,15 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
 
 BOOL CreateDirectoryW(LPCWSTR path, void*) {
   const std::string host = win::To_Host_Path(path);
-  const int r = ::mkdir(host.c_str(), 0755);
-  win::Note_Change(host);
-  if (r != 0) return Fail_Errno();
+  const win::Entry_Change change({host});
+  if (::mkdir(host.c_str(), 0755) != 0) return Fail_Errno();
   return TRUE;
 }
 
 BOOL RemoveDirectoryW(LPCWSTR path) {
   const std::string host = win::To_Host_Path(path);
-  const int r = ::rmdir(host.c_str());
-  win::Note_Change(host);
-  if (r != 0) return Fail_Errno();
+  const win::Entry_Change change({host});
+  if (::rmdir(host.c_str()) != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -189,9 +187,8 @@ BOOL DeleteFileW(LPCWSTR path) {
     SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
     return FALSE;
   }
-  const int r = ::unlink(host.c_str());
-  win::Note_Change(host);
-  if (r != 0) return Fail_Errno();
+  const win::Entry_Change change({host});
+  if (::unlink(host.c_str()) != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -212,14 +209,15 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
       return FALSE;
     }
   }
-  win::Note_Change(dst);
+  // The copy is made under a passing name beside the target, and the zone mark follows it.
+  const std::string zone = ":Zone.Identifier";
+  const win::Entry_Change change({dst, dst + ".part", dst + zone, dst + zone + ".part"});
   if (win::Take_Fault(win::Fault::Write) || !Copy_Bytes(src, dst)) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
   ::chmod(dst.c_str(), st.st_mode & 07777);
   // The copy carries the source's zone mark, and no mark the old target had.
-  const std::string zone = ":Zone.Identifier";
   struct stat zt {};
   if (::stat((src + zone).c_str(), &zt) == 0) {
     if (!Copy_Bytes(src + zone, dst + zone)) {
@@ -245,10 +243,8 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
-  const int r = ::rename(src.c_str(), dst.c_str());
-  win::Note_Change(src);
-  win::Note_Change(dst);
-  if (r != 0) return Fail_Errno();
+  const win::Entry_Change change({src, dst});
+  if (::rename(src.c_str(), dst.c_str()) != 0) return Fail_Errno();
   return TRUE;
 }
 
@@ -341,8 +337,13 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     Refuse_Held();
     return INVALID_HANDLE_VALUE;
   }
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-  if (flags & (O_CREAT | O_TRUNC)) win::Note_Change(host);
+  int fd = -1;
+  if (flags & (O_CREAT | O_TRUNC)) {
+    const win::Entry_Change change({host});
+    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+  } else {
+    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+  }
   if (fd < 0) {
     Fail_Errno();
     return INVALID_HANDLE_VALUE;

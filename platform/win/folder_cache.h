@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -39,8 +41,31 @@ bool Unchanged(const File_Stamp& then, const File_Stamp& now);
 // The stand-in changed (created, wrote, renamed or deleted) this entry: the listing of its folder, and its own
 // when it is a folder, are read again at their next use.
 void Note_Change(const std::string& linux_path);
+
+// Brackets one change the stand-in makes to these entries (made before the change, ended after it): the kept
+// listing of each entry's folder follows the change without reading the folder again, as long as the folder
+// was as the listing knew it just before. A batch writes its output folder at every sheet, and reading it
+// again each time made a sheet cost what the folder holds. Ends as Note_Change does otherwise.
+class Entry_Change {
+ public:
+  explicit Entry_Change(std::initializer_list<std::string> linux_paths);
+  ~Entry_Change();
+  Entry_Change(const Entry_Change&) = delete;
+  Entry_Change& operator=(const Entry_Change&) = delete;
+
+ private:
+  struct Entry {
+    std::string folder, name;
+    File_Stamp before;  // the folder just before the change; not taken when it has no listing to follow
+  };
+  std::vector<Entry> entries_;
+};
 // How many changes the stand-in has noted: an answer resting on files stays good while this stays.
 std::uint64_t Change_Count();
+
+// How many times a folder was read whole to resolve a name: a batch writing into a folder should not read it
+// again at every sheet.
+std::uint64_t Folder_Reads();
 
 // The entry of a folder (a Linux path) whose name equals `name` without case; the name itself when it is there,
 // else the first such entry in the folder's order; `name` as UTF-8 when none is. `stamp` gets the folder's stamp

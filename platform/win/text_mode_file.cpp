@@ -87,8 +87,13 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return nullptr;
   }
-  FILE* raw = std::fopen(host.c_str(), rawMode.c_str());
-  if (rawMode.find_first_of("wa+") != std::string::npos) win::Note_Change(host);
+  FILE* raw = nullptr;
+  if (rawMode.find_first_of("wa+") != std::string::npos) {
+    const win::Entry_Change change({host});
+    raw = std::fopen(host.c_str(), rawMode.c_str());
+  } else {
+    raw = std::fopen(host.c_str(), rawMode.c_str());
+  }
   if (raw == nullptr || binary) {
     if (raw && !binary) std::fclose(raw);
     return binary ? raw : nullptr;

@@ -59,6 +59,23 @@ TEST(Batch_List_Marks, UnpairedEntriesAreNoMarksAndAreNeverRead) {
   EXPECT_EQ(Marks(list), (std::vector<std::pair<int, int>>{{0, 0}}));
 }
 
+// Marks asked about by cell follow the lists however they change: through the list, or emptied by their owner.
+TEST(Batch_List_Marks, LookUpsFollowTheListsWhenTheOwnerEmptiesThem) {
+  ListCtrl_BatchPlot list;
+  for (int row = 0; row < 50; ++row) list.Mark_Cell(row, row % 2);
+  EXPECT_TRUE(list.Is_Marked(48, 0));
+  EXPECT_FALSE(list.Is_Marked(48, 1));
+  list.Mark_Rows.clear();
+  list.Mark_Columns.clear();
+  EXPECT_FALSE(list.Is_Marked(48, 0));
+  list.Mark_Cell(48, 0);
+  list.Mark_Cell(48, 0);
+  EXPECT_EQ(Marks(list), (std::vector<std::pair<int, int>>{{48, 0}}));
+  list.Remove_Row_Marks(10);
+  EXPECT_TRUE(list.Is_Marked(47, 0));
+  EXPECT_FALSE(list.Is_Marked(48, 0));
+}
+
 // A top-level window holding the list, as a dialog holds it: it reflects owner drawing and hears clicks.
 class Host_Window : public CWnd {
  public:
@@ -149,6 +166,18 @@ class Batch_List : public ::testing::Test {
   Host_Window host_;
   ListCtrl_BatchPlot list_;
 };
+
+// A column's marks go in one pass; other columns' marks and marks past the last row stay.
+TEST_F(Batch_List, UnmarkingAColumnLeavesTheOtherColumnsMarks) {
+  list_.Mark_Cell(0, 2);
+  list_.Mark_Cell(1, 3);
+  list_.Mark_Cell(5, 2);
+  list_.Mark_Cell(9, 2);
+  list_.Unmark_Column(2);
+  EXPECT_EQ(Marks(list_), (std::vector<std::pair<int, int>>{{1, 3}, {9, 2}}));
+  EXPECT_FALSE(list_.Is_Marked(5, 2));
+  EXPECT_TRUE(list_.Is_Marked(1, 3));
+}
 
 TEST_F(Batch_List, TakesOwnerDrawReportStyleWhenAttached) {
   EXPECT_TRUE(list_.GetStyle() & LVS_OWNERDRAWFIXED);

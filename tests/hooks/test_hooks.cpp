@@ -1,4 +1,6 @@
 // Test commands, in a group of their own, that reach parts of the loaded plug-in no command reaches yet.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -103,6 +105,15 @@ void List_Group() {
 void Time_Tag() {
   Make_Time_Tag();
   gcutPrintf(L"%s\n", G_Time_Tag.GetString());
+}
+
+// The process's processor seconds so far (user and system), for the batch benchmark to time one step of a
+// script, such as opening the batch dialog or one edit in it, without the drawing's open around it.
+void Cpu_Seconds() {
+  rusage usage{};
+  (void)getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  gcutPrintf(L"KVT_CPU %.4f\n", seconds(usage.ru_utime) + seconds(usage.ru_stime));
 }
 
 // "TYPE PREFIX MARGIN": stores the drawing's plot settings with these fields, as a closing batch dialog does.
@@ -929,6 +940,7 @@ extern "C" __attribute__((visibility("default"))) int gcrxEntryPoint(int message
     (void)stack->addCommand(kGroup, L"KVT_GROUP", L"KVT_GROUP", 0, List_Group);
     (void)stack->addCommand(kGroup, L"KVT_OUTLINE", L"KVT_OUTLINE", 0, Outline_Sign);
     (void)stack->addCommand(kGroup, L"KVT_TIME_TAG", L"KVT_TIME_TAG", 0, Time_Tag);
+    (void)stack->addCommand(kGroup, L"KVT_CPU", L"KVT_CPU", 0, Cpu_Seconds);
     (void)stack->addCommand(kGroup, L"KVT_PLOT", L"KVT_PLOT", 0, Plot_With_Answers);
     (void)stack->addCommand(kGroup, L"KVT_COMBO", L"KVT_COMBO", 0, List_Combo);
     (void)stack->addCommand(kGroup, L"KVT_STR", L"KVT_STR", 0, Edit_One_Line);

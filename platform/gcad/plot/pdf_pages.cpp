@@ -1,10 +1,16 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "gcad/plot/pdf_pages.h"
 
+#include <libdeflate.h>
+
 #include <exception>
+#include <memory>
+#include <new>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 
 #include "win/unicode.h"
 
@@ -25,8 +31,32 @@ Status Check_Pdf_Page_Form(const std::string& pdf) {
   return Status::Ok();
 }
 
+namespace {
+
+// Every stream without a filter deflated by libdeflate at its fastest level: less than half the time of zlib's
+// fastest, for smaller streams. qpdf writes a stream already deflated as it is.
+void Deflate_Streams(QPDF& doc) {
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
+  if (!compressor) throw std::bad_alloc();
+  std::string packed;
+  for (QPDFObjectHandle& object : doc.getAllObjects()) {
+    if (!object.isStream() || object.getDict().hasKey("/Filter")) continue;
+    const std::shared_ptr<Buffer> data = object.getRawStreamData();
+    packed.resize(libdeflate_zlib_compress_bound(compressor.get(), data->getSize()));
+    packed.resize(
+        libdeflate_zlib_compress(compressor.get(), data->getBuffer(), data->getSize(), packed.data(), packed.size()));
+    if (packed.empty()) throw std::runtime_error("a stream could not be deflated");
+    object.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+  }
+}
+
+}  // namespace
+
 Status Write_Pdf_Document(QPDF& doc, std::string& pdf) {
   try {
+    Deflate_Streams(doc);
+    // Whatever is left without a filter (none is) would be deflated by zlib at its fastest.
     Pl_Flate::setCompressionLevel(1);
     QPDFWriter writer(doc);
     writer.setOutputMemory();

@@ -11,7 +11,7 @@
 
 #include "gcad/plot/cairo_device.h"
 #include "gcad/plot/device_registry.h"
-#include "gcad/plot/png_resolution.h"
+#include "gcad/plot/png_writer.h"
 #include "gcad/plot/whole_file.h"
 
 namespace gcad_plot {
@@ -22,11 +22,6 @@ enum class Encoding { Png, Jpeg };
 
 // Paper size in pixels as the host's paper descriptions count them: any fraction above 0.0001 is a pixel.
 int Pixels(double mm, double dpi) { return static_cast<int>(mm * dpi * 0.03937007874015748 + 0.9999); }
-
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 struct Jpeg_Errors {
   jpeg_error_mgr manager;
@@ -109,9 +104,8 @@ class Raster_Device final : public Cairo_Device {
   Status Do_Finish() override {
     std::string bytes;
     if (encoding_ == Encoding::Png) {
-      if (cairo_surface_write_to_png_stream(Surface(), &Append, &bytes) != CAIRO_STATUS_SUCCESS)
+      if (!Encode_Png(Surface(), dpi_, bytes))
         return Status(Plot_Error::Render_Failed, L"cannot encode the PNG picture");
-      Record_Png_Resolution(bytes, dpi_);
     } else {
       unsigned char* out = nullptr;
       unsigned long size = 0;

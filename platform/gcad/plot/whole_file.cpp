@@ -14,26 +14,39 @@ namespace {
 
 std::wstring Named(const wchar_t* what, const std::string& path) { return what + win::Utf8_To_Wide(path); }
 
+// The passing file removed after a failed write.
+void Remove_Passing(const std::string& temp) {
+  const win::Entry_Change gone({temp});
+  std::remove(temp.c_str());
+}
+
 }  // namespace
 
 Status Write_Whole_File(const std::string& path, std::string_view bytes) {
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  // The folder gains the passing name and, at the end, the file: kept listings of it are read again.
-  win::Note_Change(path);
-  std::FILE* f = win::Take_Fault(win::Fault::Open) ? nullptr : std::fopen(temp.c_str(), "wb");
+  // The folder gains the passing name and, at the end, the file: its kept listing follows both.
+  std::FILE* f = nullptr;
+  if (!win::Take_Fault(win::Fault::Open)) {
+    const win::Entry_Change made({temp});
+    f = std::fopen(temp.c_str(), "wb");
+  }
   if (!f) return Status(Plot_Error::Open_Failed, Named(L"cannot create the plot file ", path));
   const bool written =
       !win::Take_Fault(win::Fault::Write) && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
-    std::remove(temp.c_str());
+    Remove_Passing(temp);
     return Status(Plot_Error::Write_Failed, Named(L"cannot write the plot file ", path));
   }
-  if (win::Take_Fault(win::Fault::Rename) || win::Is_Held(path) || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+  bool renamed = false;
+  if (!win::Take_Fault(win::Fault::Rename) && !win::Is_Held(path)) {
+    const win::Entry_Change moved({temp, path});
+    renamed = std::rename(temp.c_str(), path.c_str()) == 0;
+  }
+  if (!renamed) {
+    Remove_Passing(temp);
     return Status(Plot_Error::Rename_Failed, Named(L"cannot give the plot file its name ", path));
   }
-  win::Note_Change(path);
   return Status::Ok();
 }
 

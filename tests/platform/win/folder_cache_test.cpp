@@ -22,6 +22,14 @@ namespace {
 // file system's clock could otherwise go unseen); the test waits that moment out so the kept one is used.
 void Let_Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
+// A change, and the name asked before and after it with what it must resolve to afterwards.
+struct Change_Case {
+  const char* what;
+  std::function<void()> change;
+  const wchar_t* asked;
+  std::string found;
+};
+
 class Folder_Cache : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,13 +43,7 @@ class Folder_Cache : public ::testing::Test {
 
 TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
   const std::string in = folder_ + "/";
-  struct Case {
-    const char* what;
-    std::function<void()> change;
-    const wchar_t* asked;
-    std::string found;
-  };
-  const Case cases[] = {
+  const Change_Case cases[] = {
       {"created outside", [&] { test_support::Write_File(in + "NEW.pc3", ""); }, L"C:\\plotters\\new.PC3",
        in + "NEW.pc3"},
       {"created through the stand-in",
@@ -60,7 +62,7 @@ TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
       {"a folder made outside", [&] { std::filesystem::create_directory(in + "Sub"); }, L"C:\\plotters\\SUB\\a.pc3",
        in + "Sub/a.pc3"},
   };
-  for (const Case& c : cases) {
+  for (const Change_Case& c : cases) {
     Let_Settle();
     // Asked before the change, so the answer comes from kept listings afterwards.
     (void)win::To_Host_Path(c.asked);
@@ -68,6 +70,87 @@ TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
     c.change();
     EXPECT_EQ(win::To_Host_Path(c.asked), c.found) << c.what;
   }
+}
+
+// Longer than a tick of the clock the kernel stamps folders with, shorter than the moment after which a
+// folder counts as settled: a change made outside now carries a time of its own.
+void Pass_A_Tick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+void Create(const wchar_t* path) {
+  CloseHandle(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+}
+
+// The folder changed by the stand-in just now, as a batch's output folder is at every sheet: its listing is the
+// one followed through the stand-in's own changes.
+TEST_F(Folder_Cache, NamesFollowChangesWhileTheStandInKeepsChangingTheFolder) {
+  const std::string in = folder_ + "/";
+  test_support::Write_File(in + "Twin.pc3", "");
+  test_support::Write_File(in + "TWIN.pc3", "");
+  const Change_Case cases[] = {
+      {"created", [] { Create(L"C:\\Plotters\\Made.pc3"); }, L"C:\\PLOTTERS\\MADE.PC3", in + "Made.pc3"},
+      {"written through _wfopen",
+       [] {
+         if (FILE* f = _wfopen(L"C:\\Plotters\\Text.pc3", L"w")) std::fclose(f);
+       },
+       L"C:\\plotters\\TEXT.pc3", in + "Text.pc3"},
+      {"renamed", [] { (void)MoveFileExW(L"C:\\Plotters\\Made.pc3", L"C:\\Plotters\\Moved.pc3", 0); },
+       L"C:\\plotters\\made.pc3", in + "made.pc3"},
+      {"renamed, the new name", [] { (void)MoveFileExW(L"C:\\Plotters\\Moved.pc3", L"C:\\Plotters\\Again.pc3", 0); },
+       L"C:\\plotters\\AGAIN.PC3", in + "Again.pc3"},
+      {"copied", [] { (void)CopyFileW(L"C:\\Plotters\\Again.pc3", L"C:\\Plotters\\Copy.pc3", FALSE); },
+       L"C:\\plotters\\copy.PC3", in + "Copy.pc3"},
+      {"deleted", [] { (void)DeleteFileW(L"C:\\Plotters\\Copy.pc3"); }, L"C:\\plotters\\copy.PC3",
+       in + "copy.PC3"},
+      {"a folder made", [] { (void)CreateDirectoryW(L"C:\\Plotters\\Sub", nullptr); }, L"C:\\plotters\\SUB\\a.pc3",
+       in + "Sub/a.pc3"},
+      {"a folder removed", [] { (void)RemoveDirectoryW(L"C:\\Plotters\\Sub"); }, L"C:\\plotters\\SUB",
+       in + "SUB"},
+      {"one of two names differing in case deleted", [&] { std::filesystem::remove(in + "TWIN.pc3"); },
+       L"C:\\plotters\\twin.PC3", in + "Twin.pc3"},
+      {"created outside a tick later",
+       [&] {
+         Pass_A_Tick();
+         test_support::Write_File(in + "Outside.pc3", "");
+       },
+       L"C:\\plotters\\OUTSIDE.pc3", in + "Outside.pc3"},
+      {"deleted outside a tick later",
+       [&] {
+         Pass_A_Tick();
+         std::filesystem::remove(in + "Outside.pc3");
+       },
+       L"C:\\plotters\\OUTSIDE.pc3", in + "OUTSIDE.pc3"},
+  };
+  for (const Change_Case& c : cases) {
+    Create(L"C:\\Plotters\\Busy.pc3");
+    (void)win::To_Host_Path(c.asked);
+    (void)win::To_Host_Path(L"C:\\plotters\\plot.pc3");
+    c.change();
+    EXPECT_EQ(win::To_Host_Path(c.asked), c.found) << c.what;
+    EXPECT_EQ(win::To_Host_Path(L"C:\\plotters\\busy.PC3"), in + "Busy.pc3") << c.what;
+  }
+  // The twin deleted through the stand-in leaves the other one to be found.
+  test_support::Write_File(in + "TWIN.pc3", "");
+  Let_Settle();
+  (void)win::To_Host_Path(L"C:\\plotters\\twin.PC3");
+  (void)DeleteFileW(L"C:\\Plotters\\Twin.pc3");
+  EXPECT_EQ(win::To_Host_Path(L"C:\\plotters\\twin.PC3"), in + "TWIN.pc3");
+}
+
+// Each sheet of a batch asks for names not there yet, plots under a passing name and renames it: the folder is
+// not read again for every sheet (a machine that stalls now and then may let it settle and be read once more).
+TEST_F(Folder_Cache, ASheetWrittenIntoAFolderDoesNotReadItAgain) {
+  constexpr int kSheets = 100;
+  const std::uint64_t before = win::Folder_Reads();
+  for (int n = 0; n < kSheets; ++n) {
+    const std::wstring sheet = L"C:\\Plotters\\Sheet " + std::to_wstring(n);
+    (void)DeleteFileW((sheet + L".kvpart.pdf").c_str());
+    Create((sheet + L".kvpart.pdf").c_str());
+    (void)GetFileAttributesW((sheet + L".pdf").c_str());
+    (void)MoveFileExW((sheet + L".kvpart.pdf").c_str(), (sheet + L".pdf").c_str(), MOVEFILE_REPLACE_EXISTING);
+    EXPECT_NE(GetFileAttributesW((sheet + L".PDF").c_str()), INVALID_FILE_ATTRIBUTES) << n;
+  }
+  EXPECT_LT(win::Folder_Reads() - before, kSheets / 4u);
+  EXPECT_EQ(win::To_Host_Path(L"C:\\plotters\\SHEET 7.PDF"), folder_ + "/Sheet 7.pdf");
 }
 
 TEST_F(Folder_Cache, AStampShowsAChangeOfContentOfTheSameSize) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "gcad/plot/device_registry.h"
-#include "gcad/plot/png_resolution.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
 
@@ -14,9 +13,7 @@ namespace gcad_plot {
 namespace {
 
 using test_support::Command_Output;
-using test_support::Read_File;
 using test_support::Temp_Folder;
-using test_support::Write_File;
 
 void Plot_Picture(const wchar_t* driver, const std::string& path, double dpi) {
   std::unique_ptr<Device> d = Find_Driver(driver)->make(Device_Options{path, dpi, 0xFFFFFF});
@@ -59,27 +56,6 @@ TEST(Picture_Resolution, Png_And_Jpg_Record_The_Resolution_They_Were_Plotted_At)
     EXPECT_NE(checked.find("No errors detected"), std::string::npos) << checked;
     EXPECT_EQ(Pil_Says(png), c.png_pil);
     EXPECT_EQ(Pil_Says(jpg), c.jpg_pil);
-  }
-}
-
-// Recording it again replaces the chunk rather than adding one; bytes that are no PNG stay as they are.
-TEST(Picture_Resolution, A_Recorded_Resolution_Is_Replaced_And_Other_Bytes_Are_Left) {
-  Temp_Folder dir;
-  const std::string png = dir / "sheet.png";
-  Plot_Picture(L"png", png, 200);
-  std::string bytes = Read_File(png);
-  Record_Png_Resolution(bytes, 150);
-  const std::string again = dir / "again.png";
-  Write_File(again, bytes);
-  const std::string checked = Command_Output("pngcheck -v '" + again + "' 2>&1");
-  EXPECT_NE(checked.find("5906x5906 pixels/meter (150 dpi)"), std::string::npos) << checked;
-  EXPECT_EQ(checked.find("7874"), std::string::npos) << checked;
-  EXPECT_NE(checked.find("No errors detected"), std::string::npos) << checked;
-
-  for (std::string other : {std::string("GIF89a not a png at all, but long enough to look at"), std::string()}) {
-    const std::string before = other;
-    Record_Png_Resolution(other, 200);
-    EXPECT_EQ(other, before);
   }
 }
 
