@@ -4,15 +4,19 @@
 #include <unordered_map>
 
 #include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_arc_dimension.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_leader.h"
 #include "gcad/db/gcdb_mesh.h"
 #include "gcad/db/gcdb_mline.h"
+#include "gcad/db/gcdb_multileader.h"
 #include "gcad/db/gcdb_rays.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_table.h"
+#include "gcad/db/gcdb_tolerance.h"
 
 using namespace gcdb_field;
 
@@ -366,6 +370,10 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"3DFACE", &Make_New<GcDbFace>},
       {L"RAY", &Make_New<GcDbRay>},
       {L"XLINE", &Make_New<GcDbXline>},
+      {L"LEADER", &Make_New<GcDbLeader>},
+      {L"MULTILEADER", &Make_New<GcDbMLeader>},
+      {L"ARC_DIMENSION", &Make_New<GcDbArcDimension>},
+      {L"TOLERANCE", &Make_New<GcDbFcf>},
       {L"BLOCK", &Make_New<GcDbBlockBegin>},
       {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
   static const std::unordered_map<std::wstring, Maker> objects = {

@@ -219,6 +219,13 @@ double Advance(const Font& font, std::wstring_view text) {
   return w;
 }
 
+bool Has_Character(const Font& font, wchar_t c) {
+  if (!font.truetype) return false;
+  const std::string path = Resolved_Font_Path(font);
+  std::lock_guard<std::mutex> guard(Cache().lock);
+  return Cache().Advance(path, c) >= 0 || Cache().Advance(Fallback_Path(), c) >= 0;
+}
+
 double Coded_Advance(const Font& font, std::wstring_view text) {
   if (text.find(L"%%") == std::wstring_view::npos) return Advance(font, text);
   return Advance(font, Decode_Control_Codes(text).text);

@@ -49,6 +49,9 @@ bool Is_Wide(wchar_t c);
 double Advance(const Font& font, std::wstring_view text);
 // The same for a single-line text as written, its control codes taken as drawn.
 double Coded_Advance(const Font& font, std::wstring_view text);
+// Whether a TrueType font draws the character, itself or through the CJK font that stands in for what it
+// lacks; false for SHX fonts, whose stand-in files hold no shapes.
+bool Has_Character(const Font& font, wchar_t c);
 // The TrueType file measuring this font on this machine ("" for SHX or when no font is installed).
 std::string Resolved_Font_Path(const Font& font);
 
