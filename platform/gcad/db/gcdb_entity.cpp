@@ -14,6 +14,7 @@
 #include "gcad/db/gcdb_mline.h"
 #include "gcad/db/gcdb_multileader.h"
 #include "gcad/db/gcdb_rays.h"
+#include "gcad/db/gcdb_shape.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_table.h"
 #include "gcad/db/gcdb_tolerance.h"
@@ -374,6 +375,7 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"MULTILEADER", &Make_New<GcDbMLeader>},
       {L"ARC_DIMENSION", &Make_New<GcDbArcDimension>},
       {L"TOLERANCE", &Make_New<GcDbFcf>},
+      {L"SHAPE", &Make_New<GcDbShape>},
       {L"BLOCK", &Make_New<GcDbBlockBegin>},
       {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
   static const std::unordered_map<std::wstring, Maker> objects = {

@@ -2,9 +2,11 @@
 // the stand-in cannot draw is named once and the dashes still plot.
 #include <gtest/gtest.h>
 
+#include "gcad/installation.h"
 #include "sheet_fixture.h"
 #include "support/pdf_check.h"
 #include "win/transcript.h"
+#include "win/unicode.h"
 
 namespace gcad_plot::test {
 namespace {
@@ -93,6 +95,55 @@ TEST_F(Complex_Linetype_Test, AShapeTheStandInCannotDrawIsNamedOnceAndTheDashesP
   EXPECT_EQ(Count(lines, "text "), 0);
   EXPECT_EQ(Count(lines, "stroke"), 2) << "both lines' dots plot";
   EXPECT_EQ(win::Transcript_Text(), L"线型 BATTING 的形（ltypeshp.shx）无法绘制，只打印其线段。\n");
+}
+
+TEST_F(Complex_Linetype_Test, ABattingLinePlotsItsShapesFromTheInstallationsShapeFile) {
+  // The installation's program folder, searched after the support path, holds the stand-in's ltypeshp.shx.
+  test_support::Use_As_Prefix(dir_);
+  std::wstring failed;
+  ASSERT_TRUE(gcad_host::Prepare_Installation(failed)) << win::Wide_To_Utf8(failed);
+  GcDbTextStyleTable* styles = nullptr;
+  ASSERT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
+  auto* shapes = new GcDbTextStyleTableRecord();
+  (void)shapes->setName(L"LTYPESHP");
+  (void)shapes->setFileName(L"ltypeshp.shx");
+  shapes->setIsShapeFile(true);
+  GcDbObjectId shapes_id;
+  ASSERT_EQ(styles->add(shapes_id, shapes), Gcad::eOk);
+  shapes->close();
+  styles->close();
+  // acad.lin's BATTING as the public drawings hold it: BAT (134) at a tenth, 0.1 back from the first gap's
+  // end, and turned half round 0.1 on from the second's: arches above and below the line by turns.
+  const std::wstring style = shapes_id.handle().text();
+  Add_Linetype(L"BATTING",
+               {G::Real(49, 0.0001), G::Int(74, 0), G::Real(49, -0.1), G::Int(74, 4), G::Int(75, 134),
+                G::Text(340, style), G::Real(46, 0.1), G::Real(50, 0), G::Real(44, -0.1), G::Real(45, 0),
+                G::Real(49, -0.2), G::Int(74, 4), G::Int(75, 134), G::Text(340, style), G::Real(46, 0.1),
+                G::Real(50, 180), G::Real(44, 0.1), G::Real(45, 0), G::Real(49, -0.1), G::Int(74, 0)},
+               0.4001);
+  auto* line = new GcDbLine(GcGePoint3d(0, 1, 0), GcGePoint3d(0.8, 1, 0));
+  (void)line->setLinetype(L"BATTING");
+  Add(line);
+  win::Transcript_Clear();
+  // 10 mm a unit: a shape unit is 1 mm; two patterns.
+  const auto lines = Record(0, 0, 2, 2, 20, 20);
+  EXPECT_EQ(win::Transcript_Text(), L"");
+  const auto strokes = With(lines, "stroke");
+  const std::vector<std::string> expected = {
+      "stroke M0,10 L0,11 A1,11r1s3.1416w-3.1416 L2,10",     // up, over, down from 0
+      "stroke M4,10 L4,9 A3,9r1s0w-3.1416 L2,10",            // turned: down, under, up from 4 back to 2
+      "stroke M4,10 L4,11 A5,11r1s3.1416w-3.1416 L6,10",     // the second pattern's
+      "stroke M8,10 L8,9 A7,9r1s0w-3.1416 L6,10",
+  };
+  ASSERT_EQ(strokes.size(), expected.size() + 1) << ::testing::PrintToString(strokes);
+  EXPECT_EQ(std::vector<std::string>(strokes.begin(), strokes.end() - 1), expected);
+  EXPECT_EQ(strokes.back().rfind("stroke M0,10 L0,10 M", 0), 0u) << "the line's dots: " << strokes.back();
+  // On paper, in PNG and PDF: the top of the first arch and the bottom of the second are inked.
+  for (const wchar_t* driver : {L"png", L"pdf"}) {
+    const Page_Image page = Plot(driver, 0, 0, 2, 2, 20, 20, 600);
+    EXPECT_TRUE(page.Dark_At(1, 12) && page.Dark_At(3, 8)) << driver;
+    EXPECT_FALSE(page.Dark_At(1, 8) || page.Dark_At(3, 12)) << driver;
+  }
 }
 
 }  // namespace
