@@ -94,6 +94,7 @@ std::string Shx_Shape_File_Bytes(std::vector<Shx_Shape> shapes) {
     out.push_back('\0');
     out += s.bytes;
   }
+  out += "EOF";
   return out;
 }
 

@@ -1,6 +1,6 @@
 // Compiled SHX shape files ("AutoCAD-86 shapes 1.0"): the header, the index of shape numbers and definition
-// lengths, and each shape's name and definition bytes; read with every count and length checked against the
-// bytes left, and written in the same form.
+// lengths, each shape's name and definition bytes, and the closing "EOF"; read with every count and length
+// checked against the bytes left (what follows the definitions is not needed), and written in the same form.
 #pragma once
 
 #include <cstdint>

@@ -2,12 +2,15 @@
 // definition drawn as the format says, and the stand-in's own ltypeshp.shx.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "gcad/ltypeshp_file.h"
 #include "gcad/shx_shape_file.h"
 #include "gcad/shx_shape_outline.h"
+#include "support/pdf_check.h"
+#include "support/temp_folder.h"
 
 namespace gcad_host {
 namespace {
@@ -101,9 +104,9 @@ TEST(Shx_Shape_File, ADefinitionThatRunsOutOrNamesWhatIsNotThereIsRefused) {
 
 TEST(Shx_Shape_File, TheFileIsReadWithItsCountsAndLengthsCheckedAgainstTheBytesLeft) {
   const std::string good = Shx_Shape_File_Bytes({{7, "B", Bytes({0x10, 0})}, {3, "A", Bytes({0x14, 0})}});
-  // Header, lowest and highest number, count, index of (number, length) in number order, then the definitions.
+  // Header, lowest and highest number, count, index of (number, length) in number order, the definitions, EOF.
   EXPECT_EQ(good, std::string("AutoCAD-86 shapes 1.0\r\n\x1a") + Bytes({3, 0, 7, 0, 2, 0, 3, 0, 4, 0, 7, 0, 4, 0}) +
-                      std::string("A\0", 2) + Bytes({0x14, 0}) + std::string("B\0", 2) + Bytes({0x10, 0}));
+                      std::string("A\0", 2) + Bytes({0x14, 0}) + std::string("B\0", 2) + Bytes({0x10, 0}) + "EOF");
   Shx_Shape_File file;
   std::string error;
   ASSERT_TRUE(Read_Shx_Shape_File(good, file, error)) << error;
@@ -117,7 +120,7 @@ TEST(Shx_Shape_File, TheFileIsReadWithItsCountsAndLengthsCheckedAgainstTheBytesL
       {"AutoCAD-86 unifont 1.0\r\n\x1a" + good.substr(24), "not a shape file (its header is not \"AutoCAD-86 shapes 1.0\")"},
       {good.substr(0, 27), "the file ends inside its header"},
       {good.substr(0, 34), "its index of 2 shapes is longer than the file"},
-      {good.substr(0, good.size() - 1), "shape 7 is longer than the bytes left"},
+      {good.substr(0, good.size() - 4), "shape 7 is longer than the bytes left"},
       {std::string(kShxShapesHeader) + Bytes({1, 0, 1, 0, 1, 0, 1, 0, 2, 0}) + "AB", "shape 1 has no end to its name"},
       {std::string(kShxShapesHeader) + Bytes({1, 0, 1, 0, 1, 0, 1, 0, 3, 0}) + std::string("A\0\x10", 3),
        "shape 1 does not end in 0"},
@@ -148,6 +151,61 @@ TEST(Shx_Shape_File, TheStandInsLtypeshpHoldsTheShapesItsLinetypesName) {
     ASSERT_TRUE(Shx_Shape_Outline(file, *shape, false, outline, error)) << error;
     EXPECT_EQ(Text_Of(outline), figures) << name;
   }
+}
+
+// Each figure of a shape: where it starts and ends and the box it fills, as ezdxf's shape-file reader draws it.
+const char* kEzdxfShapes = R"(
+import sys
+from ezdxf import shapefile
+shapes = shapefile.readfile(sys.argv[1])
+for number in sorted(shapes.shapes):
+    drawn = shapes.render_shape(number)
+    for figure in (drawn.sub_paths() if drawn.has_sub_paths else [drawn]):
+        points = list(figure.flattening(0.0001))
+        xs, ys = [p.x for p in points], [p.y for p in points]
+        print('%d %.2f,%.2f %.2f,%.2f [%.2f %.2f %.2f %.2f]' % (number, points[0].x, points[0].y, points[-1].x,
+              points[-1].y, min(xs) + 0, max(xs) + 0, min(ys) + 0, max(ys) + 0))
+)";
+
+TEST(Shx_Shape_File, AnIndependentReaderDrawsTheStandInsLtypeshpAsWeDo) {
+  test_support::Temp_Folder work;
+  const std::string file = work / "ltypeshp.shx", script = work / "shapes.py";
+  test_support::Write_File(file, Linetype_Shape_File_Bytes());
+  test_support::Write_File(script, kEzdxfShapes);
+  Shx_Shape_File shapes;
+  std::string error;
+  ASSERT_TRUE(Read_Shx_Shape_File(Linetype_Shape_File_Bytes(), shapes, error)) << error;
+  std::string ours;
+  for (const Shx_Shape& shape : shapes.shapes) {
+    Shx_Outline outline;
+    ASSERT_TRUE(Shx_Shape_Outline(shapes, shape, false, outline, error)) << error;
+    for (const Shx_Figure& f : outline.figures) {
+      double x = f.x, y = f.y, x0 = x, x1 = x, y0 = y, y1 = y;
+      for (const Shx_Segment& s : f.segments) {
+        // The arc's points, a thousandth of its angle apart, for its box.
+        const double sweep = 4 * std::atan(s.bulge), chord = std::hypot(s.x - x, s.y - y);
+        for (int k = 1; k <= 1000; ++k) {
+          double px = s.x, py = s.y;
+          if (s.bulge != 0) {
+            const double radius = chord / (2 * std::sin(std::fabs(sweep) / 2));
+            const double middle = std::atan2(s.y - y, s.x - x) + (sweep > 0 ? 1 : -1) * (M_PI / 2 - std::fabs(sweep) / 2);
+            const double cx = x + radius * std::cos(middle), cy = y + radius * std::sin(middle);
+            const double a = std::atan2(y - cy, x - cx) + sweep * k / 1000;
+            px = cx + radius * std::cos(a), py = cy + radius * std::sin(a);
+          }
+          x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        }
+        x = s.x, y = s.y;
+      }
+      // Rounded as printed, a rounded -0 taken as 0.
+      auto r = [](double v) { return std::round(v * 100) / 100 + 0.0; };
+      char line[160];
+      std::snprintf(line, sizeof line, "%d %.2f,%.2f %.2f,%.2f [%.2f %.2f %.2f %.2f]\n", shape.number, r(f.x), r(f.y),
+                    r(x), r(y), r(x0), r(x1), r(y0), r(y1));
+      ours += line;
+    }
+  }
+  EXPECT_EQ(test_support::Command_Output("/usr/bin/python3 '" + script + "' '" + file + "' 2>&1"), ours);
 }
 
 }  // namespace
