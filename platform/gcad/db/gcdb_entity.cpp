@@ -18,6 +18,7 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_table.h"
 #include "gcad/db/gcdb_tolerance.h"
+#include "gcad/db/gcdb_underlay.h"
 
 using namespace gcdb_field;
 
@@ -376,6 +377,7 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"ARC_DIMENSION", &Make_New<GcDbArcDimension>},
       {L"TOLERANCE", &Make_New<GcDbFcf>},
       {L"SHAPE", &Make_New<GcDbShape>},
+      {L"PDFUNDERLAY", &Make_New<GcDbPdfReference>},
       {L"BLOCK", &Make_New<GcDbBlockBegin>},
       {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
   static const std::unordered_map<std::wstring, Maker> objects = {
@@ -385,6 +387,7 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"LAYOUT", &Make_New<GcDbLayout>},
       {L"PLOTSETTINGS", &Make_New<GcDbPlotSettings>},
       {L"IMAGEDEF", &Make_New<GcDbRasterImageDef>},
+      {L"PDFDEFINITION", &Make_New<GcDbPdfDefinition>},
       {L"SPATIAL_FILTER", &Make_New<GcDbSpatialFilter>},
       {L"TABLESTYLE", &Make_New<GcDbTableStyle>},
       {L"MLEADERSTYLE", &Make_New<GcDbMLeaderStyle>},

@@ -358,12 +358,17 @@ bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, c
   const Paper_Point pu = To_Paper(origin + u), pv = To_Paper(origin + v);
   item.across = {pu.x - item.origin.x, pu.y - item.origin.y};
   item.up = {pv.x - item.origin.x, pv.y - item.origin.y};
+  item.argb = picture.argb;
+  Emit_Picture(std::move(item));
+  return true;
+}
+
+void Plot_Renderer::Emit_Picture(Image_Item item) {
   for (double c : {item.origin.x, item.origin.y, item.across.x, item.across.y, item.up.x, item.up.y})
     if (!std::isfinite(c)) {
       left_out_ = true;
-      return true;
+      return;
     }
-  item.argb = picture.argb;
   // Pixels whose centre lies outside the window or a clip boundary are left clear.
   bool any = false;
   for (int row = 0; row < item.height; ++row)
@@ -375,10 +380,9 @@ bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, c
       if (!clip_.Contains(p) || !Clips_Keep(p)) pixel = 0;
       else any = any || (pixel >> 24) != 0;
     }
-  if (!any) return true;
+  if (!any) return;
   ++pieces_;
   device_.Image(item);
-  return true;
 }
 
 bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {

@@ -130,6 +130,10 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction, const wchar_t* text,
             const GcGiTextStyle& style) override;
   bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v) override;
+  bool pdfPage(const std::wstring& file, int page, const GcGePoint3d& origin, const GcGeVector3d& u,
+               const GcGeVector3d& v) override;
+  // A picture placed on paper, its pixels whose centres the window or a clip boundary leaves out made clear.
+  void Emit_Picture(Image_Item item);
   bool pushModelTransform(const GcGeMatrix3d& matrix) override;
   bool popModelTransform() override;
   bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) override;

@@ -1,4 +1,4 @@
-// LEADER, MULTILEADER, ARC_DIMENSION and TOLERANCE are read as their own classes from the public drawings and
+// LEADER, MULTILEADER, ARC_DIMENSION, TOLERANCE and PDFUNDERLAY are read as their own classes from the public drawings and
 // saved so that the drawing reopens the same, as an independent reader (ezdxf) sees it, with nothing to mend.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "gcad/db/gcdb_multileader.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_tolerance.h"
+#include "gcad/db/gcdb_underlay.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
 #include "win/unicode.h"
@@ -35,6 +36,10 @@ std::string Summary(GcDbDatabase* db) {
       out << "ARC_DIMENSION " << a->Centre().x << "," << a->Centre().y << " " << a->Measurement() << "\n";
     } else if (auto* t = GcDbFcf::cast(o)) {
       out << "TOLERANCE " << win::Wide_To_Utf8(t->Text()) << "\n";
+    } else if (auto* u = GcDbPdfReference::cast(o)) {
+      auto* definition = GcDbPdfDefinition::cast(u->definitionId().stub()->object);
+      out << "PDFUNDERLAY " << u->position().x << "," << u->position().y << " " << u->Scale().x << " "
+          << win::Wide_To_Utf8(definition->File()) << " " << win::Wide_To_Utf8(definition->Page_Name()) << "\n";
     }
   }
   return out.str();
@@ -60,6 +65,9 @@ said = {
     'MULTILEADER': multileader,
     'ARC_DIMENSION': lambda e: '%g,%g %g' % (e.dxf.defpoint4.x, e.dxf.defpoint4.y, e.dxf.actual_measurement),
     'TOLERANCE': lambda e: e.dxf.content,
+    'PDFUNDERLAY': lambda e: '%g,%g %g %s %s' % (e.dxf.insert.x, e.dxf.insert.y, e.dxf.scale_x,
+                                                 doc.entitydb[e.dxf.underlay_def_handle].dxf.filename,
+                                                 doc.entitydb[e.dxf.underlay_def_handle].dxf.name),
 }
 doc, auditor = recover.readfile(sys.argv[1])
 for e in doc.modelspace().query(' '.join(said)):
@@ -67,7 +75,7 @@ for e in doc.modelspace().query(' '.join(said)):
 print('errors %d' % len(auditor.errors))
 )";
 
-TEST(Annotation_Kinds_Files, ThePublicDrawingsAnnotationsAreReadAsTheirClassesAndSavedToReopenTheSame) {
+TEST(Annotation_Kinds_Files, ThePublicDrawingsAnnotationsAndUnderlaysAreReadAsTheirClassesAndSavedToReopenTheSame) {
   test_support::Temp_Folder work;
   const std::string script = work / "summary.py";
   test_support::Write_File(script, kEzdxfSummary);
@@ -75,7 +83,8 @@ TEST(Annotation_Kinds_Files, ThePublicDrawingsAnnotationsAreReadAsTheirClassesAn
     const char* file;
     std::vector<const char*> holds;  // lines the summary must have
   } cases[] = {
-      {"netdxf_sample.dxf", {"LEADER 4 710,-190\n", "ARC_DIMENSION 840,-190 92.0161\n"}},
+      {"netdxf_sample.dxf",
+       {"LEADER 4 710,-190\n", "ARC_DIMENSION 840,-190 92.0161\n", "PDFUNDERLAY 910,10 6.84086 .\\sample.pdf 1\n"}},
       {"libredwg_example_2007.dxf",
        {"MULTILEADER 1 -2577.7,142.429 12\n", "ARC_DIMENSION 5929.4,3203.81 2675.62\n",
         "TOLERANCE {\\Fgdt;r}%%v1%%v2%%v%%v%%v^J10\n"}},
