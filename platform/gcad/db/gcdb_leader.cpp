@@ -2,7 +2,7 @@
 
 #include "gcad/db/gcdb_arrowheads.h"
 #include "gcad/db/gcdb_dimension_style_values.h"
-#include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_fit_curve.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/gi/gcgi.h"
@@ -75,18 +75,12 @@ bool GcDbLeader::worldDraw(GcGiWorldDraw* wd) const {
   const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, style_, xDataGroups());
   // The style's dimension-line colour, unless it leaves the colour to the entity (by block).
   if (style.line_colour != 0) wd->subEntityTraits().setColor(static_cast<Gc::UInt16>(style.line_colour));
-  if (Is_Spline() && vertices_.size() > 2) {
-    GcDbSpline curve;
-    curve.Set_Source_Database(db);
-    (void)curve.setFitData(vertices_);
-    curve.setPropertiesFrom(this);
-    if (style.line_colour != 0) (void)curve.setColorIndex(static_cast<Gc::UInt16>(style.line_colour));
-    curve.worldDraw(wd);
-  } else {
-    wd->geometry().polyline(static_cast<std::uint32_t>(vertices_.size()), vertices_.data());
-  }
+  // A spline leader runs smoothly through its vertices; its arrowhead follows the curve's start.
+  const std::vector<GcGePoint3d> path = Is_Spline() ? gcdb_curve::Through(vertices_) : vertices_;
+  if (path.size() < 2) return true;
+  wd->geometry().polyline(static_cast<std::uint32_t>(path.size()), path.data());
   if (Has_Arrowhead())
-    gcdb_arrow::Draw(wd, this, vertices_[0], vertices_[1] - vertices_[0], style.arrow_size * style.scale,
-                     style.leader_arrow_block, normal_, style.line_colour);
+    gcdb_arrow::Draw(wd, this, path[0], path[1] - path[0], style.arrow_size * style.scale, style.leader_arrow_block,
+                     normal_, style.line_colour);
   return true;
 }

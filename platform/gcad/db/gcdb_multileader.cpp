@@ -4,6 +4,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_fields.h"
+#include "gcad/db/gcdb_fit_curve.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
@@ -143,16 +144,9 @@ bool GcDbMLeader::worldDraw(GcGiWorldDraw* wd) const {
           points.push_back(leader.last_point + leader.dogleg.normal() * leader.dogleg_length);
         if (points.size() < 2) continue;
         line_traits(line.colour);
-        if (spline && points.size() > 2) {
-          GcDbSpline curve;
-          curve.Set_Source_Database(db);
-          (void)curve.setFitData(points);
-          curve.setPropertiesFrom(this);
-          curve.worldDraw(wd);
-          line_traits(line.colour);
-        } else {
-          wd->geometry().polyline(static_cast<std::uint32_t>(points.size()), points.data());
-        }
+        if (spline) points = gcdb_curve::Through(points);
+        if (points.size() < 2) continue;
+        wd->geometry().polyline(static_cast<std::uint32_t>(points.size()), points.data());
         GcDbObjectId arrow = d.arrow_block;
         for (const auto& [index, id] : d.line_arrows)
           if (index == line.index) arrow = id;

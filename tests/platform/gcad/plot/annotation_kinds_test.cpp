@@ -3,6 +3,7 @@
 // TOLERANCE's frame boxes, texts and symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gcad/db/gcdb_arc_dimension.h"
@@ -88,9 +89,29 @@ TEST_F(Annotation_Kinds_Test, ALeaderPlotsItsLineAndAnArrowheadSizedByItsDimensi
   for (const wchar_t* driver : {L"png", L"pdf"}) {
     const Page_Image page = Plot(driver, 0, 0, 100, 100, 100, 100, 300);
     EXPECT_TRUE(page.Dark_At(11.4, 11.4)) << "inside the arrowhead, " << driver;
+    EXPECT_TRUE(page.Dark_At(61.2, 10.1)) << "inside the overridden one, " << driver;
     EXPECT_TRUE(page.Dark_At(20, 20) && page.Dark_At(35, 30)) << "the line, " << driver;
     EXPECT_FALSE(page.Dark_At(12, 9)) << "beside the arrowhead, " << driver;
   }
+}
+
+TEST_F(Annotation_Kinds_Test, ALeaderTakesItsStylesArrowBlockAndRunsAsASplineWhenItsPathSaysSo) {
+  // The style's leader arrow (DIMLDRBLK) is a block one unit long pointing along x: a tick across its tip.
+  const GcDbObjectId tick = New_Block(L"_TICK");
+  Add(new GcDbLine(GcGePoint3d(0, -0.5, 0), GcGePoint3d(0, 0.5, 0)), tick);
+  Add_Dimension_Style(L"TICKS", {G::Real(41, 4), G::Text(341, tick.handle().text())});
+  GcDbGroups g = {G::Text(100, L"AcDbLeader"), G::Text(3, L"TICKS"), G::Int(71, 1), G::Int(72, 1), G::Int(76, 3)};
+  for (auto [x, y] : {std::pair{20.0, 20.0}, {50, 60}, {80, 20}}) Point(g, 10, x, y);
+  Add(Made<GcDbLeader>(g));
+  const auto strokes = With(Record(0, 0, 100, 100, 100, 100), "stroke");
+  ASSERT_EQ(strokes.size(), 2u) << ::testing::PrintToString(strokes);
+  // The spline runs from the first vertex through the second to the last, in many pieces.
+  EXPECT_EQ(strokes[0].rfind("stroke M20,20 L", 0), 0u) << strokes[0];
+  EXPECT_NE(strokes[0].find(" L50,60 "), std::string::npos) << strokes[0];
+  EXPECT_EQ(strokes[0].substr(strokes[0].size() - 7), " L80,20") << strokes[0];
+  EXPECT_GT(std::count(strokes[0].begin(), strokes[0].end(), 'L'), 10);
+  // The tick: 4 long across the tip, turned to point along the curve where it starts.
+  EXPECT_EQ(strokes[1], "stroke M18.37,21.16 L21.63,18.84");
 }
 
 // A multileader with one leader line from (20,20) to its landing at (48,50), a dogleg of 2 to the right, an
