@@ -4,8 +4,10 @@
 
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
+#include "gcad/installation.h"
 #include "win/code_page.h"
 #include "win/shell.h"
+#include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_registry.h"
 #include "win/win_files.h"
@@ -43,6 +45,16 @@ bool Write_Whole(const std::wstring& path, const std::string& bytes) {
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// Replaces a placeholder, matched without case, and the "\" that may follow it.
+void Put_In(std::wstring& folder, const std::wstring& placeholder, const std::wstring& value) {
+  const std::wstring lower = win::To_Lower(folder);
+  const std::size_t at = lower.find(win::To_Lower(placeholder));
+  if (at == std::wstring::npos) return;
+  std::size_t end = at + placeholder.size();
+  if (end < folder.size() && folder[end] == L'\\') ++end;
+  folder.replace(at, end - at, value);
+}
+
 }  // namespace
 
 const std::vector<Shipped_Shx>& Shipped_Shx_Fonts() {
@@ -68,6 +80,23 @@ std::wstring Support_Path_List() {
   const std::wstring install = Install_Folder();
   return L"%RoamableRootFolder%Support\\;" + install + L"\\Support\\;" + install + L"\\Fonts\\;" + install +
          L"\\Help\\;%LocalRootFolder%Support\\";
+}
+
+std::vector<std::wstring> Support_Folders() {
+  std::vector<std::wstring> folders;
+  const std::wstring list = Support_Path_List();
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(L';', start);
+    if (end == std::wstring::npos) end = list.size();
+    std::wstring folder = list.substr(start, end - start);
+    start = end + 1;
+    Put_In(folder, L"%RoamableRootFolder%", Roamable_Root_Prefix());
+    Put_In(folder, L"%LocalRootFolder%", Local_Root_Prefix());
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (!folder.empty()) folders.push_back(folder);
+  }
+  return folders;
 }
 
 bool Install_Font_Files(std::wstring& failed) {

@@ -22,6 +22,9 @@ std::string Shx_File_Bytes(const std::wstring& name, bool big);
 // installation's list, each folder with its final "\" and the user's folders under %roamablerootfolder% and
 // %localrootfolder%.
 std::wstring Support_Path_List();
+// The folders of the support path as the host searches them, the user's root folders put in for
+// %RoamableRootFolder% and %LocalRootFolder%, in their order, without a closing "\".
+std::vector<std::wstring> Support_Folders();
 
 // Puts the host's SHX fonts into its Fonts folder, and the installed CJK collection and a few TrueType files
 // into the Windows Fonts folder, where they are missing; false with the file that could not be written.

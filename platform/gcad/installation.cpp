@@ -6,6 +6,7 @@
 #include "gcad/host_services.h"
 #include "gcad/hatch_pattern_files.h"
 #include "gcad/linetype_files.h"
+#include "gcad/ltypeshp_file.h"
 #include "win/environment.h"
 #include "win/win_files.h"
 
@@ -56,7 +57,8 @@ bool Prepare_Installation(std::wstring& failed_folder) {
     }
   }
   if (!Make_Folders(install + L"\\Support") || !Install_Linetype_Files(install + L"\\Support", failed_folder) ||
-      !Install_Hatch_Pattern_Files(install + L"\\Support", failed_folder)) {
+      !Install_Hatch_Pattern_Files(install + L"\\Support", failed_folder) ||
+      !Install_Linetype_Shape_File(install, failed_folder)) {
     if (failed_folder.empty()) failed_folder = install + L"\\Support";
     return false;
   }

@@ -27,34 +27,7 @@ std::wstring Folder_Of(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// Replaces a placeholder, matched without case, and the "\" that may follow it.
-void Put_In(std::wstring& folder, const std::wstring& placeholder, const std::wstring& value) {
-  const std::wstring lower = win::To_Lower(folder);
-  const std::size_t at = lower.find(win::To_Lower(placeholder));
-  if (at == std::wstring::npos) return;
-  std::size_t end = at + placeholder.size();
-  if (end < folder.size() && folder[end] == L'\\') ++end;
-  folder.replace(at, end - at, value);
-}
-
 }  // namespace
-
-std::vector<std::wstring> Support_Folders() {
-  std::vector<std::wstring> folders;
-  const std::wstring list = Support_Path_List();
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(L';', start);
-    if (end == std::wstring::npos) end = list.size();
-    std::wstring folder = list.substr(start, end - start);
-    start = end + 1;
-    Put_In(folder, L"%RoamableRootFolder%", Roamable_Root_Prefix());
-    Put_In(folder, L"%LocalRootFolder%", Local_Root_Prefix());
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-    if (!folder.empty()) folders.push_back(folder);
-  }
-  return folders;
-}
 
 std::wstring Find_Picture_File(const std::wstring& saved, const std::wstring& drawing) {
   if (saved.empty()) return std::wstring();

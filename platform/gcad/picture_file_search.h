@@ -7,10 +7,6 @@
 
 namespace gcad_host {
 
-// The folders of the support path (Support_Path_List) as the host searches them, the user's root folders put in
-// for %RoamableRootFolder% and %LocalRootFolder%, in their order.
-std::vector<std::wstring> Support_Folders();
-
 // The picture's file as the host looks it up: the path saved in the drawing (a relative one taken from the
 // drawing's folder), then its file name in the drawing's folder and in the support folders. drawing is the
 // drawing's Windows path, empty for a drawing never saved. Empty when none holds the file.

@@ -657,6 +657,7 @@ class GcDbDimension : public GcDbEntity {
   const GCHAR* dimensionText() const { return text_.c_str(); }
   Gcad::ErrorStatus setDimensionText(const GCHAR* text);
   GcGePoint3d textPosition() const { return text_mid_; }
+  GcGePoint3d Definition_Point() const { return def_point_; }
   double Measurement() const { return measurement_; }
   int Dimension_Type() const { return type_; }
   // The dimension style is the record, so a renamed style stays the dimension's style; files name it by the

@@ -4,15 +4,21 @@
 #include <unordered_map>
 
 #include "gcad/ads/gcads.h"
+#include "gcad/db/gcdb_arc_dimension.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_leader.h"
 #include "gcad/db/gcdb_mesh.h"
 #include "gcad/db/gcdb_mline.h"
+#include "gcad/db/gcdb_multileader.h"
 #include "gcad/db/gcdb_rays.h"
+#include "gcad/db/gcdb_shape.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_table.h"
+#include "gcad/db/gcdb_tolerance.h"
+#include "gcad/db/gcdb_underlay.h"
 
 using namespace gcdb_field;
 
@@ -366,6 +372,12 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"3DFACE", &Make_New<GcDbFace>},
       {L"RAY", &Make_New<GcDbRay>},
       {L"XLINE", &Make_New<GcDbXline>},
+      {L"LEADER", &Make_New<GcDbLeader>},
+      {L"MULTILEADER", &Make_New<GcDbMLeader>},
+      {L"ARC_DIMENSION", &Make_New<GcDbArcDimension>},
+      {L"TOLERANCE", &Make_New<GcDbFcf>},
+      {L"SHAPE", &Make_New<GcDbShape>},
+      {L"PDFUNDERLAY", &Make_New<GcDbPdfReference>},
       {L"BLOCK", &Make_New<GcDbBlockBegin>},
       {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
   static const std::unordered_map<std::wstring, Maker> objects = {
@@ -375,6 +387,7 @@ GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
       {L"LAYOUT", &Make_New<GcDbLayout>},
       {L"PLOTSETTINGS", &Make_New<GcDbPlotSettings>},
       {L"IMAGEDEF", &Make_New<GcDbRasterImageDef>},
+      {L"PDFDEFINITION", &Make_New<GcDbPdfDefinition>},
       {L"SPATIAL_FILTER", &Make_New<GcDbSpatialFilter>},
       {L"TABLESTYLE", &Make_New<GcDbTableStyle>},
       {L"MLEADERSTYLE", &Make_New<GcDbMLeaderStyle>},

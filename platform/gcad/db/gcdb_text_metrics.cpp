@@ -125,6 +125,11 @@ double Advance(const Font& font, std::wstring_view text) {
   return w;
 }
 
+bool Has_Character(const Font& font, wchar_t c) {
+  // Some installed face draws it: the text's own, or one found for the character.
+  return font.truetype && Glyph_Of(font, c).glyph != 0;
+}
+
 double Coded_Advance(const Font& font, std::wstring_view text) {
   if (text.find(L"%%") == std::wstring_view::npos) return Advance(font, text);
   return Advance(font, Decode_Control_Codes(text).text);

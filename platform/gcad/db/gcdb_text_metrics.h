@@ -44,6 +44,9 @@ double Advance(const Font& font, std::wstring_view text);
 double Char_Advance(const Font& font, wchar_t c);
 // The same for a single-line text as written, its control codes taken as drawn.
 double Coded_Advance(const Font& font, std::wstring_view text);
+// Whether a TrueType font draws the character, itself or through an installed face that holds it; false for
+// SHX fonts, whose stand-in files hold no shapes.
+bool Has_Character(const Font& font, wchar_t c);
 // The TrueType file measuring this font on this machine ("" for SHX or when no font is installed).
 std::string Resolved_Font_Path(const Font& font);
 

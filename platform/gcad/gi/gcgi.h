@@ -68,6 +68,12 @@ class GcGiWorldGeometry {
   // A context that has nothing better draws each segment straight: a line when both widths are 0, else the
   // filled band between them.
   virtual bool pline(const GcDbPolyline& polyline, Gc::UInt32 fromIndex = 0, Gc::UInt32 numSegs = 0);
+  // A page of a PDF file (numbered from 1) placed by its lower-left corner and the vectors of its bottom and
+  // left edges; a context that cannot show one draws nothing and answers false.
+  virtual bool pdfPage(const std::wstring& file, int page, const GcGePoint3d& origin, const GcGeVector3d& u,
+                       const GcGeVector3d& v) {
+    return false;
+  }
   // Draws another entity (a block's contents) through this context, transformed.
   virtual bool pushModelTransform(const GcGeMatrix3d& matrix) = 0;
   virtual bool popModelTransform() = 0;

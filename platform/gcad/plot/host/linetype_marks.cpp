@@ -1,26 +1,60 @@
 // The texts and shapes embedded in complex linetypes, placed where their elements end along a stroke.
+#include <algorithm>
 #include <cmath>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/plot/host/plot_renderer.h"
+#include "gcad/shape_file_search.h"
+#include "gcad/shx_shape_outline.h"
 #include "win/transcript.h"
 
 namespace gcad_plot {
+
+namespace {
+
+// An element's shape as its shape file draws it, in shape units, and the drawing units one shape unit is per
+// unit of the element's scale (a font's shapes are measured against the height of its capitals).
+struct Element_Shape {
+  bool decoded = false, drawable = false;
+  gcad_host::Shx_Outline outline;
+  double unit = 1;
+};
+
+Element_Shape Decode(const gcdb_linetype::Element& e, const GcDbTextStyleTableRecord* style) {
+  Element_Shape shape;
+  shape.decoded = true;
+  const GCHAR* file = L"";
+  if (style == nullptr || style->fileName(file) != Gcad::eOk || file == nullptr || file[0] == 0) return shape;
+  std::string error;
+  const auto shapes = gcad_host::Find_Shape_File(file, error);
+  const gcad_host::Shx_Shape* found = shapes ? shapes->Find(e.shape) : nullptr;
+  if (found == nullptr || !gcad_host::Shx_Shape_Outline(*shapes, *found, false, shape.outline, error)) return shape;
+  if (const gcad_host::Shx_Shape* info = shapes->Find(0); info != nullptr && !info->bytes.empty())
+    if (const unsigned above = static_cast<unsigned char>(info->bytes[0]); above > 0) shape.unit = 1.0 / above;
+  shape.drawable = true;
+  return shape;
+}
+
+}  // namespace
 
 void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std::vector<Dash_Mark>& marks,
                                         double factor) {
   // The drawing's x axis on paper: an absolute rotation is measured from it.
   const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0)), x_axis = To_Paper(GcGePoint3d(1, 0, 0));
   const double paper_x = std::atan2(x_axis.y - o.y, x_axis.x - o.x);
+  // Each element's shape is decoded once a stroke.
+  std::vector<Element_Shape> shapes(linetype.complex.size());
   for (const Dash_Mark& mark : marks) {
     if (mark.element >= linetype.complex.size() || Given_Up()) continue;
     const gcdb_linetype::Element& e = linetype.complex[mark.element];
     auto* style = GcDbTextStyleTableRecord::cast(e.style.stub() ? e.style.stub()->object : nullptr);
-    if (e.Has_Shape() || style == nullptr) {
-      // Shapes come from shape files the stand-in cannot read (its SHX files hold no shapes): the dashes plot,
-      // and the sheet says once which linetype lost what.
+    Element_Shape& shape = shapes[mark.element];
+    if (e.Has_Shape() && !shape.decoded) shape = Decode(e, style);
+    if ((e.Has_Shape() && !shape.drawable) || style == nullptr) {
+      // A shape file found nowhere (or without that shape), or a style the drawing lacks: the dashes plot, and
+      // the sheet says once which linetype lost what.
       if (std::find(shapes_said_.begin(), shapes_said_.end(), linetype.name) != shapes_said_.end()) continue;
       shapes_said_.push_back(linetype.name);
       const GCHAR* file = L"";
@@ -29,12 +63,36 @@ void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std
                             (e.Has_Shape() ? std::wstring(file) : e.text) + L"）无法绘制，只打印其线段。\n");
       continue;
     }
-    if (e.text.empty()) continue;
     // Offsets run along the stroke and across it, in the pattern's units.
     const double ca = std::cos(mark.angle), sa = std::sin(mark.angle);
+    const Paper_Point origin{mark.at.x + (ca * e.x - sa * e.y) * factor, mark.at.y + (sa * e.x + ca * e.y) * factor};
+    const double turn = (e.flags & 1) != 0 ? paper_x + e.rotation : mark.angle + e.rotation;
+    if (e.Has_Shape()) {
+      // The shape at the element's scale (a negative one turns it half round), turned with the stroke.
+      const double k = e.scale * shape.unit * factor, ct = std::cos(turn), st = std::sin(turn);
+      auto place = [&](double x, double y) {
+        return Paper_Point{origin.x + (ct * x - st * y) * k, origin.y + (st * x + ct * y) * k};
+      };
+      Path path;
+      for (const gcad_host::Shx_Figure& figure : shape.outline.figures) {
+        path.Move_To(place(figure.x, figure.y));
+        for (const gcad_host::Shx_Segment& s : figure.segments) {
+          if (s.bulge == 0) path.Line_To(place(s.x, s.y));
+          else path.Bulge_To(place(s.x, s.y), s.bulge);
+        }
+      }
+      if (path.Empty() || !(k != 0) || !std::isfinite(k)) continue;
+      // The shape is drawn whole, not in the linetype's dashes; the window cuts it as any stroke.
+      const std::vector<double>* pattern = dashes_;
+      dashes_ = nullptr;
+      Emit_Stroke(path);
+      dashes_ = pattern;
+      continue;
+    }
+    if (e.text.empty()) continue;
     Text_Item item;
-    item.position = {mark.at.x + (ca * e.x - sa * e.y) * factor, mark.at.y + (sa * e.x + ca * e.y) * factor};
-    item.rotation = (e.flags & 1) != 0 ? paper_x + e.rotation : mark.angle + e.rotation;
+    item.position = origin;
+    item.rotation = turn;
     // The scale is the text's height, or a multiple of the style's fixed height.
     const double fixed = style->textSize();
     item.height_mm = std::fabs(e.scale) * (fixed > 0 ? fixed : 1) * factor;

@@ -437,6 +437,16 @@ bool Plot_Renderer::Draw_Picture(const std::wstring& file, Image_Item& item) {
   item.width = picture->width;
   item.height = picture->height;
   item.argb = picture->argb;
+  Emit_Picture(std::move(item));
+  return true;
+}
+
+void Plot_Renderer::Emit_Picture(Image_Item item) {
+  for (double c : {item.origin.x, item.origin.y, item.across.x, item.across.y, item.up.x, item.up.y})
+    if (!std::isfinite(c)) {
+      left_out_ = true;
+      return;
+    }
   // Pixels whose centre lies outside the window or a clip boundary are left clear.
   bool any = false;
   for (int row = 0; row < item.height; ++row)
@@ -448,10 +458,9 @@ bool Plot_Renderer::Draw_Picture(const std::wstring& file, Image_Item& item) {
       if (!clip_.Contains(p) || !Clips_Keep(p)) pixel = 0;
       else any = any || (pixel >> 24) != 0;
     }
-  if (!any) return true;
+  if (!any) return;
   ++pieces_;
   device_.Image(item);
-  return true;
 }
 
 bool Plot_Renderer::pushModelTransform(const GcGeMatrix3d& matrix) {

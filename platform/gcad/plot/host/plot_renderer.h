@@ -141,6 +141,10 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
             const GcGiTextStyle& style) override;
   bool image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
              const std::vector<GcGePoint3d>& boundary) override;
+  bool pdfPage(const std::wstring& file, int page, const GcGePoint3d& origin, const GcGeVector3d& u,
+               const GcGeVector3d& v) override;
+  // A picture placed on paper, its pixels whose centres the window or a clip boundary leaves out made clear.
+  void Emit_Picture(Image_Item item);
   bool pushModelTransform(const GcGeMatrix3d& matrix) override;
   bool popModelTransform() override;
   bool pushClipBoundary(const std::vector<GcGePoint2d>& boundary, bool inverted) override;

@@ -69,6 +69,20 @@ class Sheet_Test : public ::testing::Test {
     e->close();
   }
 
+  // A text style of the drawing drawing with the font file named (an SHX file or a TrueType one).
+  GcDbObjectId Add_Text_Style(const wchar_t* name, const wchar_t* file) {
+    GcDbTextStyleTable* styles = nullptr;
+    EXPECT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
+    auto* style = new GcDbTextStyleTableRecord();
+    (void)style->setName(name);
+    (void)style->setFileName(file);
+    GcDbObjectId id;
+    EXPECT_EQ(styles->add(id, style), Gcad::eOk);
+    style->close();
+    styles->close();
+    return id;
+  }
+
   GcDbObjectId New_Block(const wchar_t* name) {
     GcDbBlockTable* blocks = nullptr;
     EXPECT_EQ(db_.getBlockTable(blocks, GcDb::kForWrite), Gcad::eOk);

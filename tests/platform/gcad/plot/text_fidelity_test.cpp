@@ -27,26 +27,6 @@ struct Ink {
 
 class Text_Fidelity_Test : public Sheet_Test {
  protected:
-  GcDbObjectId Style(const wchar_t* name, const wchar_t* file) {
-    GcDbTextStyleTable* styles = nullptr;
-    EXPECT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
-    auto* style = new GcDbTextStyleTableRecord();
-    (void)style->setName(name);
-    (void)style->setFileName(file);
-    GcDbObjectId id;
-    EXPECT_EQ(styles->add(id, style), Gcad::eOk);
-    style->close();
-    styles->close();
-    return id;
-  }
-
-  void Erase(GcDbObjectId id) {
-    GcDbEntity* e = nullptr;
-    ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForWrite), Gcad::eOk);
-    ASSERT_EQ(e->erase(), Gcad::eOk);
-    e->close();
-  }
-
   // The 100 x 100 window at the origin on a page of 100 x 100 mm, one unit a millimetre.
   Page_Image Sheet(const wchar_t* driver) { return Plot(driver, 0, 0, 100, 100, 100, 100, kDpi); }
 
@@ -136,7 +116,7 @@ TEST_F(Text_Fidelity_Test, TheDiameterSignIsADrawnSignInEveryKindOfStyle) {
   } cases[] = {{L"SHX", nullptr}, {L"ARIAL", L"arial.ttf"}, {L"SONG", L"simsun.ttf"}, {L"DEJAVU", L"DejaVuSans.ttf"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(win::Wide_To_Utf8(c.style));
-    const GcDbObjectId style = c.file ? Style(c.style, c.file) : GcDbObjectId();
+    const GcDbObjectId style = c.file ? Add_Text_Style(c.style, c.file) : GcDbObjectId();
     const GcDbObjectId id = Add(new GcDbText(GcGePoint3d(10, 50, 0), L"%%c8@150", style, 5));
     for (const wchar_t* driver : {L"pdf", L"png"}) {
       SCOPED_TRACE(win::Wide_To_Utf8(driver));
@@ -209,7 +189,7 @@ TEST_F(Text_Fidelity_Test, TrueTypeLinesPlotAtTheirFacesOwnWidthWithTheirCapital
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(win::Wide_To_Utf8(c.file));
-    const GcDbObjectId style = Style((L"S" + std::to_wstring(++n)).c_str(), c.file);
+    const GcDbObjectId style = Add_Text_Style((L"S" + std::to_wstring(++n)).c_str(), c.file);
     const GcDbObjectId id = Add(new GcDbText(GcGePoint3d(5, 50, 0), c.text, style, h));
     const Face_Numbers face = Numbers_Of(c.family, c.text, c.text[0]);
     ASSERT_GT(face.height_em, 0);
@@ -420,7 +400,7 @@ TEST_F(Text_Fidelity_Test, ALineOfTallerTextStandsFurtherBelowAndDoesNotTouchThe
 // ---- underlines of single-line text, CJK heights
 
 TEST_F(Text_Fidelity_Test, AnUnderlineEndsWhereItsLastLetterEnds) {
-  const GcDbObjectId arial = Style(L"AR", L"arial.ttf");
+  const GcDbObjectId arial = Add_Text_Style(L"AR", L"arial.ttf");
   for (const GcDbObjectId& style : {GcDbObjectId(), arial}) {
     const GcDbObjectId id = Add(new GcDbText(GcGePoint3d(10, 50, 0), L"%%uTITLE%%u 1:50 %%uWIDE", style, 5));
     for (const wchar_t* driver : {L"pdf", L"png"}) {
