@@ -5,7 +5,7 @@ set(dist ${CMAKE_BINARY_DIR}/dist)
 set(data ${dist}/Data)
 
 # A first start: the program version, three empty lists and two zeros, in text mode (CR LF).
-file(STRINGS ${PROJECT_SOURCE_DIR}/foundations/text_tokens.h version_line REGEX "G_Program_Version = [0-9]+")
+file(STRINGS ${PROJECT_SOURCE_DIR}/core/text_tokens.h version_line REGEX "G_Program_Version = [0-9]+")
 string(REGEX MATCH "= ([0-9]+)" version_match "${version_line}")
 string(ASCII 13 cr)
 set(fresh_ini "${CMAKE_MATCH_1}${cr}\n0${cr}\n0${cr}\n0${cr}\n0${cr}\n0${cr}\n")

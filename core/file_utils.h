@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/text_tokens.h"
+#include "core/text_tokens.h"
 #include "mfc/cstring.h"
 #include "win/win_types.h"
 

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "core/file_utils.h"
-#include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
+#include "core/host_variables.h"
+#include "core/text_helper.h"
 #include "gcad/ed/file_dialogs.h"
 #include "gcad/ed/sysvars.h"
 #include "win/clock.h"
@@ -50,7 +50,7 @@ CString Host_Env(const wchar_t* name) {
 
 CString Host_String_Var(const wchar_t* name) {
   wchar_t buffer[kValue_Buffer] = {};
-  (void)G_Drawing_Helper.Get_String_Var(name, buffer, kValue_Buffer);
+  (void)G_Host_Variables.Get_String_Var(name, buffer, kValue_Buffer);
   return CString(buffer);
 }
 

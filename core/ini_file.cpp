@@ -5,9 +5,9 @@
 
 #include "core/file_utils.h"
 #include "core/folders.h"
-#include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
-#include "foundations/text_tokens.h"
+#include "core/host_variables.h"
+#include "core/text_helper.h"
+#include "core/text_tokens.h"
 #include "win/code_page.h"
 
 namespace {
@@ -81,7 +81,7 @@ void Ini_Record::Write() {
 
 CString Make_Profile_Key(int host_year) {
   wchar_t profile[2600] = {};
-  (void)G_Drawing_Helper.Get_String_Var(L"CPROFILE", profile, 2600);
+  (void)G_Host_Variables.Get_String_Var(L"CPROFILE", profile, 2600);
   CString key;
   key.Format(L"%d_%s", host_year, profile);
   G_Text_Helper.Remove_Blanks(key);

@@ -1,7 +1,7 @@
 // The plot settings record: how one batch plots; kept in the settings file and in each drawing.
 #pragma once
 
-#include "foundations/record_fields.h"
+#include "core/record_fields.h"
 #include "mfc/cstring.h"
 
 // Limits of the record's strings in a drawing, counted in their escaped form.

@@ -1,7 +1,7 @@
 // The plot settings record in the working drawing.
 #include "core/bplot_cfg.h"
+#include "core/drawing_records.h"
 #include "core/plot_setting.h"
-#include "foundations/drawing_records.h"
 
 namespace {
 constexpr const wchar_t* kRecord = L"DWG_PLOT_SETTING";

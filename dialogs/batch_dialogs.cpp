@@ -1,12 +1,13 @@
 // The modeless batch dialogs as the core and the plot loops reach them.
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
+#include "core/module_instance.h"
 #include "core/monitor.h"
 #include "core/neighbour_services.h"
-#include "core/plot_preparation.h"
+#include "core/step_time.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_bplot2.h"
 #include "dialogs/dlg_bplot3.h"
+#include "foundations/drawing_helper.h"
 #include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
@@ -16,6 +17,7 @@
 #include "mfc/gcui_dialogs.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/page_setup.h"
+#include "plot/plot_preparation.h"
 
 namespace {
 

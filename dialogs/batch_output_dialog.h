@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/plot_setting.h"
+#include "dialogs/batch_list.h"
 #include "dialogs/output_options.h"
-#include "foundations/batch_list.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "foundations/progress_window.h"

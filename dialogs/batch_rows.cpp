@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/reactors.h"
+#include "dialogs/batch_list.h"
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
-#include "foundations/batch_list.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
+#include "frames/frame_markers.h"
 #include "win/unicode.h"
 
 namespace {

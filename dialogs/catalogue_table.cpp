@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/file_utils.h"
+#include "core/text_helper.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "frames/frame_filters.h"
 #include "frames/paper_model.h"
 #include "frames/tk_definitions.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
 #include "dialogs/output_options.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/command_line.h"

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "core/plot_setting.h"
-#include "dialogs/batch_rows.h"
+#include "dialogs/batch_list.h"
 #include "dialogs/batch_output_dialog.h"
+#include "dialogs/batch_rows.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job.h"
-#include "foundations/batch_list.h"
 #include "foundations/pic_button.h"
+#include "foundations/plugin_icon.h"
 #include "foundations/progress_window.h"
 #include "frames/infor_store.h"
 #include "mfc/gcui_dialogs.h"
-#include "foundations/plugin_icon.h"
 
 class Dlg_BPlot1 : public Batch_Output_Dialog {
  public:

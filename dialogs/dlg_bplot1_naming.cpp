@@ -1,12 +1,13 @@
 // The batch dialog to files: the naming rule and the plot order of the sheets.
 #include <algorithm>
 
+#include "core/module_instance.h"
+#include "core/text_helper.h"
 #include "dialogs/dlg_bplot1.h"
 #include "dialogs/dlg_name_rule.h"
-#include "foundations/modal_furniture.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
+#include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
 #include "frames/plot_order.h"
 

@@ -2,17 +2,18 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "core/module_instance.h"
 #include "dialogs/dlg_bplot1.h"
-#include "dialogs/paper_choice.h"
 #include "dialogs/dlg_scale.h"
-#include "foundations/modal_furniture.h"
+#include "dialogs/paper_at_scale.h"
+#include "dialogs/paper_choice.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
+#include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
 #include "frames/plot_order.h"
 #include "plot/device_files.h"
-#include "dialogs/paper_at_scale.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/bplot_cfg.h"
-#include "core/plugin_lifecycle.h"
 #include "dialogs/batch_rows.h"
 #include "dialogs/paper_at_scale.h"
 #include "foundations/document_lock.h"

@@ -6,11 +6,11 @@
 
 #include "core/plot_setting.h"
 #include "dialogs/batch_hand_off.h"
-#include "dialogs/batch_rows.h"
+#include "dialogs/batch_list.h"
 #include "dialogs/batch_output_dialog.h"
+#include "dialogs/batch_rows.h"
 #include "dialogs/output_options.h"
 #include "dialogs/plot_job2.h"
-#include "foundations/batch_list.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "foundations/progress_window.h"

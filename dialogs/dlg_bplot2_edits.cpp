@@ -2,6 +2,8 @@
 // the title blocks, the re-sort after a drawing-number edit, the sheet checks, and the numbering dialog.
 #include <algorithm>
 
+#include "core/module_instance.h"
+#include "core/text_helper.h"
 #include "dialogs/dlg_bplot2.h"
 #include "dialogs/dlg_file_name.h"
 #include "dialogs/dlg_no_set.h"
@@ -9,7 +11,6 @@
 #include "foundations/dlg_str.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "frames/frame_order2.h"
 #include "frames/naming_rule.h"
 #include "frames/sheet_names.h"

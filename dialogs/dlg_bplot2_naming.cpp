@@ -1,10 +1,10 @@
 // The frame-type batch dialog: file names from the sequence numbering and the naming rules, and the plot order.
 #include <algorithm>
 
+#include "core/text_helper.h"
 #include "dialogs/dlg_bplot2.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "frames/frame_order2.h"
 #include "frames/sheet_names.h"
 #include "frames/tk_definitions.h"

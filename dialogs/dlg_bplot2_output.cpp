@@ -4,10 +4,10 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
+#include "core/text_helper.h"
 #include "dialogs/dlg_bplot2.h"
 #include "dialogs/output_options.h"
 #include "foundations/modal_furniture.h"
-#include "foundations/text_helper.h"
 #include "frames/frame_papers.h"
 #include "plot/batch_plot.h"
 #include "plot/style_tables.h"

@@ -1,6 +1,7 @@
 // The frame-type batch dialog: each row's paper and scale edited, a row previewed, the rows counted per paper.
 #include <vector>
 
+#include "core/module_instance.h"
 #include "dialogs/dlg_bplot2.h"
 #include "dialogs/dlg_scale.h"
 #include "dialogs/paper_at_scale.h"

@@ -3,13 +3,13 @@
 #include <array>
 
 #include "core/bplot_cfg.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
+#include "core/text_helper.h"
 #include "dialogs/batch_hand_off.h"
 #include "dialogs/dlg_bplot2.h"
 #include "foundations/document_lock.h"
 #include "foundations/progress_window.h"
-#include "foundations/text_helper.h"
 #include "frames/library_frames.h"
 #include "frames/paper_model.h"
 #include "plot/batch_plot.h"

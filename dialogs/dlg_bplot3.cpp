@@ -5,10 +5,9 @@
 #include <utility>
 
 #include "core/bplot_cfg.h"
-#include "core/plugin_lifecycle.h"
-#include "core/reactors.h"
-#include "dialogs/dlg_bplot1.h"
+#include "core/module_instance.h"
 #include "dialogs/batch_rows.h"
+#include "dialogs/dlg_bplot1.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/plot_setting.h"
+#include "dialogs/batch_list.h"
 #include "dialogs/plot_job.h"
-#include "foundations/batch_list.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "foundations/progress_window.h"

@@ -4,7 +4,8 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
-#include "core/plugin_lifecycle.h"
+#include "core/module_instance.h"
+#include "core/text_helper.h"
 #include "dialogs/dlg_bplot3.h"
 #include "dialogs/dlg_filter_order.h"
 #include "dialogs/output_options.h"
@@ -12,7 +13,6 @@
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/spreadsheet.h"
-#include "foundations/text_helper.h"
 #include "frames/plot_order.h"
 #include "gcad/ed/documents.h"
 #include "mfc/extension_module.h"

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_file_name.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 
 namespace {
 constexpr int kTemplate = 102;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text_helper.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "mfc/extension_module.h"
 
 namespace {

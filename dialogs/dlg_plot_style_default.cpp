@@ -1,10 +1,10 @@
 #include "dialogs/dlg_plot_style_default.h"
 
 #include "core/bplot_cfg.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
+#include "foundations/document_lock.h"
 #include "gcad/ed/documents.h"
 #include "plot/page_setup.h"
-#include "foundations/document_lock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dialogs/dlg_scale.h"
 
+#include "core/text_helper.h"
 #include "dialogs/dlg_filter_order.h"
-#include "foundations/text_helper.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/bplot_cfg.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
 #include "mfc/gcui_dialogs.h"
 #include "plot/device_files.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/bplot_cfg.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
-#include "core/window_watcher.h"
-#include "foundations/modal_furniture.h"
+#include "core/text_helper.h"
+#include "core/window_watcher_state.h"
 #include "dialogs/output_options.h"
 #include "foundations/document_lock.h"
-#include "foundations/text_helper.h"
+#include "foundations/modal_furniture.h"
 #include "plot/batch_plot.h"
 #include "plot/style_tables.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/dlg_tuhao.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 
 namespace {
 

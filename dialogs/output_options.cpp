@@ -5,17 +5,18 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
+#include "core/module_instance.h"
 #include "core/plot_setting.h"
+#include "core/text_helper.h"
 #include "dialogs/dlg_plot_style_default.h"
 #include "dialogs/dlg_unequal_edge.h"
-#include "foundations/text_helper.h"
+#include "foundations/document_lock.h"
 #include "gcad/ed/documents.h"
 #include "mfc/afx_controls.h"
 #include "mfc/commdlg.h"
 #include "plot/default_style.h"
 #include "plot/page_setup.h"
 #include "plot/style_tables.h"
-#include "foundations/document_lock.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "dialogs/paper_choice.h"
 
+#include "core/module_instance.h"
 #include "dialogs/dlg_new_paper.h"
 #include "foundations/modal_furniture.h"
 #include "foundations/paper_picker.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/plugin_lifecycle.h"
+#include "core/module_instance.h"
 #include "foundations/spreadsheet.h"
 #include "mfc/afx_window.h"
 #include "win/message_box.h"

@@ -1,9 +1,9 @@
 #include "dialogs/plot_job.h"
 
 #include "core/plot_setting.h"
-#include "core/reactors.h"
 #include "foundations/drawing_helper.h"
 #include "frames/frame_filters.h"
+#include "frames/frame_markers.h"
 #include "frames/job_services.h"
 
 Plot_Job* G_Plot_Job = nullptr;

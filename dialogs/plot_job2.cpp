@@ -1,7 +1,7 @@
 #include "dialogs/plot_job2.h"
 
-#include "core/reactors.h"
 #include "foundations/drawing_helper.h"
+#include "frames/frame_markers.h"
 #include "frames/frame_records.h"
 
 Plot_Job2* G_Plot_Job2 = nullptr;

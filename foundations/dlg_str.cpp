@@ -1,6 +1,6 @@
 #include "foundations/dlg_str.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 
 namespace {
 constexpr int kTemplate = 809;

@@ -14,9 +14,11 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/ed/views.h"
+#include "mfc/afx_window.h"
 
 Drawing_Helper G_Drawing_Helper;
 
@@ -81,60 +83,7 @@ double Real_Var(const wchar_t* name, double fallback) {
 
 }  // namespace
 
-// ---- System variables and the drawing name ----
-
-bool Drawing_Helper::Get_String_Var(const wchar_t* name, wchar_t* buffer, std::size_t size) const {
-  if (buffer == nullptr || size == 0) return false;
-  resbuf rb{};
-  if (gcedGetVar(name, &rb) != RTNORM) return false;
-  if (rb.restype != RTSTR) return false;
-  const wchar_t* text = rb.resval.rstring ? rb.resval.rstring : L"";
-  std::wcsncpy(buffer, text, size - 1);
-  buffer[size - 1] = 0;
-  std::free(rb.resval.rstring);
-  return true;
-}
-
-bool Drawing_Helper::Get_Int_Var(const wchar_t* name, int& value) const {
-  resbuf rb{};
-  if (gcedGetVar(name, &rb) != RTNORM) return false;
-  if (rb.restype == RTSHORT) {
-    value = rb.resval.rint;
-    return true;
-  }
-  if (rb.restype == RTLONG) {
-    value = rb.resval.rlong;
-    return true;
-  }
-  if (rb.restype == RTSTR) std::free(rb.resval.rstring);
-  return false;
-}
-
-int Drawing_Helper::Get_Int_Var(const wchar_t* name) const {
-  int value = 0;
-  (void)Get_Int_Var(name, value);
-  return value;
-}
-
-bool Drawing_Helper::Set_Int_Var(const wchar_t* name, int value) const {
-  resbuf rb{};
-  rb.restype = RTSHORT;
-  rb.resval.rint = static_cast<short>(value);
-  return gcedSetVar(name, &rb) == RTNORM;
-}
-
-int Drawing_Helper::Get_Real_Var(const wchar_t* name, double& value) const {
-  resbuf rb{};
-  const int status = gcedGetVar(name, &rb);
-  if (status != RTNORM) return status;
-  if (rb.restype == RTREAL || rb.restype == RTANG)
-    value = rb.resval.rreal;
-  else if (rb.restype == RTSHORT)
-    value = rb.resval.rint;
-  else if (rb.restype == RTSTR)
-    std::free(rb.resval.rstring);
-  return status;
-}
+// ---- The drawing name ----
 
 CString Drawing_Helper::Drawing_Name() const {
   wchar_t buffer[260] = {};
@@ -720,4 +669,13 @@ void Zoom_Window(const GcGePoint3d& first, const GcGePoint3d& second) {
   view.setHeight(std::fabs(second.y - first.y));
   (void)gcedSetCurrentView(&view, nullptr);
   if (GcDbDatabase* db = Working_Database()) (void)db->updateExt();
+}
+
+void Switch_To_Paper_Space() {
+  if (G_Drawing_Helper.Get_Int_Var(L"TILEMODE") == 0 && G_Drawing_Helper.Get_Int_Var(L"CVPORT") > 1)
+    (void)gcedPspace();
+}
+
+void Focus_Drawing_View() {
+  if (CWnd* view = gcedGetGcadDwgView()) view->SetFocus();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/host_variables.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_types.h"
 #include "gcad/ge/gcge.h"
@@ -23,24 +24,13 @@ enum class Layer_State : int { Off = 1, Frozen = 2, Locked = 3, Plottable = 4 };
 // Kinds of text Text_Of_Entity finds.
 enum class Text_Kind : int { None = 0, Text = 1, MText = 2, Vendor_Text = 3, Vendor_MText = 4 };
 
-class Drawing_Helper {
+class Drawing_Helper : public Host_Variables {
  public:
   // The layers of the working drawing that were frozen and off at the last snapshot.
   GcDbObjectIdArray Frozen_Layer_Ids;
   GcDbObjectIdArray Off_Layer_Ids;
 
-  // System variables and the drawing name.
-  // Reads a host variable as text into buffer (size characters, cut to fit); false, and the buffer as it
-  // was, when the variable is unknown or no text.
-  bool Get_String_Var(const wchar_t* name, wchar_t* buffer, std::size_t size) const;
-  // Reads a host variable's integer value into value; false, and value as it was, when the variable is
-  // unknown or holds no integer.
-  bool Get_Int_Var(const wchar_t* name, int& value) const;
-  // The same for callers to whom a variable the host does not know reads as 0.
-  int Get_Int_Var(const wchar_t* name) const;
-  bool Set_Int_Var(const wchar_t* name, int value) const;
-  // The variable's real value; the host's status (RTNORM when read), value unchanged otherwise.
-  [[nodiscard]] int Get_Real_Var(const wchar_t* name, double& value) const;
+  // The drawing name; the system variables are read and set through Host_Variables.
   // DWGNAME cut before its last "." unless that is the first character: plan.a.dwg gives plan.a.
   CString Drawing_Name() const;
 
@@ -170,3 +160,7 @@ void Set_View_Size(GcDbDatabase* db, double width, double height, double centre_
 // Zooms out when the extents are not all inside the view; the extents then grow by a margin.
 void Ensure_Visible(GcDbExtents& extents);
 void Zoom_Window(const GcGePoint3d& first, const GcGePoint3d& second);
+// In a layout whose floating viewport is active, switches to paper space.
+void Switch_To_Paper_Space();
+// Gives the host's drawing view the keyboard focus, when the host has one.
+void Focus_Drawing_View();

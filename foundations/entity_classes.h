@@ -3,6 +3,9 @@
 
 #include "gcad/rx/gcrx_object.h"
 
+// The application name under which the plug-in's entity classes are registered: its command group in quotes.
+inline constexpr const wchar_t* kClassAppName = L"\"KV_Soft_BatchPlot\"";
+
 // Registers the class under the parent "AcDbEntity", drawing version 33, maintenance version 155, proxy
 // flags 3071, its own name as DXF name and the command group as application. A module that registered the
 // class keeps its descriptor; another descriptor of that name is fatal ("Class mismatch").

@@ -1,7 +1,6 @@
 #include "foundations/modal_furniture.h"
 
 #include "core/monitor.h"
-#include "core/plugin_lifecycle.h"
 #include "mfc/extension_module.h"
 
 namespace {

@@ -2,10 +2,9 @@
 // inside its monitor, and owner-drawn OK and Cancel buttons.
 #pragma once
 
-#include "core/plugin_lifecycle.h"
 #include "foundations/pic_button.h"
-#include "mfc/afx_window.h"
 #include "foundations/plugin_icon.h"
+#include "mfc/afx_window.h"
 
 class Modal_Furniture {
  public:

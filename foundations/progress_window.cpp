@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/module_instance.h"
 #include "core/monitor.h"
-#include "core/plugin_lifecycle.h"
 #include "mfc/extension_module.h"
 
 Dlg_Progress* G_Progress = nullptr;

@@ -1,8 +1,8 @@
 #include "framelib/dlg_tk_define.h"
 
+#include "core/module_instance.h"
 #include "core/monitor.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
 #include "foundations/modal_furniture.h"
 #include "framelib/tk_library.h"
 

@@ -1,6 +1,6 @@
 #include "framelib/dlg_tk_name.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/naming_rule.h"
 #include "frames/tk_definitions.h"
 

@@ -1,6 +1,6 @@
 #include "framelib/naming_page.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/tk_definitions.h"
 #include "win/message_box.h"
 

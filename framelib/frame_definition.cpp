@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "core/bplot_cfg.h"
-#include "core/plugin_lifecycle.h"
-#include "core/reactors.h"
+#include "core/module_instance.h"
+#include "core/text_helper.h"
 #include "dialogs/dlg_new_paper.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/option_picker.h"
 #include "foundations/paper_picker.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "framelib/dlg_tk_name.h"
 #include "framelib/naming_rule_check.h"

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/file_utils.h"
+#include "core/text_helper.h"
 #include "foundations/option_picker.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "framelib/dlg_tk_name.h"
 #include "framelib/frame_definition.h"

@@ -2,7 +2,7 @@
 // and naming rule edited in their cells, sorting by column and the entry of a new frame.
 #pragma once
 
-#include "foundations/batch_list.h"
+#include "dialogs/batch_list.h"
 #include "framelib/library_page.h"
 #include "frames/tk_definitions.h"
 

@@ -1,6 +1,6 @@
 #include "framelib/naming_page.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/paper_model.h"
 #include "frames/tk_definitions.h"
 

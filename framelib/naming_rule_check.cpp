@@ -1,6 +1,6 @@
 #include "framelib/naming_rule_check.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/naming_rule.h"
 
 void Rule_Fields_Used(const CString& rule, bool used[6]) {

@@ -5,7 +5,7 @@
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/neighbour_services.h"
-#include "foundations/text_tokens.h"
+#include "core/text_tokens.h"
 #include "frames/job_services.h"
 #include "frames/library_search.h"
 #include "win/message_box.h"

@@ -7,7 +7,7 @@
 
 #include "core/ini_file.h"
 #include "core/plot_setting.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/job_services.h"
 #include "gcad/ads/gcads.h"
 #include "mfc/afx_window.h"

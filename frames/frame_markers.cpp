@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/command_table.h"
 #include "core/neighbour_services.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/entity_classes.h"
@@ -11,6 +10,8 @@
 #include "gcad/ads/gcads.h"
 #include "gcad/ed/views.h"
 #include "gcad/gi/gcgi.h"
+
+bool G_Marker_List_Link = true;
 
 namespace {
 

@@ -54,6 +54,9 @@ GcDbObjectId Add_Frame_Marker(const GcGePoint2d& min_corner, const GcGePoint2d& 
 void Set_Frame_Marker(GcDbObjectId marker, int number, int state);
 // Opens the marker for write and closes it, so that the host draws it again.
 void Redraw_Frame_Marker(GcDbObjectId marker);
+// While set, erasing a frame marker removes its row from the open batch dialog; code that erases markers
+// itself clears it meanwhile.
+extern bool G_Marker_List_Link;
 
 // The decimal digits, most significant first, without leading zeros (0 gives one 0).
 void Split_Digits(int number, std::vector<int>& digits);

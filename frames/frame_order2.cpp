@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/plot_order.h"
 #include "frames/tk_definitions.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/plot_setting.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_regions.h"
 #include "frames/job_services.h"

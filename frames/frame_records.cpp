@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/reactors.h"
+#include "core/text_helper.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_markers.h"
 #include "gcad/db/gcdb_object.h"

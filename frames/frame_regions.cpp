@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/tk_definitions.h"
 #include "gcad/db/gcdb_entities.h"

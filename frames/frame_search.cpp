@@ -5,8 +5,7 @@
 #include <unordered_map>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
-#include "core/plugin_lifecycle.h"
+#include "core/module_instance.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/option_picker.h"
 #include "foundations/progress_window.h"

@@ -1,7 +1,7 @@
 #include "frames/infor_store.h"
 
-#include "foundations/drawing_records.h"
-#include "foundations/text_tokens.h"
+#include "core/drawing_records.h"
+#include "core/text_tokens.h"
 #include "frames/job_services.h"
 #include "gcad/ads/gcads.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/reactors.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_markers.h"

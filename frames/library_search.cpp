@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "core/command_table.h"
+#include "core/text_helper.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/progress_window.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_search.h"
 #include "frames/job_services.h"

@@ -1,6 +1,6 @@
 #include "frames/naming_rule.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 
 namespace {
 

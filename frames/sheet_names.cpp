@@ -1,7 +1,7 @@
 #include "frames/sheet_names.h"
 
+#include "core/text_helper.h"
 #include "foundations/document_lock.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/library_frames.h"
 #include "frames/naming_rule.h"

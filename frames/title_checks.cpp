@@ -1,6 +1,6 @@
 #include "frames/title_checks.h"
 
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/naming_rule.h"
 #include "frames/tk_definitions.h"
 

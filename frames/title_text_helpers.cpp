@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/text_helper.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "gcad/db/gcdb_entities.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
+#include "core/text_helper.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_regions.h"
 #include "frames/frame_search.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundations/record_fields.h"
+#include "core/record_fields.h"
 
 namespace {
 

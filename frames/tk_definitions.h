@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundations/text_tokens.h"
+#include "core/text_tokens.h"
 #include "frames/paper_model.h"
 #include "gcad/ge/gcge.h"
 #include "mfc/cstring.h"

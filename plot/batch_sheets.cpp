@@ -1,7 +1,7 @@
 #include "plot/batch_sheets.h"
 
+#include "core/text_helper.h"
 #include "foundations/document_lock.h"
-#include "foundations/text_helper.h"
 #include "frames/frame_records.h"
 #include "frames/job_services.h"
 #include "frames/library_frames.h"

@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <string>
 
-#include "core/command_table.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/ed/sysvars.h"
 #include "win/code_page.h"
@@ -25,6 +24,9 @@ Command_Guard& Begin_Command(Command_Guard& guard) {
 }
 
 void End_Command(const Command_Guard& guard) { (void)gcedSetVar(L"CMDECHO", &guard.Saved_Echo); }
+
+Command_Frame::Command_Frame() { Begin_Command(guard_); }
+Command_Frame::~Command_Frame() { End_Command(guard_); }
 
 Restore_Filedia::~Restore_Filedia() { (void)G_Drawing_Helper.Set_Int_Var(L"FILEDIA", 1); }
 

@@ -17,6 +17,18 @@ Command_Guard& Begin_Command(Command_Guard& guard);
 // Puts CMDECHO back; called on every way out of a command that began.
 void End_Command(const Command_Guard& guard);
 
+// The drawing and plot commands run between Begin_Command and End_Command, however they end.
+class Command_Frame {
+ public:
+  Command_Frame();
+  ~Command_Frame();
+  Command_Frame(const Command_Frame&) = delete;
+  Command_Frame& operator=(const Command_Frame&) = delete;
+
+ private:
+  Command_Guard guard_;
+};
+
 // Sets FILEDIA back to 1 when the scope ends, however it ends.
 class Restore_Filedia {
  public:

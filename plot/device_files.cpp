@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "plot/device_sessions.h"
 #include "plot/paper_files.h"
+#include "plot/time_tag.h"
 
 Device_Files G_Device_Files;
 

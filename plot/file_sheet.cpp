@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
+#include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"
@@ -14,7 +14,6 @@
 #include "plot/device_files.h"
 #include "plot/one_sheet.h"
 #include "plot/page_setup.h"
-#include "foundations/document_lock.h"
 #include "win/win_files.h"
 
 CString Type_Extension(int output_type) {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/bplot_cfg.h"
+#include "core/drawing_records.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/drawing_records.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"

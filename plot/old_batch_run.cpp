@@ -1,6 +1,5 @@
 // The older batch's plot run: markers, the question, the PLT folder, then each area and copy.
 #include "core/file_utils.h"
-#include "core/reactors.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"

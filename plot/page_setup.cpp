@@ -8,8 +8,9 @@
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
+#include "core/text_helper.h"
+#include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "frames/frame_papers.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -17,12 +18,11 @@
 #include "gcad/ed/sysvars.h"
 #include "gcad/plot/host/plot_preview.h"
 #include "gcad/plot/host/plot_settings_validator.h"
+#include "mfc/afx_window.h"
 #include "plot/device_files.h"
 #include "plot/device_sessions.h"
-#include "mfc/afx_window.h"
 #include "plot/style_tables.h"
 #include "win/win_files.h"
-#include "foundations/document_lock.h"
 
 Layout_Device G_Layout_Device;
 int G_Preview_Dialog_Kind = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
 #include "foundations/document_lock.h"

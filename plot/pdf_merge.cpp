@@ -3,11 +3,10 @@
 #include <string>
 
 #include "core/bplot_cfg.h"
+#include "core/drawing_records.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
-#include "core/reactors.h"
 #include "foundations/document_lock.h"
-#include "foundations/drawing_records.h"
 #include "gcad/ed/command_line.h"
 #include "plot/program_wait.h"
 #include "win/code_page.h"
@@ -16,6 +15,7 @@
 #include "win/win_files.h"
 
 CString G_Merge_Target;
+bool G_Merge_Command_Started = false;
 
 namespace {
 

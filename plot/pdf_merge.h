@@ -10,6 +10,8 @@
 
 // Full path of the merged PDF, set by the batch dialog's OK for a PDF run with merging; "" otherwise.
 extern CString G_Merge_Target;
+// The loader module's PDF-merge command did start; the merge clears it before and reads it after.
+extern bool G_Merge_Command_Started;
 
 // Whose sheets are merged: 1 the selected frames of the batch job to files, 2 the frames of the frame-type job,
 // whose titles carry the frame library's separator.

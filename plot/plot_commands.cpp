@@ -1,9 +1,8 @@
 // The plot engine's commands.
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "frames/job_services.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_plot.h"

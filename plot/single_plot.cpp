@@ -6,14 +6,12 @@
 #include <memory>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
-#include "core/plot_preparation.h"
-#include "core/window_watcher.h"
+#include "core/text_helper.h"
+#include "core/window_watcher_state.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_papers.h"
@@ -28,6 +26,8 @@
 #include "plot/dwg_extract.h"
 #include "plot/dwg_styles.h"
 #include "plot/one_sheet.h"
+#include "plot/plot_commands.h"
+#include "plot/plot_preparation.h"
 #include "win/message_box.h"
 #include "win/shell.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/file_utils.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "gcad/ads/gcads.h"
 #include "signs/sign_library_dialogs.h"
 #include "signs/sign_outlines.h"

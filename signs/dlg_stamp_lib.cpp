@@ -5,8 +5,8 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
 #include "foundations/dlg_str.h"
 #include "foundations/option_picker.h"
 #include "signs/dlg_psd.h"

@@ -3,8 +3,8 @@
 // writing settings and library.
 #pragma once
 
+#include "dialogs/batch_list.h"
 #include "dialogs/output_options.h"
-#include "foundations/batch_list.h"
 #include "foundations/modal_furniture.h"
 #include "signs/stamp_library.h"
 

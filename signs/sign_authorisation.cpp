@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/file_utils.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
+#include "signs/name_sort.h"
 #include "signs/sign_dates.h"
 #include "signs/sign_entities.h"
-#include "signs/name_sort.h"
 #include "signs/sign_libraries.h"
 #include "win/message_box.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundations/batch_list.h"
+#include "dialogs/batch_list.h"
 #include "foundations/modal_furniture.h"
 #include "foundations/pic_button.h"
 #include "gcad/db/gcdb_types.h"

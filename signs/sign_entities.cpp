@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/command_table.h"
-#include "foundations/entity_classes.h"
 #include "core/neighbour_services.h"
-#include "foundations/text_tokens.h"
+#include "core/text_tokens.h"
+#include "foundations/entity_classes.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_filer.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundations/batch_list.h"
+#include "dialogs/batch_list.h"
 #include "foundations/link_label.h"
 #include "foundations/modal_furniture.h"
 #include "foundations/pic_button.h"

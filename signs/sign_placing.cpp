@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/file_utils.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
-#include "core/window_watcher.h"
+#include "core/window_watcher_state.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/option_picker.h"
 #include "foundations/ucs_context.h"

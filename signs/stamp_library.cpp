@@ -9,7 +9,7 @@
 
 #include "core/file_utils.h"
 #include "core/neighbour_services.h"
-#include "foundations/text_tokens.h"
+#include "core/text_tokens.h"
 #include "signs/name_sort.h"
 #include "signs/sign_libraries.h"
 #include "win/message_box.h"

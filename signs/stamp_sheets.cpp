@@ -5,15 +5,15 @@
 
 #include "core/file_utils.h"
 #include "core/folders.h"
+#include "core/module_instance.h"
+#include "core/neighbour_services.h"
 #include "core/plot_setting.h"
-#include "core/plugin_lifecycle.h"
 #include "foundations/drawing_helper.h"
 #include "frames/library_frames.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"
 #include "signs/dlg_stamp_select.h"
-#include "core/neighbour_services.h"
 #include "signs/stamp_library.h"
 #include "win/message_box.h"
 

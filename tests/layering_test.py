@@ -5,7 +5,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
-SYSTEM = ["core", "foundations", "frames", "plot", "dialogs", "framelib", "tools", "signs"]
+SYSTEM = ["core", "foundations", "frames", "plot", "dialogs", "framelib", "tools", "signs", "plugin"]
 RANK = {name: i + 1 for i, name in enumerate(SYSTEM)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

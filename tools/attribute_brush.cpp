@@ -6,15 +6,16 @@
 #include <memory>
 #include <utility>
 
-#include "core/menu_handlers.h"
-#include "core/plugin_lifecycle.h"
+#include "core/module_instance.h"
 #include "foundations/dlg_str.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/modal_furniture.h"
 #include "frames/title_text_helpers.h"
 #include "gcad/db/gcdb_entities.h"
+#include "plot/command_guard.h"
 #include "tools/font_catalogue.h"
+#include "tools/tool_commands.h"
 
 namespace {
 

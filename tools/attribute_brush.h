@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundations/batch_list.h"
+#include "dialogs/batch_list.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "mfc/cstring.h"

@@ -3,16 +3,17 @@
 
 #include <memory>
 
-#include "core/input_monitor.h"
-#include "core/menu_handlers.h"
+#include "core/input_monitor_state.h"
+#include "core/text_helper.h"
 #include "foundations/drawing_helper.h"
-#include "foundations/text_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/title_text_helpers.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/input_points.h"
 #include "mfc/winuser.h"
+#include "plot/command_guard.h"
+#include "tools/tool_commands.h"
 #include "win/keys.h"
 
 namespace {

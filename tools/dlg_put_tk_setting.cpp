@@ -4,11 +4,11 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
+#include "core/text_helper.h"
 #include "foundations/dlg_str.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/modal_furniture.h"
 #include "foundations/pos_picker.h"
-#include "foundations/text_helper.h"
 
 namespace {
 

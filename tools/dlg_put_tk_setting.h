@@ -2,7 +2,7 @@
 // template files of the folder (add from picked objects, rename, delete, redefine, preview).
 #pragma once
 
-#include "foundations/batch_list.h"
+#include "dialogs/batch_list.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "mfc/afx_controls.h"

@@ -4,14 +4,15 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
-#include "core/menu_handlers.h"
-#include "core/plugin_lifecycle.h"
-#include "foundations/modal_furniture.h"
+#include "core/module_instance.h"
 #include "foundations/document_lock.h"
+#include "foundations/modal_furniture.h"
 #include "foundations/option_picker.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
+#include "plot/command_guard.h"
+#include "tools/tool_commands.h"
 #include "win/message_box.h"
 
 bool Font_Sort_Ascending[4] = {true, true, false, false};

@@ -2,10 +2,11 @@
 #include <vector>
 
 #include "core/file_utils.h"
-#include "core/menu_handlers.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
+#include "plot/command_guard.h"
 #include "tools/font_catalogue.h"
 #include "tools/font_check.h"
+#include "tools/tool_commands.h"
 #include "win/message_box.h"
 #include "win/shell.h"
 #include "win/win_files.h"

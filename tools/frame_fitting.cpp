@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/bplot_cfg.h"
-#include "core/window_watcher.h"
-#include "core/input_monitor.h"
+#include "core/input_monitor_state.h"
+#include "core/window_watcher_state.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
 #include "gcad/db/gcdb_entities.h"

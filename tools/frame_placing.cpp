@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/bplot_cfg.h"
-#include "core/input_monitor.h"
+#include "core/input_monitor_state.h"
 #include "core/neighbour_services.h"
-#include "core/window_watcher.h"
+#include "core/window_watcher_state.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/entity_classes.h"
 #include "foundations/ucs_context.h"

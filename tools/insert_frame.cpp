@@ -6,10 +6,9 @@
 
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
-#include "core/input_monitor.h"
-#include "core/menu_handlers.h"
+#include "core/input_monitor_state.h"
 #include "core/neighbour_services.h"
-#include "core/window_watcher.h"
+#include "core/window_watcher_state.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/option_picker.h"
 #include "foundations/ucs_context.h"
@@ -19,10 +18,12 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
+#include "plot/command_guard.h"
 #include "tools/dlg_put_tk_setting.h"
 #include "tools/frame_fitting.h"
 #include "tools/frame_placing.h"
 #include "tools/frame_templates.h"
+#include "tools/tool_commands.h"
 
 bool G_Insert_Frame_Skip = false;
 

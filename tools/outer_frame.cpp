@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "core/bplot_cfg.h"
-#include "core/menu_handlers.h"
+#include "core/module_instance.h"
 #include "core/neighbour_services.h"
-#include "core/plugin_lifecycle.h"
-#include "core/window_watcher.h"
+#include "core/window_watcher_state.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
 #include "mfc/extension_module.h"
+#include "plot/command_guard.h"
+#include "tools/tool_commands.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 
-#include "core/menu_handlers.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
+#include "plot/command_guard.h"
+#include "tools/tool_commands.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/bplot_cfg.h"
+#include "core/drawing_records.h"
 #include "core/plot_setting.h"
-#include "foundations/drawing_records.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/ed/documents.h"
 #include "support/host_session.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundations/batch_list.h"
+#include "dialogs/batch_list.h"
 #include "mfc/ui_host.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/bplot_cfg.h"
+#include "core/text_tokens.h"
 #include "dialog_script.h"
-#include "foundations/text_tokens.h"
 #include "support/host_session.h"
 
 namespace {

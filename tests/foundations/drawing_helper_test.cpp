@@ -609,4 +609,18 @@ TEST_F(Drawing_Helper_Views, ZoomWindowTakesCornersInEitherOrder) {
   EXPECT_EQ(reversed.size, ordered.size);
 }
 
+TEST(Paper_Space_Switch, OnlyFromAnActiveViewport) {
+  test_support::Host_Session host;
+  struct Case {
+    int tilemode, cvport, cvport_after;
+  };
+  const Case cases[] = {{1, 2, 2}, {0, 1, 1}, {0, 3, 1}};
+  for (const auto& c : cases) {
+    gcad_host::Force_Int_Var(L"TILEMODE", c.tilemode);
+    gcad_host::Force_Int_Var(L"CVPORT", c.cvport);
+    Switch_To_Paper_Space();
+    EXPECT_EQ(gcad_host::Int_Var(L"CVPORT"), c.cvport_after) << c.tilemode << " " << c.cvport;
+  }
+}
+
 }  // namespace

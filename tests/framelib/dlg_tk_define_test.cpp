@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "core/file_utils.h"
-#include "core/menu_handlers.h"
 #include "dialogs/plot_job2.h"
 #include "framelib/library_dialog.h"
 #include "frames/job_services.h"
+#include "plugin/menu_handlers.h"
 #include "win/win_files.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // pickers, the naming rule, and entering a frame whose block already has a definition.
 #include "framelib/frame_list_page.h"
 
-#include "core/menu_handlers.h"
 #include "framelib/library_dialog.h"
 #include "gcad/ed/views.h"
+#include "plugin/menu_handlers.h"
 
 namespace {
 

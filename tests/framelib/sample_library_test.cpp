@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "foundations/text_helper.h"
-#include "foundations/text_tokens.h"
+#include "core/text_helper.h"
+#include "core/text_tokens.h"
 #include "frames/tk_definitions.h"
 #include "support/host_session.h"
 

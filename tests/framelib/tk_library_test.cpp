@@ -6,7 +6,7 @@
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/neighbour_services.h"
-#include "foundations/text_helper.h"
+#include "core/text_helper.h"
 #include "framelib/tk_library.h"
 #include "support/damaged_files.h"
 #include "support/host_session.h"

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/command_table.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
+#include "core/text_tokens.h"
+#include "dialogs/paper_at_scale.h"
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
-#include "dialogs/paper_at_scale.h"
-#include "foundations/text_tokens.h"
 #include "frames/infor_store.h"
 #include "frames/tk_definitions.h"
 #include "gcad/db/gcdb_database.h"
@@ -20,6 +19,7 @@
 #include "gcad/plot/pmp_file.h"
 #include "plot/device_files.h"
 #include "plot/device_sessions.h"
+#include "plot/time_tag.h"
 #include "support/host_session.h"
 #include "tests/frames/frame_drawing.h"
 #include "win/vfs.h"

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/neighbour_services.h"
-#include "core/reactors.h"
 #include "dialogs/plot_job2.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
@@ -35,12 +34,14 @@
 #include "gcad/plot/host/plot_settings_validator.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_sheets.h"
-#include "plot/dwg_extract.h"
 #include "plot/device_files.h"
+#include "plot/dwg_extract.h"
 #include "plot/file_sheet.h"
 #include "plot/page_setup.h"
 #include "plot/pdf_merge.h"
+#include "plot/plot_commands.h"
 #include "plot/replot.h"
+#include "plot/time_tag.h"
 #include "support/fake_batch_dialog.h"
 #include "support/host_session.h"
 #include "support/pdf_check.h"

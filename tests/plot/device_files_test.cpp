@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
@@ -13,6 +12,7 @@
 #include "gcad/plot/pmp_file.h"
 #include "plot/device_sessions.h"
 #include "plot/paper_files.h"
+#include "plot/time_tag.h"
 #include "support/host_session.h"
 #include "win/vfs.h"
 #include "win/win_files.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/bplot_cfg.h"
+#include "core/drawing_records.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/neighbour_services.h"
-#include "foundations/drawing_records.h"
 #include "frames/frame_drawing.h"
 #include "frames/frame_markers.h"
 #include "gcad/db/gcdb_dictionary.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/command_table.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
@@ -23,6 +22,7 @@
 #include "gcad/plot/host/plot_command.h"
 #include "plot/batch_dialog_link.h"
 #include "plot/batch_plot.h"
+#include "plot/plot_commands.h"
 #include "support/fake_batch_dialog.h"
 #include "support/host_session.h"
 #include "win/script_input.h"

@@ -10,10 +10,10 @@
 #include <qpdf/QPDF.hh>
 
 #include "core/bplot_cfg.h"
+#include "core/drawing_records.h"
 #include "core/file_utils.h"
 #include "core/folders.h"
 #include "foundations/document_lock.h"
-#include "foundations/drawing_records.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/managed_module.h"
 #include "sample_pdf.h"

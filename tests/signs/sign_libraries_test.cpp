@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundations/text_tokens.h"
+#include "core/text_tokens.h"
 #include "signs/sign_libraries.h"
 #include "support/damaged_files.h"
 #include "support/host_session.h"

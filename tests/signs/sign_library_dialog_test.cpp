@@ -12,8 +12,8 @@
 
 #include "core/bplot_cfg.h"
 #include "core/folders.h"
-#include "foundations/text_tokens.h"
 #include "core/neighbour_services.h"
+#include "core/text_tokens.h"
 #include "frames/frame_drawing.h"
 #include "signs/sign_entities.h"
 #include "signs/sign_libraries.h"
@@ -22,11 +22,11 @@
 #include "support/script.h"
 #include "support/temp_folder.h"
 #include "win/clock.h"
-#include "win/win_files.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
+#include "win/win_files.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "core/neighbour_services.h"
-#include "core/window_watcher.h"
+#include "core/window_watcher_state.h"
 #include "frames/frame_drawing.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/jig.h"
+#include "plugin/window_watcher.h"
 #include "signs/sign_entities.h"
 #include "signs/sign_libraries.h"
 #include "support/host_session.h"

@@ -6,15 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "core/input_monitor.h"
-#include "core/menu_handlers.h"
+#include "core/input_monitor_state.h"
 #include "frames/frame_drawing.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/input_points.h"
 #include "gcad/ed/views.h"
+#include "plugin/input_monitor.h"
 #include "support/host_session.h"
 #include "support/script.h"
+#include "tools/tool_commands.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/bplot_cfg.h"
 #include "core/folders.h"
-#include "core/input_monitor.h"
-#include "core/plugin_lifecycle.h"
+#include "core/input_monitor_state.h"
+#include "core/module_instance.h"
 #include "dxf/drawing_files.h"
 #include "foundations/drawing_helper.h"
 #include "gcad/db/gcdb_database.h"
@@ -17,6 +17,7 @@
 #include "gcad/ed/documents.h"
 #include "gcad/ed/input_points.h"
 #include "mfc/ui_host.h"
+#include "plugin/input_monitor.h"
 #include "support/host_session.h"
 #include "support/script.h"
 #include "support/temp_folder.h"

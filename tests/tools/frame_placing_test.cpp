@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/bplot_cfg.h"
-#include "core/command_table.h"
 #include "core/neighbour_services.h"
+#include "foundations/entity_classes.h"
 #include "gcad/gi/gcgi.h"
 #include "tools/frame_fitting.h"
 
