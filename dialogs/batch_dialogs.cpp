@@ -10,12 +10,12 @@
 #include "foundations/drawing_helper.h"
 #include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
-#include "frames/frame_papers.h"
 #include "frames/frame_search.h"
 #include "frames/library_search.h"
 #include "gcad/ed/command_line.h"
 #include "mfc/gcui_dialogs.h"
 #include "plot/batch_dialog_link.h"
+#include "plot/job_papers.h"
 #include "plot/page_setup.h"
 #include "plot/plot_preparation.h"
 

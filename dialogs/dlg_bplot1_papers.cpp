@@ -11,9 +11,9 @@
 #include "foundations/drawing_helper.h"
 #include "foundations/modal_furniture.h"
 #include "frames/frame_filters.h"
-#include "frames/frame_papers.h"
 #include "frames/plot_order.h"
 #include "plot/device_files.h"
+#include "plot/job_papers.h"
 
 namespace {
 

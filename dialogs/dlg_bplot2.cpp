@@ -11,9 +11,9 @@
 #include "foundations/drawing_helper.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_order2.h"
-#include "frames/frame_papers.h"
 #include "frames/tk_definitions.h"
 #include "mfc/extension_module.h"
+#include "plot/job_papers.h"
 #include "plot/page_setup.h"
 
 Dlg_BPlot2* G_Dlg_BPlot2 = nullptr;

@@ -8,8 +8,8 @@
 #include "dialogs/dlg_bplot2.h"
 #include "dialogs/output_options.h"
 #include "foundations/modal_furniture.h"
-#include "frames/frame_papers.h"
 #include "plot/batch_plot.h"
+#include "plot/job_papers.h"
 #include "plot/style_tables.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "dialogs/paper_statistics.h"
 #include "dialogs/row_preview.h"
 #include "foundations/modal_furniture.h"
-#include "frames/frame_papers.h"
 #include "frames/naming_rule.h"
 #include "frames/tk_definitions.h"
 #include "plot/device_files.h"
+#include "plot/job_papers.h"
 
 namespace {
 

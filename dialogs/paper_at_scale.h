@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frames/frame_papers.h"
+#include "plot/job_papers.h"
 
 // The scale of a frame that fits it on the paper in both directions: the paper's long side goes along the
 // frame's width unless the frame is upright. A paper without sides leaves the frame's scale.

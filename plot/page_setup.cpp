@@ -11,7 +11,6 @@
 #include "core/text_helper.h"
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
-#include "frames/frame_papers.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"
