@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   G_Drawing_Helper.Snapshot_Hidden_Layers();
 
   DWG_PLOT_SETTING setting;
-  setting.Output_Type = 6;
+  setting.Output_Type = gcad_plot::Output_Type::Dwg;
   setting.Folder_Mode = 2;
   setting.Chosen_Folder = out.c_str();
   G_Dwg_Plot_Setting = &setting;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/record_fields.h"
+#include "gcad/plot/output_type.h"
 #include "mfc/cstring.h"
 
 // Limits of the record's strings in a drawing, counted in their escaped form.
@@ -10,7 +11,8 @@ inline constexpr int kShort_Setting_Text = 99;
 
 class DWG_PLOT_SETTING {
  public:
-  int Output_Type = 0;  // 0 PDF, 1 DWF, 2 JPG, 3 PNG, 4 PLT, 5 EPS, 6 DWG
+  // A damaged file may give a code of no type: it then has no folder, extension or device of its own.
+  gcad_plot::Output_Type Output_Type = gcad_plot::Output_Type::Pdf;
   int Folder_Mode = 1;  // 0 the drawing's folder, 1 plus a folder per output type, 2 Chosen_Folder
   CString Chosen_Folder = L" ";
   int Margin = 0;  // millimetres, -100 to 100
@@ -73,7 +75,7 @@ extern DWG_PLOT_SETTING* G_Dwg_Plot_Setting;
 
 template <class Fields>
 void DWG_PLOT_SETTING::Transfer(Fields& f) {
-  f.Int(Output_Type);
+  Enum_Field(f, Output_Type);
   f.Int(Folder_Mode);
   f.String(Chosen_Folder, kLong_Setting_Text);
   f.Int(Margin);

@@ -19,6 +19,14 @@ constexpr Gate After(int version) { return {version + 1}; }
 // No limit on the length of a string field.
 inline constexpr int kNo_Limit = 0x7FFFFFFF;
 
+// A field of an enumeration, filed as its integer code; a reader that takes no code leaves the value as it is.
+template <class Fields, class Enum>
+void Enum_Field(Fields& fields, Enum& value, Gate gate = {}) {
+  int code = static_cast<int>(value);
+  fields.Int(code, gate);
+  if constexpr (Fields::kReading) value = static_cast<Enum>(code);
+}
+
 // Reads the fields of a token file written by the given version.
 class Token_Fields_In {
  public:

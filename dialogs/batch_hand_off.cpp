@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kPdf = 0;
 constexpr int kProgress_Bar = 488;
 constexpr int kStop_Button = 934;
 
@@ -26,7 +25,7 @@ void Show(CWnd& dialog, int id, bool show) {
 
 bool Choose_Merge_Target(DWG_PLOT_SETTING& settings, CString& target) {
   target.Empty();
-  if (settings.Output_Type != kPdf || G_BPlot_Cfg.Merge_Pdf == 0) return true;
+  if (settings.Output_Type != gcad_plot::Output_Type::Pdf || G_BPlot_Cfg.Merge_Pdf == 0) return true;
   const CString folder = Output_Folder(settings.Folder_Mode, settings.Output_Type, settings.Chosen_Folder, CString());
   (void)CreateDirectoryW(folder, nullptr);
   CString path;

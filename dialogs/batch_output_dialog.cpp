@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kDwg = 6;
 constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
 
 }  // namespace
@@ -91,7 +90,7 @@ BOOL Batch_Output_Dialog::OnInitDialog() {
 
 void Batch_Output_Dialog::On_List_Right_Click(NMHDR*, LRESULT* result) {
   *result = 0;
-  if (Settings.Output_Type == kDwg) return;
+  if (Settings.Output_Type == gcad_plot::Output_Type::Dwg) return;
   Show_Statistics_Menu(*this, Ids.Statistics_Menu);
 }
 
@@ -118,7 +117,7 @@ void Batch_Output_Dialog::Init_Storage_Path() {
 }
 
 void Batch_Output_Dialog::Init_Output_Format() {
-  Output_Index = Settings.Output_Type;
+  Output_Index = Output_Type_Index(Settings.Output_Type);
   UpdateData(FALSE);
   Fill_Storage_Path_Combo(false, false);
 }
@@ -131,7 +130,7 @@ void Batch_Output_Dialog::Fill_Margin_Combo() {
 void Batch_Output_Dialog::On_Storage_Path_Change() {
   UpdateData(TRUE);
   Settings.Folder_Mode = Path_Index;
-  Path_Text = Output_Folder(Path_Index, Output_Index, Settings.Chosen_Folder, CString());
+  Path_Text = Output_Folder(Path_Index, Output_Type(), Settings.Chosen_Folder, CString());
   UpdateData(FALSE);
   Path_Label.Invalidate();
 }
@@ -185,7 +184,7 @@ HBRUSH Batch_Output_Dialog::OnCtlColor(CDC* dc, CWnd* window, UINT kind) {
 }
 
 void Batch_Output_Dialog::Take_Output_Choices() {
-  Settings.Output_Type = Output_Index;
+  Settings.Output_Type = Output_Type();
   Settings.Folder_Mode = Path_Index;
   Settings.Plot_Signatures = Plot_Signatures;
 }

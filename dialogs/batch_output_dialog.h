@@ -26,7 +26,7 @@ class Batch_Output_Dialog : public CGcUiDialog {
   void Init_Output_Format();
   void Fill_Margin_Combo();
 
-  int Output_Type() const { return Output_Index; }
+  gcad_plot::Output_Type Output_Type() const { return Output_Type_At(Output_Index); }
 
   // What the plot loop asks of the dialog that handed it the sheets.
   bool Abort_Requested() const { return Abort != 0; }

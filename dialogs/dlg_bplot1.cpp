@@ -26,9 +26,6 @@ Dlg_BPlot1* G_Dlg_BPlot1 = nullptr;
 
 namespace {
 
-constexpr int kLargest_Paper = 5080;  // millimetres: 200 inches, the largest sheet the host plots
-constexpr int kSmallest_Paper = 50;
-
 const wchar_t* const kHeaders[] = {L"序 号", L"预 览", L"  文 件 名  ", L"删 除",
                                    L"纸张尺寸", L"打印比例", L"图面尺寸", L"备 注"};
 
@@ -56,11 +53,11 @@ CString Frame_Size_Text(double width, double height) {
   return text;
 }
 
-CString Paper_Remark(int output_type, const MyPaper* paper) {
-  if (paper == nullptr || output_type == 6) return CString();
+CString Paper_Remark(gcad_plot::Output_Type output_type, const MyPaper* paper) {
+  if (paper == nullptr || output_type == gcad_plot::Output_Type::Dwg) return CString();
   const bool too_large = paper->Long_Side > kLargest_Paper || paper->Short_Side > kLargest_Paper;
   const bool too_small = paper->Long_Side < kSmallest_Paper || paper->Short_Side < kSmallest_Paper;
-  if (too_large && output_type != 1) return L"提示：纸张尺寸过大";
+  if (too_large && output_type != gcad_plot::Output_Type::Dwf) return L"提示：纸张尺寸过大";
   if (too_small) return L"提示：纸张尺寸过小";
   return CString();
 }
@@ -93,7 +90,7 @@ BOOL Dlg_BPlot1::OnInitDialog() {
 }
 
 void Dlg_BPlot1::Set_Column_Sets() {
-  if (Settings.Output_Type == 6) {
+  if (Settings.Output_Type == gcad_plot::Output_Type::Dwg) {
     List.Hover_Columns = {kFileName, kRemove};
     List.Group_Hover_Columns = {kRemove};
     List.Grey_Columns = {kPreview, kPaper, kScale, kRemark};
@@ -138,7 +135,7 @@ void Dlg_BPlot1::On_List_Click(NMHDR* header, LRESULT* result) {
   if (row < 0 || column < 0 || row >= Row_Count()) return;
   std::vector<int> rows = List.Click_Rows();
   if (rows.empty()) rows.push_back(row);
-  const bool dwg = Settings.Output_Type == 6;
+  const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   switch (column) {
     case kPreview:
       if (!dwg) Preview_Row(row);
@@ -164,7 +161,7 @@ void Dlg_BPlot1::On_List_Column_Click(NMHDR* header, LRESULT* result) {
   *result = 0;
   const auto* view = reinterpret_cast<const NMLISTVIEW*>(header);
   const int column = view->iSubItem;
-  if (Settings.Output_Type == 6 || (column != kPaper && column != kScale) || Row_Count() == 0) return;
+  if (Settings.Output_Type == gcad_plot::Output_Type::Dwg || (column != kPaper && column != kScale) || Row_Count() == 0) return;
   std::vector<int> rows(Row_Count());
   for (int row = 0; row < Row_Count(); ++row) rows[row] = row;
   ReleaseCapture();

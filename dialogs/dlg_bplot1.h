@@ -96,4 +96,4 @@ extern Dlg_BPlot1* G_Dlg_BPlot1;
 // "%dx%d" of a frame's rounded sides, or more decimals for small frames, chosen by the smaller side.
 CString Frame_Size_Text(double width, double height);
 // The remark for a paper by output type: too large over 5080 mm (not for DWF), too small under 50 mm.
-CString Paper_Remark(int output_type, const MyPaper* paper);
+CString Paper_Remark(gcad_plot::Output_Type output_type, const MyPaper* paper);

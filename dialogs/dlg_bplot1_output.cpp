@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kSwatch = 399;
-constexpr int kDwg = 6;
 
 }  // namespace
 
@@ -33,17 +32,17 @@ constexpr int kDwg = 6;
 
 void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   UpdateData(TRUE);
-  Settings.Output_Type = Output_Index;
+  Settings.Output_Type = Output_Type();
   if (recompute) Assign_Papers(Job, Settings.Default_Scale, reassign, true);
   Set_Type_Folder_Item(Path_Combo, Settings.Output_Type, Path_Index);
   if (Path_Index == 1) On_Storage_Path_Change();
 
-  const bool dwg = Settings.Output_Type == kDwg;
+  const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   Show_Control(*this, kSwatch, Swatch_Shown(Settings.Output_Type));
   for (int id : {230, 864, 229, 861, 958}) Enable_Control(*this, id, !dwg);
   Show_Control(*this, 915, !dwg);
   Show_Control(*this, 916, dwg);
-  Show_Control(*this, 903, Settings.Output_Type == 0);
+  Show_Control(*this, 903, Settings.Output_Type == gcad_plot::Output_Type::Pdf);
   Place_Checks();
   Invalidate();
 }
@@ -52,10 +51,10 @@ void Dlg_BPlot1::Place_Checks() { Place_Checks_In_Column(*this, Settings.Output_
 
 void Dlg_BPlot1::On_Output_Format_Change() {
   UpdateData(TRUE);
-  if (Output_Index == Settings.Output_Type) return;
-  const bool was_dwg = Settings.Output_Type == kDwg;
+  if (Output_Type() == Settings.Output_Type) return;
+  const bool was_dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   Fill_Storage_Path_Combo(false, true);
-  if (was_dwg != (Settings.Output_Type == kDwg)) Set_Column_Sets();
+  if (was_dwg != (Settings.Output_Type == gcad_plot::Output_Type::Dwg)) Set_Column_Sets();
   for (int row = 0; row < Row_Count(); ++row) {
     const Plot_Drawing1& frame = *Job.Selected[row];
     Show_Remark(row, Row_Remark(row, Find_Paper_By_Name(Job.Papers, frame.Paper_Name)));
@@ -72,7 +71,7 @@ void Dlg_BPlot1::OnPaint() {
 // The hand-off.
 
 bool Dlg_BPlot1::Check_Sheet_Sizes() {
-  if (Output_Index == kDwg) return true;
+  if (Output_Type() == gcad_plot::Output_Type::Dwg) return true;
   for (const Plot_Drawing1* frame : Job.Selected) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
     if (paper == nullptr || (paper->Long_Side > 49 && paper->Short_Side > 49)) continue;
@@ -82,7 +81,7 @@ bool Dlg_BPlot1::Check_Sheet_Sizes() {
     if (answer != IDYES) return false;
     break;
   }
-  if (Output_Index == 1) return true;
+  if (Output_Type() == gcad_plot::Output_Type::Dwf) return true;
   for (const Plot_Drawing1* frame : Job.Selected) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
     if (paper == nullptr || (paper->Long_Side <= 5080 && paper->Short_Side <= 5080)) continue;
@@ -98,7 +97,7 @@ void Dlg_BPlot1::OnOK() {
   if (Plotting) return;
   UpdateData(TRUE);
   if (!Check_Sheet_Sizes()) return;
-  if (Plot_Signatures != 0 && Output_Index != kDwg && Has_Unauthorised_Signatures()) {
+  if (Plot_Signatures != 0 && Output_Type() != gcad_plot::Output_Type::Dwg && Has_Unauthorised_Signatures()) {
     const int answer = MessageBoxW(m_hWnd, L"文件中存在未授权的签名 !\n\n未经授权的签名将无法打印，是否继续打印 ?", L"Kovrin打印",
                                   MB_ICONQUESTION | MB_YESNO);
     if (answer != IDYES) return;
@@ -113,7 +112,7 @@ void Dlg_BPlot1::OnOK() {
   Take_Output_Choices();
   G_Plot_Style_Index = Style_Index - 1;
 
-  if (Output_Index == kDwg) {
+  if (Output_Type() == gcad_plot::Output_Type::Dwg) {
     // The extracts are written now, with this dialog's progress and stop button; the dialog then closes.
     Write_Dwg_Extracts(Extracting_Dwg, Export_Frames_Dwg);
     if (G_Dlg_BPlot1 != this || !::IsWindow(m_hWnd)) return;
@@ -164,9 +163,9 @@ void Dlg_BPlot1::End_Progress() {
   Show_Control(*this, 488, false);
   Show_Control(*this, 934, false);
   for (int id : {880, 876, IDOK, IDCANCEL}) Show_Control(*this, id, true);
-  const bool dwg = Settings.Output_Type == kDwg;
+  const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   for (int id : {1164, 862, 863, 915, 916}) Enable_Control(*this, id, true);
   for (int id : {861, 864, 958}) Enable_Control(*this, id, !dwg);
-  Enable_Control(*this, 903, Settings.Output_Type == 0);
+  Enable_Control(*this, 903, Settings.Output_Type == gcad_plot::Output_Type::Pdf);
 }
 

@@ -21,7 +21,6 @@ Dlg_BPlot2* G_Dlg_BPlot2 = nullptr;
 namespace {
 
 constexpr int kCatalogue = 900;
-constexpr int kDwg = 6;
 
 const wchar_t* const kHeaders[] = {L"序 号",   L"预 览", L"  文 件 名  ", L"删 除",  L"纸 张",
                                    L"打印比例", L"图 号", L"版 次",        L"日 期", L"备 注"};
@@ -77,7 +76,7 @@ BOOL Dlg_BPlot2::OnInitDialog() {
 }
 
 void Dlg_BPlot2::Set_Column_Sets() {
-  if (Settings.Output_Type == kDwg) {
+  if (Settings.Output_Type == gcad_plot::Output_Type::Dwg) {
     List.Hover_Columns = {kFileName, kRemove, kDrawingNumber, kRevision, kDate};
     List.Group_Hover_Columns = {kRemove, kDrawingNumber, kRevision, kDate};
     List.Grey_Columns = {kPreview, kPaper, kScale, kRemark};
@@ -165,7 +164,7 @@ void Dlg_BPlot2::On_List_Click(NMHDR* header, LRESULT* result) {
   if (row < 0 || column < 0 || row >= Row_Count()) return;
   std::vector<int> rows = List.Click_Rows();
   if (rows.empty()) rows.push_back(row);
-  const bool dwg = Settings.Output_Type == kDwg;
+  const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   switch (column) {
     case kPreview:
       if (!dwg) Preview_Row(row);
@@ -202,7 +201,7 @@ void Dlg_BPlot2::On_List_Click(NMHDR* header, LRESULT* result) {
 void Dlg_BPlot2::On_List_Column_Click(NMHDR* header, LRESULT* result) {
   *result = 0;
   const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-  const bool dwg = Settings.Output_Type == kDwg;
+  const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   const bool acts = column == kDate || (dwg ? column == kDrawingNumber || column == kRevision
                                             : column >= kPaper && column <= kRevision);
   if (!acts || Row_Count() == 0) return;

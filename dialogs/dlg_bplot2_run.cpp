@@ -20,16 +20,13 @@
 
 namespace {
 
-constexpr int kPdf = 0;
-constexpr int kPlt = 4;
-constexpr int kDwg = 6;
 constexpr int kLargest_Side = 5080;  // millimetres: 200 inches, the most a device takes
 
 }  // namespace
 
 bool Dlg_BPlot2::Check_Rows() {
   // Merged sheets are numbered, so their names may be empty.
-  if (Output_Index != kPdf || G_BPlot_Cfg.Merge_Pdf == 0) {
+  if (Output_Type() != gcad_plot::Output_Type::Pdf || G_BPlot_Cfg.Merge_Pdf == 0) {
     for (int row = 0; row < Row_Count(); ++row) {
       CString name = Job.Frames[static_cast<std::size_t>(row)]->File_Name;
       name.Replace(L"[++}", L"");
@@ -40,7 +37,7 @@ bool Dlg_BPlot2::Check_Rows() {
       return false;
     }
   }
-  if (Output_Index == kDwg) return true;
+  if (Output_Type() == gcad_plot::Output_Type::Dwg) return true;
   for (const auto& frame : Job.Frames) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
     if (paper == nullptr || (paper->Long_Side <= kLargest_Side && paper->Short_Side <= kLargest_Side)) continue;
@@ -53,7 +50,7 @@ bool Dlg_BPlot2::Check_Rows() {
 
 bool Dlg_BPlot2::Choose_Stamps(DWG_PLOT_SETTING& chosen) {
   chosen.Plot_Stamps = Plot_Stamps;
-  if (chosen.Plot_Stamps == 0 || Output_Index == kPlt || Output_Index == kDwg) return true;
+  if (chosen.Plot_Stamps == 0 || Output_Type() == gcad_plot::Output_Type::Plt || Output_Type() == gcad_plot::Output_Type::Dwg) return true;
   if (Stamp_Library_Empty()) {
     if (MessageBoxW(m_hWnd, L"印章库为空，无法打印印章，是否继续打印 ?", L"Kovrin打印", MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
@@ -71,14 +68,14 @@ void Dlg_BPlot2::OnOK() {
   if (Progress_State.Running() || Close_After != 0) return;
   UpdateData(TRUE);
   if (!Check_Rows()) return;
-  if (Plot_Signatures != 0 && Output_Index != kDwg && Has_Unauthorised_Signatures() &&
+  if (Plot_Signatures != 0 && Output_Type() != gcad_plot::Output_Type::Dwg && Has_Unauthorised_Signatures() &&
       MessageBoxW(m_hWnd, L"文件中存在未授权的签名 !\n\n未经授权的签名将无法打印，是否继续打印 ?", L"Kovrin打印",
                   MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   // Every choice goes into a copy first: a No or a Cancel below leaves the dialog's settings as they were.
   DWG_PLOT_SETTING chosen = Settings;
   if (!Choose_Stamps(chosen)) return;
-  chosen.Output_Type = Output_Index;
+  chosen.Output_Type = Output_Type();
   chosen.Folder_Mode = Path_Index;
   chosen.Plot_Signatures = Plot_Signatures;
   if (Style_Index > 0 && Style_Index < Style_Combo.GetCount()) {
@@ -88,7 +85,7 @@ void Dlg_BPlot2::OnOK() {
     chosen.Plot_Style_Table = name;
   }
 
-  if (Output_Index == kDwg) {
+  if (Output_Type() == gcad_plot::Output_Type::Dwg) {
     Settings = chosen;
     G_Plot_Style_Index = Style_Index - 1;
     // Written now, with this dialog's progress and stop button; the dialog then closes.
@@ -108,7 +105,7 @@ void Dlg_BPlot2::OnOK() {
     Job.Erase_Markers();
   }
   // Plotting: the dialog stays to show the progress until the loop closes it.
-  if (Output_Index != kDwg) {
+  if (Output_Type() != gcad_plot::Output_Type::Dwg) {
     Close_After = 1;
     return;
   }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kDwg = 6;
 constexpr int kHandCursor = 709;
 constexpr int kIconSize = 32;
 constexpr int kScaleEdit = 878;
@@ -75,7 +74,7 @@ BOOL Dlg_SinglePlot_Setting::OnInitDialog() {
   int style = -1;
   Fill_Plot_Style_Combo(Style_Combo, style);
   Style_Index = style + 1;
-  Output_Index = Settings.Output_Type;
+  Output_Index = Output_Type_Index(Settings.Output_Type);
   Scale = Settings.Default_Scale;
   Auto_Detect = Settings.Auto_Scale;
   Choose_Storage = G_BPlot_Cfg.Ask_Output_Location;
@@ -90,24 +89,24 @@ BOOL Dlg_SinglePlot_Setting::OnInitDialog() {
 
 void Dlg_SinglePlot_Setting::Apply_Output_Format() {
   UpdateData(TRUE);
-  Settings.Output_Type = Output_Index;
-  const bool dwg = Output_Index == kDwg;
+  Settings.Output_Type = Output_Type_At(Output_Index);
+  const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   for (int id : {230, 863, 861, kScaleEdit, 915, 229, 901, 881}) Enable_Control(*this, id, !dwg);
   Show_Control(*this, 915, !dwg);
   Show_Control(*this, 916, dwg);
-  Enable_Control(*this, 913, dwg || (Output_Index != 4 && Output_Index != 5));
+  Enable_Control(*this, 913, dwg || (Settings.Output_Type != gcad_plot::Output_Type::Plt && Settings.Output_Type != gcad_plot::Output_Type::Eps));
   Enable_Control(*this, 958, !dwg);
   if (dwg && Scale <= 0) Scale = 1;
   // The edit follows auto-detect again once the format allows it.
   if (!dwg) Enable_Control(*this, kScaleEdit, Auto_Detect == 0);
-  Show_Control(*this, 399, Swatch_Shown(Output_Index));
+  Show_Control(*this, 399, Swatch_Shown(Settings.Output_Type));
   UpdateData(FALSE);
   Invalidate();
 }
 
 void Dlg_SinglePlot_Setting::On_Auto_Detect() {
   UpdateData(TRUE);
-  Enable_Control(*this, kScaleEdit, Auto_Detect == 0 && Output_Index != kDwg);
+  Enable_Control(*this, kScaleEdit, Auto_Detect == 0 && Output_Type_At(Output_Index) != gcad_plot::Output_Type::Dwg);
 }
 
 void Dlg_SinglePlot_Setting::On_Plot_Style_Change() { Plot_Style_Combo_Changed(*this, Style_Index); }
@@ -161,7 +160,7 @@ void Dlg_SinglePlot_Setting::OnOK() {
   G_BPlot_Cfg.Ask_Output_Location = Choose_Storage;
   G_BPlot_Cfg.Dwg_As_Block = Save_As_Blocks;
   Settings.Plot_Signatures = Print_Signatures;
-  Settings.Output_Type = Output_Index;
+  Settings.Output_Type = Output_Type_At(Output_Index);
   if (Auto_Detect == 0) Settings.Default_Scale = Scale;
   Settings.Auto_Scale = Auto_Detect;
   {

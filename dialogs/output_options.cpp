@@ -15,19 +15,17 @@
 #include "mfc/afx_controls.h"
 #include "mfc/commdlg.h"
 #include "plot/default_style.h"
+#include "plot/output_types.h"
 #include "plot/page_setup.h"
 #include "plot/style_tables.h"
+
+using gcad_plot::Output_Type;
 
 namespace {
 
 constexpr const wchar_t* kUnequalWord = L"不等边留白";
 constexpr int kMarginLimit = 100;
 constexpr int kSwatch = 399;
-constexpr int kPdf = 0;
-constexpr int kPlt = 4;
-constexpr int kEps = 5;
-const wchar_t* const kType_Folders[] = {L" 源文件路径\\PDF", L" 源文件路径\\DWF", L" 源文件路径\\JPG", L" 源文件路径\\PNG",
-                                        L" 源文件路径\\PLT", L" 源文件路径\\EPS", L" 源文件路径\\DWG"};
 
 CRect Swatch_Rect(CWnd& dialog) { return Control_Rect(dialog, kSwatch); }
 
@@ -39,9 +37,16 @@ bool Inside(const CRect& rect, CPoint point) {
 
 void Fill_Output_Type_Combo(CComboBox& combo, bool with_dwg) {
   combo.ResetContent();
-  for (const wchar_t* name : {L"  PDF", L"  DWF", L"  JPG", L"  PNG", L"  PLT", L"  EPS"}) combo.AddString(name);
-  if (with_dwg) combo.AddString(L"  DWG");
+  for (int index = 0;; ++index) {
+    const Output_Type_Names* names = Find_Output_Type(Output_Type_At(index));
+    if (names == nullptr || (names->Type == Output_Type::Dwg && !with_dwg)) break;
+    combo.AddString(CString(L"  ") + names->Folder);
+  }
 }
+
+Output_Type Output_Type_At(int index) { return static_cast<Output_Type>(index); }
+
+int Output_Type_Index(Output_Type type) { return static_cast<int>(type); }
 
 void Fill_Margin_Combo(CComboBox& combo, int& index, int margin, int unequal) {
   combo.ResetContent();
@@ -186,9 +191,11 @@ void Edit_Selected_Plot_Style(CDialog& dialog, CComboBox& combo, int& index) {
   dialog.UpdateData(FALSE);
 }
 
-bool Swatch_Shown(int output_type) { return output_type >= 0 && output_type <= 3; }
+bool Swatch_Shown(Output_Type output_type) {
+  return output_type == Output_Type::Pdf || output_type == Output_Type::Dwf || gcad_plot::Is_Raster(output_type);
+}
 
-void Track_Swatch_Hover(CWnd& dialog, CPoint point, int output_type, bool& hover) {
+void Track_Swatch_Hover(CWnd& dialog, CPoint point, Output_Type output_type, bool& hover) {
   const bool now = Swatch_Shown(output_type) && Inside(Swatch_Rect(dialog), point);
   if (now == hover) return;
   hover = now;
@@ -234,9 +241,11 @@ void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool 
   dc.SelectObject(old_font);
 }
 
-void Set_Type_Folder_Item(CComboBox& combo, int output_type, int folder_mode) {
+void Set_Type_Folder_Item(CComboBox& combo, Output_Type output_type, int folder_mode) {
   combo.DeleteString(1);
-  combo.InsertString(1, kType_Folders[std::clamp(output_type, 0, 6)]);
+  // A code of no type shows the nearest type's folder.
+  const int index = std::clamp(Output_Type_Index(output_type), 0, Output_Type_Index(Output_Type::Dwg));
+  combo.InsertString(1, CString(L" 源文件路径\\") + Find_Output_Type(Output_Type_At(index))->Folder);
   combo.SetCurSel(folder_mode);
 }
 
@@ -261,10 +270,11 @@ void Enable_Control(CWnd& dialog, int id, bool enable) {
   if (CWnd* control = dialog.GetDlgItem(id)) control->EnableWindow(enable);
 }
 
-void Place_Checks_In_Column(CWnd& dialog, int output_type, const Check_Places& places, int merge_id, int signature_id) {
+void Place_Checks_In_Column(CWnd& dialog, Output_Type output_type, const Check_Places& places, int merge_id,
+                            int signature_id) {
   const CRect& merge = places.Merge;
   const CRect& signatures = places.Signatures;
-  if (output_type == kPdf) {
+  if (output_type == Output_Type::Pdf) {
     const int gap = (places.Below.top - merge.bottom - merge.Height() - signatures.Height()) / 3;
     const int merge_top = merge.bottom + gap;
     Move_Control(dialog, merge_id, CRect(merge.left, merge_top, merge.right, merge_top + merge.Height()));
@@ -274,14 +284,14 @@ void Place_Checks_In_Column(CWnd& dialog, int output_type, const Check_Places& p
     return;
   }
   Move_Control(dialog, merge_id, merge);
-  const CRect& place = output_type == kPlt || output_type == kEps ? merge : signatures;
+  const CRect& place = output_type == Output_Type::Plt || output_type == Output_Type::Eps ? merge : signatures;
   Move_Control(dialog, signature_id,
                CRect(place.left, place.top, place.left + signatures.Width(), place.top + signatures.Height()));
 }
 
-void Place_Checks_In_Row(CWnd& dialog, int output_type, const Check_Places& places, int swatch_id, int merge_id,
+void Place_Checks_In_Row(CWnd& dialog, Output_Type output_type, const Check_Places& places, int swatch_id, int merge_id,
                          int signature_id) {
-  if (output_type != kPdf) {
+  if (output_type != Output_Type::Pdf) {
     Move_Control(dialog, swatch_id, places.Swatch);
     Move_Control(dialog, merge_id, places.Merge);
     Move_Control(dialog, signature_id, places.Signatures);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundations/link_label.h"
+#include "gcad/plot/output_type.h"
 #include "mfc/afx_gdi.h"
 #include "mfc/afx_geometry.h"
 #include "mfc/cstring.h"
@@ -15,8 +16,11 @@ class CDialog;
 class CWnd;
 class DWG_PLOT_SETTING;
 
-// "  PDF" to "  EPS", and "  DWG" when asked: the combo index is the output type.
+// "  PDF" to "  EPS", and "  DWG" when asked, in the order of the types' codes.
 void Fill_Output_Type_Combo(CComboBox& combo, bool with_dwg);
+// The output type of an index of that combo, and the index of a type.
+gcad_plot::Output_Type Output_Type_At(int index);
+int Output_Type_Index(gcad_plot::Output_Type type);
 
 // Item 0 " 不等边留白", 1 " 不留白", then " + 01 mm", " - 01 mm" ... " - 10 mm", and an item for a margin
 // outside those; index gets the selected item.
@@ -47,9 +51,9 @@ void Edit_Selected_Plot_Style(CDialog& dialog, CComboBox& combo, int& index);
 
 // The background swatch (static 399): shown for PDF, DWF, JPG and PNG, painted in the settings' background
 // colour and, while the mouse is over it, framed in the inverse colour with "底 色".
-bool Swatch_Shown(int output_type);
+bool Swatch_Shown(gcad_plot::Output_Type output_type);
 // Follows the mouse over the dialog; the swatch is repainted when the hover state changes.
-void Track_Swatch_Hover(CWnd& dialog, CPoint point, int output_type, bool& hover);
+void Track_Swatch_Hover(CWnd& dialog, CPoint point, gcad_plot::Output_Type output_type, bool& hover);
 // A click on the swatch lets the user choose the colour, which goes into the settings; true when one was chosen
 // (the swatch is repainted). Nothing is written to any file here.
 bool Click_Swatch(CWnd& dialog, CPoint point, DWG_PLOT_SETTING& settings);
@@ -57,7 +61,7 @@ void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool 
 
 // Item 1 of the storage path combo follows the output type (" 源文件路径\\PDF" to " 源文件路径\\DWG"); the folder mode
 // stays selected.
-void Set_Type_Folder_Item(CComboBox& combo, int output_type, int folder_mode);
+void Set_Type_Folder_Item(CComboBox& combo, gcad_plot::Output_Type output_type, int folder_mode);
 
 // A control's rectangle in its dialog's client coordinates; empty when the dialog has no such control.
 CRect Control_Rect(const CWnd& dialog, int id);
@@ -72,12 +76,13 @@ struct Check_Places {
 };
 // The batch dialog to files: in one column, the merge check over the signature check. For PDF both are spaced
 // evenly down to the top of below; for PLT and EPS (no swatch) the signature check takes the merge check's place.
-void Place_Checks_In_Column(CWnd& dialog, int output_type, const Check_Places& places, int merge_id, int signature_id);
+void Place_Checks_In_Column(CWnd& dialog, gcad_plot::Output_Type output_type, const Check_Places& places, int merge_id,
+                            int signature_id);
 // The frame-type batch dialog: in one row after the swatch. For PDF the swatch is halved, the merge check follows
 // 5 units after it and the signature check is centred between the merge and the stamp checks; for the other
 // types all take their first places.
-void Place_Checks_In_Row(CWnd& dialog, int output_type, const Check_Places& places, int swatch_id, int merge_id,
-                         int signature_id);
+void Place_Checks_In_Row(CWnd& dialog, gcad_plot::Output_Type output_type, const Check_Places& places, int swatch_id,
+                         int merge_id, int signature_id);
 
 // The path label of folder mode 2, drawn as a link: blue, bold while the mouse is over it, and a click chooses the
 // output folder.

@@ -10,12 +10,6 @@
 #include "plot/preview_state.h"
 #include "win/message_box.h"
 
-namespace {
-
-constexpr int kLargest_Paper = 5080;  // millimetres: 200 inches, the largest sheet the host plots
-
-}  // namespace
-
 bool Preview_One_Row(CWnd& dialog, const Row_Preview_Options& options, const Paper_List& papers,
                      const Row_Preview_Sheet& sheet, int row) {
   const MyPaper* paper = Find_Paper_By_Name(papers, sheet.Paper_Name);
@@ -26,7 +20,8 @@ bool Preview_One_Row(CWnd& dialog, const Row_Preview_Options& options, const Pap
     return false;
   }
   // The preview of PDF keeps the host's own background.
-  const bool raster_background = options.Output_Type >= 1 && options.Output_Type <= 3;
+  const bool raster_background =
+      options.Output_Type == gcad_plot::Output_Type::Dwf || gcad_plot::Is_Raster(options.Output_Type);
   Document_Lock lock;
   G_Drawing_Helper.Activate_Layout_Of(sheet.Space);
   Page_Setup setup;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "frames/paper_model.h"
+#include "gcad/plot/output_type.h"
 #include "gcad/db/gcdb_types.h"
 #include "gcad/ge/gcge.h"
 
@@ -12,7 +13,7 @@ class CWnd;
 
 struct Row_Preview_Options {
   int Dialog_Kind = 1;   // whose rows the preview steps through: 1 to files, 2 by frame type
-  int Output_Type = 0;   // 0 PDF to 6 DWG
+  gcad_plot::Output_Type Output_Type = gcad_plot::Output_Type::Pdf;
   int Style_Index = -1;  // the plot style combo's index minus 1
   int Signatures = 1;    // the print-signatures check
   int Background = 0;    // red + 256 green + 65536 blue, for the raster types' preview

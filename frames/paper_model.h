@@ -26,6 +26,10 @@ using Paper_List = std::vector<std::unique_ptr<MyPaper>>;
 
 // The lengthened papers with a coded name, in the order of the user's names: 7 A3, 20 A2, 12 A1, 8 A0.
 inline constexpr int kLong_Paper_Count = 47;
+// The sides a sheet may have, in millimetres: 200 inches, the largest sheet the host plots, and the smallest
+// sheet the plug-in plots.
+inline constexpr int kLargest_Paper = 5080;
+inline constexpr int kSmallest_Paper = 50;
 
 // Appends the 21 standard papers.
 void Fill_Standard_Papers(Paper_List& list);

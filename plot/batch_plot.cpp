@@ -19,6 +19,7 @@
 #include "plot/command_guard.h"
 #include "plot/file_sheet.h"
 #include "plot/one_sheet.h"
+#include "plot/output_types.h"
 #include "plot/pdf_merge.h"
 #include "plot/replot.h"
 #include "win/message_box.h"
@@ -26,21 +27,21 @@
 
 int G_Plot_Style_Index = -1;
 
-CString Output_Folder(int folder_mode, int output_type, CString& chosen_folder, const CString& base) {
+CString Output_Folder(int folder_mode, gcad_plot::Output_Type output_type, CString& chosen_folder,
+                      const CString& base) {
   const CString folder = base.IsEmpty() ? Get_Source_Folder() : base;
   if (folder_mode == 0) return folder;
   if (folder_mode == 1) {
-    static const wchar_t* const kType_Folders[] = {L"\\PDF", L"\\DWF", L"\\JPG", L"\\PNG",
-                                                   L"\\PLT", L"\\EPS", L"\\DWG"};
-    if (output_type < 0 || output_type > 6) return folder;
-    return folder + kType_Folders[output_type];
+    const Output_Type_Names* names = Find_Output_Type(output_type);
+    if (names == nullptr) return folder;
+    return folder + L"\\" + names->Folder;
   }
   if (Get_Path_Kind(chosen_folder) == 0) chosen_folder = folder;
   return chosen_folder;
 }
 
 bool Merging_Pdf() {
-  return G_Dwg_Plot_Setting->Output_Type == 0 && G_BPlot_Cfg.Merge_Pdf != 0 && !G_Merge_Target.IsEmpty();
+  return G_Dwg_Plot_Setting->Output_Type == gcad_plot::Output_Type::Pdf && G_BPlot_Cfg.Merge_Pdf != 0 && !G_Merge_Target.IsEmpty();
 }
 
 CString Run_Sheet_Name(const CString& frame_file_name, int position, bool merging) {

@@ -8,18 +8,15 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "plot/device_sessions.h"
+#include "plot/output_types.h"
 #include "plot/paper_files.h"
 #include "plot/time_tag.h"
 
 Device_Files G_Device_Files;
 
+using gcad_plot::Output_Type;
+
 namespace {
-
-enum Type { kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4, kEps = 5 };
-
-const wchar_t* const kType_Names[] = {L"PDF", L"DWF", L"JPG", L"PNG", L"PLT", L"EPS"};
-
-bool Known(int type) { return type >= kPdf && type <= kEps; }
 
 void Line(Text_Writer& out, const CString& text) {
   Write_Ansi_String(out.Stream(), text);
@@ -39,9 +36,9 @@ CString Number(long long value) {
 }
 
 // The driver's private data is opaque to the plug-in; one fixed value per driver family.
-CString Driver_Data(int type) {
-  const int digits = type == kPlt ? 3536 : 2488;
-  const wchar_t* const unit = type == kPlt ? L"0000" : type == kEps ? L"0100" : L"0001";
+CString Driver_Data(Output_Type type) {
+  const int digits = type == Output_Type::Plt ? 3536 : 2488;
+  const wchar_t* const unit = type == Output_Type::Plt ? L"0000" : type == Output_Type::Eps ? L"0100" : L"0001";
   CString data;
   for (int i = 0; i < digits / 4; ++i) data += unit;
   return data;
@@ -52,25 +49,40 @@ struct Detail {
   const wchar_t* driver_string;
   const wchar_t* driver_version;
   const wchar_t* port;
-  const wchar_t* inner_driver;
-  const wchar_t* extension;
 };
 
+// In the order of the types with a device.
 const Detail kDetails[] = {
-    {L"", L"DWG to PDF", L"1", L"FILE:", L"DWG to PDF 1.0", L"pdf"},
-    {L"", L"DWF6 ePlot", L"6", L"FILE:", L"dwf 6.0", L"dwf"},
-    {L"", L"JPEG 1.0", L"1", L"FILE:", L"Icad Raster JEPG.1.0", L"jpg"},
-    {L"", L"PNG", L"1", L"FILE:", L"Icad Raster PNG.1.0", L"png"},
+    {L"", L"DWG to PDF", L"1", L"FILE:"},
+    {L"", L"DWF6 ePlot", L"6", L"FILE:"},
+    {L"", L"JPEG 1.0", L"1", L"FILE:"},
+    {L"", L"PNG", L"1", L"FILE:"},
     {L"HP DesignJet 800  by Pelvarn(Initialized)", L"HP DesignJet 800  by Pelvarn(Initialized)", L"1",
-     L"WSD-3f58a4a6-337d-40f5-a9c1-3b0239193350", L"HPGL-2 1.0", L"plt"},
-    {L"EPS 3.0 driver", L"EPS 3.0", L"1", L"FILE:", L"eps 1.0", L"eps"},
+     L"WSD-3f58a4a6-337d-40f5-a9c1-3b0239193350"},
+    {L"EPS 3.0 driver", L"EPS 3.0", L"1", L"FILE:"},
 };
 
-void Write_Base_Devmode(Text_Writer& out, int type) {
+// The base devmode's column of the type: PDF, DWF, JPG and PNG, PLT, EPS.
+int Base_Devmode_Column(Output_Type type) {
+  switch (type) {
+    case Output_Type::Pdf:
+      return 0;
+    case Output_Type::Dwf:
+      return 1;
+    case Output_Type::Jpg:
+    case Output_Type::Png:
+      return 2;
+    case Output_Type::Plt:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+void Write_Base_Devmode(Text_Writer& out, Output_Type type) {
   const int vector = Slider_To_Dpi(G_BPlot_Cfg.Vector_Dpi_Slider);
   const int raster = G_BPlot_Cfg.Raster_Dpi;
-  // Columns: PDF, DWF, JPG and PNG, PLT, EPS.
-  const int column = type == kPdf ? 0 : type == kDwf ? 1 : type == kJpg || type == kPng ? 2 : type == kPlt ? 3 : 4;
+  const int column = Base_Devmode_Column(type);
   const CString dpi = Number(column <= 1 ? vector : column == 2 ? raster : 300);
   struct Row {
     const wchar_t* key;
@@ -114,8 +126,9 @@ void Write_Vector_Caps(Text_Writer& out) {
               L"dev_memorysize=0"});
 }
 
-void Write_Printer_Detail(Text_Writer& out, int type, const CString& desc_path) {
-  const Detail& d = kDetails[type];
+void Write_Printer_Detail(Text_Writer& out, Output_Type type, const CString& desc_path) {
+  const Detail& d = kDetails[static_cast<int>(type)];
+  const Output_Type_Names& names = *Find_Output_Type(type);
   Line(out, L"[printerDetailData]");
   Key(out, L"printer_description", d.description);
   Key(out, L"printer_driverstring", d.driver_string);
@@ -131,8 +144,8 @@ void Write_Printer_Detail(Text_Writer& out, int type, const CString& desc_path) 
   Key(out, L"printer_plot_name", d.driver_string);
   Key(out, L"printer_port", d.port);
   Lines(out, {L"server_name=", L"printerType=1"});
-  Key(out, L"printer_driverinner", d.inner_driver);
-  Key(out, L"printer_DefaultExtName", d.extension);
+  Key(out, L"printer_driverinner", names.Pmp_Driver);
+  Key(out, L"printer_DefaultExtName", names.Extension);
   Lines(out, {L"bPrinter2File=1", L"printer_defaultsource=-1", L"printer_defaultWidth=-1", L"printer_mediatype=-1",
               L"printer_paper_orientation=-1", L"printer_quality=-1", L"printer_printorder=-1", L"printer_scale=-1",
               L"printer_logpixels=-1", L"rate=0", L"protocol=", L"flowControl=", L"inputTime=0", L"outputTime=0"});
@@ -155,17 +168,18 @@ CString First_Folder(const CString& list) {
 
 }  // namespace
 
-CString Make_Pc3_Name(int output_type) {
-  if (!Known(output_type)) return L"";
+CString Make_Pc3_Name(Output_Type output_type) {
+  if (!Has_Plot_Device(output_type)) return L"";
   CString name;
-  name.Format(L"Kx_%s%s%s.pc3", kType_Names[output_type], G_Time_Tag.GetString(), Session_Mark().GetString());
+  name.Format(L"Kx_%s%s%s.pc3", Find_Output_Type(output_type)->Folder, G_Time_Tag.GetString(),
+              Session_Mark().GetString());
   return name;
 }
 
-CString Make_Pmp_Name(int output_type) {
-  if (!Known(output_type)) return L"";
+CString Make_Pmp_Name(Output_Type output_type) {
+  if (!Has_Plot_Device(output_type)) return L"";
   CString name;
-  name.Format(L"Kx_%s%s.pmp", kType_Names[output_type], Session_Mark().GetString());
+  name.Format(L"Kx_%s%s.pmp", Find_Output_Type(output_type)->Folder, Session_Mark().GetString());
   return name;
 }
 
@@ -184,8 +198,8 @@ void Choose_Device_Folders(CString& config_folder, CString& desc_folder) {
 }
 
 bool Write_Device_Files(const Paper_List& papers) {
-  const int type = G_Dwg_Plot_Setting->Output_Type;
-  if (!Known(type)) return true;
+  const Output_Type type = G_Dwg_Plot_Setting->Output_Type;
+  if (!Has_Plot_Device(type)) return true;
   Device_Files files;
   Choose_Device_Folders(files.Config_Folder, files.Desc_Folder);
   const CString pc3_name = Make_Pc3_Name(type);
@@ -200,8 +214,8 @@ bool Write_Device_Files(const Paper_List& papers) {
   return Write_Pmp_File(papers, files.Desc_Path);
 }
 
-void Write_Pc3_File(const CString& config_path, const CString& desc_path, int output_type) {
-  if (!Known(output_type)) return;
+void Write_Pc3_File(const CString& config_path, const CString& desc_path, Output_Type output_type) {
+  if (!Has_Plot_Device(output_type)) return;
   Text_Writer out;
   out.Open(config_path);
   Lines(out, {L"[PC3Version]", L"version=PC3Version 1.1", L"isNonBinary=1", L"[baseDevmode]"});
@@ -211,26 +225,26 @@ void Write_Pc3_File(const CString& config_path, const CString& desc_path, int ou
   (void)out.Close_And_Check(false);
 }
 
-void Write_Pc3_Devmode(Text_Writer& out, int output_type) {
+void Write_Pc3_Devmode(Text_Writer& out, Output_Type output_type) {
   const DWG_PLOT_SETTING& s = *G_Dwg_Plot_Setting;
   const long long colour = s.Background_Red + 256LL * s.Background_Green + 65536LL * s.Background_Blue;
   const CString colour_text = Number(colour);
   const wchar_t* const page[] = {L"dev_version=256", L"dev_papersizeIndex=9", L"dev_paperwidth=2100",
                                  L"dev_paperlength=2970"};
   switch (output_type) {
-    case kPdf:
-    case kDwf:
-    case kEps: {
-      const bool pdf = output_type == kPdf;
-      Line(out, pdf ? L"[PDFDevmode]" : output_type == kDwf ? L"[DWFDevmode]" : L"[EPSDevmode]");
-      Line(out, pdf ? L"dev_drivername=PDF" : output_type == kDwf ? L"dev_drivername=DWF" : L"dev_drivername=EPS");
+    case Output_Type::Pdf:
+    case Output_Type::Dwf:
+    case Output_Type::Eps: {
+      const bool pdf = output_type == Output_Type::Pdf;
+      Line(out, pdf ? L"[PDFDevmode]" : output_type == Output_Type::Dwf ? L"[DWFDevmode]" : L"[EPSDevmode]");
+      Line(out, pdf ? L"dev_drivername=PDF" : output_type == Output_Type::Dwf ? L"dev_drivername=DWF" : L"dev_drivername=EPS");
       for (const wchar_t* text : page) Line(out, text);
       if (pdf)
         Lines(out, {L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50", L"dev_downedge=170"});
       else
         Lines(out, {L"dev_xoffset=58", L"dev_yoffset=178", L"dev_rightedge=58", L"dev_downedge=178"});
       Lines(out, {L"dev_mediumsource=0", L"dev_mediumtype=0", L"dev_processincompute=0"});
-      if (output_type == kEps)
+      if (output_type == Output_Type::Eps)
         Line(out, L"dev_backcolor=4294967295");
       else if (pdf && colour == 16777215)
         Line(out, L"dev_backcolor=4294967295");
@@ -241,13 +255,13 @@ void Write_Pc3_Devmode(Text_Writer& out, int output_type) {
         Key(out, L"dev_includelayer", G_BPlot_Cfg.Pdf_Layers != 0 ? L"1" : L"0");
         Lines(out, {L"dev_includehyperlink=1", L"dev_convertexttogeom=0", L"dev_openpdfreader=0",
                     L"dev_highprecision=0"});
-      } else if (output_type == kDwf) {
+      } else if (output_type == Output_Type::Dwf) {
         Line(out, L"dev_includelayer=1");
       }
       return;
     }
-    case kJpg:
-    case kPng:
+    case Output_Type::Jpg:
+    case Output_Type::Png:
       Lines(out, {L"[RasterDevmode]", L"dev_drivername=Raster32 1.0"});
       for (const wchar_t* text : page) Line(out, text);
       Lines(out, {L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50", L"dev_downedge=170",
@@ -255,7 +269,7 @@ void Write_Pc3_Devmode(Text_Writer& out, int output_type) {
                   L"dev_linecaps=0", L"dev_polygonalcaps=0", L"dev_textcaps=0"});
       Key(out, L"dev_backcolor", colour_text);
       return;
-    case kPlt:
+    case Output_Type::Plt:
       Lines(out, {L"[HPGL2Devmode]", L"dev_drivername=HPGL2"});
       for (const wchar_t* text : page) Line(out, text);
       Lines(out, {L"dev_papername=", L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50",

@@ -1,7 +1,5 @@
 #include "plot/file_sheet.h"
 
-#include <iterator>
-
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
@@ -13,16 +11,16 @@
 #include "plot/batch_sheets.h"
 #include "plot/device_files.h"
 #include "plot/one_sheet.h"
+#include "plot/output_types.h"
 #include "plot/page_setup.h"
 #include "win/win_files.h"
 
-CString Type_Extension(int output_type) {
-  static const wchar_t* const kExtensions[] = {L".pdf", L".dwf", L".jpg", L".png", L".plt", L".eps"};
-  if (output_type < 0 || output_type >= static_cast<int>(std::size(kExtensions))) return CString();
-  return kExtensions[output_type];
+CString Type_Extension(gcad_plot::Output_Type output_type) {
+  if (!Has_Plot_Device(output_type)) return CString();
+  return CString(L".") + Find_Output_Type(output_type)->Extension;
 }
 
-CString Sheet_Path(const CString& folder, const CString& file_name, int output_type) {
+CString Sheet_Path(const CString& folder, const CString& file_name, gcad_plot::Output_Type output_type) {
   return folder + L"\\" + file_name + Type_Extension(output_type);
 }
 

@@ -1,15 +1,16 @@
 // One sheet of a batch to files: its output path, and the frame plotted there from its own space.
 #pragma once
 
+#include "gcad/plot/output_type.h"
 #include "mfc/cstring.h"
 
 class Batch_Sheets;
 struct Sheet_Frame;
 
 // ".pdf", ".dwf", ".jpg", ".png", ".plt", ".eps" by output type; nothing for DWG and unknown types.
-CString Type_Extension(int output_type);
+CString Type_Extension(gcad_plot::Output_Type output_type);
 // folder\file name with the extension of the output type.
-CString Sheet_Path(const CString& folder, const CString& file_name, int output_type);
+CString Sheet_Path(const CString& folder, const CString& file_name, gcad_plot::Output_Type output_type);
 
 struct Sheet_Result {
   CString Path;

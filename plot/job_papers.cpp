@@ -12,9 +12,6 @@ void (*G_Set_Layout_Device)(const CString& pc3_name) = &Set_Layout_Device;
 
 namespace {
 
-// Output type of the active plot settings record that needs no device.
-constexpr int kDwg_Output = 6;
-
 // With rebuild, the standard papers and then each paper a frame chooses, once, naming the frame's paper;
 // then, unless the output is DWG, the device files and the layout's device.
 template <class Job, class Choose>
@@ -31,8 +28,9 @@ void Assign_Job_Papers(Job& job, bool rebuild, Choose&& choose) {
     }
     Remove_Duplicate_Papers(papers);
   }
-  const int output_type = G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Output_Type : 0;
-  if (output_type == kDwg_Output) return;
+  const auto output_type =
+      G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Output_Type : gcad_plot::Output_Type::Pdf;
+  if (output_type == gcad_plot::Output_Type::Dwg) return;
   // A failed write was reported by the writer; the device is set all the same.
   (void)Write_Device_Files(papers);
   if (G_Set_Layout_Device != nullptr) G_Set_Layout_Device(Make_Pc3_Name(output_type));

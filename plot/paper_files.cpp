@@ -5,6 +5,7 @@
 #include "core/bplot_cfg.h"
 #include "core/file_utils.h"
 #include "core/plot_setting.h"
+#include "plot/output_types.h"
 
 namespace {
 
@@ -19,12 +20,9 @@ void Line(Text_Writer& out, const wchar_t* key, long long value) {
   Line(out, text);
 }
 
-bool Raster(int output_type) { return output_type == 2 || output_type == 3; }
-
-const wchar_t* Pmp_Driver(int output_type) {
-  static const wchar_t* const kDrivers[] = {L"DWG to PDF 1.0",       L"dwf 6.0",    L"Icad Raster JEPG.1.0",
-                                            L"Icad Raster PNG.1.0", L"HPGL-2 1.0", L"eps 1.0"};
-  return output_type >= 0 && output_type < 6 ? kDrivers[output_type] : L"";
+const wchar_t* Pmp_Driver(gcad_plot::Output_Type output_type) {
+  const Output_Type_Names* names = Find_Output_Type(output_type);
+  return names != nullptr ? names->Pmp_Driver : L"";
 }
 
 // Tenths of a millimetre, cut toward zero.
@@ -66,7 +64,7 @@ void Write_Pmp_Paper(Text_Writer& out, int entry, const CString& name, double wi
   Line(out, L"paperIndex=", entry + 5000);
   Line(out, L"paperName=" + name);
   Add_Margins_To_Paper(width, length, positive, margins);
-  if (Raster(G_Dwg_Plot_Setting->Output_Type)) {
+  if (gcad_plot::Is_Raster(G_Dwg_Plot_Setting->Output_Type)) {
     // Raster papers carry no edges: the margins only enlarge the paper.
     Line(out, L"paperWidth=", Pixels(width));
     Line(out, L"paperLength=", Pixels(length));

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kPlt = 4;
-
-bool Stamps_Plotted(const DWG_PLOT_SETTING& setting) { return setting.Output_Type != kPlt && setting.Plot_Stamps != 0; }
+bool Stamps_Plotted(const DWG_PLOT_SETTING& setting) {
+  return setting.Output_Type != gcad_plot::Output_Type::Plt && setting.Plot_Stamps != 0;
+}
 
 }  // namespace
 
@@ -22,7 +22,7 @@ Run_Stamps::Run_Stamps(bool first_attempt) {
     Document_Lock lock;
     Remove_Stamp_Images();
   }
-  if (setting.Output_Type == kPlt) return;
+  if (setting.Output_Type == gcad_plot::Output_Type::Plt) return;
   (void)Make_Stamp_Temp_Folder(set_.Folder);
   if (setting.Plot_Stamps == 0) return;
   bool any = false;

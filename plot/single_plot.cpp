@@ -26,6 +26,7 @@
 #include "plot/dwg_styles.h"
 #include "plot/job_papers.h"
 #include "plot/one_sheet.h"
+#include "plot/output_types.h"
 #include "plot/plot_commands.h"
 #include "plot/plot_preparation.h"
 #include "win/message_box.h"
@@ -39,26 +40,9 @@ bool G_Single_Deferred_Layout = false;
 DWG_PLOT_SETTING G_Single_Deferred_Setting;
 Layout_Device G_Single_Deferred_Device;
 
+using gcad_plot::Output_Type;
+
 namespace {
-
-constexpr int kDwg = 6;
-constexpr int kPlt = 4;
-constexpr int kEps = 5;
-constexpr int kLargest_Paper = 5080;  // millimetres: 200 inches, the largest sheet the host plots
-constexpr int kSmallest_Paper = 50;
-constexpr int kDwf = 1;
-
-// The command frame: CMDECHO saved and given back however the command ends.
-class Command_Scope {
- public:
-  Command_Scope() { Begin_Command(guard_); }
-  ~Command_Scope() { End_Command(guard_); }
-  Command_Scope(const Command_Scope&) = delete;
-  Command_Scope& operator=(const Command_Scope&) = delete;
-
- private:
-  Command_Guard guard_;
-};
 
 // S and Tab act only while a pick prompt of these commands waits.
 class Picking_Scope {
@@ -112,7 +96,9 @@ class Single_Job {
 
 HWND Owner() { return Main_Window_Handle(); }
 
-bool Opens_After_Plot(int output_type) { return output_type != kPlt && output_type != kEps; }
+bool Opens_After_Plot(Output_Type output_type) {
+  return output_type != Output_Type::Plt && output_type != Output_Type::Eps;
+}
 
 // The layout gets the device it had before the sheet; G_Layout_Device is left as the sheet found it, and a
 // batch dialog still being edited gets its own device again, its files written anew.
@@ -132,12 +118,13 @@ GcGePoint3d Point_Of(const gds_point p) { return GcGePoint3d(p[0], p[1], p[2]); 
 }  // namespace
 
 bool Ask_Output_File(CString& path) {
-  static const wchar_t* const kExtensions[] = {L"pdf", L"dwf", L"jpg", L"png", L"plt", L"eps", L"dwg"};
-  const int type = std::clamp(G_Dwg_Plot_Setting->Output_Type, 0, kDwg);
-  const CString extension = kExtensions[type];
-  if (G_BPlot_Cfg.Ask_Output_Location != 0 || type == kPlt || type == kEps) {
+  // A code of no type counts as the nearest type.
+  const auto type = static_cast<Output_Type>(
+      std::clamp(static_cast<int>(G_Dwg_Plot_Setting->Output_Type), 0, static_cast<int>(Output_Type::Dwg)));
+  const CString extension = Find_Output_Type(type)->Extension;
+  if (G_BPlot_Cfg.Ask_Output_Location != 0 || type == Output_Type::Plt || type == Output_Type::Eps) {
     if (G_Last_File_Folder.IsEmpty()) G_Last_File_Folder = Get_Source_Folder();
-    const CString name = G_Drawing_Helper.Drawing_Name() + (type == kDwg ? L"_单页." : L".") + extension;
+    const CString name = G_Drawing_Helper.Drawing_Name() + (type == Output_Type::Dwg ? L"_单页." : L".") + extension;
     for (;;) {
       CString chosen;
       if (!Choose_Save_File(L"文件保存为...", name, extension, chosen)) return false;
@@ -173,7 +160,7 @@ void Plot_Single_Window(const GcGePoint3d& p1, const GcGePoint3d& p2) {
   if (made->Choose_Paper(paper, made->Scale, false)) {
     const int l = paper.Long_Side, s = paper.Short_Side;
     CString text;
-    if ((l > kLargest_Paper || s > kLargest_Paper) && setting.Output_Type != kDwf) {
+    if ((l > kLargest_Paper || s > kLargest_Paper) && setting.Output_Type != Output_Type::Dwf) {
       text.Format(L"输出纸张尺寸 %d x %d mm 过大\n\n已超过 5080 mm (即200英寸)\n\n请检查是否打印比例有误\n\n打印退出 !", l, s);
       MessageBoxW(Owner(), text, L"Kovrin打印", MB_OK | MB_ICONQUESTION);
       return;
@@ -238,7 +225,7 @@ void Plot_Single_Window(const GcGePoint3d& p1, const GcGePoint3d& p2) {
 }
 
 void Run_SinglePlot_SelectP() {
-  Command_Scope command;
+  Command_Frame command;
   gds_point first = {0, 0, 0};
   for (;;) {
     (void)gcedInitGet(0, L"S");
@@ -253,7 +240,7 @@ void Run_SinglePlot_SelectP() {
   gds_point second = {0, 0, 0};
   if (gcedGetCorner(first, L"\n选择第二点：", second) != RTNORM) return;
   Single_Settings settings;
-  if (G_Dwg_Plot_Setting->Output_Type != kDwg) {
+  if (G_Dwg_Plot_Setting->Output_Type != Output_Type::Dwg) {
     Plot_Single_Window(Point_Of(first), Point_Of(second));
     return;
   }
@@ -264,7 +251,7 @@ void Run_SinglePlot_SelectP() {
 }
 
 void Run_SinglePlot_SelectW() {
-  Command_Scope command;
+  Command_Frame command;
   GcDbObjectIdArray ids;
   bool selected = false;
   {
@@ -279,7 +266,7 @@ void Run_SinglePlot_SelectW() {
   // Objects that measure nothing give no window.
   if (!(upper.x >= lower.x) || !(upper.y >= lower.y)) return;
   Single_Settings settings;
-  if (G_Dwg_Plot_Setting->Output_Type != kDwg) {
+  if (G_Dwg_Plot_Setting->Output_Type != Output_Type::Dwg) {
     Plot_Single_Window(lower, upper);
     return;
   }
@@ -292,7 +279,7 @@ void Run_SinglePlot_SelectW() {
 void Run_SinglePlot_Plot_Standby() {
   // Typed with nothing parked: there is no sheet to plot, and no device to give back.
   if (G_Single_Deferred_Path.IsEmpty()) return;
-  Command_Scope command;
+  Command_Frame command;
   const CString path = G_Single_Deferred_Path;
   G_Single_Deferred_Path.Empty();
   {

@@ -26,6 +26,7 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_heap.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -34,7 +35,7 @@
 namespace gcdxf {
 namespace {
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 std::string Host_Path(const std::wstring& path) {
   if (!path.empty() && path.front() == L'/') return win::Wide_To_Ansi(path, CP_UTF8);

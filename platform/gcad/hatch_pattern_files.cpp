@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/host_services.h"
 #include "gcad/support_file_text.h"
 #include "win/unicode.h"
@@ -14,7 +16,7 @@
 namespace gcad_host {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 
 // One pattern in inches: name, description, then per family angle (degrees), base x, y, offset along and
 // across the family, and its dashes.
@@ -56,11 +58,6 @@ std::string File_Text(bool iso) {
   return out.str();
 }
 
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
-
 }  // namespace
 
 bool Install_Hatch_Pattern_Files(const std::wstring& support_folder, std::wstring& failed_file) {
@@ -82,7 +79,7 @@ std::vector<gcdb_hatch::Pattern_Line> Pattern_From_File(const std::wstring& name
   if (!std::isfinite(angle) || !std::isfinite(scale) || !(scale > 0)) return lines;
   std::ifstream in(win::To_Host_Path(Install_Folder() + (metric ? L"\\Support\\acadiso.pat" : L"\\Support\\acad.pat")),
                    std::ios::binary);
-  const std::wstring wanted = Upper(name);
+  const std::wstring wanted = gcdbUpper(name);
   bool inside = false;
   std::string line;
   while (std::getline(in, line)) {
@@ -91,7 +88,7 @@ std::vector<gcdb_hatch::Pattern_Line> Pattern_From_File(const std::wstring& name
     if (line[0] == '*') {
       if (inside) break;
       const std::size_t comma = line.find(',');
-      inside = Upper(win::Utf8_To_Wide(line.substr(1, comma == std::string::npos ? std::string::npos : comma - 1))) == wanted;
+      inside = gcdbUpper(win::Utf8_To_Wide(line.substr(1, comma == std::string::npos ? std::string::npos : comma - 1))) == wanted;
       continue;
     }
     if (!inside) continue;

@@ -9,6 +9,7 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_fields.h"
+#include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/host_services.h"
 #include "gcad/linetype_file_elements.h"
@@ -138,11 +139,6 @@ std::vector<Read_Linetype> Read_File(const std::string& path, bool& found) {
   return types;
 }
 
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
-
 // A file named without a folder is looked for in the installation's Support folder, as on the host's
 // support path.
 std::string Find_File(const std::wstring& file) {
@@ -150,7 +146,7 @@ std::string Find_File(const std::wstring& file) {
   return win::To_Host_Path(Install_Folder() + L"\\Support\\" + file);
 }
 
-bool Same_No_Case(const std::wstring& a, const std::wstring& b) { return Upper(a) == Upper(b); }
+bool Same_No_Case(const std::wstring& a, const std::wstring& b) { return gcdbUpper(a) == gcdbUpper(b); }
 
 // The drawing's style marked as the shape file `file`, made (named after the file) when it has none.
 Gcad::ErrorStatus Shape_File_Style(GcDbTextStyleTable* styles, const std::wstring& file, GcDbObjectId& id) {
@@ -162,8 +158,8 @@ Gcad::ErrorStatus Shape_File_Style(GcDbTextStyleTable* styles, const std::wstrin
       return Gcad::eOk;
     }
   }
-  std::wstring stem = Upper(file.substr(0, file.find_last_of(L'.')));
-  for (int n = 1; styles->has(stem.c_str()); ++n) stem = Upper(file.substr(0, file.find_last_of(L'.'))) + L"$" + std::to_wstring(n);
+  std::wstring stem = gcdbUpper(file.substr(0, file.find_last_of(L'.')));
+  for (int n = 1; styles->has(stem.c_str()); ++n) stem = gcdbUpper(file.substr(0, file.find_last_of(L'.'))) + L"$" + std::to_wstring(n);
   auto* style = new GcDbTextStyleTableRecord;
   (void)style->setName(stem.c_str());
   (void)style->setFileName(file.c_str());
@@ -262,13 +258,13 @@ Gcad::ErrorStatus Load_Linetype_File(GcDbDatabase* db, const wchar_t* name, cons
   const std::wstring file_name = file;
   const std::vector<Read_Linetype> types = Read_File(Find_File(file), found);
   if (!found) return Gcad::eFileNotFound;
-  const std::wstring wanted = Upper(name);
+  const std::wstring wanted = gcdbUpper(name);
   GcDbLinetypeTable* table = nullptr;
   Gcad::ErrorStatus es = db->getLinetypeTable(table, GcDb::kForWrite);
   if (es != Gcad::eOk) return es;
   bool matched = false, duplicate = false, refused = false;
   for (const auto& t : types) {
-    if (wanted != L"*" && Upper(t.name) != wanted) continue;
+    if (wanted != L"*" && gcdbUpper(t.name) != wanted) continue;
     matched = true;
     if (table->has(t.name.c_str())) {
       duplicate = true;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "gcad/ge/gcge_curves.h"
+
 namespace gcad_host {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 constexpr double kOctant = kPi / 4;
 constexpr int kDeepest = 16;
 

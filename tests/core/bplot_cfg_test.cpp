@@ -47,7 +47,7 @@ std::string Old_Settings_File(BPlot_Cfg& cfg, int version) {
 
 void Change_Everything(BPlot_Cfg& c) {
   DWG_PLOT_SETTING& p = c.Plot_Setting;
-  p.Output_Type = 5;
+  p.Output_Type = gcad_plot::Output_Type::Eps;
   p.Folder_Mode = 2;
   p.Chosen_Folder = L"D:\\出图 目录";
   p.Margin = -7;
@@ -241,7 +241,7 @@ TEST_F(Settings_File, AliasesThatCannotBeCommandsAreLeftOutAndSaidSo) {
 
 TEST(Plot_Setting, CopyingKeepsTheTargetsNamingRuleAndStyle) {
   DWG_PLOT_SETTING source;
-  source.Output_Type = 3;
+  source.Output_Type = gcad_plot::Output_Type::Png;
   source.File_Name_Prefix = L"P";
   source.Start_Number = 5;
   source.Number_Digits = 4;
@@ -252,7 +252,7 @@ TEST(Plot_Setting, CopyingKeepsTheTargetsNamingRuleAndStyle) {
   source.Image_Frame_Done = 1;
   DWG_PLOT_SETTING target;
   target.Copy_From(source);
-  EXPECT_EQ(target.Output_Type, 3);
+  EXPECT_EQ(target.Output_Type, gcad_plot::Output_Type::Png);
   EXPECT_EQ(target.Order_Pattern, 7);
   EXPECT_EQ(target.File_Name_Prefix, L"???");
   EXPECT_EQ(target.Start_Number, 1);

@@ -38,7 +38,7 @@ std::string Bytes_Of(const DWG_PLOT_SETTING& s) {
 
 TEST_F(Plot_Setting_Record, EveryFieldComesBackFromTheDrawing) {
   DWG_PLOT_SETTING saved;
-  saved.Output_Type = 6;
+  saved.Output_Type = gcad_plot::Output_Type::Dwg;
   saved.Chosen_Folder = L"D:\\图纸 输出";
   saved.Margin = -100;
   saved.Default_Scale = 0.5;
@@ -56,26 +56,26 @@ TEST_F(Plot_Setting_Record, EveryFieldComesBackFromTheDrawing) {
   saved.Portrait_Margins[3] = 7;
   saved.Save_To_Drawing();
   DWG_PLOT_SETTING loaded;
-  loaded.Output_Type = 1;
+  loaded.Output_Type = gcad_plot::Output_Type::Dwf;
   loaded.Load_From_Drawing();
   EXPECT_EQ(Bytes_Of(loaded), Bytes_Of(saved));
 }
 
 TEST_F(Plot_Setting_Record, ADrawingWithoutARecordTakesTheGlobalDefaultsButNotTheNamingRule) {
   DWG_PLOT_SETTING a;
-  a.Output_Type = 3;
+  a.Output_Type = gcad_plot::Output_Type::Png;
   a.Margin = 4;
   a.Printer_Device = L"P";
   a.File_Name_Prefix = L"A-";
   a.Plot_Style_Table = L"x.ctb";
   a.Save_To_Drawing();
-  EXPECT_EQ(G_BPlot_Cfg.Plot_Setting.Output_Type, 3) << "saving makes the global default";
+  EXPECT_EQ(G_BPlot_Cfg.Plot_Setting.Output_Type, gcad_plot::Output_Type::Png) << "saving makes the global default";
 
   Close_Drawing();
   New_Drawing();
   DWG_PLOT_SETTING b;
   b.Load_From_Drawing();
-  EXPECT_EQ(b.Output_Type, 3);
+  EXPECT_EQ(b.Output_Type, gcad_plot::Output_Type::Png);
   EXPECT_EQ(b.Margin, 4);
   EXPECT_EQ(b.Printer_Device, L"P");
   EXPECT_EQ(b.File_Name_Prefix, L"???");

@@ -107,7 +107,7 @@ TEST_F(Single_Plot_Setting, EachFormatEnablesItsControls) {
     EXPECT_EQ(d.scale_enabled, c.scale) << c.format;
     EXPECT_EQ(d.signatures_shown, c.signatures) << c.format;
     EXPECT_EQ(d.blocks_shown, c.blocks) << c.format;
-    EXPECT_EQ(Stored().Output_Type, c.format);
+    EXPECT_EQ(static_cast<int>(Stored().Output_Type), c.format);
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(Single_Plot_Setting, EscSavesAndTheEnginesSettingsArePointedAtAgain) {
     d.DoModal();
     EXPECT_FALSE(win::Script_Failed()) << Script_Error();
   }
-  EXPECT_EQ(Stored().Output_Type, 6);
+  EXPECT_EQ(Stored().Output_Type, gcad_plot::Output_Type::Dwg);
   EXPECT_EQ(G_Dwg_Plot_Setting, &engine_setting);
 }
 

@@ -151,22 +151,22 @@ TEST_F(Output_Options, ChecksBesideTheSwatchMoveWithTheOutputType) {
   struct Case {
     const char* what;
     bool in_row;
-    int output_type;
+    gcad_plot::Output_Type output_type;
     int id;
     CRect expected;
   };
   const Case cases[] = {
       // PDF in a row: the swatch halved, 903 five after it, 863 centred in the gap up to 864 (185 + (145-50+1)/2).
-      {"row PDF swatch", true, 0, 399, CRect(100, 10, 130, 30)},
-      {"row PDF merge", true, 0, 903, CRect(135, 10, 185, 22)},
-      {"row PDF signatures", true, 0, 863, CRect(233, 10, 283, 22)},
-      {"row JPG swatch", true, 2, 399, CRect(100, 10, 160, 30)},
-      {"row JPG signatures", true, 2, 863, CRect(230, 10, 280, 22)},
+      {"row PDF swatch", true, gcad_plot::Output_Type::Pdf, 399, CRect(100, 10, 130, 30)},
+      {"row PDF merge", true, gcad_plot::Output_Type::Pdf, 903, CRect(135, 10, 185, 22)},
+      {"row PDF signatures", true, gcad_plot::Output_Type::Pdf, 863, CRect(233, 10, 283, 22)},
+      {"row JPG swatch", true, gcad_plot::Output_Type::Jpg, 399, CRect(100, 10, 160, 30)},
+      {"row JPG signatures", true, gcad_plot::Output_Type::Jpg, 863, CRect(230, 10, 280, 22)},
       // PDF in a column: gap (90 - 22 - 12 - 12) / 3 = 14 below 903's first place, then one gap more.
-      {"column PDF merge", false, 0, 903, CRect(170, 36, 220, 48)},
-      {"column PDF signatures", false, 0, 915, CRect(170, 62, 230, 74)},
-      {"column PLT signatures", false, 4, 915, CRect(170, 10, 230, 22)},
-      {"column PNG signatures", false, 3, 915, CRect(170, 40, 230, 52)},
+      {"column PDF merge", false, gcad_plot::Output_Type::Pdf, 903, CRect(170, 36, 220, 48)},
+      {"column PDF signatures", false, gcad_plot::Output_Type::Pdf, 915, CRect(170, 62, 230, 74)},
+      {"column PLT signatures", false, gcad_plot::Output_Type::Plt, 915, CRect(170, 10, 230, 22)},
+      {"column PNG signatures", false, gcad_plot::Output_Type::Png, 915, CRect(170, 40, 230, 52)},
   };
   for (const Case& c : cases) {
     if (c.in_row)

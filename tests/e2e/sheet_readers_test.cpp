@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "gcad/plot/output_type.h"
 #include "support/dwf_sheet.h"
 #include "support/page_picture.h"
 #include "support/temp_folder.h"
@@ -25,14 +26,14 @@ constexpr int kSheets = 7;
 // Pictures are compared at this resolution: a pixel is a quarter of a millimetre.
 constexpr int kDpi = 100;
 
-// Output types of the batch dialog's list.
-constexpr int kPdf = 0, kDwf = 1, kJpg = 2, kPng = 3, kPlt = 4, kDwg = 6;
+using gcad_plot::Output_Type;
 
 // Every sheet of the sample (model space and the layout) with the scales the project needs, the output type,
 // one folder per type beside the drawing, OK.
-std::string Batch_Script(int type) {
+std::string Batch_Script(Output_Type type) {
   const std::string scales = "@pick 1164 5 5\n@set 878 50\n@click 1\n@pick 1164 6 5\n@set 878 1\n@click 1\n";
-  return "KV_BatchPlot_2\n\n@lclick 50 73\n" + scales + "@set 863 " + std::to_string(type) + "\n@set 862 1\n@click 1\n";
+  return "KV_BatchPlot_2\n\n@lclick 50 73\n" + scales + "@set 863 " + std::to_string(static_cast<int>(type)) +
+         "\n@set 862 1\n@click 1\n";
 }
 
 class Sheet_Readers : public ::testing::Test {
@@ -42,7 +43,7 @@ class Sheet_Readers : public ::testing::Test {
   void SetUp() override { std::filesystem::copy_file(kSample, drawing); }
 
   // Runs the batch to one output type in a prefix of its own; the sheets land in work/<folder>.
-  void Plot(int type) {
+  void Plot(Output_Type type) {
     Temp_Folder prefix;
     const auto run = e2e::Run_Host(
         {"--prefix", prefix.path(), "--host-version", "2025", "--load", MODULE_2023, drawing}, Batch_Script(type));
@@ -71,8 +72,8 @@ bool Has_Chinese(const std::string& utf8) {
 // ink lies within half a millimetre of the other's; every Chinese text (the title block's among them) shows in its
 // box as the PDF shows it.
 TEST_F(Sheet_Readers, PltSheetsDrawnByHp2xxMatchThePdfSheetsChineseTextsIncluded) {
-  ASSERT_NO_FATAL_FAILURE(Plot(kPdf));
-  ASSERT_NO_FATAL_FAILURE(Plot(kPlt));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Pdf));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Plt));
   Each_Sheet([&](int n) {
     const std::string pdf = Sheet("PDF", n, "pdf");
     const Page_Picture printed = test_support::Draw_Pdf_With_Poppler(pdf, work / "printed", kDpi);
@@ -97,8 +98,8 @@ TEST_F(Sheet_Readers, PltSheetsDrawnByHp2xxMatchThePdfSheetsChineseTextsIncluded
 // Each DWF sheet, read by the test's own reader of the published opcodes, holds the PDF sheet's lines, fills and
 // texts where the PDF has them (tests/support/dwf_sheet.h says how near).
 TEST_F(Sheet_Readers, DwfSheetsReadFromThePublishedOpcodesHaveThePdfSheetsLinesFillsAndTexts) {
-  ASSERT_NO_FATAL_FAILURE(Plot(kPdf));
-  ASSERT_NO_FATAL_FAILURE(Plot(kDwf));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Pdf));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Dwf));
   Each_Sheet([&](int n) {
     const std::string lines = work / "lines.png", fills = work / "fills.png";
     const test_support::Dwf_Sheet sheet = test_support::Read_Dwf(Sheet("DWF", n, "dwf"), kDpi, lines, fills);
@@ -115,8 +116,8 @@ TEST_F(Sheet_Readers, DwfSheetsReadFromThePublishedOpcodesHaveThePdfSheetsLinesF
 // PNG and JPG sheets plotted at the default 200 dpi say so: pngcheck and PIL read 200 dpi from each, so an A1
 // sheet is laid out 841 mm wide, not at a viewer's guess.
 TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
-  ASSERT_NO_FATAL_FAILURE(Plot(kPng));
-  ASSERT_NO_FATAL_FAILURE(Plot(kJpg));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Png));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Jpg));
   Each_Sheet([&](int n) {
     const std::string png = Sheet("PNG", n, "png"), jpg = Sheet("JPG", n, "jpg");
     EXPECT_NE(Output_Of("pngcheck -v '" + png + "'").find(": 7874x7874 pixels/meter (200 dpi)\n"), std::string::npos);
@@ -130,7 +131,7 @@ TEST_F(Sheet_Readers, PngAndJpgSheetsRecordTheirResolution) {
 
 // Every DWG extract of the batch passes ezdxf's audit without a fix: each object names its owner.
 TEST_F(Sheet_Readers, EveryExtractPassesEzdxfsAuditWithoutAFix) {
-  ASSERT_NO_FATAL_FAILURE(Plot(kDwg));
+  ASSERT_NO_FATAL_FAILURE(Plot(Output_Type::Dwg));
   Each_Sheet([&](int n) {
     const std::string said = Output_Of(
         "/usr/bin/python3 -c \"import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"

@@ -123,7 +123,9 @@ void Save_Plot_Setting() {
   setting.Load_From_Drawing();
   std::wistringstream in(*answer);
   std::wstring prefix;
-  in >> setting.Output_Type >> prefix >> setting.Margin;
+  int type = 0;
+  in >> type >> prefix >> setting.Margin;
+  setting.Output_Type = static_cast<gcad_plot::Output_Type>(type);
   setting.File_Name_Prefix = prefix.c_str();
   setting.Save_To_Drawing();
 }
@@ -186,7 +188,7 @@ void Show_Applications() {
 void Show_Plot_Setting() {
   DWG_PLOT_SETTING setting;
   setting.Load_From_Drawing();
-  gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", setting.Output_Type, setting.File_Name_Prefix.GetString(),
+  gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", static_cast<int>(setting.Output_Type), setting.File_Name_Prefix.GetString(),
              setting.Margin, setting.Chosen_Folder.GetString());
   gcutPrintf(L"PRINTER_SETTING %s|%d|%d|%d|%d|%s\n", setting.Printer_Device.GetString(), setting.Plot_Signatures,
              setting.Plot_To_File, setting.Auto_Rotate, setting.Collate, setting.Plt_Folder.GetString());
@@ -564,7 +566,7 @@ void Plot_Sheet() {
   in >> type >> x1 >> y1 >> x2 >> y2 >> path >> margin;
   DWG_PLOT_SETTING setting;
   setting.Load_From_Drawing();
-  setting.Output_Type = type;
+  setting.Output_Type = static_cast<gcad_plot::Output_Type>(type);
   setting.Margin = margin;
   DWG_PLOT_SETTING* const previous = G_Dwg_Plot_Setting;
   G_Dwg_Plot_Setting = &setting;
@@ -576,7 +578,7 @@ void Plot_Sheet() {
   bool set = false;
   {
     Page_Setup setup;
-    set = setup.Set_Device(Make_Pc3_Name(type));
+    set = setup.Set_Device(Make_Pc3_Name(static_cast<gcad_plot::Output_Type>(type)));
     (void)setup.Set_Media(L"KV_A3", false);
     setup.Set_Window(GcGePoint2d(x1, y1), GcGePoint2d(x2, y2), 0, false);
     setup.Reset_Rotation();

@@ -191,7 +191,7 @@ class Batch_Plot_Test : public ::testing::Test {
                 (std::wstring(L"A-0") + std::to_wstring(i + 1)).c_str(), L"KV_A3");
   }
   void Write_Devices(int type) {
-    setting.Output_Type = type;
+    setting.Output_Type = static_cast<gcad_plot::Output_Type>(type);
     ASSERT_TRUE(Write_Device_Files(job.Papers));
   }
   // The recording "-plot" in place of the host's: registered last, so it is found first.
@@ -229,7 +229,7 @@ TEST_F(Batch_Plot_Test, OutputFolderFollowsTheFolderMode) {
   };
   for (const Case& c : cases) {
     CString chosen = c.chosen;
-    EXPECT_EQ(Output_Folder(c.mode, c.type, chosen, c.base), CString(c.folder)) << c.mode << " " << c.type;
+    EXPECT_EQ(Output_Folder(c.mode, static_cast<gcad_plot::Output_Type>(c.type), chosen, c.base), CString(c.folder)) << c.mode << " " << c.type;
     EXPECT_EQ(chosen, CString(c.chosen_after)) << c.mode << " " << c.type << " " << c.chosen;
   }
 }
@@ -489,7 +489,7 @@ TEST_F(Batch_Plot_Test, AMergedRunReplotsAFailedSheetUnderItsNumber) {
 TEST(Sheet_Paths, TheExtensionFollowsTheOutputType) {
   const wchar_t* expected[] = {L"C:\\o\\a.pdf", L"C:\\o\\a.dwf", L"C:\\o\\a.jpg", L"C:\\o\\a.png",
                                L"C:\\o\\a.plt", L"C:\\o\\a.eps", L"C:\\o\\a"};
-  for (int type = 0; type <= 6; ++type) EXPECT_EQ(Sheet_Path(L"C:\\o", L"a", type), CString(expected[type])) << type;
+  for (int type = 0; type <= 6; ++type) EXPECT_EQ(Sheet_Path(L"C:\\o", L"a", static_cast<gcad_plot::Output_Type>(type)), CString(expected[type])) << type;
 }
 
 }  // namespace
@@ -567,7 +567,7 @@ TEST_F(Batch_Plot_Test, LibraryFrameExtractsAreNamedWithTheSeparator) {
   // The walls drawn for a geometric frame give the extract something to hold.
   Add_Frame(gcdbCurDwg()->modelSpaceId(), 0, 0, 42000, 29700, L"walls", L"KV_A3");
   Add_Frame2(0, L"01_一层[++}平面图");
-  setting.Output_Type = 6;
+  setting.Output_Type = gcad_plot::Output_Type::Dwg;
   G_TK_Library.Title_Separator = L"..\\x";
   ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\DWG"));
   test_support::Write_File(win::To_Host_Path(L"C:\\proj\\DWG\\01_一层..x平面图.dwg"), "last week's extract");

@@ -81,10 +81,10 @@ TEST_F(Device_Files_Test, EachTypeWritesADeviceTheHostReadsBack) {
   };
   Add(420, 297);
   for (const Case& c : cases) {
-    setting.Output_Type = c.type;
+    setting.Output_Type = static_cast<gcad_plot::Output_Type>(c.type);
     const CString pc3_name = CString(c.pc3_stem) + Session_Mark() + L".pc3";
     const CString pmp_name = CString(c.pmp_stem) + Session_Mark() + L".pmp";
-    EXPECT_EQ(Make_Pc3_Name(c.type), pc3_name);
+    EXPECT_EQ(Make_Pc3_Name(static_cast<gcad_plot::Output_Type>(c.type)), pc3_name);
     ASSERT_TRUE(Write_Device_Files(papers));
     EXPECT_EQ(G_Device_Files.Config_Folder, CString(L"C:\\plotters"));
     EXPECT_EQ(G_Device_Files.Desc_Folder, CString(L"C:\\plotters\\pmp"));
@@ -123,7 +123,7 @@ TEST_F(Device_Files_Test, BackgroundLayersTextAndResolutionFollowTheSettings) {
   G_BPlot_Cfg.Raster_Dpi = 150;
   Add(297, 210);
   for (const Case& c : cases) {
-    setting.Output_Type = c.type;
+    setting.Output_Type = static_cast<gcad_plot::Output_Type>(c.type);
     setting.Background_Red = c.red;
     setting.Background_Green = c.green;
     setting.Background_Blue = c.blue;
@@ -149,12 +149,12 @@ TEST(Slider_Resolution, EachBandOfTheSlider) {
 
 TEST_F(Device_Files_Test, DwgWritesNothingAndAStaleDeeperCopyIsDeleted) {
   Add(297, 210);
-  setting.Output_Type = 6;
+  setting.Output_Type = gcad_plot::Output_Type::Dwg;
   ASSERT_TRUE(Write_Device_Files(papers));
   EXPECT_TRUE(G_Device_Files.Config_Path.IsEmpty());
   EXPECT_EQ(GetFileAttributesW(L"C:\\plotters"), INVALID_FILE_ATTRIBUTES);
 
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   ASSERT_TRUE(Make_Folder_Path(L"C:\\plotters\\old\\deeper"));
   const CString stale = L"C:\\plotters\\old\\deeper\\kx_pdf17122959" + Session_Mark() + L".PC3";
   ASSERT_TRUE(Write_Text_File(stale, "stale"));
@@ -166,9 +166,9 @@ TEST_F(Device_Files_Test, DwgWritesNothingAndAStaleDeeperCopyIsDeleted) {
 TEST_F(Device_Files_Test, TwoRunsInOneSecondUseTwoConfigurations) {
   G_Time_Tag_Counter = 0;
   Make_Time_Tag();
-  const CString first = Make_Pc3_Name(0);
+  const CString first = Make_Pc3_Name(gcad_plot::Output_Type::Pdf);
   Make_Time_Tag();
-  EXPECT_NE(Make_Pc3_Name(0), first);
+  EXPECT_NE(Make_Pc3_Name(gcad_plot::Output_Type::Pdf), first);
 }
 
 TEST_F(Device_Files_Test, PapersGetBothOrientationsWithTheirMargins) {
@@ -190,7 +190,7 @@ TEST_F(Device_Files_Test, PapersGetBothOrientationsWithTheirMargins) {
   for (const Case& c : cases) {
     papers.clear();
     Add(c.long_side, c.short_side);
-    setting.Output_Type = c.type;
+    setting.Output_Type = static_cast<gcad_plot::Output_Type>(c.type);
     setting.Margin = c.margin;
     setting.Unequal_Margins = c.unequal;
     setting.Unequal_Margin_Mode = c.unequal_mode;
@@ -208,7 +208,7 @@ TEST_F(Device_Files_Test, PapersGetBothOrientationsWithTheirMargins) {
 }
 
 TEST_F(Device_Files_Test, PortraitEntriesFollowTheirLandscapeOneAndSquaresHaveOne) {
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   setting.Unequal_Margins = 1;
   setting.Unequal_Margin_Mode = 1;
   Add(420, 297);

@@ -114,7 +114,7 @@ class Dwg_Extract_Test : public ::testing::Test {
     ASSERT_TRUE(Make_Folder_Path(L"C:\\proj"));
     G_Dwg_Plot_Setting = &setting;
     G_Plot_Job = &job;
-    setting.Output_Type = 6;
+    setting.Output_Type = gcad_plot::Output_Type::Dwg;
     setting.Folder_Mode = 1;
     G_BPlot_Cfg.Dwg_As_Block = 0;
     G_Drawing_Helper.Snapshot_Hidden_Layers();

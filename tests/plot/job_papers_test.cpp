@@ -60,7 +60,7 @@ TEST_F(Job_Papers_Test, ARebuildListsTheStandardPapersThenEachOtherSizeOnce) {
   job.Frames.push_back(Frame(0, 0, 62000, 43840));
   job.Frames.push_back(Frame(0, 0, 50000, 30000, 0));  // no paper: keeps its former name
   job.Frames.back()->Paper_Name = L"KV_B2";
-  setting.Output_Type = 6;
+  setting.Output_Type = gcad_plot::Output_Type::Dwg;
   Assign_Papers(job, 100, true, false);
 
   const std::vector<CString> names = Names();
@@ -78,7 +78,7 @@ TEST_F(Job_Papers_Test, ARebuildListsTheStandardPapersThenEachOtherSizeOnce) {
 
 TEST_F(Job_Papers_Test, PapersReachTheDeviceOfTheOutputType) {
   job.Frames.push_back(Frame(0, 0, 99900, 29700));
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   Assign_Papers(job, 100, true, true);
   EXPECT_EQ(G_Device_Files.Config_Path, CString(L"C:\\plotters\\Kx_PDF17122959") + Session_Mark() + L".pc3");
   ASSERT_EQ(devices_set.size(), 1u);
@@ -122,7 +122,7 @@ class Job2_Papers_Test : public Job_Papers_Test {
 
 TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAndTheDeviceListsThem) {
   Fill();
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   Assign_Papers(job2, true);
 
   const std::vector<CString> names = Names2();
@@ -145,7 +145,7 @@ TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAnd
 
   // Without rebuilding, only the devices are refreshed, for the output type now chosen.
   job2.Frames[0]->Paper_Name = L"KV_A0";
-  setting.Output_Type = 3;
+  setting.Output_Type = gcad_plot::Output_Type::Png;
   Assign_Papers(job2, false);
   EXPECT_EQ(job2.Frames[0]->Paper_Name, L"KV_A0");
   EXPECT_EQ(Names2().size(), 23u);
@@ -155,7 +155,7 @@ TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAnd
 
 TEST_F(Job2_Papers_Test, DwgOutputRenamesThePapersButWritesNoDevice) {
   Fill();
-  setting.Output_Type = 6;
+  setting.Output_Type = gcad_plot::Output_Type::Dwg;
   Assign_Papers(job2, true);
   EXPECT_EQ(Names2().size(), 23u);
   EXPECT_EQ(job2.Frames[1]->Paper_Name, L"KV_A3_Plus_999");
@@ -165,7 +165,7 @@ TEST_F(Job2_Papers_Test, DwgOutputRenamesThePapersButWritesNoDevice) {
 
 TEST_F(Job2_Papers_Test, APaperAskedForLaterRewritesTheDeviceOnlyWhenNew) {
   Fill();
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   Assign_Papers(job2, true);
   G_Device_Files = Device_Files();
   bool is_new = true;

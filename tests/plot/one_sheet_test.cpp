@@ -108,7 +108,7 @@ TEST_F(One_Sheet_Test, FileSheetsSendTheAnswersOfTheirTypeAndSpace) {
   };
   std::filesystem::create_directories(win::To_Host_Path(L"C:\\o"));
   for (const Case& c : cases) {
-    setting.Output_Type = c.type;
+    setting.Output_Type = static_cast<gcad_plot::Output_Type>(c.type);
     G_Sign_Display = 1;
     G_Sign_Hide_Unauthorised = 0;
     EXPECT_TRUE(Plot_One_Sheet(c.layout, L"C:\\o\\a.png", 0, false, L"KV_A3", c.vector_offset, c.raster_scale,
@@ -177,7 +177,7 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
   // A slider position that would give another resolution than each case's.
   G_BPlot_Cfg.Raster_Dpi_Slider = 30;
   for (const Case& c : cases) {
-    setting.Output_Type = c.type;
+    setting.Output_Type = static_cast<gcad_plot::Output_Type>(c.type);
     setting.Margin = c.margin;
     setting.Unequal_Margins = c.per_side;
     setting.Unequal_Margin_Mode = c.shrink;
@@ -191,18 +191,18 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
   Raster_Answers(nullptr, 4200, 2970, scale, offset);
   EXPECT_TRUE(scale.IsEmpty());
 
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   setting.Margin = 10;
   setting.Unequal_Margins = 0;
   EXPECT_EQ(Paper_Offset_Answer(&a3, 4200, 2970), CString(L""));
   G_Host_Year = 2007;
   EXPECT_EQ(Paper_Offset_Answer(&a3, 4200, 2970), CString(L"10,10"));
-  setting.Output_Type = 1;
+  setting.Output_Type = gcad_plot::Output_Type::Dwf;
   EXPECT_EQ(Paper_Offset_Answer(&a3, 4200, 2970), CString(L""));
 }
 
 TEST_F(One_Sheet_Test, TooLongAPathIsReportedAndStillPlotted) {
-  setting.Output_Type = 1;
+  setting.Output_Type = gcad_plot::Output_Type::Dwf;
   for (int length : {255, 256}) {
     const CString path = CString(L"C:\\") + CString(std::wstring(static_cast<std::size_t>(length - 7), L'a')) +
                          CString(L".dwf");
@@ -217,7 +217,7 @@ TEST_F(One_Sheet_Test, TooLongAPathIsReportedAndStillPlotted) {
 }
 
 TEST_F(One_Sheet_Test, ASheetWithoutItsFileFailsOnEveryHostAndSpace) {
-  setting.Output_Type = 1;
+  setting.Output_Type = gcad_plot::Output_Type::Dwf;
   for (const double version : {19.0, 25.0}) {
     G_Host_Version = version;
     EXPECT_FALSE(Plot_One_Sheet(false, L"C:\\no\\such.dwf", 1, true, L"KV_A3", L"", L"", L"")) << version;
@@ -237,7 +237,7 @@ TEST_F(One_Sheet_Test, PdfSheetsAreTurnedByTheOrientationOption) {
       {2, 0, false, "/Rotate 90 "}, {2, 0, true, "/Rotate 0 "},  {0, 0, true, "/Rotate 0 "},
   };
   const wchar_t* path = L"C:\\sheet.pdf";
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   for (const Case& c : cases) {
     const std::string pdf = Make_Pdf();
     std::FILE* file = std::fopen(win::To_Host_Path(path).c_str(), "wb");

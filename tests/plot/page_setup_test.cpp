@@ -89,12 +89,12 @@ class Page_Setup_Test : public ::testing::Test {
 };
 
 TEST_F(Page_Setup_Test, SetsDeviceMediaStyleWindowAndRotationOnTheLayout) {
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   ASSERT_TRUE(Write_Device_Files(papers));
   Page_Setup setup;
   ASSERT_NE(setup.Layout(), nullptr);
   EXPECT_FALSE(setup.Set_Device(L"no such device"));
-  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(0)));
+  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(gcad_plot::Output_Type::Pdf)));
   ASSERT_EQ(setup.Locale_Media().size(), setup.Canonical_Media().size());
   ASSERT_FALSE(setup.Locale_Media().empty());
   EXPECT_EQ(setup.Canonical_Media_Of(L"no such paper"), CString(L"A1"));
@@ -131,7 +131,7 @@ TEST_F(Page_Setup_Test, SetsDeviceMediaStyleWindowAndRotationOnTheLayout) {
   EXPECT_TRUE(setup.Layout()->useStandardScale());
   EXPECT_EQ(setup.Layout()->plotRotation(), GcDbPlotSettings::k0degrees);
   setup.Close_Layout();
-  EXPECT_EQ(Device_Of_Layout(), Make_Pc3_Name(0));
+  EXPECT_EQ(Device_Of_Layout(), Make_Pc3_Name(gcad_plot::Output_Type::Pdf));
 }
 
 // The validator keeps its lists only once their folders have been still for a moment (a change within the same
@@ -213,10 +213,10 @@ TEST_F(Page_Setup_Test, AChangedConfigurationOrPaperDescriptionIsReadAgain) {
   EXPECT_EQ(info.configuration.dpi, 72);
 
   // The batch's paper description gains a paper: the layout's next media list has it.
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   ASSERT_TRUE(Write_Device_Files(papers));
   Page_Setup setup;
-  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(0)));
+  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(gcad_plot::Output_Type::Pdf)));
   const auto has = [&](const wchar_t* paper) {
     return std::find(setup.Canonical_Media().begin(), setup.Canonical_Media().end(), CString(paper)) !=
            setup.Canonical_Media().end();
@@ -228,7 +228,7 @@ TEST_F(Page_Setup_Test, AChangedConfigurationOrPaperDescriptionIsReadAgain) {
   papers.push_back(std::make_unique<MyPaper>(500, 297, false));
   ASSERT_TRUE(Write_Device_Files(papers));
   setup.Refresh_Lists(false);
-  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(0)));
+  ASSERT_TRUE(setup.Set_Device(Make_Pc3_Name(gcad_plot::Output_Type::Pdf)));
   EXPECT_TRUE(has(L"KV_A3_Plus_500"));
 }
 
@@ -268,7 +268,7 @@ TEST_F(Page_Setup_Test, AfterTheBatchTheLayoutHasItsOwnDeviceBackAndTheFilesAreG
   }
   G_Layout_Device.Save_Current();
   const CString own = Device_Of_Layout();
-  for (int type : {0, 3}) {
+  for (gcad_plot::Output_Type type : {gcad_plot::Output_Type::Pdf, gcad_plot::Output_Type::Png}) {
     setting.Output_Type = type;
     ASSERT_TRUE(Write_Device_Files(papers));
     {
@@ -291,7 +291,7 @@ TEST_F(Page_Setup_Test, AfterTheBatchTheLayoutHasItsOwnDeviceBackAndTheFilesAreG
 // The clean-up takes generated files of sessions that no longer run, and unmarked ones an older version left;
 // a file of another name stays.
 TEST_F(Page_Setup_Test, TheCleanUpTakesTheFilesOfSessionsNoLongerRunning) {
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   ASSERT_TRUE(Write_Device_Files(papers));
   const Device_Files files = G_Device_Files;
   const CString left[] = {files.Config_Folder + L"\\Kx_PDF17122959_4000000000.pc3",
@@ -319,10 +319,10 @@ TEST_F(Page_Setup_Test, ASecondBatchKeepsTheUsersDeviceRatherThanTheBatchsOwn) {
   ASSERT_FALSE(own_media.IsEmpty());
 
   // The first batch's dialog is replaced before it gives the device back: the layout has the batch's device.
-  setting.Output_Type = 0;
+  setting.Output_Type = gcad_plot::Output_Type::Pdf;
   ASSERT_TRUE(Write_Device_Files(papers));
-  Set_Layout_Device(Make_Pc3_Name(0));
-  ASSERT_EQ(Device_Of_Layout(), Make_Pc3_Name(0));
+  Set_Layout_Device(Make_Pc3_Name(gcad_plot::Output_Type::Pdf));
+  ASSERT_EQ(Device_Of_Layout(), Make_Pc3_Name(gcad_plot::Output_Type::Pdf));
   G_Layout_Device.Save_Current();
   EXPECT_EQ(G_Layout_Device.Device, own);
   EXPECT_EQ(G_Layout_Device.Media, own_media);

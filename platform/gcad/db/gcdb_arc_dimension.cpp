@@ -7,6 +7,7 @@
 #include "gcad/db/gcdb_dimension_style_values.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/gi/gcgi.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr double kTwoPi = 6.28318530717958647692;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 // The measurement as the dimension shows it: its own text, "<>" standing for the measured value.
 std::wstring Shown_Text(const std::wstring& own, double measurement, int decimals) {

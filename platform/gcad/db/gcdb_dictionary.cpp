@@ -5,6 +5,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/picture_file_search.h"
 #include "win/vfs.h"
@@ -45,7 +46,7 @@ GCDB_DEFINE_MEMBERS(GcDbPlotSettings, GcDbObject, L"PLOTSETTINGS")
 GCDB_DEFINE_MEMBERS(GcDbLayout, GcDbPlotSettings, L"LAYOUT")
 
 namespace {
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 }  // namespace
 
 // ---- dictionaries

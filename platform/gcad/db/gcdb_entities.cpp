@@ -8,7 +8,9 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/ge/gcge_curves.h"
 
 using namespace gcdb_field;
 
@@ -46,10 +48,10 @@ GCDB_DEFINE_MEMBERS(GcDbSpatialFilter, GcDbObject, L"SPATIAL_FILTER")
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 constexpr double kDeg = kPi / 180.0;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 // The entity table followed by the class's own subclasses.
 GcDbFieldTable With_Entity(GcDbFieldTable own) {

@@ -13,6 +13,7 @@
 #include "gcad/db/gcdb_mesh.h"
 #include "gcad/db/gcdb_mline.h"
 #include "gcad/db/gcdb_multileader.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_rays.h"
 #include "gcad/db/gcdb_shape.h"
 #include "gcad/db/gcdb_symtab.h"
@@ -27,7 +28,7 @@ GCDB_DEFINE_MEMBERS(GcDbKeptEntity, GcDbEntity, L"")
 GCDB_DEFINE_MEMBERS(GcDbKeptObject, GcDbObject, L"")
 
 namespace {
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 GcDbObjectId Record_Named(GcDbDatabase* db, GcDbObjectId tableId, const std::wstring& name) {
   auto* t = GcDbSymbolTable::cast(Object_Of(tableId));

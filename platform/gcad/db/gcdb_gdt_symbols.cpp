@@ -1,9 +1,11 @@
 #include "gcad/db/gcdb_gdt_symbols.h"
 
+#include "gcad/ge/gcge_curves.h"
+
 namespace gcdb_gdt {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 
 struct Letter {
   wchar_t letter, symbol;

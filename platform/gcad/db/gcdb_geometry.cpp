@@ -10,14 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gcad/hatch_pattern_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_wide_polyline.h"
 #include "gcad/gi/gcgi.h"
+#include "gcad/hatch_pattern_files.h"
 #include "win/transcript.h"
 
 using gcge::kPi;
@@ -28,7 +29,7 @@ namespace {
 
 constexpr double kDeg = kPi / 180.0;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 GcGeMatrix3d To_World(const GcGeVector3d& n) { return GcGeMatrix3d::planeToWorld(n); }
 GcGeMatrix3d To_Plane(const GcGeVector3d& n) { return GcGeMatrix3d::worldToPlane(n); }

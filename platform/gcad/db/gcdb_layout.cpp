@@ -5,11 +5,12 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 
 namespace {
 GcDbDatabase* g_layout_db = nullptr;
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 GcDbDatabase* Db(GcDbDatabase* db) { return db ? db : g_layout_db; }
 
 GcDbLayout* Layout_Of(GcDbObjectId id) { return GcDbLayout::cast(Object_Of(id)); }

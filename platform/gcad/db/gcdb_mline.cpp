@@ -8,6 +8,7 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_styles.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
@@ -16,12 +17,7 @@ GCDB_DEFINE_MEMBERS(GcDbMline, GcDbEntity, L"MLINE")
 
 namespace {
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
-
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
+using gcad_host::Object_Of;
 
 // The codes of the start point, the normal and the vertices: read and written as one run, in file order.
 const std::vector<int> kGeometryCodes = {10, 20, 30, 210, 220, 230, 11, 21, 31, 12, 22, 32,
@@ -192,7 +188,7 @@ bool GcDbMline::worldDraw(GcGiWorldDraw* wd) const {
     Set_Traits(wd);
     if (colour != 0) traits.setColor(static_cast<Gc::UInt16>(colour));
     GcDbObjectId id;
-    if (Upper(linetype) != L"BYBLOCK" && linetypes && linetypes->getAt(linetype.c_str(), id) == Gcad::eOk)
+    if (gcdbUpper(linetype) != L"BYBLOCK" && linetypes && linetypes->getAt(linetype.c_str(), id) == Gcad::eOk)
       traits.setLineType(id);
   };
   // The outermost elements, which caps, mitres and the fill join.

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "gcad/db/gcdb_text_metrics.h"
+#include "gcad/ge/gcge_curves.h"
 
 namespace gcdb_text {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 // A stack's parts are this share of the text's height; their gap to the bar (or the bar's height) is this share
 // of a part's height, and a diagonal stack's stroke leans over this share of a part's height.
 constexpr double kStackPart = 0.7;

@@ -6,6 +6,7 @@
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_fit_curve.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
 
@@ -13,7 +14,7 @@ GCDB_DEFINE_MEMBERS(GcDbMLeader, GcDbEntity, L"MULTILEADER")
 
 namespace {
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 bool Is_Handle(int code) { return code >= 330 && code <= 369; }
 

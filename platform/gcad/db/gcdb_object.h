@@ -23,6 +23,11 @@ struct GcDbStub {
   static void operator delete(void* memory, std::size_t size) noexcept { gcdb_heap::Give(memory, size); }
 };
 
+namespace gcad_host {
+// The object in the id's slot as it stands, without opening it; null for a null id or an empty slot.
+inline GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+}  // namespace gcad_host
+
 struct GcDbRareParts;
 
 class GcDbObject : public GcRxObject {

@@ -7,6 +7,7 @@
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/gi/gcgi.h"
 #include "gcad/shape_file_search.h"
 #include "gcad/shx_shape_outline.h"
@@ -16,7 +17,7 @@
 GCDB_DEFINE_MEMBERS(GcDbShape, GcDbEntity, L"SHAPE")
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 constexpr double kDeg = kPi / 180;
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_entity.h"
 #include "gcad/db/gcdb_heap.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 
@@ -54,7 +55,7 @@ namespace {
 // An entity this many cells wide is kept in one list of large ones rather than in every cell it covers.
 constexpr long long kLargeCells = 4096;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 bool Finite(double v) { return std::isfinite(v); }
 

@@ -11,12 +11,13 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_styles.h"
 #include "gcad/db/gcdb_symtab.h"
 
 namespace {
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 const wchar_t* const kTableOrder[] = {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
                                       L"BLOCK_RECORD"};

@@ -6,6 +6,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 
 using namespace gcdb_field;
 
@@ -29,7 +30,7 @@ GCDB_DEFINE_MEMBERS(GcDbRegAppTable, GcDbSymbolTable, L"")
 GCDB_DEFINE_MEMBERS(GcDbDimStyleTable, GcDbSymbolTable, L"")
 
 namespace {
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 // A name as names compare: each character upper-cased as gcdbCompareNoCase does, so two names compare equal
 // exactly when their folds are equal.

@@ -5,13 +5,14 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
 
 GCDB_DEFINE_MEMBERS(GcDbTable, GcDbBlockReference, L"ACAD_TABLE")
 
 namespace {
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 }  // namespace
 
 GcDbTable::Grid GcDbTable::Cells() const {

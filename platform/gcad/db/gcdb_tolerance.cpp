@@ -8,6 +8,7 @@
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_gdt_symbols.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/gi/gcgi.h"
@@ -32,7 +33,7 @@ const GcDbFieldTable& GcDbFcf::fieldTable() const { return Fcf_Fields::Table(); 
 
 namespace {
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 bool Starts_No_Case(std::wstring_view text, std::size_t at, std::wstring_view head) {
   if (text.size() - at < head.size()) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gcad/db/gcdb_fields.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/gi/gcgi.h"
 #include "gcad/pdf_pages.h"
 #include "win/code_page.h"
@@ -16,7 +17,7 @@ GCDB_DEFINE_MEMBERS(GcDbPdfReference, GcDbEntity, L"PDFUNDERLAY")
 
 namespace {
 constexpr double kDeg = 3.14159265358979323846 / 180;
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 }  // namespace
 
 struct Pdf_Definition_Fields {

@@ -9,6 +9,7 @@
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
@@ -17,14 +18,9 @@
 namespace gcad_host {
 namespace {
 
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
-
 // The option prompt takes "Name" by its capital or whole (also its local name); nothing else is built.
 bool Is_Name_Option(const std::wstring& answer) {
-  const std::wstring word = Upper(answer[0] == L'_' ? answer.substr(1) : answer);
+  const std::wstring word = gcdbUpper(answer[0] == L'_' ? answer.substr(1) : answer);
   return word == L"N" || word == L"NAME" || word == L"名称";
 }
 
@@ -37,7 +33,7 @@ void Sync_Reference(GcDbObjectId reference_id, const std::vector<const GcDbAttri
   for (const GcDbObjectId& id : reference->Sub_Entities()) {
     GcDbAttribute* attribute = nullptr;
     if (id.isErased() || gcdbOpenObject(attribute, id, GcDb::kForWrite) != Gcad::eOk) continue;
-    values.emplace(Upper(attribute->tag()), attribute->textString());
+    values.emplace(gcdbUpper(attribute->tag()), attribute->textString());
     (void)attribute->erase();
     attribute->close();
   }
@@ -45,7 +41,7 @@ void Sync_Reference(GcDbObjectId reference_id, const std::vector<const GcDbAttri
   for (const GcDbAttributeDefinition* definition : definitions) {
     auto attribute = std::make_unique<GcDbAttribute>();
     if (attribute->setAttributeFromBlock(definition, transform) != Gcad::eOk) continue;
-    const auto kept = values.find(Upper(definition->tag()));
+    const auto kept = values.find(gcdbUpper(definition->tag()));
     if (kept != values.end()) (void)attribute->setTextString(kept->second.c_str());
     GcDbObjectId id;
     if (reference->appendAttribute(id, attribute.get()) != Gcad::eOk) continue;

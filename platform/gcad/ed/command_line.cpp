@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/editor.h"
@@ -34,11 +35,6 @@ std::vector<GcedWatchWinMsgFn> g_watchers;
 int g_command_depth = 0;
 std::uint64_t g_outer_commands = 0;
 bool g_cancelled = false;
-
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
 
 // "_NAME" asks for the global name, "." for the built-in one; both are the same names here.
 GcEdCommand* Lookup(const std::wstring& typed, bool& global) {
@@ -135,7 +131,7 @@ int Deliver_Key_Action(const win::Script_Line& line) {
 }
 
 std::wstring Unknown_Command_Message(const std::wstring& name) {
-  return L"未知命令\"" + Upper(name) + L"\"。按 F1 查看帮助。";
+  return L"未知命令\"" + gcdbUpper(name) + L"\"。按 F1 查看帮助。";
 }
 
 bool Command_Active() { return g_command_depth > 0; }

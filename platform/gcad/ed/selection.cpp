@@ -10,6 +10,7 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
@@ -291,11 +292,6 @@ GcDbObjectIdArray Everything(GcDbDatabase* db, const Selection_Filter& filter) {
   return all;
 }
 
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
-
 }  // namespace
 
 std::size_t Open_Selection_Sets() { return g_sets.size(); }
@@ -308,7 +304,7 @@ int gcedSSGet(const GCHAR* mode, const void* pt1, const void* pt2, const resbuf*
   if (!accepted.Parse(filter) || ss == nullptr) return RTERROR;
   GcDbDatabase* db = gcdbCurDwg();
   if (db == nullptr) return RTERROR;
-  std::wstring m = Upper(mode ? mode : L"");
+  std::wstring m = gcdbUpper(mode ? mode : L"");
   if (!m.empty() && m[0] == L'_') m.erase(0, 1);
 
   if (m == L"X") {

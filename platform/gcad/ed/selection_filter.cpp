@@ -101,12 +101,6 @@ bool Match_One(std::wstring_view text, const std::vector<Token>& tokens, bool ig
   return k == tokens.size();
 }
 
-std::wstring Upper(std::wstring_view text) {
-  std::wstring out(text);
-  for (auto& c : out) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return out;
-}
-
 bool Is_Opener(const std::wstring& op) { return op == L"<OR" || op == L"<AND" || op == L"<NOT" || op == L"<XOR"; }
 
 }  // namespace
@@ -139,7 +133,7 @@ bool Selection_Filter::Parse_Until(const resbuf*& rb, const std::wstring& closer
   while (rb != nullptr) {
     if (rb->restype == -4) {
       // The operator names are matched without case, as "<OR" and "<or" both appear in filters.
-      const std::wstring op = Upper(rb->resval.rstring ? rb->resval.rstring : L"");
+      const std::wstring op = gcdbUpper(rb->resval.rstring ? rb->resval.rstring : L"");
       rb = rb->rbnext;
       if (op == closer && !closer.empty()) return true;
       if (!Is_Opener(op)) return false;

@@ -8,6 +8,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_fields.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/documents.h"
 #include "gcad/ed/sysvars.h"
@@ -30,7 +31,7 @@ View_Extras g_extras;
 
 double Screen_Aspect() { return g_screen.height > 0 && g_screen.width > 0 ? g_screen.width / g_screen.height : 1.0; }
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 // The viewport a drawing shows now: the "*Active" record in model space, else a viewport entity.
 struct Current_Viewport {

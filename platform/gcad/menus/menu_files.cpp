@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "gcad/db/gcdb_groups_rb.h"
 #include "win/code_page.h"
 #include "win/vfs.h"
 
@@ -18,11 +19,6 @@ std::wstring Trim(const std::wstring& text) {
 }
 
 bool Starts_With(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ bool Parse_Menu_File(const std::wstring& text, Menu_Source& out, std::wstring& e
     if (line.empty() || Starts_With(line, L"//")) continue;
     if (Starts_With(line, L"***")) {
       if (popup != nullptr && !titled) return fail(L"the pop-up has no [name]");
-      const std::wstring section = Upper(line);
+      const std::wstring section = gcdbUpper(line);
       popup = nullptr;
       levels.clear();
       if (Starts_With(section, L"***MENUGROUP")) {

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cwctype>
 
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/plot/device_registry.h"
-#include "gcad/plot/number_encoder.h"
 #include "gcad/plot/font_faces.h"
+#include "gcad/plot/number_encoder.h"
 #include "gcad/plot/whole_file.h"
 #include "win/unicode.h"
 
@@ -14,7 +15,7 @@ namespace gcad_plot {
 namespace {
 
 constexpr double kUnitsPerMm = 100;
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 // Font rotations are counted in 65536ths of a turn, width scales in 1024ths.
 constexpr double kRotationSteps = 65536;
 constexpr double kWidthSteps = 1024;

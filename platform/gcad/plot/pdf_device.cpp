@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/font_faces.h"
 #include "gcad/plot/number_encoder.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72 / 25.4;
 constexpr double kThinnestMm = 25.4 / 600;
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 // A thousandth of a point; a text matrix scales whole runs, so it keeps more.
 constexpr int kDecimals = 3;
 constexpr int kMatrixDecimals = 5;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gcad/ge/gcge_curves.h"
+
 namespace gcad_plot {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 // Steps gathered before they are drawn anyway: bounds the memory of a long run in one pen.
 constexpr std::size_t kGatheredSteps = 1 << 16;
 

@@ -4,9 +4,10 @@
 #include <map>
 #include <utility>
 
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/plot/device_registry.h"
-#include "gcad/plot/number_encoder.h"
 #include "gcad/plot/font_faces.h"
+#include "gcad/plot/number_encoder.h"
 #include "gcad/plot/whole_file.h"
 
 namespace gcad_plot {
@@ -17,7 +18,7 @@ constexpr double kUnitsPerMm = 40;
 // The universal exit that opens and closes a job; a PJL command names the language of what it holds.
 constexpr const char* kUniversalExit = "\x1B%-12345X";
 constexpr const char* kEnterHpgl2 = "@PJL ENTER LANGUAGE=HPGL2\r\n";
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 // Glyph curves become lines within one plotter unit.
 constexpr double kGlyphTolerance_Mm = 1 / kUnitsPerMm;
 

@@ -8,6 +8,7 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
@@ -32,7 +33,7 @@ constexpr const wchar_t* kGroup = L"GCAD_PLOT";
 
 bool g_plot_stamp = false;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 void Say(const std::wstring& text) { win::Transcript_Write(text + L"\n"); }
 

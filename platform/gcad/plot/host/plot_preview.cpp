@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
@@ -19,7 +20,7 @@ namespace {
 
 GcPlPlotEngine* g_engine = nullptr;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 
 void Say(const std::wstring& text) { win::Transcript_Write(text + L"\n"); }
 

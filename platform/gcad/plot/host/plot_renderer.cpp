@@ -6,7 +6,9 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
 #include "win/transcript.h"
@@ -15,9 +17,9 @@
 namespace gcad_plot {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using gcge::kPi;
 
-GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
+using gcad_host::Object_Of;
 GcDbObject* Object_Of(GcDbStub* stub) { return stub ? stub->object : nullptr; }
 
 // What of a picture placed as item lies inside the window and the boxes of the clip boundaries, as fractions of

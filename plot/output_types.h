@@ -1,0 +1,16 @@
+// The output types of the plot settings: each type's file extension, folder and device names, in one table.
+#pragma once
+
+#include "gcad/plot/output_type.h"
+
+struct Output_Type_Names {
+  gcad_plot::Output_Type Type;
+  const wchar_t* Extension;   // of the sheets' files, without the dot: "pdf"
+  const wchar_t* Folder;      // the type's folder beside the drawing, which also names its device files: "PDF"
+  const wchar_t* Pmp_Driver;  // the driver its paper description names; empty for DWG, which needs no device
+};
+
+// The type's entry; null for a code of no type.
+const Output_Type_Names* Find_Output_Type(gcad_plot::Output_Type type);
+// Every type plots through a device of the plug-in's own but DWG, whose sheets are drawing extracts.
+bool Has_Plot_Device(gcad_plot::Output_Type type);
