@@ -15,14 +15,11 @@ constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of t
 }  // namespace
 
 Batch_Output_Dialog::Batch_Output_Dialog(UINT template_id, const Dialog_Ids& ids)
-    : CGcUiDialog(template_id, nullptr), Ids(ids) {}
+    : Batch_List_Dialog(template_id, nullptr), Ids(ids) {}
 
 // The entries whose controls differ by dialog (format and margin combos, own buttons) are in the dialogs' maps.
-BEGIN_MESSAGE_MAP(Batch_Output_Dialog, CGcUiDialog)
-  ON_NOTIFY(NM_CLICK, 1164, &Batch_Output_Dialog::On_List_Click)
-  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Batch_Output_Dialog::On_List_Column_Click)
+BEGIN_MESSAGE_MAP(Batch_Output_Dialog, Batch_List_Dialog)
   ON_NOTIFY(NM_RCLICK, 1164, &Batch_Output_Dialog::On_List_Right_Click)
-  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Batch_Output_Dialog::On_List_Item_Changed)
   ON_COMMAND(32786, &Batch_Output_Dialog::On_Statistics_A4)
   ON_COMMAND(32787, &Batch_Output_Dialog::On_Statistics_A3)
   ON_COMMAND(32794, &Batch_Output_Dialog::On_Statistics_A2)

@@ -1,20 +1,18 @@
-// What both batch dialogs to files share: the sheet list with its statistics menu, the owner-drawn buttons and
+// What both batch dialogs to files share: the sheet list's statistics menu, the owner-drawn buttons and
 // progress bar, the plot style, folder, format and margin combos, the folder link and the background swatch, with
 // the handlers behind them.
 #pragma once
 
 #include "core/plot_setting.h"
-#include "dialogs/batch_list.h"
+#include "dialogs/batch_list_dialog.h"
 #include "dialogs/output_options.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "foundations/progress_window.h"
-#include "mfc/gcui_dialogs.h"
 
-class Batch_Output_Dialog : public CGcUiDialog {
+class Batch_Output_Dialog : public Batch_List_Dialog {
  public:
   DWG_PLOT_SETTING Settings;
-  ListCtrl_BatchPlot List;
   int Merge_Pdf = 0;        // check 903
   int Save_As_Block = 0;    // check 916
   int Plot_Signatures = 1;  // the signature check of Dialog_Ids
@@ -67,13 +65,8 @@ class Batch_Output_Dialog : public CGcUiDialog {
   // The settings and the markers; the close box while the loop runs means stop.
   void OnCancel() override;
 
-  // True while the plot loop runs this dialog's sheets.
-  virtual bool Loop_Running() const = 0;
   virtual void Erase_Job_Markers() = 0;
 
-  virtual void On_List_Click(NMHDR* header, LRESULT* result) = 0;
-  virtual void On_List_Column_Click(NMHDR* header, LRESULT* result) = 0;
-  virtual void On_List_Item_Changed(NMHDR* header, LRESULT* result) = 0;
   // The statistics menu, except for DWG.
   void On_List_Right_Click(NMHDR* header, LRESULT* result);
   void On_Statistics_A4() { Count_Papers(1); }

@@ -126,15 +126,7 @@ void Dlg_BPlot1::Fill_List(bool reorder) {
   Auto_Size_Columns(List, this);
 }
 
-void Dlg_BPlot1::On_List_Click(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  if (Plotting) return;
-  const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
-  const int row = item->iItem;
-  const int column = item->iSubItem;
-  if (row < 0 || column < 0 || row >= Row_Count()) return;
-  std::vector<int> rows = List.Click_Rows();
-  if (rows.empty()) rows.push_back(row);
+void Dlg_BPlot1::Click_Cell(int row, int column, const std::vector<int>& rows) {
   const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   switch (column) {
     case kPreview:
@@ -157,32 +149,15 @@ void Dlg_BPlot1::On_List_Click(NMHDR* header, LRESULT* result) {
   }
 }
 
-void Dlg_BPlot1::On_List_Column_Click(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  const auto* view = reinterpret_cast<const NMLISTVIEW*>(header);
-  const int column = view->iSubItem;
-  if (Settings.Output_Type == gcad_plot::Output_Type::Dwg || (column != kPaper && column != kScale) || Row_Count() == 0) return;
-  std::vector<int> rows(Row_Count());
-  for (int row = 0; row < Row_Count(); ++row) rows[row] = row;
-  ReleaseCapture();
+bool Dlg_BPlot1::Column_Acts(int column) const {
+  return Settings.Output_Type != gcad_plot::Output_Type::Dwg && (column == kPaper || column == kScale);
+}
+
+void Dlg_BPlot1::Click_Column(int column, const std::vector<int>& rows) {
   if (column == kPaper)
     Unify_Paper(0, rows);
   else
     Unify_Scale(0, rows);
-  for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void Dlg_BPlot1::On_List_Item_Changed(NMHDR*, LRESULT* result) {
-  *result = 0;
-  {
-    Document_Lock lock;
-    for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row) {
-      const UINT state = List.GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED);
-      const bool selected = (state & LVIS_SELECTED) != 0;
-      Job.Selected[row]->Set_Marker(-1, selected ? 1 : 0);
-    }
-    G_Drawing_Helper.Regen();
-  }
 }
 
 void Dlg_BPlot1::Mark_Duplicate_Names() {

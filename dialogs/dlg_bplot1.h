@@ -37,7 +37,7 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   void Rename_Row(int row);
   void Mark_Duplicate_Names();
   void Preview_Row(int row);
-  int Row_Count() const { return static_cast<int>(Job.Selected.size()); }
+  int Row_Count() const override { return static_cast<int>(Job.Selected.size()); }
 
   // Papers and scales.
   void Recompute_Papers(bool reassign) override;
@@ -67,9 +67,10 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   bool Loop_Running() const override { return Plotting; }
   void Erase_Job_Markers() override { Job.Erase_Markers(); }
 
-  void On_List_Click(NMHDR* header, LRESULT* result) override;
-  void On_List_Column_Click(NMHDR* header, LRESULT* result) override;
-  void On_List_Item_Changed(NMHDR* header, LRESULT* result) override;
+  void Click_Cell(int row, int column, const std::vector<int>& rows) override;
+  bool Column_Acts(int column) const override;
+  void Click_Column(int column, const std::vector<int>& rows) override;
+  void Light_Row_Frame(int row, bool lit) override { Job.Selected[row]->Set_Marker(-1, lit ? 1 : 0); }
   void On_Naming_Sort();
   void On_Scale_Filter();
   void On_Output_Format_Change();

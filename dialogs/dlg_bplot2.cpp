@@ -156,14 +156,7 @@ void Dlg_BPlot2::Show_Row_Paper(int row) {
 
 // Clicks.
 
-void Dlg_BPlot2::On_List_Click(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
-  const int row = item->iItem;
-  const int column = item->iSubItem;
-  if (row < 0 || column < 0 || row >= Row_Count()) return;
-  std::vector<int> rows = List.Click_Rows();
-  if (rows.empty()) rows.push_back(row);
+void Dlg_BPlot2::Click_Cell(int row, int column, const std::vector<int>& rows) {
   const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
   switch (column) {
     case kPreview:
@@ -198,19 +191,14 @@ void Dlg_BPlot2::On_List_Click(NMHDR* header, LRESULT* result) {
   }
 }
 
-void Dlg_BPlot2::On_List_Column_Click(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
+bool Dlg_BPlot2::Column_Acts(int column) const {
   const bool dwg = Settings.Output_Type == gcad_plot::Output_Type::Dwg;
-  const bool acts = column == kDate || (dwg ? column == kDrawingNumber || column == kRevision
-                                            : column >= kPaper && column <= kRevision);
-  if (!acts || Row_Count() == 0) return;
-  std::vector<int> rows(static_cast<std::size_t>(Row_Count()));
-  for (int row = 0; row < Row_Count(); ++row) {
-    rows[static_cast<std::size_t>(row)] = row;
-    List.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
-  }
-  ReleaseCapture();
+  return column == kDate ||
+         (dwg ? column == kDrawingNumber || column == kRevision : column >= kPaper && column <= kRevision);
+}
+
+void Dlg_BPlot2::Click_Column(int column, const std::vector<int>& rows) {
+  for (int row : rows) List.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   switch (column) {
     case kPaper:
       Unify_Paper(0, rows);
@@ -228,17 +216,6 @@ void Dlg_BPlot2::On_List_Column_Click(NMHDR* header, LRESULT* result) {
       Edit_Date(0, rows);
       break;
   }
-  for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void Dlg_BPlot2::On_List_Item_Changed(NMHDR*, LRESULT* result) {
-  *result = 0;
-  Document_Lock lock;
-  for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row) {
-    const bool selected = (List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
-    Job.Frames[static_cast<std::size_t>(row)]->Set_Marker(-1, selected ? 1 : 0);
-  }
-  G_Drawing_Helper.Regen();
 }
 
 // Rows.

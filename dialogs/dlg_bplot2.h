@@ -47,7 +47,7 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   // Filling by the batch command, between the base's Init_Plot_Style and Init_Storage_Path.
   void Fill_List();
 
-  int Row_Count() const { return static_cast<int>(Job.Frames.size()); }
+  int Row_Count() const override { return static_cast<int>(Job.Frames.size()); }
 
   // Rows and their marks.
   void Remove_Rows(int row, bool erase_markers, std::vector<int> rows);
@@ -104,9 +104,13 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   bool Loop_Running() const override { return Progress_State.Running(); }
   void Erase_Job_Markers() override { Job.Erase_Markers(); }
 
-  void On_List_Click(NMHDR* header, LRESULT* result) override;
-  void On_List_Column_Click(NMHDR* header, LRESULT* result) override;
-  void On_List_Item_Changed(NMHDR* header, LRESULT* result) override;
+  void Click_Cell(int row, int column, const std::vector<int>& rows) override;
+  bool Column_Acts(int column) const override;
+  // Every row is selected first, so that the frames the action touches are lit.
+  void Click_Column(int column, const std::vector<int>& rows) override;
+  void Light_Row_Frame(int row, bool lit) override {
+    Job.Frames[static_cast<std::size_t>(row)]->Set_Marker(-1, lit ? 1 : 0);
+  }
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
   // Button 900 and the list menu's file list and catalogue (dlg_bplot2_catalogue.cpp).

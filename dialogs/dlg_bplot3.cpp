@@ -47,17 +47,14 @@ int Find_No_Case(const std::vector<CString>& names, const CString& name) {
 
 }  // namespace
 
-Dlg_BPlot3::Dlg_BPlot3() : CGcUiDialog(kTemplate, nullptr) {}
+Dlg_BPlot3::Dlg_BPlot3() : Batch_List_Dialog(kTemplate, nullptr) {}
 
 Dlg_BPlot3::~Dlg_BPlot3() {
   if (G_Dlg_BPlot3 == this) G_Dlg_BPlot3 = nullptr;
 }
 
-BEGIN_MESSAGE_MAP(Dlg_BPlot3, CGcUiDialog)
-  ON_NOTIFY(NM_CLICK, 1164, &Dlg_BPlot3::On_List_Click)
-  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Dlg_BPlot3::On_List_Column_Click)
+BEGIN_MESSAGE_MAP(Dlg_BPlot3, Batch_List_Dialog)
   ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot3::On_List_Right_Click)
-  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Dlg_BPlot3::On_List_Item_Changed)
   ON_COMMAND(32786, &Dlg_BPlot3::On_Paper_Statistics)
   ON_BN_CLICKED(934, &Dlg_BPlot3::On_Abort)
   ON_BN_CLICKED(958, &Dlg_BPlot3::On_Edit_Plot_Style)
@@ -357,15 +354,7 @@ void Dlg_BPlot3::Preview_Row(int row) {
   ShowWindow(SW_SHOW);
 }
 
-void Dlg_BPlot3::On_List_Click(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  if (Plotting) return;
-  const auto* item = reinterpret_cast<const NMITEMACTIVATE*>(header);
-  const int row = item->iItem;
-  const int column = item->iSubItem;
-  if (row < 0 || column < 0 || row >= Row_Count()) return;
-  std::vector<int> rows = List.Click_Rows();
-  if (rows.empty()) rows.push_back(row);
+void Dlg_BPlot3::Click_Cell(int row, int column, const std::vector<int>& rows) {
   switch (column) {
     case kPreview:
       Preview_Row(row);
@@ -384,29 +373,11 @@ void Dlg_BPlot3::On_List_Click(NMHDR* header, LRESULT* result) {
   }
 }
 
-void Dlg_BPlot3::On_List_Column_Click(NMHDR* header, LRESULT* result) {
-  *result = 0;
-  const auto* view = reinterpret_cast<const NMLISTVIEW*>(header);
-  const int column = view->iSubItem;
-  if (Plotting || (column != kCopies && column != kPaper) || Row_Count() == 0) return;
-  std::vector<int> rows(Row_Count());
-  for (int row = 0; row < Row_Count(); ++row) rows[row] = row;
-  ReleaseCapture();
+void Dlg_BPlot3::Click_Column(int column, const std::vector<int>& rows) {
   if (column == kCopies)
     Unify_Copies(0, rows);
   else
     Unify_Paper(0, rows);
-  for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-void Dlg_BPlot3::On_List_Item_Changed(NMHDR*, LRESULT* result) {
-  *result = 0;
-  Document_Lock lock;
-  for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row) {
-    const UINT state = List.GetItemState(row, LVIS_SELECTED | LVIS_FOCUSED);
-    Job.Selected[row]->Set_Marker(-1, (state & LVIS_SELECTED) != 0 ? 1 : 0);
-  }
-  G_Drawing_Helper.Regen();
 }
 
 void Dlg_BPlot3::On_Printer_Change() {

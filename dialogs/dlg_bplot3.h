@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "core/plot_setting.h"
-#include "dialogs/batch_list.h"
+#include "dialogs/batch_list_dialog.h"
 #include "dialogs/plot_job.h"
 #include "foundations/pic_button.h"
 #include "foundations/plugin_icon.h"
 #include "foundations/progress_window.h"
 #include "frames/infor_store.h"
-#include "mfc/gcui_dialogs.h"
 
-class Dlg_BPlot3 : public CGcUiDialog {
+class Dlg_BPlot3 : public Batch_List_Dialog {
  public:
   static constexpr UINT kTemplate = 830;
   // List columns.
@@ -30,7 +29,6 @@ class Dlg_BPlot3 : public CGcUiDialog {
   DWG_PLOT_SETTING Settings;
   Plot_Job Job;
   Infor_Store Stored_Papers{Job};
-  ListCtrl_BatchPlot List;
   int Output_Mode = 0;      // radios 873/874: 0 paper, 1 PLT files
   int Auto_Rotate = 1;      // check 640
   int Collate = 1;          // check 916
@@ -52,7 +50,7 @@ class Dlg_BPlot3 : public CGcUiDialog {
   void Unify_Paper(int row, const std::vector<int>& rows);
   void Remove_Rows(int row, bool erase_marker, std::vector<int> rows);
   void Preview_Row(int row);
-  int Row_Count() const { return static_cast<int>(Job.Selected.size()); }
+  int Row_Count() const override { return static_cast<int>(Job.Selected.size()); }
   // Every frame's corners, copies and paper into the drawing's PAPER_INFOR.
   void Store_Frame_Copies();
 
@@ -75,10 +73,12 @@ class Dlg_BPlot3 : public CGcUiDialog {
   void OnOK() override;
   void OnCancel() override;
 
-  void On_List_Click(NMHDR* header, LRESULT* result);
-  void On_List_Column_Click(NMHDR* header, LRESULT* result);
+  bool Loop_Running() const override { return Plotting; }
+  void Click_Cell(int row, int column, const std::vector<int>& rows) override;
+  bool Column_Acts(int column) const override { return column == kCopies || column == kPaper; }
+  void Click_Column(int column, const std::vector<int>& rows) override;
+  void Light_Row_Frame(int row, bool lit) override { Job.Selected[row]->Set_Marker(-1, lit ? 1 : 0); }
   void On_List_Right_Click(NMHDR* header, LRESULT* result);
-  void On_List_Item_Changed(NMHDR* header, LRESULT* result);
   void On_Paper_Statistics();
   void On_Filter();
   void On_Sort();

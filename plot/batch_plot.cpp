@@ -67,12 +67,12 @@ bool Batch_Plot_Sheets(Batch_Sheets& sheets, CString& folder) {
   const GcDbObjectId start_space = G_Drawing_Helper.Current_Space_Id();
 
   std::vector<int> failed;
-  std::vector<CString> failed_paths;
+  std::vector<Sheet_Result> failed_sheets;
   // The sheets' titles in list order, for the merge: the job may be gone once the dialog has closed.
   std::vector<CString> titles;
   const auto stop = [&] {
     G_Drawing_Helper.Activate_Layout_Of(start_space);
-    Report_Unplotted_Sheets(failed_paths);
+    Report_Unplotted_Sheets(failed_sheets);
     return false;
   };
   if (!dialog.Owns_Job()) return stop();
@@ -92,7 +92,7 @@ bool Batch_Plot_Sheets(Batch_Sheets& sheets, CString& folder) {
     const Sheet_Result sheet = Plot_File_Sheet(sheets, frame, folder, Run_Sheet_Name(frame.File_Name, i, merging));
     if (!sheet.Written) {
       failed.push_back(i);
-      failed_paths.push_back(sheet.Path);
+      failed_sheets.push_back(sheet);
     }
   }
 

@@ -37,7 +37,14 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
 
   Document_Lock lock;
   Page_Setup setup;
-  (void)setup.Set_Device(Make_Pc3_Name(setting.Output_Type));
+  // Another device would plot the sheet in another form, or on paper: the sheet fails before anything moves.
+  const CString device = Make_Pc3_Name(setting.Output_Type);
+  if (!setup.Set_Device(device)) {
+    CString error;
+    error.Format(L"无法选用打印设备\"%s\"", device.GetString());
+    result.Fail(error);
+    return result;
+  }
   if (setup.Layout() != nullptr) setup.Layout()->setPlotTransparency(G_BPlot_Cfg.Plot_Transparency != 0);
   const CString media = setup.Set_Media(frame.Paper_Name, frame.Upright);
   (void)setup.Set_Style_Table(G_Plot_Style_Index);
@@ -51,10 +58,15 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   if (aside.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
     aside = folder + L"\\~kvold" + extension;
   bool cleared = Delete_One_File(aside);
-  if (cleared && Get_Path_Kind(result.Path) == 1) {
+  if (!cleared) {
+    CString error;
+    error.Format(L"无法删除旧文件\"%s\"", aside.GetString());
+    result.Fail(error);
+  } else if (Get_Path_Kind(result.Path) == 1) {
     // An old file marked read-only is replaced, as it was deleted before.
     Clear_Read_Only(result.Path);
     cleared = MoveFileExW(result.Path, aside, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (!cleared) result.Fail(L"旧文件无法替换，可能处于打开状态");
   }
   setup.Close_Layout();
   if (!cleared) return result;
@@ -71,5 +83,8 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   else if (Get_Path_Kind(aside) == 1)
     (void)MoveFileExW(aside, result.Path, MOVEFILE_REPLACE_EXISTING);
   result.Written = plotted;
+  if (!plotted)
+    result.Fail(result.Path.GetLength() >= kMax_Output_Path ? L"文件名长度（路径+文件名）超过了限值"
+                                                             : L"打印没有写出此文件");
   return result;
 }

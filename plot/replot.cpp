@@ -5,9 +5,9 @@
 #include "foundations/drawing_helper.h"
 #include "mfc/afx_window.h"
 #include "plot/batch_dialog_link.h"
-#include "plot/command_guard.h"
 #include "plot/batch_plot.h"
 #include "plot/batch_sheets.h"
+#include "plot/command_guard.h"
 #include "plot/file_sheet.h"
 #include "plot/pdf_merge.h"
 #include "win/message_box.h"
@@ -27,6 +27,13 @@ struct Parked_Sheet {
   CString Name;  // the file name without its extension
   CString Path;
 };
+
+// A parked sheet the re-plot did not reach: it failed for no reason of its own.
+Sheet_Result Untried(const CString& path) {
+  Sheet_Result sheet;
+  sheet.Path = path;
+  return sheet;
+}
 
 }  // namespace
 
@@ -56,7 +63,7 @@ void Replot_Failed_Sheets(Batch_Sheets& sheets) {
     parked_sheets.push_back({p, name, Sheet_Path(G_Failed_Folder, name, G_Dwg_Plot_Setting->Output_Type)});
   }
 
-  std::vector<CString> unplotted;
+  std::vector<Sheet_Result> unplotted;
   sheets.Prepare_Stamps(false);
   dialog.Begin_Progress(0, static_cast<int>(parked_sheets.size()));
   std::size_t k = 0;
@@ -64,15 +71,15 @@ void Replot_Failed_Sheets(Batch_Sheets& sheets) {
     dialog.Step_Progress();
     if (!dialog.Owns_Job()) break;
     if (parked_sheets[k].Position >= sheets.Count()) {
-      unplotted.push_back(parked_sheets[k].Path);
+      unplotted.push_back(Untried(parked_sheets[k].Path));
       continue;
     }
     const Sheet_Result sheet =
         Plot_File_Sheet(sheets, sheets.Sheet(parked_sheets[k].Position), G_Failed_Folder, parked_sheets[k].Name);
-    if (!sheet.Written) unplotted.push_back(sheet.Path);
+    if (!sheet.Written) unplotted.push_back(sheet);
   }
   const bool finished = k == parked_sheets.size();
-  for (; k < parked_sheets.size(); ++k) unplotted.push_back(parked_sheets[k].Path);
+  for (; k < parked_sheets.size(); ++k) unplotted.push_back(Untried(parked_sheets[k].Path));
   if (finished && dialog.Owns_Job()) {
     dialog.End_Progress();
     dialog.Close_After_Plot();
@@ -94,14 +101,17 @@ void Replot_Failed_Sheets(Plot_Job2& job, Batch_Dialog_Link& dialog) {
   Replot_Failed_Sheets(sheets);
 }
 
-void Report_Unplotted_Sheets(const std::vector<CString>& paths) {
-  if (paths.empty()) return;
+void Report_Unplotted_Sheets(const std::vector<Sheet_Result>& sheets) {
+  if (sheets.empty()) return;
   CString text;
-  text.Format(L"%d 张图纸未能打印，以下文件没有写出：\n", static_cast<int>(paths.size()));
-  for (std::size_t i = 0; i < paths.size() && i < kMost_Paths_Shown; ++i) text += CString(L"\n") + paths[i];
-  if (paths.size() > kMost_Paths_Shown) text += L"\n……";
+  text.Format(L"%d 张图纸未能打印，以下文件没有写出：\n", static_cast<int>(sheets.size()));
+  for (std::size_t i = 0; i < sheets.size() && i < kMost_Paths_Shown; ++i) {
+    text += CString(L"\n") + sheets[i].Path;
+    if (!sheets[i].Error.IsEmpty()) text += CString(L"\n    ") + sheets[i].Error;
+  }
+  if (sheets.size() > kMost_Paths_Shown) text += L"\n……";
   // The run made its folder before the first sheet: missing now, it could not be made.
-  const CString& first = paths.front();
+  const CString& first = sheets.front().Path;
   const int slash = first.ReverseFind(L'\\');
   if (slash > 0 && Get_Path_Kind(first.Left(slash)) != 2) text.AppendFormat(L"\n\n无法创建文件夹\"%s\"。", first.Left(slash).GetString());
   CWnd* main = gdsw_gcadMainWnd();

@@ -10,6 +10,7 @@
 
 class Batch_Dialog_Link;
 class Batch_Sheets;
+struct Sheet_Result;
 class Plot_Job;
 class Plot_Job2;
 
@@ -32,5 +33,6 @@ void Replot_Failed_Sheets(Batch_Sheets& sheets);
 void Replot_Failed_Sheets(Plot_Job& job, Batch_Dialog_Link& dialog);
 void Replot_Failed_Sheets(Plot_Job2& job, Batch_Dialog_Link& dialog);
 
-// One message naming the files that were not written; nothing for an empty list.
-void Report_Unplotted_Sheets(const std::vector<CString>& paths);
+// One message naming the files that were not written, each with its first error when it has one; nothing for an
+// empty list.
+void Report_Unplotted_Sheets(const std::vector<Sheet_Result>& sheets);

@@ -307,6 +307,45 @@ TEST_F(Batch_Plot_Test, ASheetThatFailsAgainIsReported) {
   EXPECT_TRUE(win::Script_At_End());
 }
 
+// A sheet that fails twice is named with what first stood in its way: a layout that does not take the type's
+// device plots nothing (another device would write another form, or print), a name held by a folder gets no file.
+TEST_F(Batch_Plot_Test, TheReportNamesEachFailedSheetsFirstError) {
+  struct Case {
+    const char* what;
+    bool device_gone;
+    const wchar_t* error;
+  };
+  const Case cases[] = {
+      {"device gone", true, nullptr},
+      {"name held by a folder", false, L"打印没有写出此文件"},
+  };
+  Add_Sheets(1);
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(win::To_Host_Path(L"C:\\proj\\PDF"));
+    Write_Devices(0);
+    CString error = c.error != nullptr ? CString(c.error) : CString();
+    if (c.device_gone) {
+      error.Format(L"无法选用打印设备\"%s\"", Make_Pc3_Name(gcad_plot::Output_Type::Pdf).GetString());
+      ASSERT_TRUE(std::filesystem::remove(win::To_Host_Path(G_Device_Files.Config_Path.Str()))) << c.what;
+    } else {
+      ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF\\A-01.pdf")) << c.what;
+    }
+    dialog = Fake_Dialog();
+    CString folder;
+    EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder)) << c.what;
+    EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0}) << c.what;
+    win::Transcript_Clear();
+    Script(L"@answer ok\n");
+    Replot_Failed_Sheets(job, dialog);
+    const std::wstring said = win::Transcript_Text();
+    EXPECT_NE(said.find(L"1 张图纸未能打印，以下文件没有写出：\n\nC:\\proj\\PDF\\A-01.pdf\n    " + error.Str()),
+              std::wstring::npos)
+        << c.what << "\n" << said;
+    EXPECT_EQ(Get_Path_Kind(L"C:\\proj\\PDF\\A-01.pdf"), c.device_gone ? 0 : 2) << c.what;
+    EXPECT_TRUE(win::Script_At_End()) << c.what;
+  }
+}
+
 TEST_F(Batch_Plot_Test, AnOldFileThatCannotBeReplacedIsNeverTakenForTheNewSheet) {
   Add_Sheets(2);
   Write_Devices(0);
