@@ -22,23 +22,17 @@ void Delete_Marked(Frame_List& list) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const auto& f) { return f->Remove; }), list.end());
 }
 
-// Check_Nested of each unmarked frame p of ps with each unmarked frame q of qs other than p, in order, until p
-// is marked. Indexed, only the qs whose box grown by their tolerance holds p's lower corner are tried, in
-// order: Check_Nested leaves every other pair alone (the grown box is the very bound it tests).
-void Check_Pairs(Frame_List& ps, Frame_List& qs, bool indexed) {
-  const auto check = [](Plot_Drawing1& p, Plot_Drawing1& q) {
-    if (&q == &p || q.Remove) return false;
-    Plot_Drawing1::Check_Nested(p, q);
-    return p.Remove;
-  };
-  if (!indexed) {
-    for (auto& p : ps) {
-      if (p->Remove) continue;
-      for (auto& q : qs)
-        if (check(*p, *q)) break;
-    }
-    return;
-  }
+}  // namespace
+
+bool Check_Nested_Pair(Plot_Drawing1& p, Plot_Drawing1& q) {
+  if (&q == &p || q.Remove) return false;
+  Plot_Drawing1::Check_Nested(p, q);
+  return p.Remove;
+}
+
+// Only the qs whose box grown by their tolerance holds p's lower corner are tried, in order: Check_Nested leaves
+// every other pair alone (the grown box is the very bound it tests).
+void Check_Nested_Pairs(Frame_List& ps, Frame_List& qs) {
   std::vector<Box_Tree::Box> boxes;
   boxes.reserve(qs.size());
   for (std::size_t k = 0; k < qs.size(); ++k) {
@@ -59,13 +53,11 @@ void Check_Pairs(Frame_List& ps, Frame_List& qs, bool indexed) {
       for (std::size_t k = 0; k < qs.size(); ++k) near.push_back(k);
     }
     for (const std::size_t k : near)
-      if (check(*p, *qs[k])) break;
+      if (Check_Nested_Pair(*p, *qs[k])) break;
   }
 }
 
-}  // namespace
-
-void Remove_Small_And_Nested(Frame_List& list, bool indexed) {
+void Remove_Small_And_Nested(Frame_List& list, Nested_Pair_Check check) {
   for (auto it = list.begin(); it != list.end();) {
     Plot_Drawing1& f = **it;
     if (f.Tolerance <= 0) {
@@ -78,17 +70,17 @@ void Remove_Small_And_Nested(Frame_List& list, bool indexed) {
     }
     ++it;
   }
-  Remove_Nested_Split(list, 0, indexed);
+  Remove_Nested_Split(list, 0, check);
 }
 
-void Remove_Nested_Pairs(Frame_List& list, bool indexed) {
-  Check_Pairs(list, list, indexed);
+void Remove_Nested_Pairs(Frame_List& list, Nested_Pair_Check check) {
+  check(list, list);
   Delete_Marked(list);
 }
 
-void Remove_Nested_Split(Frame_List& list, int depth, bool indexed) {
+void Remove_Nested_Split(Frame_List& list, int depth, Nested_Pair_Check check) {
   if (list.size() <= kPair_Limit) {
-    Remove_Nested_Pairs(list, indexed);
+    Remove_Nested_Pairs(list, check);
     return;
   }
   const Frame_Split split = Split_Of(list);
@@ -100,14 +92,14 @@ void Remove_Nested_Split(Frame_List& list, int depth, bool indexed) {
   list.clear();
   for (Frame_List* side : {&left, &right}) {
     if (side->size() > kPair_Limit && depth < kSplit_Depth)
-      Remove_Nested_Split(*side, depth + 1, indexed);
+      Remove_Nested_Split(*side, depth + 1, check);
     else
-      Remove_Nested_Pairs(*side, indexed);
+      Remove_Nested_Pairs(*side, check);
   }
-  Remove_Nested_Pairs(middle, indexed);
+  Remove_Nested_Pairs(middle, check);
   for (Frame_List* side : {&left, &right})
     for (auto& f : *side) list.push_back(std::move(f));
-  Check_Pairs(list, middle, indexed);
+  check(list, middle);
   Delete_Marked(list);
   Delete_Marked(middle);
   for (auto& f : middle) list.push_back(std::move(f));
@@ -149,31 +141,6 @@ bool Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::siz
     });
   }
   return any;
-}
-
-void Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::size_t from, bool indexed) {
-  if (indexed) {
-    if (Mark_Frame_Content(frames, candidates, from, Candidate_Corners(candidates)))
-      Compact_Candidates(candidates, from);
-    return;
-  }
-  int count = 0;
-  for (auto& f : frames) {
-    f->Compute_Inner_Box();
-    for (std::size_t k = from; k < candidates.size(); ++k) {
-      Temp_Id& c = *candidates[k];
-      if (!c.Consumed && Inside(*f, c)) {
-        f->Has_Content = true;
-        c.Consumed = true;
-        ++count;
-      }
-    }
-    if (count > 100) {
-      Compact_Candidates(candidates, from);
-      count = 0;
-    }
-  }
-  if (count > 0) Compact_Candidates(candidates, from);
 }
 
 bool Only_Marker_Found(const GcDbObjectIdArray& ids) {

@@ -58,24 +58,27 @@ void Apply_Block_Transforms_2d(const Transform_Stack& stack, GcGePoint2d& point)
 // Rectangles from loose lines.
 void Collect_Loose_Lines(Frame_List& frames, const Candidate_List& a, Segment_List& h, Segment_List& v);
 void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segment_List& h, Segment_List& v);
-// With indexed off, every segment is tested against the frames in order; both drop the same segments and
-// give the same frames has-content.
-void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth, bool indexed = true);
-void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments, bool indexed = true);
+// How the segments of a group are dropped: each into the first frame in order whose inner box holds it, which
+// gets has-content. Drop_Lines_In_Frames looks only at the frames whose inner box holds the segment's start; a
+// test may try every frame instead.
+using Line_Drop = void (*)(const Frame_Refs& frames, Segment_List& segments);
+void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments);
+void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth,
+                            Line_Drop drop = Drop_Lines_In_Frames);
 void Compact_Lines(Segment_List& segments, std::size_t first);
-// With indexed off, every walk and every drop goes through the lists in order and every bottom segment is
-// compared with every later horizontal; both find the same rectangles in the same order.
-void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer, Frame_List& frames,
-                           bool indexed = true);
-void Drop_Lines_In_Found(std::size_t first, Frame_List& found, Segment_List& h, Segment_List& v);
+// The rectangles closed by the horizontal and vertical segments (frames/rectangle_scan.h), through segment trees.
+void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer, Frame_List& frames);
 
 // Removal of tiny, duplicate, nested and empty frames.
-// With indexed off, every frame is compared with every other of its group; both remove the same frames.
-void Remove_Small_And_Nested(Frame_List& list, bool indexed = true);
-void Remove_Nested_Split(Frame_List& list, int depth, bool indexed = true);
-void Remove_Nested_Pairs(Frame_List& list, bool indexed = true);
-// With indexed off, every frame is tested against every candidate from `from` on.
-void Mark_Frame_Content(Frame_List& frames, Candidate_List& candidates, std::size_t from, bool indexed = true);
+// Check_Nested of p with q unless q is p or marked already; true when p is marked.
+bool Check_Nested_Pair(Plot_Drawing1& p, Plot_Drawing1& q);
+// How the removal compares the frames of a group: Check_Nested_Pair of each unmarked p of ps with each q of qs, in
+// order, until p is marked. Check_Nested_Pairs tries only the qs near p; a test may compare every pair instead.
+using Nested_Pair_Check = void (*)(Frame_List& ps, Frame_List& qs);
+void Check_Nested_Pairs(Frame_List& ps, Frame_List& qs);
+void Remove_Small_And_Nested(Frame_List& list, Nested_Pair_Check check = Check_Nested_Pairs);
+void Remove_Nested_Split(Frame_List& list, int depth, Nested_Pair_Check check = Check_Nested_Pairs);
+void Remove_Nested_Pairs(Frame_List& list, Nested_Pair_Check check = Check_Nested_Pairs);
 // The candidates' minimum corners, for the content marks of a whole candidate loop.
 Point_Tree Candidate_Corners(const Candidate_List& candidates);
 // The same marks through the corners of the list as it stood when they were taken: the list must keep its

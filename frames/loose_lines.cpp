@@ -9,25 +9,49 @@
 #include "frames/box_tree.h"
 #include "frames/frame_search.h"
 #include "frames/frame_split.h"
+#include "frames/rectangle_scan.h"
 #include "frames/segment_tree.h"
 #include "gcad/db/gcdb_entities.h"
+
+using rectangle_scan::Delete_Removed;
+using rectangle_scan::Near;
+using rectangle_scan::Raw;
+using rectangle_scan::Raw_Lines;
 
 namespace {
 
 constexpr std::size_t kFrame_Split = 300;
 constexpr std::size_t kSegment_Split = 3000;
-constexpr std::size_t kFound_Flush = 300;
 
 bool Holds(const Plot_Drawing1& f, const Temp_Line& s) {
   return f.Inner_Box_Holds(s.Start.x, s.Start.y, s.End.x, s.End.y);
 }
+
+}  // namespace
+
+namespace rectangle_scan {
 
 void Delete_Removed(Segment_List& list, std::size_t first) {
   auto keep = list.begin() + static_cast<std::ptrdiff_t>(std::min(first, list.size()));
   list.erase(std::remove_if(keep, list.end(), [](const auto& s) { return s->Removed; }), list.end());
 }
 
-}  // namespace
+Raw_Lines Raw(const Segment_List& list) {
+  Raw_Lines raw;
+  raw.reserve(list.size());
+  for (const auto& s : list) raw.push_back(s.get());
+  return raw;
+}
+
+void Sort_Owned(Segment_List& list, int key) {
+  Raw_Lines raw = Raw(list);
+  Sort_Lines_By_Start(raw, 0, static_cast<std::ptrdiff_t>(raw.size()) - 1, key);
+  // The sorted pointers take over ownership in place; nothing between release and reset can fail.
+  for (auto& s : list) (void)s.release();
+  for (std::size_t k = 0; k < raw.size(); ++k) list[k].reset(raw[k]);
+}
+
+}  // namespace rectangle_scan
 
 void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segment_List& h, Segment_List& v) {
   G_Ucs_Context.To_Ucs(p1);
@@ -42,44 +66,32 @@ void Add_Line_Segment(GcDbObjectId entity, GcGePoint3d p1, GcGePoint3d p2, Segme
 
 void Compact_Lines(Segment_List& segments, std::size_t first) { Delete_Removed(segments, first); }
 
-void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments, bool indexed) {
+void Drop_Lines_In_Frames(const Frame_Refs& frames, Segment_List& segments) {
+  // The first frame in order of those whose inner box holds the segment's start, and so perhaps all of it.
+  std::vector<Box_Tree::Box> boxes;
+  boxes.reserve(frames.size());
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const Plot_Drawing1& f = *frames[k];
+    boxes.push_back({f.Inner_Min_X, f.Inner_Min_Y, f.Inner_Max_X, f.Inner_Max_Y, k});
+  }
+  const Box_Tree tree(std::move(boxes));
   bool any = false;
-  const auto drop = [&](Temp_Line& s, Plot_Drawing1& f) {
-    f.Has_Content = true;
-    s.Removed = any = true;
-  };
-  if (indexed) {
-    // The first frame in order of those whose inner box holds the segment's start, and so perhaps all of it.
-    std::vector<Box_Tree::Box> boxes;
-    boxes.reserve(frames.size());
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-      const Plot_Drawing1& f = *frames[k];
-      boxes.push_back({f.Inner_Min_X, f.Inner_Min_Y, f.Inner_Max_X, f.Inner_Max_Y, k});
-    }
-    const Box_Tree tree(std::move(boxes));
-    for (const auto& s : segments) {
-      std::size_t first = frames.size();
-      tree.Each_Holding(s->Start.x, s->Start.y, [&](std::size_t k) {
-        if (k < first && Holds(*frames[k], *s)) first = k;
-      });
-      if (first < frames.size()) drop(*s, *frames[first]);
-    }
-  } else {
-    for (const auto& s : segments) {
-      for (Plot_Drawing1* f : frames) {
-        if (Holds(*f, *s)) {
-          drop(*s, *f);
-          break;
-        }
-      }
+  for (const auto& s : segments) {
+    std::size_t first = frames.size();
+    tree.Each_Holding(s->Start.x, s->Start.y, [&](std::size_t k) {
+      if (k < first && Holds(*frames[k], *s)) first = k;
+    });
+    if (first < frames.size()) {
+      frames[first]->Has_Content = true;
+      s->Removed = any = true;
     }
   }
   if (any) Compact_Lines(segments, 0);
 }
 
-void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth, bool indexed) {
+void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int depth, Line_Drop drop) {
   if (frames.size() <= kFrame_Split || segments.size() <= kSegment_Split) {
-    Drop_Lines_In_Frames(frames, segments, indexed);
+    drop(frames, segments);
     frames.clear();
     return;
   }
@@ -99,13 +111,13 @@ void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int dept
   for (auto* side : {&left_f, &right_f}) {
     Segment_List& s = side == &left_f ? left_s : right_s;
     if (s.size() > kSegment_Split && depth <= 4)
-      Remove_Lines_In_Frames(*side, s, depth + 1, indexed);
+      Remove_Lines_In_Frames(*side, s, depth + 1, drop);
     else
-      Drop_Lines_In_Frames(*side, s, indexed);
+      drop(*side, s);
   }
-  Drop_Lines_In_Frames(mid_f, mid_s, indexed);
-  Drop_Lines_In_Frames(mid_f, left_s, indexed);
-  Drop_Lines_In_Frames(mid_f, right_s, indexed);
+  drop(mid_f, mid_s);
+  drop(mid_f, left_s);
+  drop(mid_f, right_s);
   for (Segment_List* part : {&left_s, &right_s, &mid_s})
     for (auto& s : *part) segments.push_back(std::move(s));
 }
@@ -137,57 +149,11 @@ void Collect_Loose_Lines(Frame_List& frames, const Candidate_List& a, Segment_Li
   Remove_Lines_In_Frames(copy, v, 0);
 }
 
-void Drop_Lines_In_Found(std::size_t first, Frame_List& found, Segment_List& h, Segment_List& v) {
-  for (const auto& f : found) f->Compute_Inner_Box();
-  for (const auto& f : found) {
-    bool removed = false;
-    for (std::size_t k = first; k < h.size(); ++k)
-      if (!h[k]->Removed && Holds(*f, *h[k])) h[k]->Removed = removed = true;
-    for (auto& s : v)
-      if (!s->Removed && Holds(*f, *s)) s->Removed = removed = true;
-    if (removed) f->Has_Content = true;
-  }
-  Delete_Removed(h, first);
-  Delete_Removed(v, 0);
-}
-
 namespace {
 
-using Raw_Lines = std::vector<Temp_Line*>;
+using rectangle_scan::Key;
 
-Raw_Lines Raw(const Segment_List& list) {
-  Raw_Lines raw;
-  raw.reserve(list.size());
-  for (const auto& s : list) raw.push_back(s.get());
-  return raw;
-}
-
-void Sort_Owned(Segment_List& list, int key) {
-  Raw_Lines raw = Raw(list);
-  Sort_Lines_By_Start(raw, 0, static_cast<std::ptrdiff_t>(raw.size()) - 1, key);
-  // The sorted pointers take over ownership in place; nothing between release and reset can fail.
-  for (auto& s : list) (void)s.release();
-  for (std::size_t k = 0; k < raw.size(); ++k) list[k].reset(raw[k]);
-}
-
-bool Near(const GcGePoint2d& a, const GcGePoint2d& b, double t) { return a.distanceTo(b) < t; }
-
-double Key(const Temp_Line* s, int key) { return key == 0 ? s->Start.x : s->Start.y; }
-
-std::ptrdiff_t Size(const Raw_Lines& list) { return static_cast<std::ptrdiff_t>(list.size()); }
-
-// A walk over a list sorted by start x (key 0) or y (key 1): the first segment from `from` on that matches,
-// before a start passes the limit; -1 when none does.
-template <class Match>
-std::ptrdiff_t Walk(const Raw_Lines& list, std::ptrdiff_t from, double limit, int key, Match match) {
-  for (std::ptrdiff_t k = from; k < Size(list); ++k) {
-    if (Key(list[k], key) > limit) return -1;
-    if (match(*list[k])) return k;
-  }
-  return -1;
-}
-
-// The same walk through the tree of the list's end points (built from the list as it stands, so ranks are
+// A walk through the tree of the list's end points (built from the list as it stands, so ranks are
 // places): only the segments with an end near p can match. The walk's start, `from` places past `floor`, is
 // looked for only when some segment is near; a segment from there on is within the walk while its start
 // stays within the limit, the list being sorted.
@@ -273,163 +239,68 @@ bool Drop_Lines_In_Found(std::size_t first, Frame_List& found, Scan_Index& index
   return !v_gone.empty();
 }
 
-}  // namespace
-
-void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer,
-                           Frame_List& frames, bool indexed) {
-  Sort_Owned(h, 1);
-  Progress_Step();
-  Sort_Owned(v, 0);
-  Progress_Step();
-  for (auto& s : v) s->Start_Joined = s->End_Joined = false;
-  Scan_Index index;
-
-  // Horizontals joined at both ends.
-  Raw_Lines vr = Raw(v);
-  if (indexed) index.v.emplace(vr, true);
-  for (auto& hs : h) {
-    const Temp_Line& s = *hs;
-    const double t = (s.End.x - s.Start.x) / 2000;
-    // A walk from the larger of floor and the coarse search's place for the end's x less t.
-    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t floor) -> std::ptrdiff_t {
-      const auto match = [&](Temp_Line& line) {
-        if (Near(line.Start, end, t)) return line.Start_Joined = true;
-        if (Near(line.End, end, t)) return line.End_Joined = true;
-        return false;
-      };
-      const auto from = [&] { return Find_Line_By_X(vr, end.x - t); };
-      return indexed ? Walk(vr, *index.v, end, t, floor, from, end.x + t, 0, match, index.near)
-                     : Walk(vr, std::max(floor, from()), end.x + t, 0, match);
-    };
-    const std::ptrdiff_t k = join(s.Start, 0);
-    if (k < 0 || join(s.End, k + 1) < 0) hs->Removed = true;
+// The rectangle scan's search through the trees (frames/rectangle_scan.h): dropped horizontals stay in their
+// list until the scan ends, forgotten by the tree.
+class Tree_Search {
+ public:
+  void Verticals(const Raw_Lines& vr) { index_.v.emplace(vr, true); }
+  void Horizontals(const Raw_Lines& hr) { index_.h.emplace(hr, true); }
+  template <class From, class Match>
+  std::ptrdiff_t Walk(const Raw_Lines& list, int key, const GcGePoint2d& end, double t, std::ptrdiff_t floor,
+                      From from, double limit, Match match) {
+    return ::Walk(list, key == 0 ? *index_.v : *index_.h, end, t, floor, from, limit, key, match, index_.near);
   }
-  Delete_Removed(h, 0);
+  void Vertical_Dropped(std::size_t i) { index_.v->Forget(i); }
+  void Vertical_Kept(std::size_t i) { index_.v_ranks.push_back(i); }
 
-  // Verticals joined at both ends.
-  Progress_Step();
-  Raw_Lines hr = Raw(h);
-  if (indexed) index.h.emplace(hr, true);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const Temp_Line& s = *v[i];
-    const double t = (s.End.y - s.Start.y) / 2000;
-    const auto join = [&](const GcGePoint2d& end, std::ptrdiff_t floor) -> std::ptrdiff_t {
-      const auto match = [&](const Temp_Line& line) { return Near(line.Start, end, t) || Near(line.End, end, t); };
-      const auto from = [&] { return Find_Line_By_Y(hr, end.y - t); };
-      return indexed ? Walk(hr, *index.h, end, t, floor, from, end.y + t, 1, match, index.near)
-                     : Walk(hr, std::max(floor, from()), end.y + t, 1, match);
-    };
-    std::ptrdiff_t a = 0;
-    bool start = s.Start_Joined, end = s.End_Joined;
-    if (!start) {
-      a = join(s.Start, 0);
-      start = a >= 0;
-      a = start ? a + 1 : 0;
-    }
-    if (start && !end) end = join(s.End, a) >= 0;
-    if (!(start && end)) {
-      v[i]->Removed = true;
-      if (indexed) index.v->Forget(i);
-    } else if (indexed) {
-      index.v_ranks.push_back(i);
-    }
-  }
-  Delete_Removed(v, 0);
-
-  // The scan: every bottom segment with the later horizontals of its width.
-  Progress_Step();
-  Frame_List found;
-  vr = Raw(v);
-  const auto add = [&](const Temp_Line& b, const Temp_Line& t, const Temp_Line& left, const Temp_Line& right) {
-    auto frame = std::make_unique<Plot_Drawing1>();
-    frame->Kind = 1;
-    frame->Entity = b.Entity;
-    frame->Top_Line = t.Entity;
-    frame->Left_Line = left.Entity;
-    frame->Right_Line = right.Entity;
-    frame->Space = space;
-    GcDbExtents box;
-    for (const GcGePoint2d& p : {b.Start, b.End, t.Start, t.End}) box.addPoint(GcGePoint3d(p.x, p.y, 0));
-    if (frame->Set_Up(layer, box, 1.0)) found.push_back(std::move(frame));
-  };
-  const auto partners = [](const Temp_Line& b, const Temp_Line& t, double w) {
-    return std::fabs(t.Start.x - b.Start.x) < w && std::fabs(t.End.x - b.End.x) < w &&
-           std::fabs(t.Start.y - b.Start.y) > w;
-  };
-  for (std::size_t i = 0; i + 1 < h.size(); ++i) {
+  // A top needs a left side starting at B's start and ending at its own start, so only the horizontals starting
+  // near the upper ends of those sides are tried, in their order.
+  template <class Partners, class Add>
+  void Tops(const Segment_List& h, std::size_t i, const Raw_Lines& vr, double w, Partners partners, Add add) {
     const Temp_Line& b = *h[i];
-    // Dropped horizontals stay in the indexed scan's list; each lies after the current one when dropped.
-    if (b.Removed) continue;
-    const double w = (b.End.x - b.Start.x) / 2000;
-    if (indexed) {
-      // A top needs a left side starting at B's start and ending at its own start, so only the horizontals
-      // starting near the upper ends of those sides are tried, in their order.
-      index.Sides(vr, b.Start, w, b.Start.x - w, b.Start.x + w, false, index.lefts);
-      index.rights.clear();
-      if (!index.lefts.empty()) index.Sides(vr, b.End, w, b.End.x - w, b.End.x + w, true, index.rights);
-      index.tops.clear();
-      if (!index.rights.empty()) {
-        for (const std::size_t l : index.lefts) {
-          index.h->Near(index.v->Line(l)->End, w, i + 1, index.h->Size(), true, index.near);
-          index.tops.insert(index.tops.end(), index.near.begin(), index.near.end());
-        }
-        std::sort(index.tops.begin(), index.tops.end());
-        index.tops.erase(std::unique(index.tops.begin(), index.tops.end()), index.tops.end());
+    Scan_Index& index = index_;
+    index.Sides(vr, b.Start, w, b.Start.x - w, b.Start.x + w, false, index.lefts);
+    index.rights.clear();
+    if (!index.lefts.empty()) index.Sides(vr, b.End, w, b.End.x - w, b.End.x + w, true, index.rights);
+    index.tops.clear();
+    if (!index.rights.empty()) {
+      for (const std::size_t l : index.lefts) {
+        index.h->Near(index.v->Line(l)->End, w, i + 1, index.h->Size(), true, index.near);
+        index.tops.insert(index.tops.end(), index.near.begin(), index.near.end());
       }
-      for (const std::size_t j : index.tops) {
-        const Temp_Line& t = *index.h->Line(j);
-        if (!partners(b, t, w)) continue;
-        const auto left = std::find_if(index.lefts.begin(), index.lefts.end(),
-                                       [&](std::size_t r) { return Near(index.v->Line(r)->End, t.Start, w); });
-        if (left == index.lefts.end()) continue;
-        const auto right = std::find_if(index.rights.begin(), index.rights.end(), [&](std::size_t r) {
-          return r > *left && Near(index.v->Line(r)->End, t.End, w);
-        });
-        if (right == index.rights.end()) continue;
-        add(b, t, *index.v->Line(*left), *index.v->Line(*right));
-      }
-    } else {
-      const std::ptrdiff_t l0 = Find_Line_By_X(vr, b.Start.x - w), r0 = Find_Line_By_X(vr, b.End.x - w);
-      for (std::size_t j = i + 1; j < h.size(); ++j) {
-        const Temp_Line& t = *h[j];
-        if (!partners(b, t, w)) continue;
-        std::ptrdiff_t left = -1, right = -1;
-        for (std::ptrdiff_t k = l0; k + 1 < Size(vr); ++k) {
-          if (vr[k]->Start.x > b.Start.x + w) break;
-          if (Near(vr[k]->Start, b.Start, w) && Near(vr[k]->End, t.Start, w)) {
-            left = k;
-            break;
-          }
-        }
-        if (left < 0) continue;
-        for (std::ptrdiff_t k = std::max(left + 1, r0); k < Size(vr); ++k) {
-          if (vr[k]->Start.x > b.End.x + w) break;
-          if (Near(vr[k]->Start, b.End, w) && Near(vr[k]->End, t.End, w)) {
-            right = k;
-            break;
-          }
-        }
-        if (right < 0) continue;
-        add(b, t, *vr[left], *vr[right]);
-      }
+      std::sort(index.tops.begin(), index.tops.end());
+      index.tops.erase(std::unique(index.tops.begin(), index.tops.end()), index.tops.end());
     }
-    if (found.size() >= kFound_Flush) {
-      Progress_Step();
-      Remove_Small_And_Nested(found);
-      if (!indexed) {
-        Drop_Lines_In_Found(i + 1, found, h, v);
-        vr = Raw(v);
-      } else if (Drop_Lines_In_Found(i + 1, found, index)) {
-        index.Compact_Verticals(vr);
-      }
-      frames.insert(frames.begin(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-      found.clear();
+    for (const std::size_t j : index.tops) {
+      const Temp_Line& t = *index.h->Line(j);
+      if (!partners(b, t, w)) continue;
+      const auto left = std::find_if(index.lefts.begin(), index.lefts.end(),
+                                     [&](std::size_t r) { return Near(index.v->Line(r)->End, t.Start, w); });
+      if (left == index.lefts.end()) continue;
+      const auto right = std::find_if(index.rights.begin(), index.rights.end(), [&](std::size_t r) {
+        return r > *left && Near(index.v->Line(r)->End, t.End, w);
+      });
+      if (right == index.rights.end()) continue;
+      add(b, t, *index.v->Line(*left), *index.v->Line(*right));
     }
   }
-  if (!found.empty())
-    frames.insert(frames.begin(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-  if (indexed) {
+
+  void Drop_Found(std::size_t first, Frame_List& found, Segment_List&, Segment_List&, Raw_Lines& vr) {
+    if (Drop_Lines_In_Found(first, found, index_)) index_.Compact_Verticals(vr);
+  }
+  void Finish(Segment_List& h, Segment_List& v) {
     Delete_Removed(h, 0);
     Delete_Removed(v, 0);
   }
+
+ private:
+  Scan_Index index_;
+};
+
+}  // namespace
+
+void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer,
+                           Frame_List& frames) {
+  Tree_Search search;
+  rectangle_scan::Scan_Rectangles(h, v, space, layer, frames, search);
 }

@@ -7,21 +7,23 @@
 
 #include "core/neighbour_services.h"
 #include "core/plot_setting.h"
+#include "dialogs/plot_job.h"
 #include "foundations/drawing_helper.h"
+#include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_markers.h"
 #include "frames/frame_search.h"
 #include "frames/plot_order.h"
+#include "frames/point_tree.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
 #include "support/host_session.h"
-#include "dialogs/plot_job.h"
-#include "foundations/ucs_context.h"
+#include "support/script.h"
 #include "tests/frames/frame_drawing.h"
+#include "tests/frames/plain_frame_search.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
-#include "support/script.h"
 #include <map>
 #include <string>
 
@@ -75,7 +77,10 @@ class Loose_Lines : public ::testing::Test {
     Frame_List frames;
     Segment_List h, v;
     Collect_Loose_Lines(frames, a, h, v);
-    Rectangles_From_Lines(h, v, GcDbObjectId(), GcDbObjectId(), frames, indexed);
+    if (indexed)
+      Rectangles_From_Lines(h, v, GcDbObjectId(), GcDbObjectId(), frames);
+    else
+      frames_test::Plain_Rectangles_From_Lines(h, v, GcDbObjectId(), GcDbObjectId(), frames);
     return frames;
   }
   static void Expect_Same(const Frame_List& plain, const Frame_List& fast, const char* name) {
@@ -265,8 +270,8 @@ TEST(Frame_Cleanup, IndexedContentMarkingMatchesThePlainOne) {
       list->push_back(std::move(c));
     }
   }
-  Mark_Frame_Content(plain_frames, plain, 100, false);
-  Mark_Frame_Content(fast_frames, fast, 100, true);
+  frames_test::Mark_Content_Plain(plain_frames, plain, 100);
+  if (Mark_Frame_Content(fast_frames, fast, 100, Candidate_Corners(fast))) Compact_Candidates(fast, 100);
   ASSERT_EQ(plain.size(), fast.size());
   for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(plain[k]->Min_Corner, fast[k]->Min_Corner);
   for (std::size_t k = 0; k < plain_frames.size(); ++k)
@@ -306,8 +311,8 @@ TEST(Frame_Cleanup, IndexedNestingRemovalMatchesThePairwiseOne) {
   };
   for (const unsigned seed : {5u, 6u}) {
     Frame_List plain = make(seed), fast = make(seed);
-    Remove_Small_And_Nested(plain, false);
-    Remove_Small_And_Nested(fast, true);
+    Remove_Small_And_Nested(plain, frames_test::Check_Every_Pair);
+    Remove_Small_And_Nested(fast);
     ASSERT_EQ(plain.size(), fast.size()) << seed;
     EXPECT_GT(plain.size(), 100u);
     EXPECT_LT(plain.size(), 2000u);
@@ -348,7 +353,10 @@ TEST(Frame_Cleanup, IndexedLineDropMatchesThePlainOne) {
     for (auto& f : frames) f->Has_Content = false;
     Frame_Refs refs;
     for (auto& f : frames) refs.push_back(f.get());
-    Remove_Lines_In_Frames(refs, indexed ? fast : plain, 0, indexed);
+    if (indexed)
+      Remove_Lines_In_Frames(refs, fast, 0);
+    else
+      Remove_Lines_In_Frames(refs, plain, 0, frames_test::Drop_Into_First_Frame);
     std::vector<bool> content;
     for (const auto& f : frames) content.push_back(f->Has_Content);
     if (indexed) {
