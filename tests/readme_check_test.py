@@ -67,6 +67,9 @@ CASES = [
      "docs/a.md:5: names docs/b.md, which does not exist"),
     ("a sample that is gone", lambda r: (r / "samples" / "x.dxf").unlink(),
      "README.md:9: names samples/x.dxf, which does not exist"),
+    ("a README whose markers are gone",
+     lambda r: (r / "README.md").write_text(README.replace("```sh runnable", "```sh"), encoding="utf-8"),
+     "README.md marks no block runnable"),
     ("a docs file the index leaves out", lambda r: (r / "docs" / "c.md").write_text("# c\n", encoding="utf-8"),
      "docs/README.md does not say what c.md answers"),
 ]
