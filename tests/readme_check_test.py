@@ -18,7 +18,8 @@ test -z "$(ls -A ~)"     # HOME starts empty
 mkdir -p ~/work && touch ~/work/out.txt
 ```
 
-The tool is built into build/bin/tool; docs/a.md says more, samples/x.dxf is a drawing.
+The tool is built into build/bin/tool; docs/a.md says more ('docs/a.md, "The b (and c)"'), samples/x.dxf is a
+drawing.
 
 ```
 scripts/never_run    # not marked: not run
@@ -42,7 +43,8 @@ def make_tree(root):
     (root / "samples" / "x.dxf").write_text("0\nEOF\n")
     (root / "README.md").write_text(README, encoding="utf-8")
     (root / "docs" / "README.md").write_text(INDEX, encoding="utf-8")
-    (root / "docs" / "a.md").write_text("# a\n\nRead README.md and samples/x.dxf.\n", encoding="utf-8")
+    (root / "docs" / "a.md").write_text("# a\n\n## The b (and c)\n\nRead README.md and samples/x.dxf.\n",
+                                       encoding="utf-8")
 
 
 def run(root):
@@ -57,14 +59,16 @@ def append(path, text):
 # Each case: what it breaks, the change made to the tree, and a text the failing check must print.
 CASES = [
     ("a runnable block that fails", lambda r: append(r / "README.md", "\n```sh runnable\nfalse\n```\n"),
-     "README.md:15: the block exits 1: false"),
+     "README.md:16: the block exits 1: false"),
     ("a program the build did not make", lambda r: (r / "build-release" / "bin" / "tool").unlink(),
      "README.md:3: the block exits 127: build-release/bin/tool --version"),
     ("a block writing into the repository",
      lambda r: append(r / "docs" / "a.md", "\n```sh runnable\ntouch left_behind.txt\n```\n"),
-     "docs/a.md:5: the block left files in the repository: left_behind.txt"),
+     "docs/a.md:7: the block left files in the repository: left_behind.txt"),
     ("a path that does not exist", lambda r: append(r / "docs" / "a.md", "\nSee docs/b.md.\n"),
-     "docs/a.md:5: names docs/b.md, which does not exist"),
+     "docs/a.md:7: names docs/b.md, which does not exist"),
+    ("a section that is gone", lambda r: append(r / "README.md", '\nAs docs/a.md, "The c", says.\n'),
+     'README.md:16: names the section "The c" of docs/a.md, which has no such heading'),
     ("a sample that is gone", lambda r: (r / "samples" / "x.dxf").unlink(),
      "README.md:9: names samples/x.dxf, which does not exist"),
     ("a README whose markers are gone",
