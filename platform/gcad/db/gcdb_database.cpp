@@ -288,7 +288,7 @@ void GcDbDatabase::Set_Table_Id(const std::wstring& name, GcDbObjectId id) {
 
 GcDbObjectId GcDbDatabase::Table_Id(const std::wstring& name) const {
   for (const auto& t : tables_)
-    if (t.first == name) return t.second;
+    if (gcdbSameShort(t.first, name)) return t.second;
   return GcDbObjectId();
 }
 

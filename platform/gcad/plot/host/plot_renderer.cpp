@@ -7,6 +7,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
 #include "win/transcript.h"
@@ -565,6 +566,9 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
 }
 
 void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
+  // Drawing changes no table: each layer, linetype and text style is looked up once a sheet.
+  GcDbRecord_Memo records;
+  gcdb_text::Style_Font_Memo fonts;
   if (auto* record = GcDbBlockTableRecord::cast(Object_Of(block)); record && record->database()) {
     const double ltscale = record->database()->ltscale();
     global_ltscale_ = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;
