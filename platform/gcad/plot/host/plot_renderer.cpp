@@ -242,6 +242,13 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
     dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
     if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
   }
+  // A solid stroke inside the window and no clip boundary (most of a sheet) goes to the device as it is.
+  if (dashes_ == nullptr && clips_.empty() && Path_Inside(path, clip_)) {
+    if (path.Empty() || Given_Up()) return;
+    ++pieces_;
+    device_.Stroke(path);
+    return;
+  }
   Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
   for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
   // Cutting a path that spans most of the doubles' range must not hand the device a point it cannot draw.
@@ -263,6 +270,7 @@ void Plot_Renderer::Emit_Fill(const Path& path, Fill_Rule rule) {
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
   Path path;
+  path.Reserve(count);
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
   Emit_Stroke(path);
@@ -272,6 +280,7 @@ bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
 bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
   Path path;
+  path.Reserve(count + 1);
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
   path.Close();
