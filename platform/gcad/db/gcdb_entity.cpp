@@ -44,10 +44,13 @@ GcDbObjectId Entity_Record(GcDbDatabase* db, bool linetype, const std::wstring& 
     return Record_Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
   };
   if (t_record_memo == nullptr) return look_up();
+  GcDbRecord_Memo& memo = *t_record_memo;
   const GcDbRecord_Memo::Key key{db, &name, linetype};
-  if (auto it = t_record_memo->found.find(key); it != t_record_memo->found.end()) return it->second;
-  const GcDbObjectId id = look_up();
-  t_record_memo->found.emplace(key, id);
+  if (memo.last[linetype] == key) return memo.last_id[linetype];
+  const auto it = memo.found.find(key);
+  const GcDbObjectId id = it != memo.found.end() ? it->second : memo.found.emplace(key, look_up()).first->second;
+  memo.last[linetype] = key;
+  memo.last_id[linetype] = id;
   return id;
 }
 }  // namespace

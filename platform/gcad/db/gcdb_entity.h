@@ -138,6 +138,9 @@ class GcDbRecord_Memo {
     }
   };
   std::unordered_map<Key, GcDbObjectId, Key_Hash> found;
+  // The last answer of each kind: a plot asks for an entity's layer twice in a row.
+  Key last[2] = {{nullptr, nullptr, false}, {nullptr, nullptr, true}};
+  GcDbObjectId last_id[2];
 
  private:
   GcDbRecord_Memo* outer_;
