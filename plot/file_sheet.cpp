@@ -39,7 +39,7 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   const bool layout = G_Drawing_Helper.In_Paper_Space();
 
   Document_Lock lock;
-  Page_Setup setup;
+  Page_Setup setup{Page_Setup::Device_Next{}};
   (void)setup.Set_Device(Make_Pc3_Name(setting.Output_Type));
   if (setup.Layout() != nullptr) setup.Layout()->setPlotTransparency(G_BPlot_Cfg.Plot_Transparency != 0);
   const CString media = setup.Set_Media(frame.Paper_Name, frame.Upright);
