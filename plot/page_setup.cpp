@@ -95,7 +95,11 @@ long Preview_Buttons(int row, int rows) {
 
 Page_Setup::Page_Setup() : Page_Setup(Active_Layout_Name(true)) {}
 
-Page_Setup::Page_Setup(const CString& layout_name) {
+Page_Setup::Page_Setup(const CString& layout_name) : Page_Setup(layout_name, true) {}
+
+Page_Setup::Page_Setup(Device_Next) : Page_Setup(Active_Layout_Name(true), false) {}
+
+Page_Setup::Page_Setup(const CString& layout_name, bool list_media) {
   layout_manager_ = gcdbLayoutManager();
   if (layout_manager_ != nullptr) {
     GcDbObjectId id = layout_manager_->findLayoutNamed(layout_name.GetString());
@@ -106,7 +110,7 @@ Page_Setup::Page_Setup(const CString& layout_name) {
   if (validator_ != nullptr && layout_ != nullptr) validator_->refreshLists(layout_);
   Refresh_Style_List();
   Read_Device();
-  Refresh_Media_List();
+  if (list_media) Refresh_Media_List();
 }
 
 Page_Setup::~Page_Setup() { Close_Layout(); }

@@ -19,6 +19,9 @@ class Page_Setup {
   Page_Setup();
   // On the layout of that name; the active one when no layout has it.
   explicit Page_Setup(const CString& layout_name);
+  // On the active layout, for a caller that sets the device next: the papers are listed then, not twice.
+  struct Device_Next {};
+  explicit Page_Setup(Device_Next);
   ~Page_Setup();
   Page_Setup(const Page_Setup&) = delete;
   Page_Setup& operator=(const Page_Setup&) = delete;
@@ -75,6 +78,8 @@ class Page_Setup {
   CString media_ = L"KV_A1";
   std::vector<CString> locale_media_;
   std::vector<CString> canonical_media_;
+
+  Page_Setup(const CString& layout_name, bool list_media);
 };
 
 // The layout manager's active layout name, kept in one string shared by all callers.

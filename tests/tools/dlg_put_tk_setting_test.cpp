@@ -145,6 +145,18 @@ TEST_F(Put_TK_Setting, TemplatesAddedRefuseNamesDifferingOnlyInCase) {
   EXPECT_EQ(name.find_first_not_of(L"0123456789", 8), std::wstring::npos);
 }
 
+// A click on the folder label (its centre, 268 19) chooses the frame folder, whose templates the list then shows.
+TEST_F(Put_TK_Setting, AClickOnTheFolderLabelChoosesTheFolder) {
+  Plugin_Resource_Scope resources;
+  Temp_Folder other;
+  test_support::Write_File(other / "xyz.dwg", Template_Text("Kx_TK_BK000000000002"));
+  Dlg_Put_TK_Setting d;
+  Script(L"@lclick 268 19\n@folder " + win::Utf8_To_Wide(other.path()) + L"\n@expect 1164 0 1 xyz\n@click 1\n");
+  EXPECT_EQ(d.DoModal(), IDOK) << win::Wide_To_Utf8(win::Script_Failure());
+  EXPECT_NE(Transcript().find("[选择文件夹 请选择图框文件所在文件夹...]"), std::string::npos) << Transcript();
+  EXPECT_EQ(G_BPlot_Cfg.Template_Folder, Z_Path(other.path()));
+}
+
 TEST_F(Put_TK_Setting, TheFrameTextStyleIsMadeOnceEvenWhileTheExistingOneIsOpen) {
   const GcDbObjectId made = Ensure_Frame_Text_Style();
   ASSERT_FALSE(made.isNull());

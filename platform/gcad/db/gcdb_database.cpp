@@ -10,6 +10,7 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/db/gcdb_text_metrics.h"
 
 namespace {
 GcDbFileCodec* g_codec = nullptr;
@@ -288,7 +289,7 @@ void GcDbDatabase::Set_Table_Id(const std::wstring& name, GcDbObjectId id) {
 
 GcDbObjectId GcDbDatabase::Table_Id(const std::wstring& name) const {
   for (const auto& t : tables_)
-    if (t.first == name) return t.second;
+    if (gcdbSameShort(t.first, name)) return t.second;
   return GcDbObjectId();
 }
 
@@ -453,6 +454,7 @@ Gcad::ErrorStatus GcDbDatabase::updateExt(bool) {
   GcDbExtents all;
   auto* ms = modelSpaceId().stub() ? GcDbBlockTableRecord::cast(modelSpaceId().stub()->object) : nullptr;
   if (ms == nullptr) return Gcad::eInvalidExtents;
+  gcdb_text::Style_Font_Memo fonts;  // measuring changes no style
   for (const auto& id : ms->Entities()) {
     auto* e = GcDbEntity::cast(id.stub()->object);
     GcDbExtents x;

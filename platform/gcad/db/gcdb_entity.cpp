@@ -36,7 +36,28 @@ GcDbObjectId Record_Named(GcDbDatabase* db, GcDbObjectId tableId, const std::wst
   if (db != nullptr && t != nullptr) (void)t->getAt(name.c_str(), id);
   return id;
 }
+
+thread_local GcDbRecord_Memo* t_record_memo = nullptr;
+
+// An entity's layer or linetype record: `name` is the entity's shared copy of the name.
+GcDbObjectId Entity_Record(GcDbDatabase* db, bool linetype, const std::wstring& name) {
+  const auto look_up = [&] {
+    return Record_Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
+  };
+  if (t_record_memo == nullptr) return look_up();
+  GcDbRecord_Memo& memo = *t_record_memo;
+  const GcDbRecord_Memo::Key key{db, &name, linetype};
+  if (memo.last[linetype] == key) return memo.last_id[linetype];
+  const auto it = memo.found.find(key);
+  const GcDbObjectId id = it != memo.found.end() ? it->second : memo.found.emplace(key, look_up()).first->second;
+  memo.last[linetype] = key;
+  memo.last_id[linetype] = id;
+  return id;
+}
 }  // namespace
+
+GcDbRecord_Memo::GcDbRecord_Memo() : outer_(t_record_memo) { t_record_memo = this; }
+GcDbRecord_Memo::~GcDbRecord_Memo() { t_record_memo = outer_; }
 
 // Whether the kept record (read from a file, or a copy's) holds `code` among its groups for the subclass
 // `marker` (or before any marker, as records without markers hold everything).
@@ -144,7 +165,7 @@ void GcDbEntity::dxfOutGroups(int release, GcDbGroups& out) const {
 
 GcDbObjectId GcDbEntity::layerId() const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
-  return db ? Record_Named(db, db->layerTableId(), layer_) : GcDbObjectId();
+  return db ? Entity_Record(db, false, layer_) : GcDbObjectId();
 }
 
 Gcad::ErrorStatus GcDbEntity::setLayer(const GCHAR* name, bool doSubents, bool) {
@@ -217,7 +238,7 @@ Gcad::ErrorStatus GcDbEntity::setColor(const GcCmColor& colour, bool doSubents) 
 
 GcDbObjectId GcDbEntity::linetypeId() const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
-  return db ? Record_Named(db, db->linetypeTableId(), linetype_.empty() ? By_Layer() : linetype_) : GcDbObjectId();
+  return db ? Entity_Record(db, true, linetype_.empty() ? By_Layer() : linetype_) : GcDbObjectId();
 }
 
 Gcad::ErrorStatus GcDbEntity::setLinetype(const GCHAR* name, bool) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace gcad_plot {
 
@@ -63,7 +64,7 @@ std::vector<Placed_Run> Place_Text(const Text_Item& text) {
   font.truetype = text.truetype;
   font.bold = text.bold;
   font.italic = text.italic;
-  const std::vector<gcdb_text::Glyph_Run> runs = gcdb_text::Shape_Text(font, text.text);
+  std::vector<gcdb_text::Glyph_Run> runs = gcdb_text::Shape_Text(font, text.text);
   double width = 0;
   for (const auto& r : runs) width += r.width;
   const double h = text.height_mm;
@@ -72,7 +73,7 @@ std::vector<Placed_Run> Place_Text(const Text_Item& text) {
   const double across = text.advance_mm > 0 && width > 0 ? text.advance_mm / (width * h) : text.width_factor;
   const double c = std::cos(text.rotation), s = std::sin(text.rotation);
   std::vector<Placed_Run> placed;
-  for (const auto& r : runs) {
+  for (auto& r : runs) {
     if (r.face < 0) continue;
     const gcdb_text::Face& face = gcdb_text::Face_Numbered(r.face);
     const double em = r.em * h;
@@ -88,8 +89,8 @@ std::vector<Placed_Run> Place_Text(const Text_Item& text) {
     const double at = r.x * h * across, up = r.rise * h;
     p.x0 = text.position.x + at * c - up * s;
     p.y0 = text.position.y + at * s + up * c;
-    p.glyphs = r.glyphs;
-    p.text = r.text;
+    p.glyphs = std::move(r.glyphs);
+    p.text = std::move(r.text);
     p.x.reserve(r.offsets.size());
     for (double o : r.offsets) p.x.push_back(o / (r.em * r.stretch));
     p.embolden = face.synthetic_bold;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace gcad_plot {
 
@@ -21,43 +23,125 @@ std::string Encode_Number(double value, int decimals) {
   return text;
 }
 
-void Append_Number(std::string& out, double value, int decimals) {
-  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr unsigned long long kPower[] = {1,      10,      100,      1000,      10000,
-                                                  100000, 1000000, 10000000, 100000000, 1000000000};
-  decimals = std::clamp(decimals, 0, 9);
-  const double scaled = value * kScale[decimals];
-  if (!(std::fabs(scaled) < 9e15)) {
-    out += Encode_Number(value, decimals);
-    return;
+namespace {
+
+constexpr char kDigit_Pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+    "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// A whole number's digits; most coordinates of a page are below 10,000 points.
+char* Write_Whole(char* out, unsigned long long whole) {
+  if (whole >= 10000) return std::to_chars(out, out + kNumber_Room, whole).ptr;
+  const auto w = static_cast<unsigned>(whole);
+  if (w < 10) {
+    *out = static_cast<char>('0' + w);
+    return out + 1;
   }
-  const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
-  const long long units = static_cast<long long>(rounded);
-  if (units == 0) {
-    out += '0';
-    return;
+  if (w < 100) {
+    std::memcpy(out, kDigit_Pairs + 2 * w, 2);
+    return out + 2;
   }
-  char buffer[32];
-  char* p = buffer;
-  if (units < 0) *p++ = '-';
-  const unsigned long long magnitude =
-      units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
-  p = std::to_chars(p, buffer + sizeof buffer, magnitude / kPower[decimals]).ptr;
-  unsigned long long fraction = magnitude % kPower[decimals];
-  if (fraction != 0) {
-    int digits = decimals;
+  if (w < 1000) {
+    *out = static_cast<char>('0' + w / 100);
+    std::memcpy(out + 1, kDigit_Pairs + 2 * (w % 100), 2);
+    return out + 3;
+  }
+  std::memcpy(out, kDigit_Pairs + 2 * (w / 100), 2);
+  std::memcpy(out + 2, kDigit_Pairs + 2 * (w % 100), 2);
+  return out + 4;
+}
+
+// ".d", ".dd" or ".ddd" of each thousandth, its trailing zeros dropped: the fraction of nearly every number of a
+// page's content.
+struct Thousandth_Text {
+  char text[4];
+  int length;
+};
+const auto kThousandths = [] {
+  struct {
+    Thousandth_Text of[1000];
+  } table{};
+  for (int f = 1; f < 1000; ++f) {
+    int v = f, digits = 3;
+    while (v % 10 == 0) {
+      v /= 10;
+      --digits;
+    }
+    Thousandth_Text& t = table.of[f];
+    t.text[0] = '.';
+    for (int i = digits; i >= 1; --i) {
+      t.text[i] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
+    t.length = digits + 1;
+  }
+  return table;
+}();
+
+// The digits of units of 10^-D: the whole part, then the fraction without its trailing zeros. D is fixed at
+// compile time, so the splits are multiplications.
+template <int D>
+char* Write_Units(char* out, unsigned long long magnitude) {
+  constexpr unsigned long long kPower = [] {
+    unsigned long long p = 1;
+    for (int i = 0; i < D; ++i) p *= 10;
+    return p;
+  }();
+  const unsigned long long whole = magnitude / kPower;
+  char* p = Write_Whole(out, whole);
+  if constexpr (D > 0) {
+    auto fraction = static_cast<unsigned>(magnitude - whole * kPower);
+    if (fraction == 0) return p;
+    if constexpr (D == 3) {
+      const Thousandth_Text& t = kThousandths.of[fraction];
+      std::memcpy(p, t.text, sizeof t.text);
+      return p + t.length;
+    }
+    int digits = D;
     while (fraction % 10 == 0) {
       fraction /= 10;
       --digits;
     }
-    *p++ = '.';
-    for (int i = digits - 1; i >= 0; --i) {
+    *p = '.';
+    for (int i = digits; i >= 1; --i) {
       p[i] = static_cast<char>('0' + fraction % 10);
       fraction /= 10;
     }
-    p += digits;
+    p += digits + 1;
   }
-  out.append(buffer, p);
+  return p;
+}
+
+template <int... D>
+char* Write_Units(char* out, unsigned long long magnitude, int decimals, std::integer_sequence<int, D...>) {
+  using Writer = char* (*)(char*, unsigned long long);
+  static constexpr Writer kWriters[] = {&Write_Units<D>...};
+  return kWriters[decimals](out, magnitude);
+}
+
+}  // namespace
+
+char* Write_Short_Number(char* out, double value, int decimals) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  decimals = std::clamp(decimals, 0, 9);
+  const double scaled = value * kScale[decimals];
+  if (!(std::fabs(scaled) < 9e15)) return nullptr;
+  const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
+  const long long units = static_cast<long long>(rounded);
+  if (units == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (units < 0) *out++ = '-';
+  const unsigned long long magnitude =
+      units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+  return Write_Units(out, magnitude, decimals, std::make_integer_sequence<int, 10>());
+}
+
+void Append_Number(std::string& out, double value, int decimals) {
+  char buffer[kNumber_Room];
+  if (char* end = Write_Short_Number(buffer, value, decimals)) out.append(buffer, end);
+  else out += Encode_Number(value, decimals);
 }
 
 }  // namespace gcad_plot

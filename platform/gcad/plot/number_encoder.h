@@ -13,4 +13,9 @@ std::string Encode_Number(double value, int decimals);
 // rounded half away from zero; beyond 9e15 units of the last place they go the slow way.
 void Append_Number(std::string& out, double value, int decimals);
 
+// The same form written at `out`, which has room for kNumber_Room characters, and the end of what was written;
+// null, with nothing written, for a value that goes the slow way (Append_Number takes it).
+inline constexpr int kNumber_Room = 24;
+[[nodiscard]] char* Write_Short_Number(char* out, double value, int decimals);
+
 }  // namespace gcad_plot

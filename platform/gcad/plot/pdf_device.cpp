@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
+#include <string_view>
 
 #include "gcad/ge/gcge_curves.h"
 #include "gcad/plot/device_registry.h"
@@ -212,11 +213,30 @@ class Pdf_Device final : public Device {
     }
   }
 
-  void Put_Point(Paper_Point p) {
-    Append_Number(content_, p.x * kPointsPerMm, kDecimals);
-    content_ += ' ';
-    Append_Number(content_, p.y * kPointsPerMm, kDecimals);
-    content_ += ' ';
+  // The point in points, each number followed by a space, then the operator: one append for the lot.
+  void Put_Point(Paper_Point p, std::string_view op = {}) {
+    char text[2 * kNumber_Room + 8];
+    char* end = Write_Short_Number(text, p.x * kPointsPerMm, kDecimals);
+    if (end != nullptr) {
+      *end++ = ' ';
+      end = Write_Short_Number(end, p.y * kPointsPerMm, kDecimals);
+    }
+    if (end == nullptr) {
+      Append_Number(content_, p.x * kPointsPerMm, kDecimals);
+      content_ += ' ';
+      Append_Number(content_, p.y * kPointsPerMm, kDecimals);
+      content_ += ' ';
+      content_ += op;
+      return;
+    }
+    *end++ = ' ';
+    if (op.size() <= 6) {
+      end = std::copy(op.begin(), op.end(), end);
+      content_.append(text, end);
+    } else {
+      content_.append(text, end);
+      content_ += op;
+    }
   }
 
   void Put_Colour(std::uint32_t colour) {
@@ -249,14 +269,12 @@ class Pdf_Device final : public Device {
     for (const Path_Step& s : path.Steps()) {
       switch (s.kind) {
         case Path_Step::Kind::Move:
-          Put_Point(s.to);
-          content_ += "m\n";
+          Put_Point(s.to, "m\n");
           current = true;
           at = s.to;
           break;
         case Path_Step::Kind::Line:
-          Put_Point(s.to);
-          content_ += current ? "l\n" : "m\n";
+          Put_Point(s.to, current ? "l\n" : "m\n");
           current = true;
           at = s.to;
           break;

@@ -1,8 +1,9 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "gcad/plot/pdf_pages.h"
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <new>
@@ -11,6 +12,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "win/unicode.h"
 
@@ -33,20 +36,54 @@ Status Check_Pdf_Page_Form(const std::string& pdf) {
 
 namespace {
 
-// Every stream without a filter deflated by libdeflate at its fastest level: less than half the time of zlib's
-// fastest, for smaller streams. qpdf writes a stream already deflated as it is.
+// ISA-L's level 1, whose stream and working memory are kept for the thread's next file: about half the time of
+// libdeflate's fastest level for streams a few per cent larger.
+class Deflater {
+ public:
+  Deflater() : level_memory_(ISAL_DEF_LVL1_DEFAULT) {}
+
+  // The zlib form of `data` (its header and check sum around the deflated bytes), in `packed`.
+  void Pack(const unsigned char* data, std::size_t size, std::string& packed) {
+    if (size > 0xFFFFFFFFu / 2) throw std::runtime_error("a stream is too large to deflate");
+    // Room for the data stored as it is, which no deflate exceeds by more than its block headers.
+    std::size_t room = size + size / 8 + 1024;
+    for (;;) {
+      packed.resize(room);
+      isal_deflate_stateless_init(&stream_);
+      stream_.level = 1;
+      stream_.level_buf = level_memory_.data();
+      stream_.level_buf_size = static_cast<std::uint32_t>(level_memory_.size());
+      stream_.gzip_flag = IGZIP_ZLIB;
+      stream_.end_of_stream = 1;
+      stream_.flush = NO_FLUSH;
+      stream_.next_in = const_cast<unsigned char*>(data);
+      stream_.avail_in = static_cast<std::uint32_t>(size);
+      stream_.next_out = reinterpret_cast<unsigned char*>(packed.data());
+      stream_.avail_out = static_cast<std::uint32_t>(room);
+      const int status = isal_deflate_stateless(&stream_);
+      if (status == COMP_OK) {
+        packed.resize(stream_.total_out);
+        return;
+      }
+      if (status != STATELESS_OVERFLOW || room > 0xFFFFFFFFu / 2) throw std::runtime_error("a stream could not be deflated");
+      room *= 2;
+    }
+  }
+
+ private:
+  isal_zstream stream_{};
+  std::vector<unsigned char> level_memory_;
+};
+
+// Every stream without a filter deflated before qpdf writes the file: qpdf writes a stream already deflated as
+// it is.
 void Deflate_Streams(QPDF& doc) {
-  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(1), &libdeflate_free_compressor);
-  if (!compressor) throw std::bad_alloc();
+  thread_local Deflater deflater;
   std::string packed;
   for (QPDFObjectHandle& object : doc.getAllObjects()) {
     if (!object.isStream() || object.getDict().hasKey("/Filter")) continue;
     const std::shared_ptr<Buffer> data = object.getRawStreamData();
-    packed.resize(libdeflate_zlib_compress_bound(compressor.get(), data->getSize()));
-    packed.resize(
-        libdeflate_zlib_compress(compressor.get(), data->getBuffer(), data->getSize(), packed.data(), packed.size()));
-    if (packed.empty()) throw std::runtime_error("a stream could not be deflated");
+    deflater.Pack(data->getBuffer(), data->getSize(), packed);
     object.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
   }
 }

@@ -10,7 +10,7 @@ class QPDF;
 
 namespace gcad_plot {
 
-// Writes the document into `pdf`: every stream without a filter deflated (libdeflate's fastest level), dictionary
+// Writes the document into `pdf`: every stream without a filter deflated (ISA-L's fastest level), dictionary
 // keys sorted (which gives the page keys their order); then checks the form (Check_Pdf_Page_Form).
 Status Write_Pdf_Document(QPDF& doc, std::string& pdf);
 

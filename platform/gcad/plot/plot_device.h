@@ -61,6 +61,8 @@ class Path {
   // A polyline segment from the current point to p; bulge is the tangent of a quarter of the included angle.
   Path& Bulge_To(Paper_Point p, double bulge);
   Path& Close();
+  // Room for `steps` more steps, so a path of known length is built without growing.
+  void Reserve(std::size_t steps) { steps_.reserve(steps_.size() + steps); }
   // The figures of another path after this one's, never joined to them: its first step starts a new figure.
   Path& Append(const Path& other);
   void Clear();

@@ -1,13 +1,13 @@
 #include "gcad/plot/png_writer.h"
 
-#include <png.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gcad_plot {
@@ -21,24 +21,36 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-void Put_Pixel(std::uint32_t p, std::uint32_t q, unsigned char* out) {
-  out[0] = static_cast<unsigned char>((p >> 16) - (q >> 16));
-  out[1] = static_cast<unsigned char>((p >> 8) - (q >> 8));
-  out[2] = static_cast<unsigned char>(p - q);
-}
-
 // One row of RGB24 pixels as PNG bytes (filter type first); `above` is the row before it, null for the first.
-// A loop for each filter, which the compiler can keep simple.
-void Filter_Row(const std::uint32_t* row, const std::uint32_t* above, int width, Png_Filter filter,
-                unsigned char* out) {
+// A plain loop for each filter over pointers that alias nothing, which the compiler turns into vector code: this
+// runs over every pixel of a sheet.
+void Filter_Row(const std::uint32_t* __restrict row, const std::uint32_t* __restrict above, int width,
+                Png_Filter filter, unsigned char* __restrict out) {
   *out++ = static_cast<unsigned char>(filter);
+  const auto n = static_cast<std::size_t>(width);
   if (filter == Png_Filter::Sub) {
-    Put_Pixel(row[0], 0, out);
-    for (int x = 1; x < width; ++x) Put_Pixel(row[x], row[x - 1], out + 3 * x);
+    std::uint32_t before = 0;
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint32_t p = row[x];
+      out[3 * x] = static_cast<unsigned char>((p >> 16) - (before >> 16));
+      out[3 * x + 1] = static_cast<unsigned char>((p >> 8) - (before >> 8));
+      out[3 * x + 2] = static_cast<unsigned char>(p - before);
+      before = p;
+    }
   } else if (filter == Png_Filter::Up && above != nullptr) {
-    for (int x = 0; x < width; ++x) Put_Pixel(row[x], above[x], out + 3 * x);
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint32_t p = row[x], q = above[x];
+      out[3 * x] = static_cast<unsigned char>((p >> 16) - (q >> 16));
+      out[3 * x + 1] = static_cast<unsigned char>((p >> 8) - (q >> 8));
+      out[3 * x + 2] = static_cast<unsigned char>(p - q);
+    }
   } else {
-    for (int x = 0; x < width; ++x) Put_Pixel(row[x], 0, out + 3 * x);
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint32_t p = row[x];
+      out[3 * x] = static_cast<unsigned char>(p >> 16);
+      out[3 * x + 1] = static_cast<unsigned char>(p >> 8);
+      out[3 * x + 2] = static_cast<unsigned char>(p);
+    }
   }
 }
 
@@ -76,11 +88,61 @@ Png_Filter Choose_Png_Filter(cairo_surface_t* surface) {
 
 namespace {
 
-void Write_Png_Bytes(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+void Put_U32(std::string& out, std::uint32_t v) {
+  const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                     static_cast<char>(v)};
+  out.append(b, 4);
 }
 
-void Flush_Nothing(png_structp) {}
+// A chunk: its length, its type and data, and the CRC-32 of the two (zlib's).
+void Put_Chunk(std::string& out, const char type[4], const unsigned char* data, std::size_t length) {
+  Put_U32(out, static_cast<std::uint32_t>(length));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  if (length > 0) out.append(reinterpret_cast<const char*>(data), length);
+  const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(out.data() + start), static_cast<uInt>(length + 4));
+  Put_U32(out, static_cast<std::uint32_t>(crc));
+}
+
+// The filtered rows deflated as one zlib stream by ISA-L's fastest level, fed a row at a time: a sheet never
+// lies whole in memory a second time.
+class Row_Deflater {
+ public:
+  Row_Deflater() : stream_(std::make_unique<isal_zstream>()), level_memory_(ISAL_DEF_LVL1_DEFAULT) {
+    isal_deflate_init(stream_.get());
+    stream_->level = 1;
+    stream_->level_buf = level_memory_.data();
+    stream_->level_buf_size = static_cast<std::uint32_t>(level_memory_.size());
+    stream_->gzip_flag = IGZIP_ZLIB;
+    stream_->flush = NO_FLUSH;
+  }
+
+  [[nodiscard]] bool Add(const unsigned char* data, std::size_t size, bool last) {
+    stream_->next_in = const_cast<unsigned char*>(data);
+    stream_->avail_in = static_cast<std::uint32_t>(size);
+    stream_->end_of_stream = last ? 1 : 0;
+    for (;;) {
+      if (packed_.size() - used_ < size / 2 + 4096) packed_.resize(std::max<std::size_t>(2 * packed_.size(), used_ + size + 65536));
+      stream_->next_out = reinterpret_cast<unsigned char*>(packed_.data()) + used_;
+      stream_->avail_out = static_cast<std::uint32_t>(packed_.size() - used_);
+      const std::uint32_t room = stream_->avail_out;
+      if (isal_deflate(stream_.get()) != COMP_OK) return false;
+      used_ += room - stream_->avail_out;
+      if (stream_->avail_in == 0 && (!last || stream_->internal_state.state == ZSTATE_END)) return true;
+    }
+  }
+
+  const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(packed_.data()); }
+  std::size_t Size() const { return used_; }
+
+ private:
+  std::unique_ptr<isal_zstream> stream_;
+  std::vector<unsigned char> level_memory_;
+  std::string packed_;
+  std::size_t used_ = 0;
+};
+
+constexpr std::size_t kMost_Chunk = 1 << 20;  // any IDAT length is valid; fewer chunks, fewer check sums
 
 }  // namespace
 
@@ -91,51 +153,40 @@ bool Encode_Png(cairo_surface_t* surface, double dpi, std::string& bytes) {
     return cairo_surface_write_to_png_stream(surface, &Append, &bytes) == CAIRO_STATUS_SUCCESS;
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
   if (data == nullptr || width < 1 || height < 1) return false;
   const Png_Filter filter = Choose_Png_Filter(surface);
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
+  // zlib's fastest level spent two thirds of a PNG batch compressing; ISA-L's takes a fraction of that.
+  Row_Deflater deflater;
+  std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    Filter_Row(Row_At(data, stride, y), y > 0 ? Row_At(data, stride, y - 1) : nullptr, width, filter, row.data());
+    if (!deflater.Add(row.data(), row.size(), y + 1 == height)) return false;
   }
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = data + static_cast<std::ptrdiff_t>(y) * stride;
-  // libpng reports a failure by jumping back here; nothing above owns what it would leave behind.
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    bytes.clear();
-    return false;
+
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bytes.append(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+  std::string header;
+  Put_U32(header, static_cast<std::uint32_t>(width));
+  Put_U32(header, static_cast<std::uint32_t>(height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits a sample, truecolour, deflate, filters, no interlace
+  Put_Chunk(bytes, "IHDR", reinterpret_cast<const unsigned char*>(header.data()), header.size());
+  if (dpi > 0) {
+    // The resolution in pixels per metre, both ways, so other programs lay the sheet out at its paper's size.
+    const auto per_metre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+    std::string resolution;
+    Put_U32(resolution, per_metre);
+    Put_U32(resolution, per_metre);
+    resolution += '\x01';
+    Put_Chunk(bytes, "pHYs", reinterpret_cast<const unsigned char*>(resolution.data()), resolution.size());
   }
-  png_set_write_fn(png, &bytes, &Write_Png_Bytes, &Flush_Nothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // cairo's writer names a white background for an opaque picture: kept so viewers show the same.
-  png_color_16 white{};
-  white.red = white.green = white.blue = 0xFF;
-  png_set_bKGD(png, info, &white);
-  const auto per_metre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
-  if (dpi > 0) png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
-  // One filter for the sheet, zlib's fastest level and its run-length strategy: a sheet is mostly runs of its
-  // background, which runs of one byte code as well as a search for longer matches would, for a third of the time.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                 filter == Png_Filter::Sub ? PNG_FILTER_SUB : filter == Png_Filter::Up ? PNG_FILTER_UP : PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_compression_buffer_size(png, 1 << 20);
-  png_write_info(png, info);
-  // cairo keeps a pixel as one native 32-bit word, its unused byte highest.
-  if constexpr (std::endian::native == std::endian::little) {
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-  } else {
-    png_set_filler(png, 0, PNG_FILLER_BEFORE);
-  }
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  static constexpr unsigned char kWhite[6] = {0, 0xFF, 0, 0xFF, 0, 0xFF};
+  Put_Chunk(bytes, "bKGD", kWhite, sizeof kWhite);
+  for (std::size_t at = 0; at < deflater.Size(); at += kMost_Chunk)
+    Put_Chunk(bytes, "IDAT", deflater.Data() + at, std::min(kMost_Chunk, deflater.Size() - at));
+  Put_Chunk(bytes, "IEND", nullptr, 0);
   return true;
 }
 

@@ -26,18 +26,6 @@ std::vector<Figure> Figures_Of(const Path& flat) {
 }
 
 // The bounding box of every point a path reaches, arcs by their full circle (enough to skip the cut).
-bool Inside(const Path& path, const Clip_Rect& r) {
-  for (const Path_Step& s : path.Steps()) {
-    if (s.kind == Path_Step::Kind::Arc) {
-      const double rad = std::fabs(s.radius);
-      if (s.centre.x - rad < r.x1 || s.centre.x + rad > r.x2 || s.centre.y - rad < r.y1 || s.centre.y + rad > r.y2)
-        return false;
-    } else if (!r.Contains(s.to)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The points of segment a-b on the line x = X and on the line y = Y. Computed from the slope rather than a
 // parameter: along a segment spanning most of the doubles' range a parameter cannot place a point within a
@@ -114,8 +102,21 @@ Clip_Rect Clip_Rect::Intersect(const Clip_Rect& o) const {
   return {std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2)};
 }
 
+bool Path_Inside(const Path& path, const Clip_Rect& r) {
+  for (const Path_Step& s : path.Steps()) {
+    if (s.kind == Path_Step::Kind::Arc) {
+      const double rad = std::fabs(s.radius);
+      if (s.centre.x - rad < r.x1 || s.centre.x + rad > r.x2 || s.centre.y - rad < r.y1 || s.centre.y + rad > r.y2)
+        return false;
+    } else if (!r.Contains(s.to)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 Path Clip_Stroke(const Path& path, const Clip_Rect& rect, double tolerance_mm) {
-  if (Inside(path, rect)) return path;
+  if (Path_Inside(path, rect)) return path;
   Path out;
   for (Figure& f : Figures_Of(path.Flattened(tolerance_mm))) {
     if (f.closed && !f.points.empty()) f.points.push_back(f.points.front());
@@ -138,7 +139,7 @@ Path Clip_Stroke(const Path& path, const Clip_Rect& rect, double tolerance_mm) {
 }
 
 Path Clip_Fill(const Path& path, const Clip_Rect& r, double tolerance_mm) {
-  if (Inside(path, r)) return path;
+  if (Path_Inside(path, r)) return path;
   Path out;
   for (const Figure& f : Figures_Of(path.Flattened(tolerance_mm))) {
     std::vector<Paper_Point> poly = f.points;

@@ -15,6 +15,9 @@ struct Clip_Rect {
 // Liang-Barsky: the part of segment a-b inside the rectangle, as parameters t0 <= t1; false when none is.
 bool Clip_Segment(Paper_Point a, Paper_Point b, const Clip_Rect& r, double& t0, double& t1);
 
+// Whether every point of the path (every arc's whole circle) lies inside the rectangle.
+bool Path_Inside(const Path& path, const Clip_Rect& rect);
+
 // The path itself when it lies inside; else its pieces inside the rectangle (arcs flattened within
 // tolerance). Strokes come back as open runs, fills as closed figures cut to the rectangle.
 Path Clip_Stroke(const Path& path, const Clip_Rect& rect, double tolerance_mm);

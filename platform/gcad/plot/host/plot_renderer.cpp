@@ -9,6 +9,7 @@
 #include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ge/gcge_curves.h"
+#include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
 #include "win/transcript.h"
@@ -114,6 +115,36 @@ GcDbStub* Plot_Renderer::Effective_Layer() const {
 bool Plot_Renderer::Ready() {
   if (!dirty_) return plotted_;
   dirty_ = false;
+  // Outside references the outcome follows from the traits alone: entities sharing theirs share it.
+  const bool top = blocks_.empty();
+  const Traits_Key key{layer_, colour_, true_colour_ ? static_cast<std::int64_t>(*true_colour_) : -1, lineweight_,
+                       linetype_by_layer_, linetype_by_layer_ ? nullptr : linetype_};
+  if (top) {
+    if (const auto it = resolved_.find(key); it != resolved_.end()) return Take_Resolved(it->second);
+  }
+  const bool ready = Resolve();
+  if (top) {
+    Resolved& r = resolved_[key];
+    r.plotted = plotted_;
+    if (ready) r = {true, resolved_colour_, resolved_true_, resolved_lineweight_, dashes_, linetype_look_, resolved_pen_};
+  }
+  return ready;
+}
+
+bool Plot_Renderer::Take_Resolved(const Resolved& r) {
+  plotted_ = r.plotted;
+  if (!plotted_) return false;
+  resolved_colour_ = r.colour;
+  resolved_true_ = r.true_colour;
+  resolved_lineweight_ = r.lineweight;
+  dashes_ = r.dashes;
+  linetype_look_ = r.linetype;
+  const Pen& current = device_.Current_Pen();
+  if (r.pen.colour != current.colour || r.pen.lineweight_mm != current.lineweight_mm) device_.Set_Pen(r.pen);
+  return true;
+}
+
+bool Plot_Renderer::Resolve() {
   GcDbStub* layer = Effective_Layer();
   const Layer_Look& look = Look_Of(layer);
   plotted_ = look.plotted &&
@@ -152,9 +183,10 @@ bool Plot_Renderer::Ready() {
   entity.colour_index = resolved_colour_;
   entity.true_colour = resolved_true_;
   entity.lineweight_mm = resolved_lineweight_ >= 0 ? resolved_lineweight_ / 100.0 : -1;
-  const Pen pen = Resolve_Pen(settings_.table, entity, settings_.look);
+  resolved_pen_ = Resolve_Pen(settings_.table, entity, settings_.look);
   const Pen& current = device_.Current_Pen();
-  if (pen.colour != current.colour || pen.lineweight_mm != current.lineweight_mm) device_.Set_Pen(pen);
+  if (resolved_pen_.colour != current.colour || resolved_pen_.lineweight_mm != current.lineweight_mm)
+    device_.Set_Pen(resolved_pen_);
   return true;
 }
 
@@ -243,6 +275,13 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
     dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
     if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
   }
+  // A solid stroke inside the window and no clip boundary (most of a sheet) goes to the device as it is.
+  if (dashes_ == nullptr && clips_.empty() && Path_Inside(path, clip_)) {
+    if (path.Empty() || Given_Up()) return;
+    ++pieces_;
+    device_.Stroke(path);
+    return;
+  }
   Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
   for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
   // Cutting a path that spans most of the doubles' range must not hand the device a point it cannot draw.
@@ -264,6 +303,7 @@ void Plot_Renderer::Emit_Fill(const Path& path, Fill_Rule rule) {
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
   Path path;
+  path.Reserve(count);
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
   Emit_Stroke(path);
@@ -273,6 +313,7 @@ bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
 bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
   Path path;
+  path.Reserve(count + 1);
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
   path.Close();
@@ -554,6 +595,7 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   if (paper_ltscale_) dash_unit_ = 1 / s;
   viewport_frozen_.clear();
   for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
+  resolved_.clear();
   const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
                   vc.y + vp->height() / 2 / s};
   for (const GcDbObjectId& id : gcad_host::Index_Of(db->modelSpaceId()).Query(model)) {
@@ -561,12 +603,16 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
     if (Given_Up()) break;
   }
   viewport_frozen_.clear();
+  resolved_.clear();
   paper_ = outer;
   clip_ = outer_clip;
   dash_unit_ = 1.0;
 }
 
 void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
+  // Drawing changes no table: each layer, linetype and text style is looked up once a sheet.
+  GcDbRecord_Memo records;
+  gcdb_text::Style_Font_Memo fonts;
   if (auto* record = GcDbBlockTableRecord::cast(Object_Of(block)); record && record->database()) {
     const double ltscale = record->database()->ltscale();
     global_ltscale_ = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;

@@ -97,6 +97,38 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   GcDbStub* Effective_Layer() const;
   // Resolves the pen when the traits changed; false when the current layer does not plot.
   bool Ready();
+  // The traits at the top level of a sheet (no reference being drawn), and what they resolved to.
+  struct Traits_Key {
+    GcDbStub* layer;
+    int colour;
+    std::int64_t true_colour;  // -1: none
+    int lineweight;
+    bool linetype_by_layer;
+    GcDbStub* linetype;
+    bool operator==(const Traits_Key&) const = default;
+  };
+  struct Traits_Hash {
+    std::size_t operator()(const Traits_Key& k) const {
+      std::size_t h = std::hash<const void*>()(k.layer);
+      for (std::size_t v : {static_cast<std::size_t>(k.colour), static_cast<std::size_t>(k.true_colour),
+                            static_cast<std::size_t>(k.lineweight), static_cast<std::size_t>(k.linetype_by_layer),
+                            std::hash<const void*>()(k.linetype)})
+        h = h * 1099511628211ull ^ v;
+      return h;
+    }
+  };
+  struct Resolved {
+    bool plotted = false;
+    int colour = 7;
+    std::optional<std::uint32_t> true_colour;
+    int lineweight = -3;
+    const std::vector<double>* dashes = nullptr;
+    const Linetype_Look* linetype = nullptr;
+    Pen pen;
+  };
+  bool Take_Resolved(const Resolved& r);
+  // What Ready() does when nothing resolved is known for the traits.
+  bool Resolve();
   Paper_Point To_Paper(const GcGePoint3d& p) const;
   const Linetype_Look& Linetype_Of(GcDbStub* linetype);
   // A picture file decoded once a sheet for each part and size asked of it; a fault is written once a file.
@@ -182,7 +214,9 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   int resolved_colour_ = 7;
   std::optional<std::uint32_t> resolved_true_;
   int resolved_lineweight_ = -3;
+  Pen resolved_pen_;
   std::vector<GcDbStub*> viewport_frozen_;  // layers frozen in the viewport being drawn
+  std::unordered_map<Traits_Key, Resolved, Traits_Hash> resolved_;  // for the frozen layers above
   std::uint64_t drawn_ = 0;
   mutable std::uint64_t visits_ = 0;  // entities and array cells visited, counted where drawing may stop
   std::uint64_t pieces_ = 0;          // paths, texts and pictures given to the device

@@ -137,8 +137,6 @@ struct Found_In_Command {
 }  // namespace
 
 std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstring* why) {
-  const std::wstring wanted = win::To_Lower(Without_Pc3(name));
-  if (wanted.empty()) return nullptr;
   if (name == kNoDevice) {
     static const auto none = [] {
       auto info = std::make_shared<Device_Info>();
@@ -148,15 +146,22 @@ std::shared_ptr<const Device_Info> Device_Of(const std::wstring& name, std::wstr
     }();
     return none;
   }
-  if (!gcad_host::Command_Active()) return Look_Up_Device(name, wanted, why);
+  const auto wanted = [&] { return win::To_Lower(Without_Pc3(name)); };
+  if (!gcad_host::Command_Active()) {
+    const std::wstring lower = wanted();
+    return lower.empty() ? nullptr : Look_Up_Device(name, lower, why);
+  }
+  // Only names that found a device are kept, so a kept one is looked up before its name is folded.
   static std::map<std::wstring, Found_In_Command> found;
   const std::uint64_t command = gcad_host::Outer_Command_Serial(), changes = win::Change_Count();
   const auto it = found.find(name);
   if (it != found.end() && it->second.command == command && it->second.changes == changes &&
       it->second.plotter_folders == Plotter_Folders() && it->second.paper_folders == Paper_Folders())
     return it->second.device;
+  const std::wstring lower = wanted();
+  if (lower.empty()) return nullptr;
   Found_In_Command now{command, changes, Plotter_Folders(), Paper_Folders(), nullptr};
-  now.device = Look_Up_Device(name, wanted, why);
+  now.device = Look_Up_Device(name, lower, why);
   if (!now.device) {
     if (it != found.end()) found.erase(it);
     return nullptr;

@@ -270,5 +270,27 @@ TEST(Plot_Numbers, Encoder_Writes_No_Exponent_And_No_Negative_Zero) {
   }
 }
 
+// Page content writes its numbers through split whole and fraction parts: every decimal count agrees with the
+// plain fixed-notation encoder away from halves, across lengths of the whole part and trailing zeros.
+TEST(Plot_Numbers, Page_Numbers_Match_The_Plain_Encoder) {
+  const long long wholes[] = {0, 7, 42, 999, 1000, 9999, 10000, 123456, 9876543210LL};
+  const long long fractions[] = {0, 1, 10, 100, 5, 50, 120, 999, 1001, 250000, 123456789};
+  for (int decimals = 0; decimals <= 9; ++decimals)
+    for (long long whole : wholes)
+      for (long long fraction : fractions)
+        for (double sign : {1.0, -1.0}) {
+          double scale = 1;
+          for (int i = 0; i < decimals; ++i) scale *= 10;
+          const double value = sign * (static_cast<double>(whole) + static_cast<double>(fraction % 1000000000) / 1e9);
+          if (!(std::fabs(value * scale) < 9e15)) continue;
+          // A value a hair from a half of the last place rounds the same either way; others are skipped.
+          const double scaled = std::fabs(value * scale);
+          if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-3) continue;
+          std::string appended;
+          Append_Number(appended, value, decimals);
+          EXPECT_EQ(appended, Encode_Number(value, decimals)) << value << " to " << decimals;
+        }
+}
+
 }  // namespace
 }  // namespace gcad_plot
