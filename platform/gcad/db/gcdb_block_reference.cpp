@@ -12,15 +12,21 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
 
+using namespace gcdb_field;
 using namespace gcdb_block;
 using namespace gcdb_geometry;
 using gcad_host::Object_Of;
+
+GCDB_DEFINE_MEMBERS(GcDbBlockReference, GcDbEntity, L"INSERT")
+GCDB_DEFINE_MEMBERS(GcDbMInsertBlock, GcDbBlockReference, L"INSERT")
+GCDB_DEFINE_MEMBERS(GcDbSpatialFilter, GcDbObject, L"SPATIAL_FILTER")
 
 namespace {
 
@@ -85,6 +91,89 @@ class Point_Counter : public GcGiWorldDraw, private GcGiWorldGeometry {
 }  // namespace
 
 // ---- block references
+
+const GcDbFieldTable& GcDbBlockReference::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbBlockReference|AcDbMInsertBlock",
+        {Follow_Flag(), Make(2, &GcDbBlockReference::block_), Make(10, &GcDbBlockReference::position_),
+         Make(41, &GcDbBlockReference::sx_, 1.0), Make(42, &GcDbBlockReference::sy_, 1.0),
+         Make(43, &GcDbBlockReference::sz_, 1.0), Make(50, &GcDbBlockReference::rotation_deg_),
+         Make(70, &GcDbBlockReference::columns_, 1.0), Make(71, &GcDbBlockReference::rows_, 1.0),
+         Make(44, &GcDbBlockReference::column_spacing_), Make(45, &GcDbBlockReference::row_spacing_),
+         Make(210, &GcDbBlockReference::normal_)}}});
+  return t;
+}
+const GcDbFieldTable& GcDbMInsertBlock::fieldTable() const { return GcDbBlockReference::fieldTable(); }
+
+GcDbBlockReference::GcDbBlockReference(const GcGePoint3d& position, GcDbObjectId btr) : position_(position) {
+  if (auto* r = GcDbBlockTableRecord::cast(Object_Of(btr))) block_ = r->Name();
+  // Before it is added anywhere, the reference finds its block in the database of the record it was made for.
+  if (!btr.isNull()) Set_Source_Database(btr.database());
+}
+GcDbObjectId GcDbBlockReference::blockTableRecord() const {
+  GcDbDatabase* db = gcdbResolveDatabase(this);
+  return db ? Named(db, db->blockTableId(), block_) : GcDbObjectId();
+}
+Gcad::ErrorStatus GcDbBlockReference::setBlockTableRecord(GcDbObjectId id) {
+  auto* r = GcDbBlockTableRecord::cast(Object_Of(id));
+  if (r == nullptr) return Gcad::eWrongObjectType;
+  assertWriteEnabled();
+  block_ = r->Name();
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbBlockReference::setScaleFactors(const GcGeVector3d& s) {
+  if (s.x == 0 || s.y == 0 || s.z == 0) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  sx_ = s.x;
+  sy_ = s.y;
+  sz_ = s.z;
+  return Gcad::eOk;
+}
+double GcDbBlockReference::rotation() const { return rotation_deg_ * kDeg; }
+Gcad::ErrorStatus GcDbBlockReference::setRotation(double r) {
+  assertWriteEnabled();
+  rotation_deg_ = r / kDeg;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbBlockReference::appendAttribute(GcDbObjectId& id, GcDbAttribute* attribute) {
+  if (attribute == nullptr || database() != nullptr) return Append_Sub(id, attribute);
+  // A reference in no database holds its attributes until it is added to one; they have no id before.
+  if (attribute->database() != nullptr) return Gcad::eAlreadyInDb;
+  id = GcDbObjectId();
+  held_attributes_.emplace_back(attribute);
+  return Gcad::eOk;
+}
+
+void GcDbBlockReference::Add_Held_Attributes() {
+  std::vector<std::unique_ptr<GcDbAttribute>> held = std::move(held_attributes_);
+  held_attributes_.clear();
+  for (auto& attribute : held) {
+    GcDbObjectId id;
+    if (Append_Sub(id, attribute.get()) != Gcad::eOk) continue;
+    attribute.release()->close();
+  }
+}
+GcDbObjectId GcDbBlockReference::Dynamic_Block_Record() const {
+  const GcDbObjectId own = blockTableRecord();
+  auto* r = GcDbBlockTableRecord::cast(Object_Of(own));
+  if (r == nullptr) return own;
+  const GcDbObjectId def = r->Dynamic_Definition();
+  return def.isNull() || Object_Of(def) == nullptr ? own : def;
+}
+bool GcDbBlockReference::Is_Dynamic() const { return Dynamic_Block_Record() != blockTableRecord(); }
+
+bool GcDbBlockReference::Spatial_Clip(std::vector<GcGePoint2d>& boundary, bool& enabled) const {
+  auto* xdict = GcDbDictionary::cast(Object_Of(extensionDictionary()));
+  GcDbObjectId filterDict, spatial;
+  if (xdict == nullptr || xdict->getAt(L"ACAD_FILTER", filterDict) != Gcad::eOk) return false;
+  auto* fd = GcDbDictionary::cast(Object_Of(filterDict));
+  if (fd == nullptr || fd->getAt(L"SPATIAL", spatial) != Gcad::eOk) return false;
+  auto* f = GcDbSpatialFilter::cast(Object_Of(spatial));
+  if (f == nullptr) return false;
+  boundary = f->Boundary();
+  enabled = f->isEnabled();
+  return true;
+}
 
 GcGeMatrix3d GcDbBlockReference::blockTransform() const {
   GcGePoint3d base;
@@ -353,6 +442,37 @@ bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
 }
 
 // ---- spatial filters
+
+const GcDbFieldTable& GcDbSpatialFilter::fieldTable() const {
+  static const GcDbFieldTable t = {
+      {L"AcDbFilter", {}},
+      {L"AcDbSpatialFilter",
+       {List({70, 10, 20},
+             [](GcDbObject* o, const GcDbGroupList& g) {
+               auto& p = static_cast<GcDbSpatialFilter*>(o)->points_;
+               for (const auto& x : g) {
+                 if (x.code == 10) p.emplace_back(x.asReal(), 0);
+                 else if (x.code == 20 && !p.empty()) p.back().y = x.asReal();
+               }
+             },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               const auto& p = static_cast<const GcDbSpatialFilter*>(o)->points_;
+               out.push_back(GcDbGroup::Int(70, static_cast<std::int64_t>(p.size())));
+               for (const auto& q : p) {
+                 out.push_back(GcDbGroup::Real(10, q.x));
+                 out.push_back(GcDbGroup::Real(20, q.y));
+               }
+             }),
+        Make(210, &GcDbSpatialFilter::normal_), Make(11, &GcDbSpatialFilter::origin_),
+        Make(71, &GcDbSpatialFilter::enabled_, 1.0)}}};
+  return t;
+}
+Gcad::ErrorStatus GcDbSpatialFilter::Set_Boundary(std::vector<GcGePoint2d> points, bool enabled) {
+  assertWriteEnabled();
+  points_ = std::move(points);
+  enabled_ = enabled ? 1 : 0;
+  return Gcad::eOk;
+}
 
 void GcDbSpatialFilter::queryBounds(GcDbExtents& bounds, const GcGeMatrix3d& blockTransform) const {
   bounds = GcDbExtents();

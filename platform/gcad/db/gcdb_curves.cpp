@@ -4,14 +4,57 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/ge/gcge_curves.h"
 #include "gcad/gi/gcgi.h"
 
+using namespace gcdb_field;
 using namespace gcdb_geometry;
 using gcge::kPi;
 using gcge::kTwoPi;
+
+GCDB_DEFINE_MEMBERS(GcDbCurve, GcDbEntity, L"")
+GCDB_DEFINE_MEMBERS(GcDbLine, GcDbCurve, L"LINE")
+GCDB_DEFINE_MEMBERS(GcDbCircle, GcDbCurve, L"CIRCLE")
+GCDB_DEFINE_MEMBERS(GcDbArc, GcDbCircle, L"ARC")
+GCDB_DEFINE_MEMBERS(GcDbEllipse, GcDbCurve, L"ELLIPSE")
+GCDB_DEFINE_MEMBERS(GcDbSpline, GcDbCurve, L"SPLINE")
+GCDB_DEFINE_MEMBERS(GcDbPoint, GcDbEntity, L"POINT")
+
+namespace {
+
+GcDbField Points_Of(int code, std::vector<GcGePoint3d> GcDbSpline::*member) {
+  return List({code, code + 10, code + 20},
+              [member, code](GcDbObject* o, const GcDbGroupList& g) {
+                auto& v = static_cast<GcDbSpline*>(o)->*member;
+                for (const auto& x : g) {
+                  if (x.code == code) v.emplace_back(x.asReal(), 0, 0);
+                  else if (!v.empty() && x.code == code + 10) v.back().y = x.asReal();
+                  else if (!v.empty() && x.code == code + 20) v.back().z = x.asReal();
+                }
+              },
+              [member, code](const GcDbObject* o, GcDbGroups& out) {
+                for (const auto& p : static_cast<const GcDbSpline*>(o)->*member) {
+                  out.push_back(GcDbGroup::Real(code, p.x));
+                  out.push_back(GcDbGroup::Real(code + 10, p.y));
+                  out.push_back(GcDbGroup::Real(code + 20, p.z));
+                }
+              });
+}
+
+GcDbField Reals_Of(int code, std::vector<double> GcDbSpline::*member) {
+  return List({code},
+              [member](GcDbObject* o, const GcDbGroupList& g) {
+                for (const auto& x : g) (static_cast<GcDbSpline*>(o)->*member).push_back(x.asReal());
+              },
+              [member, code](const GcDbObject* o, GcDbGroups& out) {
+                for (double v : static_cast<const GcDbSpline*>(o)->*member) out.push_back(GcDbGroup::Real(code, v));
+              });
+}
+
+}  // namespace
 
 // ---- curve
 
@@ -32,6 +75,13 @@ Gcad::ErrorStatus GcDbCurve::Length(double& length) const {
 }
 
 // ---- line
+
+const GcDbFieldTable& GcDbLine::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity({{L"AcDbLine",
+                                                {GcDbEntity::Thickness_Field(L"AcDbLine"), Make(10, &GcDbLine::start_),
+                                                 Make(11, &GcDbLine::end_), GcDbEntity::Normal_Field(L"AcDbLine")}}});
+  return t;
+}
 
 Gcad::ErrorStatus GcDbLine::getGeomExtents(GcDbExtents& e) const {
   e = GcDbExtents(start_, end_);
@@ -69,6 +119,40 @@ bool GcDbLine::worldDraw(GcGiWorldDraw* wd) const {
 }
 
 // ---- circle and arc
+
+const GcDbFieldTable& GcDbCircle::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity({{L"AcDbCircle",
+                                                {Make(39, &GcDbCircle::thickness_), Make(10, &GcDbCircle::center_),
+                                                 Make(40, &GcDbCircle::radius_), Make(210, &GcDbCircle::normal_)}}});
+  return t;
+}
+
+GcDbArc::GcDbArc(const GcGePoint3d& c, double r, double start, double end) {
+  center_ = c;
+  radius_ = r;
+  start_deg_ = start / kDeg;
+  end_deg_ = end / kDeg;
+}
+double GcDbArc::startAngle() const { return start_deg_ * kDeg; }
+double GcDbArc::endAngle() const { return end_deg_ * kDeg; }
+Gcad::ErrorStatus GcDbArc::setStartAngle(double r) {
+  assertWriteEnabled();
+  start_deg_ = r / kDeg;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbArc::setEndAngle(double r) {
+  assertWriteEnabled();
+  end_deg_ = r / kDeg;
+  return Gcad::eOk;
+}
+const GcDbFieldTable& GcDbArc::fieldTable() const {
+  static const GcDbFieldTable t = [] {
+    GcDbFieldTable c = GcDbCircle().GcDbCircle::fieldTable();
+    c.push_back({L"AcDbArc", {Make(50, &GcDbArc::start_deg_), Make(51, &GcDbArc::end_deg_)}});
+    return c;
+  }();
+  return t;
+}
 
 GcGePoint3d GcDbCircle::World_Center() const { return To_World(normal_) * center_; }
 
@@ -170,6 +254,19 @@ bool GcDbArc::worldDraw(GcGiWorldDraw* wd) const {
 
 // ---- ellipse (world coordinates)
 
+const GcDbFieldTable& GcDbEllipse::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbEllipse",
+        {Make(10, &GcDbEllipse::center_), Make(11, &GcDbEllipse::major_), Make(210, &GcDbEllipse::normal_),
+         Make(40, &GcDbEllipse::ratio_, 1.0), Make(41, &GcDbEllipse::start_), Make(42, &GcDbEllipse::end_, 2 * kPi)}}});
+  return t;
+}
+GcGePoint3d GcDbEllipse::Point_At(double p) const {
+  const GcGeVector3d minor = normal_.normal().crossProduct(major_) * ratio_;
+  return center_ + major_ * std::cos(p) + minor * std::sin(p);
+}
+bool GcDbEllipse::isClosed() const { return std::fabs(end_ - start_ - 2 * kPi) < 1e-9; }
+
 namespace {
 double Ellipse_Sweep(double a, double b) {
   const double s = b - a;
@@ -224,6 +321,28 @@ bool GcDbEllipse::worldDraw(GcGiWorldDraw* wd) const {
 }
 
 // ---- spline
+
+const GcDbFieldTable& GcDbSpline::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbSpline",
+        {Make(70, &GcDbSpline::flags_), Make(71, &GcDbSpline::degree_, 3.0),
+         Count_Of(72, [](const GcDbObject* o) { return static_cast<const GcDbSpline*>(o)->knots_.size(); }),
+         Count_Of(73, [](const GcDbObject* o) { return static_cast<const GcDbSpline*>(o)->control_.size(); }),
+         Count_Of(74, [](const GcDbObject* o) { return static_cast<const GcDbSpline*>(o)->fit_.size(); }),
+         Reals_Of(40, &GcDbSpline::knots_), Reals_Of(41, &GcDbSpline::weights_),
+         Points_Of(10, &GcDbSpline::control_), Points_Of(11, &GcDbSpline::fit_)}}});
+  return t;
+}
+Gcad::ErrorStatus GcDbSpline::getControlPointAt(int i, GcGePoint3d& p) const {
+  if (i < 0 || i >= numControlPoints()) return Gcad::eInvalidIndex;
+  p = control_[static_cast<std::size_t>(i)];
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbSpline::getFitPointAt(int i, GcGePoint3d& p) const {
+  if (i < 0 || i >= numFitPoints()) return Gcad::eInvalidIndex;
+  p = fit_[static_cast<std::size_t>(i)];
+  return Gcad::eOk;
+}
 
 gcge::Nurbs GcDbSpline::Nurbs() const {
   gcge::Nurbs s;
@@ -333,5 +452,21 @@ bool GcDbSpline::worldDraw(GcGiWorldDraw* wd) const {
 }
 
 // ---- point
+
+const GcDbFieldTable& GcDbPoint::fieldTable() const {
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbPoint", {Make(10, &GcDbPoint::position_), Make(39, &GcDbPoint::thickness_),
+                                   Make(210, &GcDbPoint::normal_), Make(50, &GcDbPoint::angle_)}}});
+  return t;
+}
+Gcad::ErrorStatus GcDbPoint::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents(position_, position_);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPoint::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  position_ = m * position_;
+  return Gcad::eOk;
+}
 
 bool GcDbPoint::worldDraw(GcGiWorldDraw*) const { return true; }

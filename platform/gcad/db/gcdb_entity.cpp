@@ -27,6 +27,7 @@ using namespace gcdb_field;
 GCDB_DEFINE_MEMBERS(GcDbEntity, GcDbObject, L"")
 GCDB_DEFINE_MEMBERS(GcDbKeptEntity, GcDbEntity, L"")
 GCDB_DEFINE_MEMBERS(GcDbKeptObject, GcDbObject, L"")
+GCDB_DEFINE_MEMBERS(GcDbProxyEntity, GcDbEntity, L"ACAD_PROXY_ENTITY")
 
 namespace {
 using gcad_host::Object_Of;

@@ -52,8 +52,8 @@ inline void Draw_Points(GcGiWorldDraw* wd, const std::vector<GcGePoint3d>& pts) 
 inline int Segments_For(double radius, double sweep) { return gcge::Arc_Segments(radius, sweep, radius * 1e-3); }
 
 // Adds a bulged segment's arc (plane coordinates, elevation z) to a box or to a point list.
-inline void Bulge_Segment(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcGePoint2d& b, double bulge, double z,
-                   GcDbExtents* box, std::vector<GcGePoint3d>* pts) {
+inline void Bulge_Segment(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcGePoint2d& b, double bulge,
+                          double z, GcDbExtents* box, std::vector<GcGePoint3d>* pts) {
   gcge::Bulge_Arc arc;
   const GcGePoint3d wa = toWorld * GcGePoint3d(a.x, a.y, z), wb = toWorld * GcGePoint3d(b.x, b.y, z);
   if (!gcge::Arc_Of_Bulge(a, b, bulge, arc)) {

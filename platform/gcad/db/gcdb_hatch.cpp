@@ -15,6 +15,8 @@
 using namespace gcdb_geometry;
 using gcge::kPi;
 
+GCDB_DEFINE_MEMBERS(GcDbHatch, GcDbEntity, L"HATCH")
+
 namespace {
 
 // Builds the boundary in world coordinates: point loops, the exact box, and explode pieces.

@@ -5,7 +5,35 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
+
+using namespace gcdb_field;
+
+const GcDbFieldTable& GcDbHatch::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbHatch",
+        {Make(10, &GcDbHatch::elevation_), Make(210, &GcDbHatch::normal_), Make(2, &GcDbHatch::pattern_),
+         Make(70, &GcDbHatch::solid_), Make(71, &GcDbHatch::associative_),
+         // The boundary and the seed points are read by the hatch itself (dxfInGroups); their first group marks
+         // where they are written.
+         List({91}, [](GcDbObject*, const GcDbGroupList&) {},
+              [](const GcDbObject* o, GcDbGroups& out) {
+                auto* h = static_cast<const GcDbHatch*>(o);
+                if (h->file_loops_ || !h->loops_.empty()) Write_Hatch_Boundary(h->loops_, out);
+              }),
+         List({98}, [](GcDbObject*, const GcDbGroupList&) {},
+              [](const GcDbObject* o, GcDbGroups& out) {
+                auto* h = static_cast<const GcDbHatch*>(o);
+                if (!h->file_seeds_ && h->seeds_.empty()) return;
+                out.push_back(GcDbGroup::Int(98, static_cast<std::int64_t>(h->seeds_.size())));
+                for (const auto& p : h->seeds_) {
+                  out.push_back(GcDbGroup::Real(10, p.x));
+                  out.push_back(GcDbGroup::Real(20, p.y));
+                }
+              })}}});
+  return t;
+}
 
 // ---- hatch: the boundary loops and seed points as typed data, read from and written to the record
 

@@ -4,11 +4,83 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
 
+using namespace gcdb_field;
 using namespace gcdb_geometry;
+using gcad_host::Object_Of;
+
+GCDB_DEFINE_MEMBERS(GcDbMText, GcDbEntity, L"MTEXT")
+
+const GcDbFieldTable& GcDbMText::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbMText",
+        {Make(10, &GcDbMText::location_), Make(40, &GcDbMText::height_, 2.5), Make(41, &GcDbMText::width_),
+         Make(46, &GcDbMText::defined_height_), Make(71, &GcDbMText::attachment_, 1.0),
+         Make(72, &GcDbMText::drawing_direction_, 1.0),
+         List({3, 1},
+              [](GcDbObject* o, const GcDbGroupList& g) {
+                auto* m = static_cast<GcDbMText*>(o);
+                std::wstring tail;
+                for (const auto& x : g) {
+                  if (x.code == 3) m->contents_ += x.text;
+                  else tail = x.text;
+                }
+                m->contents_ += tail;
+              },
+              [](const GcDbObject* o, GcDbGroups& out) {
+                const std::wstring& c = static_cast<const GcDbMText*>(o)->contents_;
+                // Pieces of 250 characters in groups 3, the rest in group 1.
+                std::size_t at = 0;
+                while (c.size() - at > 250) {
+                  out.push_back(GcDbGroup::Text(3, c.substr(at, 250)));
+                  at += 250;
+                }
+                out.push_back(GcDbGroup::Text(1, c.substr(at)));
+              }),
+         Make(7, &GcDbMText::style_), Make(210, &GcDbMText::normal_), Make(11, &GcDbMText::direction_),
+         Make(50, &GcDbMText::rotation_deg_), Make(73, &GcDbMText::spacing_style_, 1.0),
+         Make(44, &GcDbMText::spacing_factor_, 1.0)}}});
+  return t;
+}
+Gcad::ErrorStatus GcDbMText::setContents(const GCHAR* text) {
+  if (text == nullptr) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  contents_ = text;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbMText::setAttachment(AttachmentPoint a) {
+  assertWriteEnabled();
+  attachment_ = a;
+  return Gcad::eOk;
+}
+double GcDbMText::rotation() const {
+  if (direction_.x != 1 || direction_.y != 0) return std::atan2(direction_.y, direction_.x);
+  return rotation_deg_ * kDeg;
+}
+Gcad::ErrorStatus GcDbMText::setRotation(double r) {
+  assertWriteEnabled();
+  rotation_deg_ = r / kDeg;
+  direction_ = {std::cos(r), std::sin(r), 0};
+  return Gcad::eOk;
+}
+GcDbObjectId GcDbMText::textStyle() const {
+  GcDbDatabase* db = gcdbResolveDatabase(this);
+  return db ? Named(db, db->textStyleTableId(), style_) : GcDbObjectId();
+}
+Gcad::ErrorStatus GcDbMText::setTextStyle(GcDbObjectId id) {
+  auto* s = GcDbTextStyleTableRecord::cast(Object_Of(id));
+  if (s == nullptr) return Gcad::eWrongObjectType;
+  assertWriteEnabled();
+  style_ = s->Name();
+  return Gcad::eOk;
+}
+
+// ---- layout, placement and drawing
 
 gcdb_text::Layout GcDbMText::Lay_Out() const {
   const GcDbDatabase* db = gcdbResolveDatabase(this);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_object.h"
@@ -11,9 +12,19 @@
 #include "gcad/ge/gcge_curves.h"
 #include "gcad/gi/gcgi.h"
 
+using namespace gcdb_field;
 using namespace gcdb_geometry;
 using gcad_host::Object_Of;
 using gcdb_wide::Wide_Vertex;
+
+GCDB_DEFINE_MEMBERS(GcDbPolyline, GcDbCurve, L"LWPOLYLINE")
+GCDB_DEFINE_MEMBERS(GcDbVertex, GcDbEntity, L"VERTEX")
+GCDB_DEFINE_MEMBERS(GcDb2dVertex, GcDbVertex, L"VERTEX")
+GCDB_DEFINE_MEMBERS(GcDb3dPolylineVertex, GcDbVertex, L"VERTEX")
+GCDB_DEFINE_MEMBERS(GcDbSequenceEnd, GcDbEntity, L"SEQEND")
+GCDB_DEFINE_MEMBERS(GcDb2dPolyline, GcDbCurve, L"POLYLINE")
+GCDB_DEFINE_MEMBERS(GcDb3dPolyline, GcDb2dPolyline, L"POLYLINE")
+GCDB_DEFINE_MEMBERS(GcDbPolygonMesh, GcDb2dPolyline, L"POLYLINE")
 
 namespace {
 
@@ -37,6 +48,123 @@ void Polyline_Point(const GcGeMatrix3d& toWorld, const GcGePoint2d& a, const GcG
 }  // namespace
 
 // ---- lightweight polyline (plane coordinates)
+
+const GcDbFieldTable& GcDbPolyline::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbPolyline",
+        {Count_Of(90, [](const GcDbObject* o) { return static_cast<const GcDbPolyline*>(o)->vertices_.size(); }),
+         Make(70, &GcDbPolyline::flags_), Make(43, &GcDbPolyline::const_width_), Make(38, &GcDbPolyline::elevation_),
+         GcDbEntity::Thickness_Field(L"AcDbPolyline"),
+         List(
+             {10, 20, 40, 41, 42, 91},
+             [](GcDbObject* o, const GcDbGroupList& g) {
+               auto& v = static_cast<GcDbPolyline*>(o)->vertices_;
+               for (const auto& x : g) {
+                 if (x.code == 10) {
+                   v.emplace_back();
+                   v.back().point.x = x.asReal();
+                 } else if (v.empty()) {
+                   continue;
+                 } else if (x.code == 20) {
+                   v.back().point.y = x.asReal();
+                 } else if (x.code == 40) {
+                   v.back().start_width = x.asReal();
+                   v.back().widths = true;
+                 } else if (x.code == 41) {
+                   v.back().end_width = x.asReal();
+                   v.back().widths = true;
+                 } else if (x.code == 42) {
+                   v.back().bulge = x.asReal();
+                 } else if (x.code == 91) {
+                   v.back().id = x.asInt();
+                 }
+               }
+             },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               for (const auto& v : static_cast<const GcDbPolyline*>(o)->vertices_) {
+                 out.push_back(GcDbGroup::Real(10, v.point.x));
+                 out.push_back(GcDbGroup::Real(20, v.point.y));
+                 if (v.widths) {
+                   out.push_back(GcDbGroup::Real(40, v.start_width));
+                   out.push_back(GcDbGroup::Real(41, v.end_width));
+                 }
+                 if (v.bulge != 0) out.push_back(GcDbGroup::Real(42, v.bulge));
+                 if (v.id != 0) out.push_back(GcDbGroup::Int(91, v.id));
+               }
+             }),
+         GcDbEntity::Normal_Field(L"AcDbPolyline")}}});
+  return t;
+}
+Gcad::ErrorStatus GcDbPolyline::addVertexAt(unsigned int i, const GcGePoint2d& p, double bulge, double sw, double ew) {
+  if (i > vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  Vertex v;
+  v.point = p;
+  v.bulge = bulge;
+  if (sw >= 0 || ew >= 0) {
+    v.widths = true;
+    v.start_width = std::max(sw, 0.0);
+    v.end_width = std::max(ew, 0.0);
+  }
+  vertices_.insert(vertices_.begin() + i, v);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::removeVertexAt(unsigned int i) {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  vertices_.erase(vertices_.begin() + i);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getPointAt(unsigned int i, GcGePoint2d& p) const {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  p = vertices_[i].point;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getPointAt(unsigned int i, GcGePoint3d& p) const {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  p = {vertices_[i].point.x, vertices_[i].point.y, elevation_};
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getBulgeAt(unsigned int i, double& b) const {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  b = vertices_[i].bulge;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::setPointAt(unsigned int i, const GcGePoint2d& p) {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  vertices_[i].point = p;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::setBulgeAt(unsigned int i, double b) {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  vertices_[i].bulge = b;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::getWidthsAt(unsigned int i, double& s, double& e) const {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  s = vertices_[i].start_width;
+  e = vertices_[i].end_width;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbPolyline::setWidthsAt(unsigned int i, double s, double e) {
+  if (i >= vertices_.size()) return Gcad::eInvalidIndex;
+  assertWriteEnabled();
+  vertices_[i].start_width = s;
+  vertices_[i].end_width = e;
+  vertices_[i].widths = true;
+  return Gcad::eOk;
+}
+void GcDbPolyline::setClosed(bool closed) {
+  assertWriteEnabled();
+  flags_ = closed ? (flags_ | 1) : (flags_ & ~1);
+}
+Gcad::ErrorStatus GcDbPolyline::setConstantWidth(double w) {
+  assertWriteEnabled();
+  const_width_ = w;
+  return Gcad::eOk;
+}
 
 GcGeMatrix3d GcDbPolyline::Plane_To_World() const { return To_World(normal()); }
 
@@ -180,6 +308,35 @@ bool GcDbPolyline::worldDraw(GcGiWorldDraw* wd) const {
 }
 
 // ---- old-style polylines
+
+const GcDbFieldTable& GcDbVertex::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbVertex", {}},
+       {L"AcDb2dVertex|AcDb3dPolylineVertex|AcDbPolyFaceMeshVertex|AcDbPolygonMeshVertex|AcDbFaceRecord",
+        {Make(10, &GcDbVertex::position_), Make(40, &GcDbVertex::start_width_), Make(41, &GcDbVertex::end_width_),
+         Make(42, &GcDbVertex::bulge_), Make(70, &GcDbVertex::flags_), Make(50, &GcDbVertex::tangent_)}}});
+  return t;
+}
+Gcad::ErrorStatus GcDbVertex::getGeomExtents(GcDbExtents& e) const {
+  e = GcDbExtents(position_, position_);
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbVertex::transformBy(const GcGeMatrix3d& m) {
+  assertWriteEnabled();
+  position_ = m * position_;
+  return Gcad::eOk;
+}
+
+const GcDbFieldTable& GcDb2dPolyline::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDb2dPolyline|AcDb3dPolyline|AcDbPolyFaceMesh|AcDbPolygonMesh",
+        {Follow_Flag(), Make(10, &GcDb2dPolyline::elevation_), Make(39, &GcDb2dPolyline::thickness_),
+         Make(70, &GcDb2dPolyline::flags_), Make(40, &GcDb2dPolyline::start_width_),
+         Make(41, &GcDb2dPolyline::end_width_), Make(71, &GcDb2dPolyline::m_), Make(72, &GcDb2dPolyline::n_),
+         Make(73, &GcDb2dPolyline::m_density_), Make(74, &GcDb2dPolyline::n_density_),
+         Make(75, &GcDb2dPolyline::curve_type_), Make(210, &GcDb2dPolyline::normal_)}}});
+  return t;
+}
 
 void GcDb2dPolyline::Vertices(std::vector<GcGePoint3d>& points, std::vector<double>& bulges) const {
   const bool threeD = (flags_ & (8 | 16 | 64)) != 0;

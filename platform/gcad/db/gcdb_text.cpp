@@ -6,11 +6,163 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "gcad/gi/gcgi.h"
 
+using namespace gcdb_field;
 using namespace gcdb_geometry;
+using gcad_host::Object_Of;
+
+GCDB_DEFINE_MEMBERS(GcDbText, GcDbEntity, L"TEXT")
+GCDB_DEFINE_MEMBERS(GcDbAttributeDefinition, GcDbText, L"ATTDEF")
+GCDB_DEFINE_MEMBERS(GcDbAttribute, GcDbText, L"ATTRIB")
+
+namespace {
+std::vector<GcDbField> Text_Main() {
+  struct A : GcDbText {
+    using GcDbText::align_;
+    using GcDbText::generation_;
+    using GcDbText::halign_;
+    using GcDbText::height_;
+    using GcDbText::Normal_Field;
+    using GcDbText::oblique_deg_;
+    using GcDbText::position_;
+    using GcDbText::rotation_deg_;
+    using GcDbText::style_;
+    using GcDbText::text_;
+    using GcDbText::Thickness_Field;
+    using GcDbText::width_;
+  };
+  return {A::Thickness_Field(L"AcDbText"),
+          Make(10, &A::position_),
+          Make(40, &A::height_),
+          Make(1, &A::text_),
+          Make(50, &A::rotation_deg_),
+          Make(41, &A::width_, 1.0),
+          Make(51, &A::oblique_deg_),
+          Make(7, &A::style_),
+          Make(71, &A::generation_),
+          Make(72, &A::halign_),
+          Make(11, &A::align_),
+          A::Normal_Field(L"AcDbText")};
+}
+}  // namespace
+
+GcDbText::GcDbText(const GcGePoint3d& position, const GCHAR* text, GcDbObjectId style, double height, double rotation)
+    : text_(text ? text : L""), position_(position), height_(height), rotation_deg_(rotation / kDeg) {
+  if (auto* s = GcDbTextStyleTableRecord::cast(Object_Of(style))) style_ = s->Name();
+}
+
+const GcDbFieldTable& GcDbText::fieldTable() const {
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbText", Text_Main()}, {L"AcDbText", {Make(73, &GcDbText::valign_)}}});
+  return t;
+}
+
+// What attributes have beyond a text lives in a base of its own, so its fields name the attribute class.
+const GcDbFieldTable& GcDbAttributeDefinition::fieldTable() const {
+  using D = GcDbAttributeDefinition;
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbText", Text_Main()},
+                   {L"AcDbAttributeDefinition",
+                    {Make<D, int>(280, &D::attr_version_, 0.0, 1024), Make<D, std::wstring>(3, &D::prompt_),
+                     Make<D, std::wstring>(2, &D::tag_), Make<D, int>(70, &D::attr_flags_),
+                     Make<D, int>(73, &D::field_length_), Make(74, &GcDbAttributeDefinition::valign_),
+                     Make<D, int>(280, &D::lock_position_, 0.0, 1018), Make<D, int>(71, &D::mtext_flag_, 0.0, 1032)}}});
+  return t;
+}
+
+const GcDbFieldTable& GcDbAttribute::fieldTable() const {
+  using A = GcDbAttribute;
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbText", Text_Main()},
+       {L"AcDbAttribute",
+        {Make<A, int>(280, &A::attr_version_, 0.0, 1024), Make<A, std::wstring>(2, &A::tag_),
+         Make<A, int>(70, &A::attr_flags_), Make<A, int>(73, &A::field_length_), Make(74, &GcDbAttribute::valign_),
+         Make<A, int>(280, &A::lock_position_, 0.0, 1018), Make<A, int>(71, &A::mtext_flag_, 0.0, 1032)}}});
+  return t;
+}
+
+Gcad::ErrorStatus GcDbText::setTextString(const GCHAR* text) {
+  if (text == nullptr) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  text_ = text;
+  return Gcad::eOk;
+}
+double GcDbText::rotation() const { return rotation_deg_ * kDeg; }
+Gcad::ErrorStatus GcDbText::setRotation(double r) {
+  assertWriteEnabled();
+  rotation_deg_ = r / kDeg;
+  return Gcad::eOk;
+}
+double GcDbText::oblique() const { return oblique_deg_ * kDeg; }
+Gcad::ErrorStatus GcDbText::setOblique(double r) {
+  assertWriteEnabled();
+  oblique_deg_ = r / kDeg;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbText::setHorizontalMode(GcDb::TextHorzMode m) {
+  assertWriteEnabled();
+  halign_ = m;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbText::setVerticalMode(GcDb::TextVertMode m) {
+  assertWriteEnabled();
+  valign_ = m;
+  return Gcad::eOk;
+}
+GcDbObjectId GcDbText::textStyle() const {
+  GcDbDatabase* db = gcdbResolveDatabase(this);
+  return db ? Named(db, db->textStyleTableId(), style_) : GcDbObjectId();
+}
+Gcad::ErrorStatus GcDbText::setTextStyle(GcDbObjectId id) {
+  auto* s = GcDbTextStyleTableRecord::cast(Object_Of(id));
+  if (s == nullptr) return Gcad::eWrongObjectType;
+  assertWriteEnabled();
+  style_ = s->Name();
+  return Gcad::eOk;
+}
+
+Gcad::ErrorStatus GcDbAttributeDefinition::setTag(const GCHAR* tag) {
+  if (tag == nullptr) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  tag_ = tag;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbAttributeDefinition::setPrompt(const GCHAR* prompt) {
+  assertWriteEnabled();
+  prompt_ = prompt ? prompt : L"";
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbAttribute::setTag(const GCHAR* tag) {
+  if (tag == nullptr) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  tag_ = tag;
+  return Gcad::eOk;
+}
+Gcad::ErrorStatus GcDbAttribute::setAttributeFromBlock(const GcDbAttributeDefinition* def, const GcGeMatrix3d& m) {
+  if (def == nullptr) return Gcad::eInvalidInput;
+  assertWriteEnabled();
+  setPropertiesFrom(def);
+  tag_ = def->tag_;
+  text_ = def->text_;
+  style_ = def->style_;
+  position_ = def->position_;
+  align_ = def->align_;
+  height_ = def->height_;
+  width_ = def->width_;
+  rotation_deg_ = def->rotation_deg_;
+  oblique_deg_ = def->oblique_deg_;
+  halign_ = def->halign_;
+  valign_ = def->valign_;
+  attr_flags_ = def->attr_flags_ & ~8;
+  return transformBy(m);
+}
+
+// ---- placement and drawing
 
 gcdb_text::Placed_Text GcDbText::Placement() const {
   const GcDbDatabase* db = gcdbResolveDatabase(this);
