@@ -20,12 +20,14 @@
 #include "gcad/db/gcdb_table.h"
 #include "gcad/db/gcdb_tolerance.h"
 #include "gcad/db/gcdb_underlay.h"
+#include "gcad/gi/gcgi.h"
 
 using namespace gcdb_field;
 
 GCDB_DEFINE_MEMBERS(GcDbEntity, GcDbObject, L"")
 GCDB_DEFINE_MEMBERS(GcDbKeptEntity, GcDbEntity, L"")
 GCDB_DEFINE_MEMBERS(GcDbKeptObject, GcDbObject, L"")
+GCDB_DEFINE_MEMBERS(GcDbProxyEntity, GcDbEntity, L"ACAD_PROXY_ENTITY")
 
 namespace {
 using gcad_host::Object_Of;
@@ -315,6 +317,20 @@ Gcad::ErrorStatus GcDbEntity::getTransformedCopy(const GcGeMatrix3d& matrix, GcD
 }
 
 Gcad::ErrorStatus GcDbEntity::explode(GcDbVoidPtrArray&) const { return Gcad::eNotApplicable; }
+
+bool GcDbEntity::worldDraw(GcGiWorldDraw*) const { return true; }
+
+void GcDbEntity::Set_Traits(GcGiWorldDraw* wd) const {
+  GcGiSubEntityTraits& t = wd->subEntityTraits();
+  t.setColor(colorIndex());
+  if (True_Color() >= 0) t.setTrueColor(static_cast<std::uint32_t>(True_Color()));
+  // An entity outside any database (one built to be drawn by another) draws on the caller's layer.
+  if (database() != nullptr) t.setLayer(layerId());
+  t.setLineWeight(lineWeight());
+  t.setLineType(linetypeId());
+  t.setLineTypeScale(linetypeScale());
+  t.setFillType(false);
+}
 
 Gcad::ErrorStatus GcDbEntity::Append_Sub(GcDbObjectId& id, GcDbEntity* sub) {
   if (sub == nullptr) return Gcad::eNullEntityPointer;

@@ -5,6 +5,7 @@
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_object.h"
 
@@ -28,6 +29,8 @@ GCDB_DEFINE_MEMBERS(GcDbTextStyleTable, GcDbSymbolTable, L"")
 GCDB_DEFINE_MEMBERS(GcDbViewportTable, GcDbSymbolTable, L"")
 GCDB_DEFINE_MEMBERS(GcDbRegAppTable, GcDbSymbolTable, L"")
 GCDB_DEFINE_MEMBERS(GcDbDimStyleTable, GcDbSymbolTable, L"")
+GCDB_DEFINE_MEMBERS(GcDbBlockBegin, GcDbEntity, L"BLOCK")
+GCDB_DEFINE_MEMBERS(GcDbBlockEnd, GcDbEntity, L"ENDBLK")
 
 namespace {
 using gcad_host::Object_Of;
@@ -377,6 +380,14 @@ GcDbBlockTableRecord::~GcDbBlockTableRecord() = default;
 const GcDbFieldTable& GcDbBlockTableRecord::fieldTable() const {
   static const GcDbFieldTable t = Record_Table(
       L"AcDbBlockTableRecord", {Make(340, &GcDbBlockTableRecord::layout_), Make(70, &GcDbBlockTableRecord::units_)});
+  return t;
+}
+
+const GcDbFieldTable& GcDbBlockBegin::fieldTable() const {
+  static const GcDbFieldTable t = With_Entity(
+      {{L"AcDbBlockBegin",
+        {Make(2, &GcDbBlockBegin::name), Make(70, &GcDbBlockBegin::flags), Make(10, &GcDbBlockBegin::base),
+         Make(3, &GcDbBlockBegin::name3), Make(1, &GcDbBlockBegin::xref_path), Make(4, &GcDbBlockBegin::description)}}});
   return t;
 }
 
