@@ -8,6 +8,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_leader.h"
 #include "gcad/db/gcdb_mesh.h"
@@ -32,19 +33,12 @@ GCDB_DEFINE_MEMBERS(GcDbProxyEntity, GcDbEntity, L"ACAD_PROXY_ENTITY")
 namespace {
 using gcad_host::Object_Of;
 
-GcDbObjectId Record_Named(GcDbDatabase* db, GcDbObjectId tableId, const std::wstring& name) {
-  auto* t = GcDbSymbolTable::cast(Object_Of(tableId));
-  GcDbObjectId id;
-  if (db != nullptr && t != nullptr) (void)t->getAt(name.c_str(), id);
-  return id;
-}
-
 thread_local GcDbRecord_Memo* t_record_memo = nullptr;
 
 // An entity's layer or linetype record: `name` is the entity's shared copy of the name.
 GcDbObjectId Entity_Record(GcDbDatabase* db, bool linetype, const std::wstring& name) {
   const auto look_up = [&] {
-    return Record_Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
+    return Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
   };
   if (t_record_memo == nullptr) return look_up();
   GcDbRecord_Memo& memo = *t_record_memo;
@@ -173,7 +167,7 @@ GcDbObjectId GcDbEntity::layerId() const {
 Gcad::ErrorStatus GcDbEntity::setLayer(const GCHAR* name, bool doSubents, bool) {
   if (name == nullptr || name[0] == 0) return Gcad::eInvalidInput;
   GcDbDatabase* db = database();
-  if (db != nullptr && Record_Named(db, db->layerTableId(), name).isNull()) return Gcad::eKeyNotFound;
+  if (db != nullptr && Named(db, db->layerTableId(), name).isNull()) return Gcad::eKeyNotFound;
   assertWriteEnabled();
   layer_ = name;
   if (doSubents)
