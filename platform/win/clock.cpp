@@ -1,6 +1,6 @@
 #include "win/clock.h"
 
-#include <chrono>
+#include <atomic>
 #include <random>
 
 namespace win {
@@ -8,7 +8,11 @@ namespace {
 
 bool g_fixed = false;
 std::time_t g_fixed_time = 0;
+// Read from any thread (folder stamps are taken by the reader's threads too); moved by tests only.
+std::atomic<std::int64_t> g_moved_ns{0};
 std::mt19937 g_random{static_cast<unsigned>(std::time(nullptr))};
+
+std::chrono::nanoseconds Moved() { return std::chrono::nanoseconds(g_moved_ns.load(std::memory_order_relaxed)); }
 
 SYSTEMTIME From_Tm(const std::tm& tm) {
   SYSTEMTIME t;
@@ -24,12 +28,25 @@ SYSTEMTIME From_Tm(const std::tm& tm) {
 
 }  // namespace
 
-std::time_t Now() { return g_fixed ? g_fixed_time : std::time(nullptr); }
+std::int64_t Clock_Ns() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec + Moved().count();
+}
+
+std::time_t Now() { return g_fixed ? g_fixed_time : static_cast<std::time_t>(Clock_Ns() / 1'000'000'000); }
+
 void Fix_Clock(std::time_t when) {
   g_fixed = true;
   g_fixed_time = when;
 }
-void Free_Clock() { g_fixed = false; }
+
+void Free_Clock() {
+  g_fixed = false;
+  g_moved_ns.store(0, std::memory_order_relaxed);
+}
+
+void Move_Clock(std::chrono::nanoseconds by) { g_moved_ns.fetch_add(by.count(), std::memory_order_relaxed); }
 
 unsigned Random() { return static_cast<unsigned>(g_random()); }
 void Fix_Random(unsigned seed) { g_random.seed(seed); }
@@ -52,5 +69,6 @@ void GetSystemTime(SYSTEMTIME* time) {
 
 DWORD GetTickCount() {
   using namespace std::chrono;
-  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  // Milliseconds since the machine started, on the same moved clock.
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch() + win::Moved()).count());
 }

@@ -1,6 +1,7 @@
 // Time and chance in the virtual Windows: real by default, fixed by scripts and tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 
@@ -12,9 +13,17 @@ DWORD GetTickCount();
 
 namespace win {
 
+// The stand-in's one clock, in nanoseconds since 1970: the real time, moved by what tests moved it by. The tick
+// count and the folder stamps read it, and so do the dates unless a script or test fixed them.
+std::int64_t Clock_Ns();
+
 std::time_t Now();
 void Fix_Clock(std::time_t when);
+// The clock real again: the dates no longer fixed, the clock no longer moved.
 void Free_Clock();
+
+// Tests: the clock moved on by `by` (back when negative) at once, so a test need not wait on the real one.
+void Move_Clock(std::chrono::nanoseconds by);
 
 // The random source of the stand-in: a seeded generator, seeded from the clock unless fixed.
 unsigned Random();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "win/clock.h"
 #include "win/unicode.h"
 
 namespace win {
@@ -21,12 +22,6 @@ constexpr std::int64_t kSettle_Ns = 50'000'000;
 constexpr std::int64_t kSettle_Whole_Seconds_Ns = 2'000'000'000;
 // A bound on the kept listings; past it they are all forgotten and read again as needed.
 constexpr std::size_t kMost_Listings = 4096;
-
-std::int64_t Now_Ns() {
-  timespec t{};
-  ::clock_gettime(CLOCK_REALTIME, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 std::int64_t Ns(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -139,7 +134,7 @@ namespace {
 // The path's stamp as it is now, whatever the open scope took.
 File_Stamp Fresh_Stamp(const std::string& linux_path) {
   File_Stamp s;
-  s.taken_ns = Now_Ns();
+  s.taken_ns = Clock_Ns();
   struct stat st {};
   if (::stat(linux_path.c_str(), &st) != 0) return s;
   s.exists = true;

@@ -12,6 +12,7 @@
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,18 +22,12 @@ using test_support::Temp_Folder;
 
 // Three frames at 1:100 side by side with equal tops: A3, A2 and A1, each with a line inside.
 std::string Three_Frames() {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nENTITIES\n";
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES");
   const double frames[][4] = {{0, 30300, 42000, 60000}, {50000, 18000, 109400, 60000}, {120000, 600, 204100, 60000}};
-  for (const auto& f : frames) {
-    d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
-    for (const auto& [x, y] : {std::pair{f[0], f[1]}, {f[2], f[1]}, {f[2], f[3]}, {f[0], f[3]}})
-      d << "10\n" << x << "\n20\n" << y << "\n";
-    d << "0\nLINE\n8\n0\n10\n" << f[0] + 1000 << "\n20\n" << f[1] + 1000 << "\n30\n0\n11\n" << f[2] - 1000 << "\n21\n"
-      << f[3] - 1000 << "\n31\n0\n";
-  }
-  d << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  for (const auto& f : frames)
+    d.Rectangle(f[0], f[1], f[2], f[3]).Line(f[0] + 1000, f[1] + 1000, f[2] - 1000, f[3] - 1000);
+  return d.End_Section().Eof();
 }
 
 class Batch_Dialog : public ::testing::Test {

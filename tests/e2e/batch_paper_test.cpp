@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/page_picture.h"
 #include "support/temp_folder.h"
 
@@ -21,23 +23,17 @@ using e2e::Run_Host;
 using test_support::Temp_Folder;
 
 // Frames A, B and C at 1:100 side by side with equal tops, each with its letter inside: A and C landscape A3,
-// B upright A3.
-std::string Three_Lettered_Frames() {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nENTITIES\n";
+// B upright A3. With a release, its header names it.
+std::string Three_Lettered_Frames(std::string_view release = "") {
+  test_support::Dxf_Builder d;
+  if (!release.empty()) d.Header(release);
+  d.Section("ENTITIES");
   const struct {
     double x1, y1, x2, y2;
     const char* letter;
   } frames[] = {{0, 12300, 42000, 42000, "A"}, {50000, 0, 79700, 42000, "B"}, {90000, 12300, 132000, 42000, "C"}};
-  for (const auto& f : frames) {
-    d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
-    for (const auto& [x, y] : {std::pair{f.x1, f.y1}, {f.x2, f.y1}, {f.x2, f.y2}, {f.x1, f.y2}})
-      d << "10\n" << x << "\n20\n" << y << "\n";
-    d << "0\nTEXT\n8\n0\n10\n" << f.x1 + 5000 << "\n20\n" << f.y1 + 5000 << "\n30\n0\n40\n3000\n1\n"
-      << f.letter << "\n";
-  }
-  d << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  for (const auto& f : frames) d.Rectangle(f.x1, f.y1, f.x2, f.y2).Text(f.x1 + 5000, f.y1 + 5000, 3000, f.letter);
+  return d.End_Section().Eof();
 }
 
 // A click on item i of a one-column option picker, and of the two-column copies picker (items "1" to "20").
@@ -203,7 +199,7 @@ TEST_F(Batch_Paper, PapersAndCopiesComeBackFromTheSettingsAndTheDrawing) {
 TEST_F(Batch_Paper, CopiesReadFromTheDrawingStayWithinWhatTheDialogOffers) {
   const std::string saved = work_.path() + "/saved.dxf";
   // A release that keeps named objects, so the saved drawing holds the record.
-  std::ofstream(drawing_) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n" << Three_Lettered_Frames();
+  std::ofstream(drawing_) << Three_Lettered_Frames("AC1015");
   const auto first = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--save", saved, drawing_},
                               "KV_BatchPlot_5\n\n@key Enter\n@pick 1164 0 2\n" + Pick_Copies(3) + "@click 1\n");
   ASSERT_EQ(first.exit_code, 0) << first.err << first.out;

@@ -14,6 +14,7 @@
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "e2e/stamp_files.h"
+#include "support/dxf_builder.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"
 
@@ -22,12 +23,6 @@ namespace {
 using e2e::Data_File;
 using e2e::Run_Host;
 using test_support::Temp_Folder;
-
-std::string Text_At(double x, double y, const std::string& text) {
-  std::ostringstream d;
-  d << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n3\n1\n" << text << "\n";
-  return d.str();
-}
 
 struct Sheet {
   double x;
@@ -46,18 +41,15 @@ const std::vector<Sheet> kSheets = {{0, "建施04", "B", "一层平面图", "202
 
 // The first sheets of the list; an empty text is left out, a title's lines are parted by "|", top line first.
 std::string Drawing(std::size_t sheets, const std::vector<Sheet>& list = kSheets) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-    << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n"
-    << "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n"
-    << "10\n0\n20\n297\n"
-    << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  test_support::Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Block("TK");
+  d.Rectangle(0, 0, 420, 297, {.subclass = "AcDbPolyline"}).End_Block().End_Section().Section("ENTITIES");
   const auto text = [&d](double x, double y, const std::string& value) {
-    if (!value.empty()) d << Text_At(x, y, value);
+    if (!value.empty()) d.Text(x, y, 3, value);
   };
   for (std::size_t i = 0; i < std::min(sheets, list.size()); ++i) {
     const Sheet& s = list[i];
-    d << "0\nINSERT\n8\n0\n2\nTK\n10\n" << s.x << "\n20\n0\n30\n0\n";
+    d.Insert("TK", s.x, 0);
     text(s.x + 320, 15, s.number);
     text(s.x + 320, 45, s.revision);
     text(s.x + 320, 75, s.date);
@@ -70,8 +62,7 @@ std::string Drawing(std::size_t sheets, const std::vector<Sheet>& list = kSheets
       text(s.x + 130, 16, title.substr(bar + 1));
     }
   }
-  d << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  return d.End_Section().Eof();
 }
 
 std::string Reals(std::initializer_list<double> values) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -18,14 +19,9 @@ using test_support::Temp_Folder;
 // Block TK3 is a 420 x 297 border, inserted at the origin at scale 100: a 42000 x 29700 frame centred on
 // (21000, 14850).
 std::string Drawing() {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-    << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK3\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK3\n"
-    << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
-    << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-    << "0\nINSERT\n8\n0\n2\nTK3\n10\n0\n20\n0\n30\n0\n41\n100\n42\n100\n43\n100\n"
-    << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  test_support::Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Block("TK3").Rectangle(0, 0, 420, 297).End_Block().End_Section();
+  return d.Section("ENTITIES").Insert("TK3", 0, 0).Scale(100, 100, 100).End_Section().Eof();
 }
 
 std::string Pick(int button, int x1, int y1, int x2, int y2, const std::string& caption) {

@@ -9,6 +9,7 @@
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,14 +20,9 @@ using test_support::Temp_Folder;
 
 // Block TK3 is a 420 x 297 border, inserted at the origin at scale 100.
 std::string Drawing() {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-    << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK3\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK3\n"
-    << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
-    << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-    << "0\nINSERT\n8\n0\n2\nTK3\n10\n0\n20\n0\n30\n0\n41\n100\n42\n100\n43\n100\n"
-    << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  test_support::Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Block("TK3").Rectangle(0, 0, 420, 297).End_Block().End_Section();
+  return d.Section("ENTITIES").Insert("TK3", 0, 0).Scale(100, 100, 100).End_Section().Eof();
 }
 
 // A library file without definitions, with its numbering and title separator.

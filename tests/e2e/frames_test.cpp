@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -62,12 +63,9 @@ TEST(Gcadhost_Frames, ADrawingWithoutFramesGivesTheMessageAndEscapeGivesNone) {
 
 // A drawing of one closed polyline frame with a line inside it, as DXF text.
 std::string Frame_Drawing(double w, double h) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}}) d << "10\n" << x << "\n20\n" << y << "\n";
-  d << "0\nLINE\n8\n0\n10\n" << w / 4 << "\n20\n" << h / 2 << "\n30\n0\n11\n" << w / 2 << "\n21\n" << h / 2
-    << "\n31\n0\n0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES").Rectangle(0, 0, w, h).Line(w / 4, h / 2, w / 2, h / 2);
+  return d.End_Section().Eof();
 }
 
 // The proposed scale from the default 1:100, and the paper named at it.
@@ -131,15 +129,12 @@ std::map<std::string, std::string> Saved_Entities(const std::string& path) {
 // A layout of A3 size holding only its frame and a floating viewport of 200 x 150 inside it, which shows the
 // model at (5000, 3000); saved in the layout (the viewport numbered 2) or in the model (unnumbered).
 std::string Frame_With_A_Viewport(bool in_layout) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n"
-    << (in_layout ? 0 : 1) << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\nA0\n67\n1\n8\n0\n90\n4\n70\n1\n";
-  for (const auto& [x, y] : {std::pair{0, 0}, {420, 0}, {420, 297}, {0, 297}})
-    d << "10\n" << x << "\n20\n" << y << "\n";
-  d << "0\nVIEWPORT\n5\nA1\n67\n1\n8\n0\n10\n210\n20\n148.5\n30\n0\n40\n200\n41\n150\n68\n"
-    << (in_layout ? 2 : 0) << "\n69\n"
-    << (in_layout ? 2 : 0) << "\n12\n5000\n22\n3000\n45\n600\n0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  test_support::Dxf_Builder d;
+  d.Section("HEADER").Variable("$ACADVER", 1, "AC1015").Variable("$TILEMODE", 70, in_layout ? 0 : 1).End_Section();
+  d.Section("ENTITIES").Rectangle(0, 0, 420, 297, {.handle = "A0", .paper_space = true});
+  d.Entity("VIEWPORT", {.handle = "A1", .paper_space = true}).Point(10, 210, 148.5, 0).Pair(40, 200).Pair(41, 150);
+  d.Pair(68, in_layout ? 2 : 0).Pair(69, in_layout ? 2 : 0).Point(12, 5000, 3000).Pair(45, 600);
+  return d.End_Section().Eof();
 }
 
 // The batch command's search over model and layouts, then Cancel: the saved drawing holds the same entities
@@ -191,38 +186,23 @@ TEST(Gcadhost_Frames, ASearchLeavesTheDrawingsEntitiesAsTheyWere) {
   }
 }
 
-// A closed polyline of w x h at (x, 0) with a line inside it, as DXF entity text.
-std::string Frame_Entities(double x, double w, double h) {
-  std::ostringstream d;
-  d.precision(17);
-  d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
-  for (const auto& [px, py] : {std::pair{x, 0.0}, {x + w, 0.0}, {x + w, h}, {x, h}})
-    d << "10\n" << px << "\n20\n" << py << "\n";
-  d << "0\nLINE\n8\n0\n10\n" << x + w / 4 << "\n20\n" << h / 2 << "\n30\n0\n11\n" << x + w / 2 << "\n21\n" << h / 2
-    << "\n31\n0\n";
-  return d.str();
-}
-
-std::string Insert_Of(const std::string& block, double x, double scale) {
-  std::ostringstream d;
-  d.precision(17);
-  d << "0\nINSERT\n8\n0\n2\n" << block << "\n10\n" << x << "\n20\n0\n30\n0\n41\n" << scale << "\n42\n" << scale
-    << "\n43\n1\n";
-  return d.str();
+// A closed polyline of w x h at (x, 0) with a line inside it.
+test_support::Dxf_Builder& Frame_Entities(test_support::Dxf_Builder& d, double x, double w, double h) {
+  return d.Rectangle(x, 0, x + w, h).Line(x + w / 4, h / 2, x + w / 2, h / 2);
 }
 
 // A frame no paper and scale could plot is set aside with one line naming it; the others are listed.
 TEST(Gcadhost_Frames, FramesTooLargeToPlotAreSetAsideWithOneLine) {
-  const std::string block = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n" +
-                            Frame_Entities(0, 420, 297) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
-  const std::string cases[] = {
-      // A frame 1e300 wide beside an A3 one: it held the A3 inside it and was the only one listed.
-      "0\nSECTION\n2\nENTITIES\n" + Frame_Entities(0, 42000, 29700) + Frame_Entities(-1e299, 1e300, 1e300) +
-          "0\nENDSEC\n0\nEOF\n",
-      // A reference at scale 1e308 among valid ones: its size is not finite, and it emptied the list.
-      block + "0\nSECTION\n2\nENTITIES\n" + Insert_Of("TK", 0, 100) + Insert_Of("TK", 100000, 1e308) +
-          "0\nENDSEC\n0\nEOF\n",
-  };
+  // A frame 1e300 wide beside an A3 one: it held the A3 inside it and was the only one listed.
+  test_support::Dxf_Builder wide;
+  wide.Section("ENTITIES");
+  Frame_Entities(wide, 0, 42000, 29700);
+  Frame_Entities(wide, -1e299, 1e300, 1e300).End_Section();
+  // A reference at scale 1e308 among valid ones: its size is not finite, and it emptied the list.
+  test_support::Dxf_Builder scaled;
+  Frame_Entities(scaled.Section("BLOCKS").Block("TK"), 0, 420, 297).End_Block().End_Section().Section("ENTITIES");
+  scaled.Insert("TK", 0, 0).Scale(100, 100, 1).Insert("TK", 100000, 0).Scale(1e308, 1e308, 1).End_Section();
+  const std::string cases[] = {wide.Eof(), scaled.Eof()};
   for (const std::string& dxf : cases) {
     Temp_Folder prefix;
     const std::string drawing = prefix.path() + "/frames.dxf";

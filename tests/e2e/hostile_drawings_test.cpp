@@ -3,37 +3,32 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using e2e::Output_Of;
 using e2e::Windows_Path;
+using test_support::Dxf_Builder;
 using test_support::Temp_Folder;
 
 // A block that inserts itself, a line with an infinite end (handle ABC), an array of 10^10 cells and two
 // plain lines, all inside the window (0, 0)-(594, 420).
 std::string Hostile_Drawing() {
-  auto line = [](const std::string& handle, const std::string& x1, const std::string& y1, const std::string& x2,
-                 const std::string& y2) {
-    return "0\nLINE\n5\n" + handle + "\n8\n0\n10\n" + x1 + "\n20\n" + y1 + "\n30\n0\n11\n" + x2 + "\n21\n" + y2 +
-           "\n31\n0\n";
-  };
-  return "0\nSECTION\n2\nBLOCKS\n"
-         "0\nBLOCK\n8\n0\n2\nSELF\n70\n0\n10\n0\n20\n0\n30\n0\n3\nSELF\n" + line("A1", "0", "0", "50", "0") +
-         "0\nINSERT\n5\nA2\n8\n0\n2\nSELF\n10\n10\n20\n10\n30\n0\n0\nENDBLK\n8\n0\n"
-         "0\nBLOCK\n8\n0\n2\nDOT\n70\n0\n10\n0\n20\n0\n30\n0\n3\nDOT\n" + line("A3", "0", "0", "1", "1") +
-         "0\nENDBLK\n8\n0\n0\nENDSEC\n"
-         "0\nSECTION\n2\nENTITIES\n"
-         "0\nINSERT\n5\nB1\n8\n0\n2\nSELF\n10\n100\n20\n100\n30\n0\n" +
-         line("ABC", "10", "300", "inf", "300") + line("B2", "10", "10", "500", "10") +
-         line("B3", "10", "20", "500", "400") +
-         "0\nINSERT\n5\nB4\n8\n0\n2\nDOT\n10\n0\n20\n0\n30\n0\n70\n100000\n71\n100000\n44\n20\n45\n30\n"
-         "0\nENDSEC\n0\nEOF\n";
+  const double inf = std::numeric_limits<double>::infinity();
+  Dxf_Builder d;
+  d.Section("BLOCKS").Block("SELF").Line(0, 0, 50, 0, {.handle = "A1"}).Insert("SELF", 10, 10, {.handle = "A2"});
+  d.End_Block().Block("DOT").Line(0, 0, 1, 1, {.handle = "A3"}).End_Block().End_Section();
+  d.Section("ENTITIES").Insert("SELF", 100, 100, {.handle = "B1"}).Line(10, 300, inf, 300, {.handle = "ABC"});
+  d.Line(10, 10, 500, 10, {.handle = "B2"}).Line(10, 20, 500, 400, {.handle = "B3"});
+  d.Insert("DOT", 0, 0, {.handle = "B4"}).Pair(70, 100000).Pair(71, 100000).Pair(44, 20).Pair(45, 30);
+  return d.End_Section().Eof();
 }
 
 TEST(Gcadhost_Hostile_Drawings, ASheetWithASelfInsertingBlockAnInfiniteLineAndAHugeArrayPlots) {
@@ -77,48 +72,50 @@ e2e::Host_Run Run_Bounded(int seconds, const std::string& prefix, const std::str
   return run;
 }
 
-std::string Insert_At(const std::string& block, int x, int y) {
-  return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n30\n0\n";
-}
-
-std::string Block_Of(const std::string& name, const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body +
-         "0\nENDBLK\n8\n0\n";
-}
-
-// An A3 frame at 1:1 drawn as a closed polyline, and what the case adds beside or across it.
-std::string Framed(const std::string& blocks, const std::string& entities) {
-  return "0\nSECTION\n2\nBLOCKS\n" + Block_Of("L", "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n") +
-         blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-         "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n" +
-         entities + "0\nENDSEC\n0\nEOF\n";
+// An A3 frame at 1:1 drawn as a closed polyline, and the blocks and entities the case adds beside or across it.
+std::string Framed(const Dxf_Builder& blocks, const Dxf_Builder& entities) {
+  Dxf_Builder d;
+  d.Section("BLOCKS").Block("L").Line(0, 0, 1, 1).End_Block().Append(blocks).End_Section();
+  return d.Section("ENTITIES").Rectangle(0, 0, 420, 297).Append(entities).End_Section().Eof();
 }
 
 // F1 a row of 1000 unit lines, F2 1000 rows, F3 1000 of those: 10^9 leaves.
-std::string Fan_Out_Blocks() {
-  std::string f1, f2, f3;
+Dxf_Builder Fan_Out_Blocks() {
+  Dxf_Builder f1, f2, f3;
   for (int i = 0; i < 1000; ++i) {
-    f1 += Insert_At("L", i, 0);
-    f2 += Insert_At("F1", 0, 2 * i);
-    f3 += Insert_At("F2", 2000 * i, 0);
+    f1.Insert("L", i, 0);
+    f2.Insert("F1", 0, 2 * i);
+    f3.Insert("F2", 2000 * i, 0);
   }
-  return Block_Of("F1", f1) + Block_Of("F2", f2) + Block_Of("F3", f3);
+  Dxf_Builder d;
+  d.Block("F1").Append(f1).End_Block().Block("F2").Append(f2).End_Block().Block("F3").Append(f3).End_Block();
+  return d;
 }
 
-// An array of 32767 x 32767 cells of L, 0.02 apart from (10, 10).
-const std::string kHuge_Array =
-    "0\nINSERT\n8\n0\n2\nL\n10\n10\n20\n10\n30\n0\n70\n32767\n71\n32767\n44\n0.02\n45\n0.02\n";
+Dxf_Builder Insert_At(const std::string& block, double x, double y) {
+  Dxf_Builder d;
+  d.Insert(block, x, y);
+  return d;
+}
+
+// An array of the block, 32767 x 32767 cells dx x dy apart from (x, y).
+Dxf_Builder Huge_Array(const std::string& block, double x, double y, double dx, double dy) {
+  Dxf_Builder d = Insert_At(block, x, y);
+  d.Pair(70, 32767).Pair(71, 32767).Pair(44, dx).Pair(45, dy);
+  return d;
+}
+const Dxf_Builder kHuge_Array = Huge_Array("L", 10, 10, 0.02, 0.02);
 
 // H, a block of 1000 short lines; an array of it 14 x 12 apart: 43 x 36 cells meet the sheet, 1,548,000 lines
 // in all, each cell one of the fuzz run's symbol blocks in spirit.
-std::string Heavy_Cells() {
-  std::string lines;
-  for (int i = 0; i < 1000; ++i)
-    lines += "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n" + std::to_string(i) + "e-3\n31\n0\n";
-  return Block_Of("H", lines);
+Dxf_Builder Heavy_Cells() {
+  Dxf_Builder d;
+  d.Block("H");
+  for (int i = 0; i < 1000; ++i) d.Line(0, 0, 1, i / 1000.0);
+  d.End_Block();
+  return d;
 }
-const std::string kHeavy_Array =
-    "0\nINSERT\n8\n0\n2\nH\n10\n0\n20\n0\n30\n0\n70\n32767\n71\n32767\n44\n14\n45\n12\n";
+const Dxf_Builder kHeavy_Array = Huge_Array("H", 0, 0, 14, 12);
 
 TEST(Gcadhost_Hostile_Drawings, FanOutsAndHugeArraysEndTheSearchAndThePlotWithinTheirBound) {
   struct Case {
@@ -131,15 +128,21 @@ TEST(Gcadhost_Hostile_Drawings, FanOutsAndHugeArraysEndTheSearchAndThePlotWithin
   const Case cases[] = {
       // The frame search measures each reference's block: the fan-out's blocks once each, not its 10^9 leaves
       // (its reference is a candidate of its own, and its size the right one).
-      {"a fan-out beside the frame", Framed(Fan_Out_Blocks(), Insert_At("F3", 1000, 0)), search,
+      {"a fan-out beside the frame",
+       Framed(Fan_Out_Blocks(), Insert_At("F3", 1000, 0)),
+       search,
        {"KVT_FRAMES 1 1 1:1000\nframe 2 *Model_Space 1000,0 2000000,1999 1999000x1999 "}},
       // A sheet showing 6 x 10^8 of the cells is given up with its line, not drawn for hours.
-      {"an array filling the sheet", Framed("", kHuge_Array), "KVT_SHEET\n0 0 0 594 420 SHEET_PDF\n",
+      {"an array filling the sheet",
+       Framed(Dxf_Builder(), kHuge_Array),
+       "KVT_SHEET\n0 0 0 594 420 SHEET_PDF\n",
        {"打印失败：窗口中的内容过多", "KVT_SHEET 1 1 0\n"}},
       // Cells of a thousand lines each, millions of points in the window: given up after the first cell, not
       // written as a PDF of tens of megabytes.
-      {"an array of heavy cells over the sheet", Framed(Heavy_Cells(), kHeavy_Array),
-       "KVT_SHEET\n0 0 0 594 420 SHEET_PDF\n", {"打印失败：窗口中的内容过多", "KVT_SHEET 1 1 0\n"}},
+      {"an array of heavy cells over the sheet",
+       Framed(Heavy_Cells(), kHeavy_Array),
+       "KVT_SHEET\n0 0 0 594 420 SHEET_PDF\n",
+       {"打印失败：窗口中的内容过多", "KVT_SHEET 1 1 0\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using e2e::Count;
 using e2e::Run_Host;
 using e2e::Windows_Path;
+using test_support::Dxf_Builder;
 using test_support::Temp_Folder;
 
 // One entity of a saved drawing's ENTITIES section: its kind and its group pairs.
@@ -69,36 +71,38 @@ std::vector<Dxf_Entity> Of_Kind(const std::vector<Dxf_Entity>& all, const std::s
   return some;
 }
 
-std::string Lw(double x0, double y0, double x1, double y1) {
-  std::ostringstream s;
-  s << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" << x0 << "\n20\n" << y0 << "\n10\n" << x1 << "\n20\n" << y0
-    << "\n10\n" << x1 << "\n20\n" << y1 << "\n10\n" << x0 << "\n20\n" << y1 << "\n";
-  return s.str();
-}
-
+// A block flagged as holding attribute definitions, around the entities given.
 std::string Block(const std::string& name, const std::string& entities) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n2\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + entities +
-         "0\nENDBLK\n8\n0\n";
+  return Dxf_Builder().Block(name, 2).Raw(entities).End_Block().Written();
 }
 
+// A reference to the block at (x, y) carrying its attribute NO, valued "old".
 std::string Insert(const std::string& block, double x, double y) {
-  std::ostringstream s;
-  s << "0\nINSERT\n8\n0\n66\n1\n2\n" << block << "\n10\n" << x << "\n20\n" << y << "\n30\n0\n"
-    << "0\nATTRIB\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n2.5\n1\nold\n2\nNO\n70\n0\n0\nSEQEND\n8\n0\n";
-  return s.str();
+  Dxf_Builder d;
+  d.Entity("INSERT").Pair(66, 1).Pair(2, block).Point(10, x, y, 0);
+  d.Entity("ATTRIB").Point(10, x, y, 0).Pair(40, 2.5).Pair(1, "old").Pair(2, "NO").Pair(70, 0);
+  return d.Entity("SEQEND").Written();
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities) {
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
-         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Raw(blocks).End_Section();
+  return d.Section("ENTITIES").Raw(entities).End_Section().Eof();
 }
 
 const char* const kBase = "Kx_TK_BK000000000001";
-const std::string kAttdef = "0\nATTDEF\n8\n0\n10\n1\n20\n1\n30\n0\n40\n2.5\n1\nnew\n3\nP\n2\nNO\n70\n0\n";
+// The attribute definition NO, valued "new".
+std::string Attdef() {
+  Dxf_Builder d;
+  d.Entity("ATTDEF").Point(10, 1, 1, 0).Pair(40, 2.5).Pair(1, "new").Pair(3, "P").Pair(2, "NO").Pair(70, 0);
+  return d.Written();
+}
 
 // An A3 frame centred on its base point, with an inner border 10 inside (the drawing area, 400 x 277).
 std::string A3_Template(const std::string& extra_blocks = "", const std::string& extra = "") {
-  return Drawing(extra_blocks + Block(kBase, Lw(-210, -148.5, 210, 148.5) + Lw(-200, -138.5, 200, 138.5) + extra), "");
+  const std::string borders =
+      Dxf_Builder().Rectangle(-210, -148.5, 210, 148.5).Rectangle(-200, -138.5, 200, 138.5).Written();
+  return Drawing(extra_blocks + Block(kBase, borders + extra), "");
 }
 
 struct Insert_Run {
@@ -185,7 +189,8 @@ TEST(Gcadhost_Insert_Frame, TabTurnsTheFrameButNotTheScaleText) {
 
 TEST(Gcadhost_Insert_Frame, TheFitWayScalesTheAreaAroundTheObjectsSnappedUp) {
   // Objects 800 x 277: 2 x 1.01 = 2.02, rounded up to 2.05 in the fit way.
-  const Insert_Run r(A3_Template(), 2, 3, 0, "@window -1 -1 801 278\n\n\n", Lw(0, 0, 800, 277));
+  const Insert_Run r(A3_Template(), 2, 3, 0, "@window -1 -1 801 278\n\n\n",
+                     Dxf_Builder().Rectangle(0, 0, 800, 277).Written());
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err << r.run.out;
   const auto plines = Of_Kind(r.entities, "LWPOLYLINE");
   ASSERT_EQ(plines.size(), 3u) << r.run.out;
@@ -195,9 +200,10 @@ TEST(Gcadhost_Insert_Frame, TheFitWayScalesTheAreaAroundTheObjectsSnappedUp) {
 }
 
 TEST(Gcadhost_Insert_Frame, AttributesAreSyncedAndABlockNameCannotRunCommands) {
-  const std::string blocks = Block("TB", kAttdef) + Block("X _ERASE ALL", kAttdef);
+  const std::string blocks = Block("TB", Attdef()) + Block("X _ERASE ALL", Attdef());
   const std::string tpl = A3_Template(blocks, Insert("TB", 0, 0) + Insert("TB", 50, 0) + Insert("X _ERASE ALL", 90, 0));
-  const Insert_Run r(tpl, 0, 0, 0, "@point 1000 500\n@key Esc\n", Lw(5000, 5000, 5100, 5100));
+  const Insert_Run r(tpl, 0, 0, 0, "@point 1000 500\n@key Esc\n",
+                     Dxf_Builder().Rectangle(5000, 5000, 5100, 5100).Written());
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err << r.run.out;
   EXPECT_EQ(Count(r.run.out, "命令: _ATTSYNC Name TB\n"), 0u);
   EXPECT_EQ(Count(r.run.out, "命令: _ATTSYNC\n"), 2u) << r.run.out;  // TB twice, queued; a blank ends the name
@@ -215,7 +221,7 @@ TEST(Gcadhost_Insert_Frame, AttributesAreSyncedAndABlockNameCannotRunCommands) {
 }
 
 TEST(Gcadhost_Insert_Frame, SyncsAreQueuedEvenWhenNoFrameWasPlaced) {
-  const std::string tpl = A3_Template(Block("TB", kAttdef), Insert("TB", 0, 0));
+  const std::string tpl = A3_Template(Block("TB", Attdef()), Insert("TB", 0, 0));
   const Insert_Run r(tpl, 0, 0, 0, "@key Esc\n");
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err << r.run.out;
   EXPECT_EQ(Count(r.run.out, "输入要同步的块名称: TB\n"), 1u) << r.run.out;

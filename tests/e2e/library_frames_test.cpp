@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -15,30 +15,14 @@ using e2e::Count;
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
-std::string Text_At(double x, double y, const std::string& text) {
-  std::ostringstream d;
-  d << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n3\n1\n" << text << "\n";
-  return d.str();
-}
-
-std::string Insert_At(double x) {
-  std::ostringstream d;
-  d << "0\nINSERT\n8\n0\n2\nTK\n10\n" << x << "\n20\n0\n30\n0\n";
-  return d.str();
-}
-
 // Block TK draws a 420 x 297 border from its base point. References at x 0, 1000 and 2000 (the last one twice)
 // hold drawing numbers 建施-2 (written as two texts), 建施-10 and 建施-1, and a title of two lines at x 0.
 std::string Drawing() {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-    << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n"
-    << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
-    << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-    << Insert_At(0) << Insert_At(1000) << Insert_At(2000) << Insert_At(2000) << Text_At(310, 15, "建施")
-    << Text_At(340, 15, "-2") << Text_At(130, 28, "一层") << Text_At(130, 16, "平面图") << Text_At(1310, 15, "建施-10")
-    << Text_At(2310, 15, "建施-1") << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  test_support::Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Block("TK").Rectangle(0, 0, 420, 297).End_Block().End_Section();
+  d.Section("ENTITIES").Insert("TK", 0, 0).Insert("TK", 1000, 0).Insert("TK", 2000, 0).Insert("TK", 2000, 0);
+  d.Text(310, 15, 3, "建施").Text(340, 15, 3, "-2").Text(130, 28, 3, "一层").Text(130, 16, 3, "平面图");
+  return d.Text(1310, 15, 3, "建施-10").Text(2310, 15, 3, "建施-1").End_Section().Eof();
 }
 
 // Ranges relative to the block's centre (210, 148.5): the drawing number at (300..400, 10..30) of the block, the

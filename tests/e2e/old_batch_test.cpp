@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -18,40 +18,18 @@ using e2e::Count;
 using e2e::Run_Host;
 using test_support::Temp_Folder;
 
-std::string Rect(double x, double y, double w, double h) {
-  std::ostringstream d;
-  d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
-  for (const auto& [px, py] : {std::pair{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}})
-    d << "10\n" << px << "\n20\n" << py << "\n";
-  return d.str();
-}
-
-std::string Line(double x1, double y1, double x2, double y2) {
-  std::ostringstream d;
-  d << "0\nLINE\n8\n0\n10\n" << x1 << "\n20\n" << y1 << "\n30\n0\n11\n" << x2 << "\n21\n" << y2 << "\n31\n0\n";
-  return d.str();
-}
-
-std::string Insert(double x, double y, double scale) {
-  std::ostringstream d;
-  d << "0\nINSERT\n8\n0\n2\nTK\n10\n"
-    << x << "\n20\n"
-    << y << "\n30\n0\n41\n"
-    << scale << "\n42\n"
-    << scale << "\n43\n1\n";
-  return d.str();
-}
+// Of a release that keeps named objects, so a saved drawing holds the record.
+constexpr const char* kRelease = "AC1015";
 
 // Three references of the frame block TK (420 x 297), the third inside the first; two equal rectangles; loose
 // lines making a set from (3000, 3000) to (3100, 3050).
-// Of a release that keeps named objects, so a saved drawing holds the record.
-const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
-
 std::string Plan() {
-  return kHeader + "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n" +
-         Rect(0, 0, 420, 297) + Line(100, 150, 300, 150) + "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-         Insert(0, 0, 1) + Insert(1000, 0, 1) + Insert(100, 100, 0.2) + Rect(5000, 0, 420, 297) +
-         Rect(5000, 0, 420, 297) + Line(3000, 3000, 3100, 3050) + Line(3000, 3050, 3100, 3000) + "0\nENDSEC\n0\nEOF\n";
+  test_support::Dxf_Builder d;
+  d.Header(kRelease).Section("BLOCKS").Block("TK").Rectangle(0, 0, 420, 297).Line(100, 150, 300, 150).End_Block();
+  d.End_Section().Section("ENTITIES");
+  d.Insert("TK", 0, 0).Scale(1, 1, 1).Insert("TK", 1000, 0).Scale(1, 1, 1).Insert("TK", 100, 100).Scale(0.2, 0.2, 1);
+  d.Rectangle(5000, 0, 5420, 297).Rectangle(5000, 0, 5420, 297);
+  return d.Line(3000, 3000, 3100, 3050).Line(3000, 3050, 3100, 3000).End_Section().Eof();
 }
 
 class Old_Batch : public ::testing::Test {
@@ -138,10 +116,11 @@ TEST_F(Old_Batch, PickedRectanglesWindowsAndSetsGiveTheirAreas) {
 
 // Twelve areas to PLT files named after the drawing A; a cancelled folder chooser plots nothing, keeps nothing.
 TEST_F(Old_Batch, PltFilesAreNumberedWithThreeDigitsAndACancelledFolderPlotsNothing) {
-  std::string entities;
-  for (int i = 0; i < 12; ++i) entities += Rect(i * 1000.0, 0, 420, 297);
+  test_support::Dxf_Builder d;
+  d.Header(kRelease).Section("ENTITIES");
+  for (int i = 0; i < 12; ++i) d.Rectangle(i * 1000.0, 0, i * 1000.0 + 420, 297);
   const std::string drawing = work_.path() + "/A.dxf";
-  std::ofstream(drawing) << kHeader + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  std::ofstream(drawing) << d.End_Section().Eof();
   const std::string folder = work_.path() + "/plt";
   std::filesystem::create_directories(folder);
   const std::string pick = Open("643") + "@click 650\n@click 1\n@window -10 -10 12000 300\n\n@answer yes\n";
@@ -168,12 +147,12 @@ TEST_F(Old_Batch, PltFilesAreNumberedWithThreeDigitsAndACancelledFolderPlotsNoth
 
 // The batch dialog to files left open keeps its settings through the command: its OK still plots.
 TEST_F(Old_Batch, ABatchDialogToFilesOpenBeforeTheCommandStillPlotsAfterIt) {
-  std::string frames;
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES");
   for (int i = 0; i < 2; ++i)
-    frames += Rect(i * 50000.0, 0, 42000, 29700) + "0\nTEXT\n8\n0\n10\n" + std::to_string(i * 50000 + 5000) +
-              "\n20\n5000\n30\n0\n40\n3000\n1\nA\n";
+    d.Rectangle(i * 50000.0, 0, i * 50000.0 + 42000, 29700).Text(i * 50000 + 5000, 5000, 3000, "A");
   const std::string drawing = work_.path() + "/frames.dxf";
-  std::ofstream(drawing) << "0\nSECTION\n2\nENTITIES\n" + frames + "0\nENDSEC\n0\nEOF\n";
+  std::ofstream(drawing) << d.End_Section().Eof();
   const auto run =
       Run("KV_BatchPlot_2\n\n@key Enter\nKV_BatchPlot_16\n@click 2\n@click 1\n", drawing, work_.path() + "/saved.dxf");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,21 +21,14 @@ using test_support::Temp_Folder;
 
 // Frames at 1:100 side by side, each with a line inside: width and height in drawing units.
 std::string Frames(const std::vector<std::pair<double, double>>& sizes) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nENTITIES\n";
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES");
   double x = 0;
   for (const auto& [w, h] : sizes) {
-    d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n";
-    for (const auto& [px, py] : {std::pair{x, 0.0}, {x + w, 0.0}, {x + w, h}, {x, h}})
-      d << "10\n" << px << "\n20\n" << py << "\n";
-    d << "0\nLINE\n8\n0\n10\n"
-      << x + 1000 << "\n20\n1000\n30\n0\n11\n"
-      << x + w - 1000 << "\n21\n"
-      << h - 1000 << "\n31\n0\n";
+    d.Rectangle(x, 0, x + w, h).Line(x + 1000, 1000, x + w - 1000, h - 1000);
     x += w + 10000;
   }
-  d << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  return d.End_Section().Eof();
 }
 
 // What the independent reader sees of the report: the active sheet, its merged areas, then one line per cell

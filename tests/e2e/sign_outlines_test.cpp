@@ -9,39 +9,13 @@
 #include <vector>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using e2e::Run_Host;
 using test_support::Temp_Folder;
-
-struct Drawing {
-  std::ostringstream d;
-  Drawing() { d << "0\nSECTION\n2\nENTITIES\n"; }
-  void Line(double x1, double y1, double x2, double y2) {
-    d << "0\nLINE\n8\n0\n10\n" << x1 << "\n20\n" << y1 << "\n30\n0\n11\n" << x2 << "\n21\n" << y2 << "\n31\n0\n";
-  }
-  void Polyline(const std::vector<std::pair<double, double>>& points, bool closed) {
-    d << "0\nLWPOLYLINE\n8\n0\n90\n" << points.size() << "\n70\n" << (closed ? 1 : 0) << "\n";
-    for (const auto& [x, y] : points) d << "10\n" << x << "\n20\n" << y << "\n";
-  }
-  void Rectangle(double x, double y, double w, double h) {
-    Polyline({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, true);
-  }
-  void Circle(double x, double y, double r) {
-    d << "0\nCIRCLE\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << r << "\n";
-  }
-  void Arc(double x, double y, double r, double start, double end) {
-    d << "0\nARC\n8\n0\n10\n"
-      << x << "\n20\n"
-      << y << "\n30\n0\n40\n"
-      << r << "\n50\n"
-      << start << "\n51\n"
-      << end << "\n";
-  }
-  std::string Text() const { return d.str() + "0\nENDSEC\n0\nEOF\n"; }
-};
 
 // Each case lies in its own window; the windows are picked in this order.
 struct Case {
@@ -57,20 +31,22 @@ const std::vector<Case> kCases = {
 };
 
 std::string Make_Drawing() {
-  Drawing d;
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES");
+  const auto circle = [&d](double x, double y, double r) { d.Entity("CIRCLE").Point(10, x, y, 0).Pair(40, r); };
   d.Rectangle(0, 0, 10, 5);
-  d.Circle(1000, 0, 10);
-  d.Circle(1000, 0, 4);
-  d.Rectangle(2000, 0, 20, 10);
-  d.Circle(2005, 5, 3);
-  d.Rectangle(2030, 0, 10, 10);
+  circle(1000, 0, 10);
+  circle(1000, 0, 4);
+  d.Rectangle(2000, 0, 2020, 10);
+  circle(2005, 5, 3);
+  d.Rectangle(2030, 0, 2040, 10);
   // A square of loose lines whose bottom side is two overlapping pieces, and the same square as a polyline.
   d.Line(3000, 0, 3006, 0);
   d.Line(3004, 0, 3010, 0);
   d.Line(3010, 0, 3010, 10);
   d.Line(3010, 10, 3000, 10);
   d.Line(3000, 10, 3000, 0);
-  d.Rectangle(3100, 0, 10, 10);
+  d.Rectangle(3100, 0, 3110, 10);
   d.Line(4000, 0, 4006, 0);
   d.Line(4004, 0, 4010, 0);
   d.Line(4100, 0, 4104, 0);
@@ -84,10 +60,10 @@ std::string Make_Drawing() {
   d.Line(5110, 0, 5110, 10);
   d.Line(5110, 10, 5100, 10);
   d.Line(5100, 10, 5100, 3);
-  d.Rectangle(6000, 0, 300, 100);
-  d.Polyline({{7100, 0}, {7120, 0}, {7120, 20}}, false);
-  d.Arc(7000, 0, 10, 0, 90);
-  return d.Text();
+  d.Rectangle(6000, 0, 6300, 100);
+  d.Lwpolyline({{7100, 0}, {7120, 0}, {7120, 20}}, false);
+  d.Entity("ARC").Point(10, 7000, 0, 0).Pair(40, 10).Pair(50, 0).Pair(51, 90);
+  return d.End_Section().Eof();
 }
 
 class Sign_Outlines : public ::testing::Test {

@@ -12,6 +12,7 @@
 
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -40,7 +41,7 @@ class Signatures : public ::testing::Test {
  protected:
   void SetUp() override {
     drawing_ = work_ / "plan.dxf";
-    std::ofstream(drawing_) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    std::ofstream(drawing_) << test_support::Dxf_Builder().Section("ENTITIES").End_Section().Eof();
     // A first run makes the prefix and its data folder; the library is read at the next start-up.
     ASSERT_EQ(Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023}, "").exit_code, 0);
     std::ofstream(e2e::Data_File(prefix_.path(), "Sign.kvlib1")) << kLibrary;
@@ -90,12 +91,10 @@ TEST_F(Signatures, APlottedSheetShowsTheAuthorisedFillOnly) {
 }
 
 TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
-    << "10\n0\n20\n0\n10\n42000\n20\n0\n10\n42000\n20\n29700\n10\n0\n20\n29700\n"
-    << "0\nLINE\n8\n0\n10\n1000\n20\n1000\n30\n0\n11\n41000\n21\n28700\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES").Rectangle(0, 0, 42000, 29700).Line(1000, 1000, 41000, 28700).End_Section();
   const std::string framed = work_ / "framed.dxf";
-  std::ofstream(framed) << d.str();
+  std::ofstream(framed) << d.Eof();
   const auto run = Run(
       Place(1, 1000, 1000, 3000, 3000) + "KV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
       "@answer no\nKVT_LIST\n@click 2\n",
@@ -156,12 +155,11 @@ TEST_F(Reopened_Signatures, ADrawingOpenedBeforeThePluginKeepsItsSignaturesAsRea
 
 // A square of four lines, 10 x 10, at the origin.
 std::string Square_Drawing() {
-  std::string entities;
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES");
   const int corners[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
-  for (int i = 0; i < 4; ++i)
-    entities += "0\nLINE\n8\n0\n10\n" + std::to_string(corners[i][0]) + "\n20\n" + std::to_string(corners[i][1]) +
-                "\n11\n" + std::to_string(corners[i + 1][0]) + "\n21\n" + std::to_string(corners[i + 1][1]) + "\n";
-  return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  for (int i = 0; i < 4; ++i) d.Line(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]);
+  return d.End_Section().Eof();
 }
 
 TEST_F(Signatures, ANewLibrarySignatureIsPickedNamedSavedByNameAndPlaced) {

@@ -14,6 +14,7 @@
 #include "e2e/png_image.h"
 #include "e2e/run_host.h"
 #include "e2e/stamp_files.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -25,23 +26,12 @@ using e2e::Run_Host;
 using e2e::Windows_Path;
 using test_support::Temp_Folder;
 
-std::string Insert_At(double x) {
-  std::ostringstream d;
-  d << "0\nINSERT\n8\n0\n2\nTK\n10\n" << x << "\n20\n0\n30\n0\n";
-  return d.str();
-}
-
 // Block TK: a 420 x 297 border and a line across its registration stamp place at (100, 220) of the block. Two
 // references, at x 0 and 1000.
 std::string Drawing() {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-    << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTK\n70\n0\n10\n0\n20\n0\n30\n0\n3\nTK\n"
-    << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n420\n20\n0\n10\n420\n20\n297\n10\n0\n20\n297\n"
-    << "0\nLINE\n8\n0\n10\n20\n20\n220\n30\n0\n11\n200\n21\n220\n31\n0\n"
-    << "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-    << Insert_At(0) << Insert_At(1000) << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  test_support::Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Block("TK").Rectangle(0, 0, 420, 297).Line(20, 220, 200, 220).End_Block();
+  return d.End_Section().Section("ENTITIES").Insert("TK", 0, 0).Insert("TK", 1000, 0).End_Section().Eof();
 }
 
 // Only the registration place (kind 11), 60 x 40 around (100, 220) of the block, relative to its centre (210, 148.5).

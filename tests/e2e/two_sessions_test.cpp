@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "e2e/run_host.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -19,19 +19,13 @@ using test_support::Temp_Folder;
 
 // Frames of A3 at 1:100 in a row, each with a diagonal inside.
 std::string Frames_Drawing(int frames) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nENTITIES\n";
+  test_support::Dxf_Builder d;
+  d.Section("ENTITIES");
   for (int i = 0; i < frames; ++i) {
     const int x = i * 50000;
-    d << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n"
-      << x << "\n20\n0\n10\n"
-      << x + 42000 << "\n20\n0\n10\n"
-      << x + 42000 << "\n20\n29700\n10\n"
-      << x << "\n20\n29700\n";
-    d << "0\nLINE\n8\n0\n10\n" << x + 1000 << "\n20\n1000\n30\n0\n11\n" << x + 41000 << "\n21\n28700\n31\n0\n";
+    d.Rectangle(x, 0, x + 42000, 29700).Line(x + 1000, 1000, x + 41000, 28700);
   }
-  d << "0\nENDSEC\n0\nEOF\n";
-  return d.str();
+  return d.End_Section().Eof();
 }
 
 std::size_t Files_In(const std::string& folder) {

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -30,6 +28,8 @@
 #include "plot/time_tag.h"
 #include "plugin/window_watcher.h"
 #include "support/host_session.h"
+#include "support/settled_files.h"
+#include "win/clock.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
@@ -74,7 +74,12 @@ class Page_Setup_Test : public ::testing::Test {
     G_Batch_Dialog_Seam = Batch_Dialog_Services();
     G_Preview_Dialog_Kind = 0;
     G_Preview_Next_Row = -1;
+    win::Free_Clock();
   }
+  // The validator keeps its lists only once their folders have been still for a moment (a change within the
+  // same tick of the file system's clock could otherwise go unseen); the tests let that moment pass so kept
+  // lists are what they check.
+  void Let_Settle() const { test_support::Let_Settle(host.prefix().path()); }
   static CString Device_Of_Layout() {
     GcDbLayout* layout = nullptr;
     EXPECT_EQ(gcdbOpenObject(layout, gcdbLayoutManager()->findLayoutNamed(Active_Layout_Name(true).GetString()),
@@ -133,11 +138,6 @@ TEST_F(Page_Setup_Test, SetsDeviceMediaStyleWindowAndRotationOnTheLayout) {
   setup.Close_Layout();
   EXPECT_EQ(Device_Of_Layout(), Make_Pc3_Name(gcad_plot::Output_Type::Pdf));
 }
-
-// The validator keeps its lists only once their folders have been still for a moment (a change within the same
-// tick of the file system's clock could otherwise go unseen); the tests wait that moment out so kept lists are
-// what they check.
-void Let_Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
 bool Lists_Device(const std::wstring& name) {
   std::vector<std::wstring> devices;

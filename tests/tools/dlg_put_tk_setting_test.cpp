@@ -18,6 +18,7 @@
 #include "gcad/ed/input_points.h"
 #include "mfc/ui_host.h"
 #include "plugin/input_monitor.h"
+#include "support/dxf_builder.h"
 #include "support/host_session.h"
 #include "support/script.h"
 #include "support/temp_folder.h"
@@ -38,8 +39,7 @@ CString Z_Path(const std::string& linux_path) {
 }
 
 std::string Template_Text(const std::string& block) {
-  return "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n" + block + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + block +
-         "\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n0\nEOF\n";
+  return test_support::Dxf_Builder().Section("BLOCKS").Block(block).Line(0, 0, 10, 0).End_Block().End_Section().Eof();
 }
 
 // A locked new drawing holding one line, the settings kept, and a frame folder holding abc.dwg.

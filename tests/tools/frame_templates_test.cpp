@@ -3,19 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "support/dxf_builder.h"
 #include "support/host_session.h"
-#include "tools/frame_fitting.h"
 #include "support/temp_folder.h"
+#include "tools/frame_fitting.h"
 
 namespace {
 
+using test_support::Dxf_Builder;
 using test_support::Temp_Folder;
 using test_support::Write_File;
 
@@ -25,22 +26,18 @@ CString Z_Path(const std::string& linux_path) {
   return CString(w.c_str());
 }
 
-// A drawing whose BLOCKS section holds the given block texts (each "0\nBLOCK..." through "0\nENDBLK...").
+// A drawing whose BLOCKS section holds the given blocks, each made by Block.
 std::string Drawing(const std::string& blocks) {
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
-         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+  Dxf_Builder d;
+  d.Header("AC1021").Section("BLOCKS").Raw(blocks).End_Section();
+  return d.Section("ENTITIES").End_Section().Eof();
 }
 
 std::string Block(const std::string& name, const std::string& entities) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + entities +
-         "0\nENDBLK\n8\n0\n";
+  return Dxf_Builder().Block(name).Raw(entities).End_Block().Written();
 }
 
-std::string Line(double x1, double y1, double x2, double y2) {
-  std::ostringstream s;
-  s << "0\nLINE\n8\n0\n10\n" << x1 << "\n20\n" << y1 << "\n30\n0\n11\n" << x2 << "\n21\n" << y2 << "\n31\n0\n";
-  return s.str();
-}
+std::string Line(double x1, double y1, double x2, double y2) { return Dxf_Builder().Line(x1, y1, x2, y2).Written(); }
 
 Frame_Segment Seg(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y2}}; }
 
@@ -165,11 +162,13 @@ TEST(Frame_Analysis, TouchingCollinearLinesMergeCloseParallelOnesStay) {
 
 // INSERT of a block at the origin, with one attribute when tag is given.
 std::string Insert(const std::string& block, const std::string& tag) {
-  std::string s = "0\nINSERT\n8\n0\n" + std::string(tag.empty() ? "" : "66\n1\n") + "2\n" + block +
-                  "\n10\n0\n20\n0\n30\n0\n";
+  Dxf_Builder d;
+  d.Entity("INSERT");
+  if (!tag.empty()) d.Pair(66, 1);
+  d.Pair(2, block).Point(10, 0, 0, 0);
   if (!tag.empty())
-    s += "0\nATTRIB\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nv\n2\n" + tag + "\n70\n0\n0\nSEQEND\n8\n0\n";
-  return s;
+    d.Entity("ATTRIB").Point(10, 0, 0, 0).Pair(40, 2.5).Pair(1, "v").Pair(2, tag).Pair(70, 0).Entity("SEQEND");
+  return d.Written();
 }
 
 // LOOP holds two references of itself: a walk that follows them never ends.
@@ -177,10 +176,11 @@ TEST(Frame_Analysis, TemplatesListAttributedReferencesAndSurviveABlockHoldingIts
   test_support::Host_Session host;
   gcad_host::Register_Dxf_Codec();
   Temp_Folder folder;
-  const std::string attdef = "0\nATTDEF\n8\n0\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nv\n3\nP\n2\nNO\n70\n0\n";
+  Dxf_Builder attdef;
+  attdef.Entity("ATTDEF").Point(10, 0, 0, 0).Pair(40, 2.5).Pair(1, "v").Pair(3, "P").Pair(2, "NO").Pair(70, 0);
   const std::string base = Line(-210, -148.5, 210, -148.5) + Line(210, -148.5, 210, 148.5) +
                            Insert("TB", "NO") + Insert("TB", "NO") + Insert("LOOP", "");
-  Write_File(folder / "t.dwg", Drawing(Block("TB", attdef + Line(0, 0, 10, 0)) +
+  Write_File(folder / "t.dwg", Drawing(Block("TB", attdef.Written() + Line(0, 0, 10, 0)) +
                                        Block("LOOP", Line(0, 0, 0, 10) + Insert("LOOP", "") + Insert("LOOP", "")) +
                                        Block("Kx_TK_BK000000000001", base)));
   G_Insert_Frame.Clear();

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
+#include "support/settled_files.h"
 #include "support/temp_folder.h"
+#include "win/clock.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -17,10 +18,6 @@
 using test_support::Temp_Folder;
 
 namespace {
-
-// A listing is kept only once its folder has been still for a moment (a change within the same tick of the
-// file system's clock could otherwise go unseen); the test waits that moment out so the kept one is used.
-void Let_Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
 // A change, and the name asked before and after it with what it must resolve to afterwards.
 struct Change_Case {
@@ -37,6 +34,10 @@ class Folder_Cache : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     test_support::Write_File(folder_ + "/Plot.PC3", "x");
   }
+  void TearDown() override { win::Free_Clock(); }
+  // A listing is kept only once its folder has been still for a moment (a change within the same tick of the
+  // file system's clock could otherwise go unseen); the test lets that moment pass so the kept one is used.
+  void Let_Settle() const { test_support::Let_Settle(prefix_.path()); }
   Temp_Folder prefix_;
   const std::string folder_ = prefix_.path() + "/drive_c/Plotters";
 };
@@ -72,10 +73,6 @@ TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
   }
 }
 
-// Longer than a tick of the clock the kernel stamps folders with, shorter than the moment after which a
-// folder counts as settled: a change made outside now carries a time of its own.
-void Pass_A_Tick() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
-
 void Create(const wchar_t* path) {
   CloseHandle(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
 }
@@ -107,16 +104,17 @@ TEST_F(Folder_Cache, NamesFollowChangesWhileTheStandInKeepsChangingTheFolder) {
        in + "SUB"},
       {"one of two names differing in case deleted", [&] { std::filesystem::remove(in + "TWIN.pc3"); },
        L"C:\\plotters\\twin.PC3", in + "Twin.pc3"},
+      // A tick of the kernel's clock later, and before the folder counts as settled: a time of its own.
       {"created outside a tick later",
        [&] {
-         Pass_A_Tick();
          test_support::Write_File(in + "Outside.pc3", "");
+         test_support::Stamp_A_Tick_Later(folder_);
        },
        L"C:\\plotters\\OUTSIDE.pc3", in + "Outside.pc3"},
       {"deleted outside a tick later",
        [&] {
-         Pass_A_Tick();
          std::filesystem::remove(in + "Outside.pc3");
+         test_support::Stamp_A_Tick_Later(folder_);
        },
        L"C:\\plotters\\OUTSIDE.pc3", in + "OUTSIDE.pc3"},
   };
@@ -137,9 +135,11 @@ TEST_F(Folder_Cache, NamesFollowChangesWhileTheStandInKeepsChangingTheFolder) {
 }
 
 // Each sheet of a batch asks for names not there yet, plots under a passing name and renames it: the folder is
-// not read again for every sheet (a machine that stalls now and then may let it settle and be read once more).
+// not read again for every sheet. The clock is set back so that the folder, changed at every sheet, never
+// settles in between, however the machine stalls (settled, it would be read once more).
 TEST_F(Folder_Cache, ASheetWrittenIntoAFolderDoesNotReadItAgain) {
   constexpr int kSheets = 100;
+  win::Move_Clock(-std::chrono::hours(1));
   const std::uint64_t before = win::Folder_Reads();
   for (int n = 0; n < kSheets; ++n) {
     const std::wstring sheet = L"C:\\Plotters\\Sheet " + std::to_wstring(n);
@@ -161,6 +161,8 @@ TEST_F(Folder_Cache, AStampShowsAChangeOfContentOfTheSameSize) {
   test_support::Write_File(file, "y");
   EXPECT_FALSE(win::Unchanged(before, win::Stamp_Of(file)));
   // Changed moments ago: not trusted even against itself, so a second change in the same tick is not missed.
+  // The clock set back keeps the change that recent however slow the machine.
+  win::Move_Clock(-std::chrono::hours(1));
   const win::File_Stamp fresh = win::Stamp_Of(file);
   EXPECT_FALSE(win::Unchanged(fresh, fresh));
   EXPECT_FALSE(win::Unchanged(win::Stamp_Of(folder_ + "/absent"), win::Stamp_Of(folder_ + "/absent")));

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "support/dxf_builder.h"
 #include "win/code_page.h"
 
 namespace fs = std::filesystem;
@@ -221,19 +221,13 @@ TEST(Database, Layout_Manager_Swaps_Paper_Space_And_Sets_Tilemode) {
 // number (69), status (68) and the view it shows.
 std::wstring Layout_Drawing(const char* name, bool current, int number, double view_x, double view_y,
                             double view_height) {
-  std::ostringstream d;
-  d << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$TILEMODE\n70\n"
-    << (current ? 0 : 1) << "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\nA0\n67\n1\n8\n0\n90\n4\n70\n1\n";
-  for (const auto& [x, y] : {std::pair{0, 0}, {420, 0}, {420, 297}, {0, 297}})
-    d << "10\n" << x << "\n20\n" << y << "\n";
-  d << "0\nVIEWPORT\n5\nA1\n67\n1\n8\n0\n10\n210\n20\n148.5\n30\n0\n40\n200\n41\n150\n68\n"
-    << (number > 0 ? number : 0) << "\n69\n"
-    << number << "\n12\n"
-    << view_x << "\n22\n"
-    << view_y << "\n45\n"
-    << view_height << "\n0\nENDSEC\n0\nEOF\n";
+  test_support::Dxf_Builder d;
+  d.Section("HEADER").Variable("$ACADVER", 1, "AC1015").Variable("$TILEMODE", 70, current ? 0 : 1).End_Section();
+  d.Section("ENTITIES").Rectangle(0, 0, 420, 297, {.handle = "A0", .paper_space = true});
+  d.Entity("VIEWPORT", {.handle = "A1", .paper_space = true}).Point(10, 210, 148.5, 0).Pair(40, 200).Pair(41, 150);
+  d.Pair(68, number > 0 ? number : 0).Pair(69, number).Point(12, view_x, view_y).Pair(45, view_height);
   const std::wstring path = Temp_Dxf(name);
-  std::ofstream(win::Wide_To_Ansi(path, CP_UTF8)) << d.str();
+  std::ofstream(win::Wide_To_Ansi(path, CP_UTF8)) << d.End_Section().Eof();
   return path;
 }
 

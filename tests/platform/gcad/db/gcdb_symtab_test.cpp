@@ -11,6 +11,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 #include "win/unicode.h"
 
@@ -144,12 +145,9 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
 // A file may hold two records of one name: the first answers (and the layer an entity names is that one),
 // the second once the first is erased, and each keeps its place when the other is renamed.
 TEST_F(Symbol_Table, ARecordNameTwiceInAFileAnswersInTableOrder) {
-  const auto record = [](const char* name, int colour) {
-    return "0\nLAYER\n2\n" + std::string(name) + "\n70\n0\n62\n" + std::to_string(colour) + "\n6\nCONTINUOUS\n";
-  };
-  const std::string dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n3\n" + record("Dup", 1) + record("0", 7) +
-                          record("DUP", 2) + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\ndup\n10\n0\n"
-                          "20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  test_support::Dxf_Builder d;
+  d.Section("TABLES").Table("LAYER", 3).Layer("Dup", 1).Layer("0", 7).Layer("DUP", 2).End_Table().End_Section();
+  const std::string dxf = d.Section("ENTITIES").Line(0, 0, 1, 0, {.layer = "dup"}).End_Section().Eof();
   test_support::Temp_Folder folder;
   const std::string path = folder / "twice.dxf";
   test_support::Write_File(path, dxf);

@@ -12,22 +12,29 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 #include "win/unicode.h"
 
 namespace {
 
+using test_support::Dxf_Builder;
 using test_support::Temp_Folder;
 
 std::string Drawing(const std::string& entities) {
-  return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  return Dxf_Builder().Section("ENTITIES").Raw(entities).End_Section().Eof();
 }
 
 // A hatch record with handle 80 around the boundary groups given (from 91 on), then its pattern data.
 std::string Hatch(const std::string& boundary, const std::string& seeds = "98\n0\n") {
-  return "0\nHATCH\n5\n80\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n"
-         "2\nSOLID\n70\n1\n71\n1\n" +
-         boundary + "75\n0\n76\n1\n" + seeds;
+  Dxf_Builder d;
+  d.Entity("HATCH", {.handle = "80", .subclass = "AcDbHatch"}).Point(10, 0, 0, 0).Point(210, 0, 0, 1);
+  return d.Pair(2, "SOLID").Pair(70, 1).Pair(71, 1).Raw(boundary).Pair(75, 0).Pair(76, 1).Raw(seeds).Written();
+}
+
+// The line of handle 2A that loops name as their source.
+std::string Source_Line() {
+  return Dxf_Builder().Line(0, 0, 10, 0, {.handle = "2A", .subclass = "AcDbLine"}).Written();
 }
 
 // The (code, value) pairs of every HATCH's boundary in an ASCII drawing file, by the hatch's handle: from its
@@ -170,7 +177,7 @@ TEST(Hatch_Loops, SmallHatchesReadAsTypedLoopsAndComeBackUnchanged) {
       "91\n3\n92\n3\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n100\n10\n0\n20\n100\n97\n0\n"
       "92\n18\n72\n0\n73\n1\n93\n3\n10\n10\n20\n10\n10\n30\n20\n10\n10\n20\n20\n30\n97\n0\n"
       "92\n0\n93\n1\n72\n2\n10\n70\n20\n70\n40\n10\n50\n0\n51\n360\n73\n1\n97\n0\n";
-  const std::string line = "0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n";
+  const std::string line = Source_Line();
 
   struct Case {
     const char* name;
@@ -257,9 +264,9 @@ TEST(Hatch_Loops, SmallHatchesReadAsTypedLoopsAndComeBackUnchanged) {
 }
 
 TEST(Hatch_Loops, TheLoopsSourceObjectsAreTheObjectsTheFileNames) {
-  const std::string dxf = Drawing(
-      "0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n" +
-      Hatch("91\n1\n92\n1\n93\n1\n72\n2\n10\n0\n20\n0\n40\n1\n50\n0\n51\n360\n73\n1\n97\n1\n330\n2A\n"));
+  const std::string dxf =
+      Drawing(Source_Line() +
+              Hatch("91\n1\n92\n1\n93\n1\n72\n2\n10\n0\n20\n0\n40\n1\n50\n0\n51\n360\n73\n1\n97\n1\n330\n2A\n"));
   Temp_Folder folder;
   const std::string path = folder / "sources.dxf";
   test_support::Write_File(path, dxf);
@@ -278,7 +285,6 @@ TEST(Hatch_Loops, TheLoopsSourceObjectsAreTheObjectsTheFileNames) {
 // Older files give a spline edge no fit-data count: a last spline edge is followed by its loop's source count.
 // Taken for a fit count, it left the sources unread and the loops after them lost.
 TEST(Hatch_Loops, ALastSplineEdgeWithoutFitDataLeavesTheSourceCountToItsLoop) {
-  const std::string line = "0\nLINE\n5\n2A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n";
   auto boundary = [](const std::string& after_spline) {
     return "91\n2\n92\n1\n93\n3\n72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n72\n1\n10\n10\n20\n0\n11\n10\n21\n10\n"
            "72\n4\n94\n1\n73\n0\n74\n0\n95\n4\n96\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n10\n20\n10\n10\n0\n20\n0\n" +
@@ -298,7 +304,7 @@ TEST(Hatch_Loops, ALastSplineEdgeWithoutFitDataLeavesTheSourceCountToItsLoop) {
   Temp_Folder folder;
   for (const Case& c : cases) {
     const std::string path = folder / "spline.dxf";
-    test_support::Write_File(path, Drawing(line + Hatch(boundary(c.after_spline))));
+    test_support::Write_File(path, Drawing(Source_Line() + Hatch(boundary(c.after_spline))));
     std::wstring error;
     auto db = gcad_host::Open_Drawing(win::Utf8_To_Wide(path), error);
     ASSERT_TRUE(db) << c.name << ": " << win::Wide_To_Utf8(error);

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,45 +21,36 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/selection_hits.h"
 #include "gcad/gi/gcgi.h"
+#include "support/dxf_builder.h"
 #include "support/temp_folder.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 
 namespace {
 
+using test_support::Dxf_Builder;
 using test_support::Temp_Folder;
 
 // ---- drawings as DXF text
 
-std::string Num(double v) {
-  std::ostringstream s;
-  s.precision(17);
-  s << v;
-  return s.str();
-}
-
-std::string Line(double x1, double y1, double x2, double y2) {
-  return "0\nLINE\n8\n0\n10\n" + Num(x1) + "\n20\n" + Num(y1) + "\n30\n0\n11\n" + Num(x2) + "\n21\n" + Num(y2) +
-         "\n31\n0\n";
-}
+std::string Line(double x1, double y1, double x2, double y2) { return Dxf_Builder().Line(x1, y1, x2, y2).Written(); }
 
 std::string Insert(const std::string& block, double x, double y, double rotation = 0) {
-  return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n30\n0\n50\n" + Num(rotation) +
-         "\n";
+  return Dxf_Builder().Insert(block, x, y).Pair(50, rotation).Written();
 }
 
 std::string Array(const std::string& block, int columns, int rows, double dx, double dy) {
-  return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n0\n20\n0\n30\n0\n70\n" + std::to_string(columns) + "\n71\n" +
-         std::to_string(rows) + "\n44\n" + Num(dx) + "\n45\n" + Num(dy) + "\n";
+  return Dxf_Builder().Insert(block, 0, 0).Pair(70, columns).Pair(71, rows).Pair(44, dx).Pair(45, dy).Written();
 }
 
 std::string Block(const std::string& name, const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + body + "0\nENDBLK\n8\n0\n";
+  return Dxf_Builder().Block(name).Raw(body).End_Block().Written();
 }
 
 std::string Drawing(const std::string& blocks, const std::string& entities) {
-  return "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
-         "0\nENDSEC\n0\nEOF\n";
+  Dxf_Builder d;
+  d.Section("BLOCKS").Raw(blocks).End_Section();
+  return d.Section("ENTITIES").Raw(entities).End_Section().Eof();
 }
 
 // A solid hatch of the square (0, 0)-(10, 5) with a polyline loop; `loops`, `vertices`, `sources` and `seeds`
