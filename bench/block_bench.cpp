@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -38,7 +38,8 @@ bool Generate(const std::string& path, long count) {
     (void)btr->appendGcDbEntity(line);
     line->close();
     btr->close();
-    auto* ref = new GcDbBlockReference({static_cast<double>(i % 100) * 20.0, static_cast<double>(i / 100) * 20.0, 0}, id);
+    auto* ref =
+        new GcDbBlockReference({static_cast<double>(i % 100) * 20.0, static_cast<double>(i / 100) * 20.0, 0}, id);
     (void)ms->appendGcDbEntity(ref);
     ref->close();
   }

@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(argv[2])) files += entry.path().extension() == ".dwg";
   std::printf("read %.2f s; %zu extracts in %.2f s (%.1f ms each, processor %.1f ms each)%s\n", read, files, wall,
-              1000 * wall / static_cast<double>(job.Selected.size()), 1000 * cpu / static_cast<double>(job.Selected.size()),
-              written ? "" : "; none written");
+              1000 * wall / static_cast<double>(job.Selected.size()),
+              1000 * cpu / static_cast<double>(job.Selected.size()), written ? "" : "; none written");
   (void)gcDocManagerPtr()->unlockDocument(doc);
   return written && files == job.Selected.size() ? 0 : 1;
 }

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -85,7 +85,8 @@ void Generate(const std::string& path, long count) {
     (void)ms->appendGcDbEntity(ref);
     ref->close();
     auto* pl = new GcDbPolyline(6);
-    for (unsigned k = 0; k < 6; ++k) (void)pl->addVertexAt(k, {x + 20 + 40.0 * k, y + 50 + (k % 2) * 60.0}, k == 2 ? 0.5 : 0.0);
+    for (unsigned k = 0; k < 6; ++k)
+      (void)pl->addVertexAt(k, {x + 20 + 40.0 * k, y + 50 + (k % 2) * 60.0}, k == 2 ? 0.5 : 0.0);
     (void)ms->appendGcDbEntity(pl);
     pl->close();
   }

@@ -19,9 +19,9 @@
 #include <ctime>
 #include <string>
 
+#include "core/neighbour_services.h"
 #include "dialogs/plot_job.h"
 #include "dialogs/plot_job2.h"
-#include "core/neighbour_services.h"
 #include "dxf/drawing_files.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"

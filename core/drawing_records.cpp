@@ -107,9 +107,12 @@ bool Rb_Read_Int(const resbuf*& cursor, int& value) {
   const resbuf* node = cursor;
   cursor = cursor->rbnext;
   const int kind = Kind_Of(node);
-  if (kind == RTLONG) value = node->resval.rlong;
-  else if (kind == RTSHORT) value = node->resval.rint;
-  else return false;
+  if (kind == RTLONG)
+    value = node->resval.rlong;
+  else if (kind == RTSHORT)
+    value = node->resval.rint;
+  else
+    return false;
   return true;
 }
 

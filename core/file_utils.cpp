@@ -135,16 +135,20 @@ void Delete_Files_In_Folder(const CString& folder) {
 
 void Delete_Matching_Files(const CString& folder, const CString& name, bool here) {
   For_Each_Entry(folder, [&](const CString& path, const CString& entry, bool is_folder) {
-    if (is_folder) Delete_Matching_Files(path, name, true);
-    else if (here && entry.CompareNoCase(name) == 0) Delete_Quietly(path);
+    if (is_folder)
+      Delete_Matching_Files(path, name, true);
+    else if (here && entry.CompareNoCase(name) == 0)
+      Delete_Quietly(path);
   });
 }
 
 void List_Files_Recursive(const CString& folder, std::vector<CString>& files, bool deep) {
   std::vector<CString> subfolders;
   For_Each_Entry(folder, [&](const CString& path, const CString&, bool is_folder) {
-    if (is_folder) subfolders.push_back(path);
-    else files.push_back(path);
+    if (is_folder)
+      subfolders.push_back(path);
+    else
+      files.push_back(path);
   });
   if (deep)
     for (const CString& sub : subfolders) List_Files_Recursive(sub, files, true);
@@ -160,9 +164,10 @@ bool Report_Missing_File(const CString& path, bool show) {
   if (Get_Path_Kind(path) != 0) return true;
   if (show) {
     CString text;
-    text.Format(L"文件 < %s > 缺失!\n\n该文件可能被杀毒软件错删\n\n可在杀毒软件中恢复该文件\n或重新安装Kovrin批打印软件\n"
-                L"（原软件不用卸载，直接覆盖安装即可）\n\n并将该文件放入杀毒软件的信任区",
-                path.GetString());
+    text.Format(
+        L"文件 < %s > 缺失!\n\n该文件可能被杀毒软件错删\n\n可在杀毒软件中恢复该文件\n或重新安装Kovrin批打印软件\n"
+        L"（原软件不用卸载，直接覆盖安装即可）\n\n并将该文件放入杀毒软件的信任区",
+        path.GetString());
     MessageBoxW(Main_Window_Handle(), text, L"文件缺失报错", MB_OK | MB_ICONINFORMATION);
   }
   return false;
@@ -184,9 +189,7 @@ bool Read_Binary_File(const CString& path, std::string& bytes) { return Read_Who
 
 bool Write_Text_File(const CString& path, const std::string& bytes) { return Write_File_Whole(path, bytes, L"wt"); }
 
-bool Write_Binary_File(const CString& path, const std::string& bytes) {
-  return Write_File_Whole(path, bytes, L"wb");
-}
+bool Write_Binary_File(const CString& path, const std::string& bytes) { return Write_File_Whole(path, bytes, L"wb"); }
 
 void Keep_Damaged_File(const CString& path) {
   const CString copy = path + L".bad";
@@ -277,8 +280,9 @@ void Text_Writer::Close() { (void)Close_And_Check(false); }
 
 void Show_Write_Error(const CString& path) {
   CString text;
-  text.Format(L"文件 < %s > 写入操作有误!\n\n\n可能原因如下：\n\n软件未获得文件的修改权限，造成无法对该文件进行修改。\n\n\n"
-              L"解决方法一：将软件重新安装至非系统目录下；\n\n解决方法二：请用管理员权限运行AutoCAD。",
-              path.GetString());
+  text.Format(
+      L"文件 < %s > 写入操作有误!\n\n\n可能原因如下：\n\n软件未获得文件的修改权限，造成无法对该文件进行修改。\n\n\n"
+      L"解决方法一：将软件重新安装至非系统目录下；\n\n解决方法二：请用管理员权限运行AutoCAD。",
+      path.GetString());
   MessageBoxW(Main_Window_Handle(), text, L"Kovrin", MB_OK | MB_ICONINFORMATION);
 }

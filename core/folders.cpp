@@ -54,14 +54,20 @@ CString Host_String_Var(const wchar_t* name) {
   return CString(buffer);
 }
 
-void Setting_Error(const wchar_t* text) { MessageBoxW(Main_Window_Handle(), text, L"CAD设置错误提醒", MB_OK | MB_ICONINFORMATION); }
+void Setting_Error(const wchar_t* text) {
+  MessageBoxW(Main_Window_Handle(), text, L"CAD设置错误提醒", MB_OK | MB_ICONINFORMATION);
+}
 
 CString Temp_Candidate(int candidate) {
   switch (candidate) {
-    case 0: return G_Documents_Folder + L"\\Kovrin_Temp";
-    case 1: return G_Plugin_Folder + L"\\Kovrin_Temp";
-    case 2: return G_Data_Folder + L"\\Kovrin_Temp";
-    default: return L"C:\\Kovrin_Temp";
+    case 0:
+      return G_Documents_Folder + L"\\Kovrin_Temp";
+    case 1:
+      return G_Plugin_Folder + L"\\Kovrin_Temp";
+    case 2:
+      return G_Data_Folder + L"\\Kovrin_Temp";
+    default:
+      return L"C:\\Kovrin_Temp";
   }
 }
 

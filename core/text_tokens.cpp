@@ -15,12 +15,16 @@ bool Ends_Token(unsigned char c) { return c == 0 || Is_Space(c); }
 // Bytes of the character that starts with lead in the system code page.
 std::size_t Char_Bytes(unsigned char lead) {
   switch (GetACP()) {
-    case 932: return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+    case 932:
+      return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
     case 936:
     case 949:
-    case 950: return lead >= 0x81 && lead <= 0xFE ? 2 : 1;
-    case CP_UTF8: return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    default: return 1;
+    case 950:
+      return lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+    case CP_UTF8:
+      return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    default:
+      return 1;
   }
 }
 
@@ -86,8 +90,10 @@ Token_Reader& Token_Reader::operator>>(int& value) {
   if (first != last && *first == '+') ++first;
   int parsed = 0;
   const auto [end, error] = std::from_chars(first, last, parsed);
-  if (error != std::errc() || end != last) failed_ = true;
-  else value = parsed;
+  if (error != std::errc() || end != last)
+    failed_ = true;
+  else
+    value = parsed;
   return *this;
 }
 
@@ -99,9 +105,12 @@ Token_Reader& Token_Reader::operator>>(double& value) {
   if (first != last && *first == '+') ++first;
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(first, last, parsed);
-  if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) failed_ = true;
-  else if (error != std::errc() || !std::isfinite(parsed)) ++bad_reals_;
-  else value = parsed;
+  if (end != last || (error != std::errc() && error != std::errc::result_out_of_range))
+    failed_ = true;
+  else if (error != std::errc() || !std::isfinite(parsed))
+    ++bad_reals_;
+  else
+    value = parsed;
   return *this;
 }
 

@@ -57,7 +57,9 @@ void Destroy_Batch_To_Paper_Dialog() {
   G_Dlg_BPlot3 = nullptr;
 }
 
-bool Is_Open(const CWnd* dialog) { return dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible(); }
+bool Is_Open(const CWnd* dialog) {
+  return dialog != nullptr && ::IsWindow(dialog->m_hWnd) && dialog->IsWindowVisible();
+}
 
 void Show_Dialog_At_Cursor(CWnd& dialog) {
   CRect place;
@@ -251,12 +253,12 @@ class File_Dialog final : public Dialog_Link<Dlg_BPlot1> {
   bool Owns_Job() override {
     // Only a dialog whose OK handed the plot off: Plot_Temp1 typed by hand would skip OK's checks and records.
     return Is_Open(G_Dlg_BPlot1) && (G_Dlg_BPlot1->Plot_Handed_Off() || G_Dlg_BPlot1->Extracting()) &&
-           G_Plot_Job == &G_Dlg_BPlot1->Job &&
-           G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
+           G_Plot_Job == &G_Dlg_BPlot1->Job && G_Dwg_Plot_Setting == &G_Dlg_BPlot1->Settings;
   }
   bool Holds_Device() override { return Being_Edited(); }
   bool Give_Device_Back() override {
-    return Device_Back([](Dlg_BPlot1& dialog) { Assign_Papers(dialog.Job, dialog.Settings.Default_Scale, false, true); });
+    return Device_Back(
+        [](Dlg_BPlot1& dialog) { Assign_Papers(dialog.Job, dialog.Settings.Default_Scale, false, true); });
   }
 };
 

@@ -6,9 +6,9 @@
 #include "foundations/drawing_helper.h"
 
 BEGIN_MESSAGE_MAP(Batch_List_Dialog, CGcUiDialog)
-  ON_NOTIFY(NM_CLICK, 1164, &Batch_List_Dialog::On_List_Click)
-  ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Batch_List_Dialog::On_List_Column_Click)
-  ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Batch_List_Dialog::On_List_Item_Changed)
+ON_NOTIFY(NM_CLICK, 1164, &Batch_List_Dialog::On_List_Click)
+ON_NOTIFY(LVN_COLUMNCLICK, 1164, &Batch_List_Dialog::On_List_Column_Click)
+ON_NOTIFY(LVN_ITEMCHANGED, 1164, &Batch_List_Dialog::On_List_Item_Changed)
 END_MESSAGE_MAP()
 
 void Batch_List_Dialog::On_List_Click(NMHDR* header, LRESULT* result) {

@@ -19,23 +19,23 @@ Batch_Output_Dialog::Batch_Output_Dialog(UINT template_id, const Dialog_Ids& ids
 
 // The entries whose controls differ by dialog (format and margin combos, own buttons) are in the dialogs' maps.
 BEGIN_MESSAGE_MAP(Batch_Output_Dialog, Batch_List_Dialog)
-  ON_NOTIFY(NM_RCLICK, 1164, &Batch_Output_Dialog::On_List_Right_Click)
-  ON_COMMAND(32786, &Batch_Output_Dialog::On_Statistics_A4)
-  ON_COMMAND(32787, &Batch_Output_Dialog::On_Statistics_A3)
-  ON_COMMAND(32794, &Batch_Output_Dialog::On_Statistics_A2)
-  ON_COMMAND(32795, &Batch_Output_Dialog::On_Statistics_A1)
-  ON_COMMAND(32796, &Batch_Output_Dialog::On_Statistics_A0)
-  ON_BN_CLICKED(958, &Batch_Output_Dialog::On_Edit_Plot_Style)
-  ON_BN_CLICKED(903, &Batch_Output_Dialog::On_Merge_Pdf)
-  ON_BN_CLICKED(916, &Batch_Output_Dialog::On_Save_As_Block)
-  ON_CBN_SELCHANGE(861, &Batch_Output_Dialog::On_Plot_Style_Change)
-  ON_CBN_DROPDOWN(861, &Batch_Output_Dialog::On_Plot_Style_Dropdown)
-  ON_CBN_SELCHANGE(862, &Batch_Output_Dialog::On_Storage_Path_Change)
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_CTLCOLOR()
-  ON_MESSAGE(0x7101, &Batch_Output_Dialog::On_Ping_Message)
-  ON_BN_CLICKED(934, &Batch_Output_Dialog::On_Abort)
+ON_NOTIFY(NM_RCLICK, 1164, &Batch_Output_Dialog::On_List_Right_Click)
+ON_COMMAND(32786, &Batch_Output_Dialog::On_Statistics_A4)
+ON_COMMAND(32787, &Batch_Output_Dialog::On_Statistics_A3)
+ON_COMMAND(32794, &Batch_Output_Dialog::On_Statistics_A2)
+ON_COMMAND(32795, &Batch_Output_Dialog::On_Statistics_A1)
+ON_COMMAND(32796, &Batch_Output_Dialog::On_Statistics_A0)
+ON_BN_CLICKED(958, &Batch_Output_Dialog::On_Edit_Plot_Style)
+ON_BN_CLICKED(903, &Batch_Output_Dialog::On_Merge_Pdf)
+ON_BN_CLICKED(916, &Batch_Output_Dialog::On_Save_As_Block)
+ON_CBN_SELCHANGE(861, &Batch_Output_Dialog::On_Plot_Style_Change)
+ON_CBN_DROPDOWN(861, &Batch_Output_Dialog::On_Plot_Style_Dropdown)
+ON_CBN_SELCHANGE(862, &Batch_Output_Dialog::On_Storage_Path_Change)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_CTLCOLOR()
+ON_MESSAGE(0x7101, &Batch_Output_Dialog::On_Ping_Message)
+ON_BN_CLICKED(934, &Batch_Output_Dialog::On_Abort)
 END_MESSAGE_MAP()
 
 void Batch_Output_Dialog::DoDataExchange(CDataExchange* dx) {
@@ -70,7 +70,7 @@ BOOL Batch_Output_Dialog::OnInitDialog() {
   for (Pic_Button* button : {&Own_Buttons[0], &Own_Buttons[1], &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
   Style_Button.Set_Icons(667, 666, kIconSize);
   for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Own_Buttons[0],
-                                                                  &Own_Buttons[1], &Abort_Button, &Style_Button})
+                                                                   &Own_Buttons[1], &Abort_Button, &Style_Button})
     button->Set_Cursor(709);
   for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Own_Buttons[0], &Own_Buttons[1], &Abort_Button})
     button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
@@ -93,7 +93,7 @@ void Batch_Output_Dialog::On_List_Right_Click(NMHDR*, LRESULT* result) {
 
 void Batch_Output_Dialog::OnMouseMove(UINT flags, CPoint point) {
   for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Own_Buttons[0],
-                                                                  &Own_Buttons[1], &Abort_Button, &Style_Button})
+                                                                   &Own_Buttons[1], &Abort_Button, &Style_Button})
     button->Check_Hover();
   Path.Track(*this, point, Settings.Folder_Mode);
   Track_Swatch_Hover(*this, point, Settings.Output_Type, Swatch_Hover);

@@ -130,7 +130,8 @@ BOOL Dlg_BPlot::OnInitDialog() {
 
 void Dlg_BPlot::Refresh_Controls() {
   (void)UpdateData(TRUE);
-  for (const int id : {kNameList, kBlocksButton, kLayersButton, kMarginLabel, kMarginEdit}) Show_Control(*this, id, false);
+  for (const int id : {kNameList, kBlocksButton, kLayersButton, kMarginLabel, kMarginEdit})
+    Show_Control(*this, id, false);
   if (Frame_Mode == 0 || Frame_Mode == 1) {
     Show_Control(*this, kNameList, true);
     Show_Control(*this, Frame_Mode == 0 ? kBlocksButton : kLayersButton, true);

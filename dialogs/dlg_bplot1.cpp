@@ -2,8 +2,8 @@
 #include "dialogs/dlg_bplot1.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 #include "core/bplot_cfg.h"
 #include "core/module_instance.h"
@@ -26,8 +26,8 @@ Dlg_BPlot1* G_Dlg_BPlot1 = nullptr;
 
 namespace {
 
-const wchar_t* const kHeaders[] = {L"序 号", L"预 览", L"  文 件 名  ", L"删 除",
-                                   L"纸张尺寸", L"打印比例", L"图面尺寸", L"备 注"};
+const wchar_t* const kHeaders[] = {L"序 号",    L"预 览",    L"  文 件 名  ", L"删 除",
+                                   L"纸张尺寸", L"打印比例", L"图面尺寸",     L"备 注"};
 
 CString Row_Number(int row) {
   CString text;
@@ -69,12 +69,12 @@ Dlg_BPlot1::~Dlg_BPlot1() {
 }
 
 BEGIN_MESSAGE_MAP(Dlg_BPlot1, Batch_Output_Dialog)
-  ON_BN_CLICKED(876, &Dlg_BPlot1::On_Naming_Sort)
-  ON_BN_CLICKED(880, &Dlg_BPlot1::On_Scale_Filter)
-  ON_CBN_SELCHANGE(863, &Dlg_BPlot1::On_Output_Format_Change)
-  ON_CBN_SELCHANGE(864, &Dlg_BPlot1::On_Margin_Change)
-  ON_CBN_KILLFOCUS(864, &Dlg_BPlot1::On_Margin_Kill_Focus)
-  ON_WM_PAINT()
+ON_BN_CLICKED(876, &Dlg_BPlot1::On_Naming_Sort)
+ON_BN_CLICKED(880, &Dlg_BPlot1::On_Scale_Filter)
+ON_CBN_SELCHANGE(863, &Dlg_BPlot1::On_Output_Format_Change)
+ON_CBN_SELCHANGE(864, &Dlg_BPlot1::On_Margin_Change)
+ON_CBN_KILLFOCUS(864, &Dlg_BPlot1::On_Margin_Kill_Focus)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL Dlg_BPlot1::OnInitDialog() {

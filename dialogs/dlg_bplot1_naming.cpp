@@ -83,7 +83,8 @@ void Dlg_BPlot1::Make_Row_File_Name(Plot_Drawing1& frame, int row, CString prefi
   CString number;
   if (numbered) {
     // Counted wide: a start number near the largest int must not overflow.
-    number = Format_Zero_Padded(static_cast<long long>(row) + Settings.Start_Number, std::max(Settings.Number_Digits, 1));
+    number =
+        Format_Zero_Padded(static_cast<long long>(row) + Settings.Start_Number, std::max(Settings.Number_Digits, 1));
   }
   CString name = prefix + number + suffix;
   Clean_File_Name(name, true);

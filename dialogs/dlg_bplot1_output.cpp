@@ -47,7 +47,9 @@ void Dlg_BPlot1::Fill_Storage_Path_Combo(bool reassign, bool recompute) {
   Invalidate();
 }
 
-void Dlg_BPlot1::Place_Checks() { Place_Checks_In_Column(*this, Settings.Output_Type, Check_Places_At_Start, 903, 915); }
+void Dlg_BPlot1::Place_Checks() {
+  Place_Checks_In_Column(*this, Settings.Output_Type, Check_Places_At_Start, 903, 915);
+}
 
 void Dlg_BPlot1::On_Output_Format_Change() {
   UpdateData(TRUE);
@@ -75,8 +77,8 @@ bool Dlg_BPlot1::Check_Sheet_Sizes() {
   for (const Plot_Drawing1* frame : Job.Selected) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
     if (paper == nullptr || (paper->Long_Side > 49 && paper->Short_Side > 49)) continue;
-    const int answer = MessageBoxW(m_hWnd, 
-        L"有纸张尺寸过小，小于 50 x 50 mm。\n\n可能打印比例有误，或者选择的打印范围有误。\n\n是否继续 ?",
+    const int answer = MessageBoxW(
+        m_hWnd, L"有纸张尺寸过小，小于 50 x 50 mm。\n\n可能打印比例有误，或者选择的打印范围有误。\n\n是否继续 ?",
         L"Kovrin打印", MB_ICONQUESTION | MB_YESNO);
     if (answer != IDYES) return false;
     break;
@@ -85,8 +87,8 @@ bool Dlg_BPlot1::Check_Sheet_Sizes() {
   for (const Plot_Drawing1* frame : Job.Selected) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
     if (paper == nullptr || (paper->Long_Side <= 5080 && paper->Short_Side <= 5080)) continue;
-    MessageBoxW(m_hWnd, L"有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !", L"Kovrin打印",
-               MB_ICONQUESTION | MB_OK);
+    MessageBoxW(m_hWnd, L"有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !",
+                L"Kovrin打印", MB_ICONQUESTION | MB_OK);
     return false;
   }
   return true;
@@ -98,8 +100,8 @@ void Dlg_BPlot1::OnOK() {
   UpdateData(TRUE);
   if (!Check_Sheet_Sizes()) return;
   if (Plot_Signatures != 0 && Output_Type() != gcad_plot::Output_Type::Dwg && Has_Unauthorised_Signatures()) {
-    const int answer = MessageBoxW(m_hWnd, L"文件中存在未授权的签名 !\n\n未经授权的签名将无法打印，是否继续打印 ?", L"Kovrin打印",
-                                  MB_ICONQUESTION | MB_YESNO);
+    const int answer = MessageBoxW(m_hWnd, L"文件中存在未授权的签名 !\n\n未经授权的签名将无法打印，是否继续打印 ?",
+                                   L"Kovrin打印", MB_ICONQUESTION | MB_YESNO);
     if (answer != IDYES) return;
   }
   if (Style_Index > 0 && Style_Index < Style_Combo.GetCount()) {
@@ -168,4 +170,3 @@ void Dlg_BPlot1::End_Progress() {
   for (int id : {861, 864, 958}) Enable_Control(*this, id, !dwg);
   Enable_Control(*this, 903, Settings.Output_Type == gcad_plot::Output_Type::Pdf);
 }
-

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kCatalogue = 900;
 
-const wchar_t* const kHeaders[] = {L"序 号",   L"预 览", L"  文 件 名  ", L"删 除",  L"纸 张",
+const wchar_t* const kHeaders[] = {L"序 号",    L"预 览", L"  文 件 名  ", L"删 除", L"纸 张",
                                    L"打印比例", L"图 号", L"版 次",        L"日 期", L"备 注"};
 
 CString Row_Number(int row) {
@@ -45,14 +45,14 @@ Dlg_BPlot2::~Dlg_BPlot2() {
 }
 
 BEGIN_MESSAGE_MAP(Dlg_BPlot2, Batch_Output_Dialog)
-  ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
-  ON_COMMAND(32797, &Dlg_BPlot2::On_Export_File_List)
-  ON_COMMAND(32798, &Dlg_BPlot2::On_Export_Catalogue)
-  ON_BN_CLICKED(kCatalogue, &Dlg_BPlot2::On_Make_Catalogue)
-  ON_CBN_SELCHANGE(866, &Dlg_BPlot2::On_Output_Format_Change)
-  ON_CBN_SELCHANGE(867, &Dlg_BPlot2::On_Margin_Change)
-  ON_CBN_KILLFOCUS(867, &Dlg_BPlot2::On_Margin_Kill_Focus)
-  ON_WM_PAINT()
+ON_BN_CLICKED(899, &Dlg_BPlot2::On_Numbering_Sort)
+ON_COMMAND(32797, &Dlg_BPlot2::On_Export_File_List)
+ON_COMMAND(32798, &Dlg_BPlot2::On_Export_Catalogue)
+ON_BN_CLICKED(kCatalogue, &Dlg_BPlot2::On_Make_Catalogue)
+ON_CBN_SELCHANGE(866, &Dlg_BPlot2::On_Output_Format_Change)
+ON_CBN_SELCHANGE(867, &Dlg_BPlot2::On_Margin_Change)
+ON_CBN_KILLFOCUS(867, &Dlg_BPlot2::On_Margin_Kill_Focus)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void Dlg_BPlot2::DoDataExchange(CDataExchange* dx) {

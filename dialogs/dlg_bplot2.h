@@ -136,4 +136,3 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
 
 // The open frame-type batch dialog, or null; at most one exists.
 extern Dlg_BPlot2* G_Dlg_BPlot2;
-

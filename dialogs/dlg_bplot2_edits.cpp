@@ -39,8 +39,8 @@ struct Field_Edit {
   std::size_t text;  // index into the frame's texts
   int kind;          // of Write_Frame_Text
   int column;
-  int mode;          // of Dlg_Str
-  wchar_t letter;    // the rule letter whose names the field changes
+  int mode;        // of Dlg_Str
+  wchar_t letter;  // the rule letter whose names the field changes
 };
 
 }  // namespace
@@ -190,7 +190,9 @@ void Dlg_BPlot2::Edit_Revision(int row, const std::vector<int>& rows) {
   Edit_Field(*this, row, rows, {1, 2, kRevision, 2, L'B'});
 }
 
-void Dlg_BPlot2::Edit_Date(int row, const std::vector<int>& rows) { Edit_Field(*this, row, rows, {3, 4, kDate, 3, L'D'}); }
+void Dlg_BPlot2::Edit_Date(int row, const std::vector<int>& rows) {
+  Edit_Field(*this, row, rows, {3, 4, kDate, 3, L'D'});
+}
 
 void Dlg_BPlot2::Reorder_After_Edit(const std::vector<const Plot_Drawing2*>& edited) {
   Document_Lock lock;

@@ -52,7 +52,8 @@ void Dlg_BPlot2::On_Output_Format_Change() {
 void Dlg_BPlot2::OnPaint() {
   CPaintDC dc(this);
   // The halved swatch of PDF has room for two characters only.
-  Paint_Swatch(*this, dc, Settings, Swatch_Hover, Settings.Output_Type == gcad_plot::Output_Type::Pdf ? L"底色" : L"底 色");
+  Paint_Swatch(*this, dc, Settings, Swatch_Hover,
+               Settings.Output_Type == gcad_plot::Output_Type::Pdf ? L"底色" : L"底 色");
 }
 
 void Dlg_BPlot2::Take_Output_Choices() {

@@ -50,9 +50,12 @@ bool Dlg_BPlot2::Check_Rows() {
 
 bool Dlg_BPlot2::Choose_Stamps(DWG_PLOT_SETTING& chosen) {
   chosen.Plot_Stamps = Plot_Stamps;
-  if (chosen.Plot_Stamps == 0 || Output_Type() == gcad_plot::Output_Type::Plt || Output_Type() == gcad_plot::Output_Type::Dwg) return true;
+  if (chosen.Plot_Stamps == 0 || Output_Type() == gcad_plot::Output_Type::Plt ||
+      Output_Type() == gcad_plot::Output_Type::Dwg)
+    return true;
   if (Stamp_Library_Empty()) {
-    if (MessageBoxW(m_hWnd, L"印章库为空，无法打印印章，是否继续打印 ?", L"Kovrin打印", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBoxW(m_hWnd, L"印章库为空，无法打印印章，是否继续打印 ?", L"Kovrin打印", MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
       return false;
     chosen.Plot_Stamps = 0;
     return true;
@@ -126,4 +129,3 @@ void Dlg_BPlot2::Step_Progress() {
 }
 
 void Dlg_BPlot2::End_Progress() { Progress_State.End(*this); }
-

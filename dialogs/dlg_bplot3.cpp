@@ -25,7 +25,8 @@ namespace {
 constexpr int kIconSize = 32;  // the icon size of every owner-drawn button of the plug-in
 constexpr int kMost_Copies = 20;
 
-const wchar_t* const kHeaders[] = {L"序 号", L" 预 览 ", L" 打印份数 ", L" 删 除 ", L" 纸 张 ", L" 图面尺寸 ", L" 备 注 "};
+const wchar_t* const kHeaders[] = {L"序 号",   L" 预 览 ",    L" 打印份数 ", L" 删 除 ",
+                                   L" 纸 张 ", L" 图面尺寸 ", L" 备 注 "};
 
 CString Row_Number(int row) {
   CString text;
@@ -54,19 +55,19 @@ Dlg_BPlot3::~Dlg_BPlot3() {
 }
 
 BEGIN_MESSAGE_MAP(Dlg_BPlot3, Batch_List_Dialog)
-  ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot3::On_List_Right_Click)
-  ON_COMMAND(32786, &Dlg_BPlot3::On_Paper_Statistics)
-  ON_BN_CLICKED(934, &Dlg_BPlot3::On_Abort)
-  ON_BN_CLICKED(958, &Dlg_BPlot3::On_Edit_Plot_Style)
-  ON_BN_CLICKED(962, &Dlg_BPlot3::On_Filter)
-  ON_BN_CLICKED(963, &Dlg_BPlot3::On_Sort)
-  ON_BN_CLICKED(873, &Dlg_BPlot3::On_Print_To_Paper)
-  ON_BN_CLICKED(874, &Dlg_BPlot3::On_Output_Plt)
-  ON_CBN_SELCHANGE(861, &Dlg_BPlot3::On_Plot_Style_Change)
-  ON_CBN_DROPDOWN(861, &Dlg_BPlot3::On_Plot_Style_Dropdown)
-  ON_CBN_SELCHANGE(961, &Dlg_BPlot3::On_Printer_Change)
-  ON_WM_MOUSEMOVE()
-  ON_MESSAGE(0x7101, &Dlg_BPlot3::On_Ping_Message)
+ON_NOTIFY(NM_RCLICK, 1164, &Dlg_BPlot3::On_List_Right_Click)
+ON_COMMAND(32786, &Dlg_BPlot3::On_Paper_Statistics)
+ON_BN_CLICKED(934, &Dlg_BPlot3::On_Abort)
+ON_BN_CLICKED(958, &Dlg_BPlot3::On_Edit_Plot_Style)
+ON_BN_CLICKED(962, &Dlg_BPlot3::On_Filter)
+ON_BN_CLICKED(963, &Dlg_BPlot3::On_Sort)
+ON_BN_CLICKED(873, &Dlg_BPlot3::On_Print_To_Paper)
+ON_BN_CLICKED(874, &Dlg_BPlot3::On_Output_Plt)
+ON_CBN_SELCHANGE(861, &Dlg_BPlot3::On_Plot_Style_Change)
+ON_CBN_DROPDOWN(861, &Dlg_BPlot3::On_Plot_Style_Dropdown)
+ON_CBN_SELCHANGE(961, &Dlg_BPlot3::On_Printer_Change)
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(0x7101, &Dlg_BPlot3::On_Ping_Message)
 END_MESSAGE_MAP()
 
 void Dlg_BPlot3::DoDataExchange(CDataExchange* dx) {
@@ -97,7 +98,7 @@ BOOL Dlg_BPlot3::OnInitDialog() {
   for (Pic_Button* button : {&Sort_Button, &Filter_Button, &Abort_Button}) button->Set_Icons(212, 210, kIconSize);
   Style_Button.Set_Icons(667, 666, kIconSize);
   for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Sort_Button,
-                                                                  &Filter_Button, &Abort_Button, &Style_Button})
+                                                                   &Filter_Button, &Abort_Button, &Style_Button})
     button->Set_Cursor(709);
   for (Pic_Button* button : {&Ok_Button, &Cancel_Button, &Sort_Button, &Filter_Button, &Abort_Button})
     button->Set_Hover_Text_Colour(RGB(255, 0, 0), 0);
@@ -145,8 +146,8 @@ void Dlg_BPlot3::Fill_Printer_Combo(bool refill) {
     if (Printer_Index < 0 && !printers.empty()) Printer_Index = 0;
     UpdateData(FALSE);
   }
-  Device_Name = Printer_Index >= 0 && Printer_Index < static_cast<int>(printers.size()) ? printers[Printer_Index]
-                                                                                       : CString();
+  Device_Name =
+      Printer_Index >= 0 && Printer_Index < static_cast<int>(printers.size()) ? printers[Printer_Index] : CString();
   Paper_Display_Names.clear();
   Paper_Canonical_Names.clear();
   if (!Device_Name.IsEmpty() && setup.Set_Device(Device_Name)) {
@@ -229,7 +230,8 @@ void Dlg_BPlot3::Restore_Frame_Copies() {
     // The record may come from a damaged or foreign drawing: copies stay within what the dialog offers.
     frame.Copies = std::clamp(Stored_Papers.Copies[entry], 1, kMost_Copies);
     const CString& paper = Stored_Papers.Paper_Names[entry];
-    if (!Display_Paper_Name(paper).IsEmpty()) frame.Paper_Name = Paper_Canonical_Names[Find_No_Case(Paper_Canonical_Names, paper)];
+    if (!Display_Paper_Name(paper).IsEmpty())
+      frame.Paper_Name = Paper_Canonical_Names[Find_No_Case(Paper_Canonical_Names, paper)];
     Show_Row(row);
   }
   Auto_Size_Column(List, kCopies, this);
@@ -400,7 +402,7 @@ void Dlg_BPlot3::On_Output_Plt() {
 
 void Dlg_BPlot3::OnMouseMove(UINT flags, CPoint point) {
   for (Hover_Button* button : std::initializer_list<Hover_Button*>{&Ok_Button, &Cancel_Button, &Sort_Button,
-                                                                  &Filter_Button, &Abort_Button, &Style_Button})
+                                                                   &Filter_Button, &Abort_Button, &Style_Button})
     button->Check_Hover();
   CGcUiDialog::OnMouseMove(flags, point);
 }

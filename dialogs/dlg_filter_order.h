@@ -2,8 +2,8 @@
 // picture. The caller sets the value before the modal run and reads it after OK.
 #pragma once
 
-#include "foundations/modal_furniture.h"
 #include "dialogs/order_picture.h"
+#include "foundations/modal_furniture.h"
 #include "mfc/afx_controls.h"
 
 // A filter percentage outside 0..30 is refused in the dialog's edit; true when it is allowed.

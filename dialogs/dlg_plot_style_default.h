@@ -8,7 +8,7 @@ class Dlg_PlotSheet_Default : public CDialog {
  public:
   explicit Dlg_PlotSheet_Default(CWnd* parent = nullptr);
 
-  int Mode = 0;  // radios 873 to 875: 0 the page setup's style, 1 the last used, 2 a fixed style
+  int Mode = 0;          // radios 873 to 875: 0 the page setup's style, 1 the last used, 2 a fixed style
   int Style_Index = -1;  // combo 861
 
  protected:

@@ -68,8 +68,7 @@ void Dlg_Sc_SetW::On_Auto_Detect() { Enable_Scale_Edit(); }
 
 void Dlg_Sc_SetW::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (Auto_Detect == 0 && !(Default_Scale > 0))
-    return Refuse_Input(*this, kScaleNotPositive, kScaleEdit, 0, 10);
+  if (Auto_Detect == 0 && !(Default_Scale > 0)) return Refuse_Input(*this, kScaleNotPositive, kScaleEdit, 0, 10);
   if (!Check_Filter_Percent(*this, Filter_Percent, kFilterEdit)) return;
   EndDialog(IDOK);
 }

@@ -29,16 +29,16 @@ Dlg_SinglePlot_Setting::~Dlg_SinglePlot_Setting() {
 }
 
 BEGIN_MESSAGE_MAP(Dlg_SinglePlot_Setting, CGcUiDialog)
-  ON_CBN_SELCHANGE(862, &Dlg_SinglePlot_Setting::On_Output_Format_Change)
-  ON_CBN_SELCHANGE(861, &Dlg_SinglePlot_Setting::On_Plot_Style_Change)
-  ON_CBN_DROPDOWN(861, &Dlg_SinglePlot_Setting::On_Plot_Style_Dropdown)
-  ON_BN_CLICKED(958, &Dlg_SinglePlot_Setting::On_Edit_Plot_Style)
-  ON_CBN_SELCHANGE(863, &Dlg_SinglePlot_Setting::On_Margin_Change)
-  ON_CBN_KILLFOCUS(863, &Dlg_SinglePlot_Setting::On_Margin_Kill_Focus)
-  ON_BN_CLICKED(914, &Dlg_SinglePlot_Setting::On_Auto_Detect)
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_PAINT()
+ON_CBN_SELCHANGE(862, &Dlg_SinglePlot_Setting::On_Output_Format_Change)
+ON_CBN_SELCHANGE(861, &Dlg_SinglePlot_Setting::On_Plot_Style_Change)
+ON_CBN_DROPDOWN(861, &Dlg_SinglePlot_Setting::On_Plot_Style_Dropdown)
+ON_BN_CLICKED(958, &Dlg_SinglePlot_Setting::On_Edit_Plot_Style)
+ON_CBN_SELCHANGE(863, &Dlg_SinglePlot_Setting::On_Margin_Change)
+ON_CBN_KILLFOCUS(863, &Dlg_SinglePlot_Setting::On_Margin_Kill_Focus)
+ON_BN_CLICKED(914, &Dlg_SinglePlot_Setting::On_Auto_Detect)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void Dlg_SinglePlot_Setting::DoDataExchange(CDataExchange* dx) {
@@ -94,7 +94,9 @@ void Dlg_SinglePlot_Setting::Apply_Output_Format() {
   for (int id : {230, 863, 861, kScaleEdit, 915, 229, 901, 881}) Enable_Control(*this, id, !dwg);
   Show_Control(*this, 915, !dwg);
   Show_Control(*this, 916, dwg);
-  Enable_Control(*this, 913, dwg || (Settings.Output_Type != gcad_plot::Output_Type::Plt && Settings.Output_Type != gcad_plot::Output_Type::Eps));
+  Enable_Control(*this, 913,
+                 dwg || (Settings.Output_Type != gcad_plot::Output_Type::Plt &&
+                         Settings.Output_Type != gcad_plot::Output_Type::Eps));
   Enable_Control(*this, 958, !dwg);
   if (dwg && Scale <= 0) Scale = 1;
   // The edit follows auto-detect again once the format allows it.

@@ -17,14 +17,14 @@ class Dlg_SinglePlot_Setting : public CGcUiDialog {
   ~Dlg_SinglePlot_Setting() override;
 
   DWG_PLOT_SETTING Settings;
-  int Style_Index = -1;        // combo 861: 0 the default-setting item, then the style files
-  int Output_Index = 0;        // combo 862
-  int Margin_Index = 0;        // combo 863
-  double Scale = 100;          // edit 878
-  int Auto_Detect = 0;         // check 914 (hidden)
-  int Choose_Storage = 0;      // check 913
-  int Save_As_Blocks = 1;      // check 916
-  int Print_Signatures = 1;    // check 915
+  int Style_Index = -1;      // combo 861: 0 the default-setting item, then the style files
+  int Output_Index = 0;      // combo 862
+  int Margin_Index = 0;      // combo 863
+  double Scale = 100;        // edit 878
+  int Auto_Detect = 0;       // check 914 (hidden)
+  int Choose_Storage = 0;    // check 913
+  int Save_As_Blocks = 1;    // check 916
+  int Print_Signatures = 1;  // check 915
 
   void Apply_Output_Format();
 

@@ -18,7 +18,8 @@ bool Renumbering_Proposal(const CString& first_number, CString& prefix, int& sta
 }
 
 CString Renumbering_Example(const CString& prefix, int start, const CString& suffix, int digits) {
-  return Example_Lines(start, [&](int, long long number) { return prefix + Format_Zero_Padded(number, digits) + suffix; });
+  return Example_Lines(start,
+                       [&](int, long long number) { return prefix + Format_Zero_Padded(number, digits) + suffix; });
 }
 
 BEGIN_MESSAGE_MAP(Dlg_TuHao, Number_Edits_Dialog)

@@ -21,8 +21,8 @@ const COLORREF kPaper = RGB(240, 240, 240);
 const COLORREF kDrawingArea = RGB(0, 75, 154);
 
 bool Is_Red_Control(int id) {
-  return id == kLandscapeGroup || id == kPortraitGroup || std::find(std::begin(kMarginLabels), std::end(kMarginLabels), id) !=
-                                                              std::end(kMarginLabels);
+  return id == kLandscapeGroup || id == kPortraitGroup ||
+         std::find(std::begin(kMarginLabels), std::end(kMarginLabels), id) != std::end(kMarginLabels);
 }
 
 }  // namespace

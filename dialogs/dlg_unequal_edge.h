@@ -3,9 +3,8 @@
 
 #include <array>
 
-#include "mfc/afx_controls.h"
-
 #include "foundations/modal_furniture.h"
+#include "mfc/afx_controls.h"
 
 class Dlg_Unequal_Edge : public CDialog {
  public:

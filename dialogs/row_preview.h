@@ -5,14 +5,14 @@
 #include <functional>
 
 #include "frames/paper_model.h"
-#include "gcad/plot/output_type.h"
 #include "gcad/db/gcdb_types.h"
 #include "gcad/ge/gcge.h"
+#include "gcad/plot/output_type.h"
 
 class CWnd;
 
 struct Row_Preview_Options {
-  int Dialog_Kind = 1;   // whose rows the preview steps through: 1 to files, 2 by frame type
+  int Dialog_Kind = 1;  // whose rows the preview steps through: 1 to files, 2 by frame type
   gcad_plot::Output_Type Output_Type = gcad_plot::Output_Type::Pdf;
   int Style_Index = -1;  // the plot style combo's index minus 1
   int Signatures = 1;    // the print-signatures check
@@ -45,9 +45,10 @@ void Preview_Rows(CWnd& dialog, int row, const Row_Preview_Options& options, con
                   const Frames& frames) {
   while (row >= 0 && row < static_cast<int>(frames.size())) {
     auto& frame = *frames[static_cast<std::size_t>(row)];
-    const Row_Preview_Sheet sheet{frame.Space,      frame.Paper_Name, frame.Upright,
-                                  frame.Min_Corner, frame.Max_Corner, frame.Scale,
-                                  [&frame] { frame.Redraw_Marker(); }};
+    const Row_Preview_Sheet sheet{
+        frame.Space, frame.Paper_Name, frame.Upright, frame.Min_Corner, frame.Max_Corner, frame.Scale, [&frame] {
+          frame.Redraw_Marker();
+        }};
     if (!Preview_One_Row(dialog, options, papers, sheet, row)) break;
     row = Browsed_Preview_Row(options.Dialog_Kind, row);
   }

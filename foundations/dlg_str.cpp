@@ -16,15 +16,24 @@ Dlg_Str::~Dlg_Str() = default;
 
 CString Dlg_Str::Caption_Of(int mode, int unified) {
   switch (mode) {
-    case 1: return L"修改图号";
-    case 2: return unified == 1 ? L"统一修改版次" : L"修改版次";
-    case 3: return unified == 1 ? L"统一修改日期" : L"修改日期";
-    case 4: return L"修改姓名";
-    case 5: return L"修改印章名";
-    case 6: return L"修改图框名";
-    case 7: return L"图框名";
-    case 8: return L"属性值";
-    default: return CString();
+    case 1:
+      return L"修改图号";
+    case 2:
+      return unified == 1 ? L"统一修改版次" : L"修改版次";
+    case 3:
+      return unified == 1 ? L"统一修改日期" : L"修改日期";
+    case 4:
+      return L"修改姓名";
+    case 5:
+      return L"修改印章名";
+    case 6:
+      return L"修改图框名";
+    case 7:
+      return L"图框名";
+    case 8:
+      return L"属性值";
+    default:
+      return CString();
   }
 }
 

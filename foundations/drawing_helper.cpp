@@ -672,8 +672,7 @@ void Zoom_Window(const GcGePoint3d& first, const GcGePoint3d& second) {
 }
 
 void Switch_To_Paper_Space() {
-  if (G_Drawing_Helper.Get_Int_Var(L"TILEMODE") == 0 && G_Drawing_Helper.Get_Int_Var(L"CVPORT") > 1)
-    (void)gcedPspace();
+  if (G_Drawing_Helper.Get_Int_Var(L"TILEMODE") == 0 && G_Drawing_Helper.Get_Int_Var(L"CVPORT") > 1) (void)gcedPspace();
 }
 
 void Focus_Drawing_View() {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace {
 
 constexpr int kDrawing_Version = 33;

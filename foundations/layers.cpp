@@ -5,16 +5,16 @@
 
 #include "core/bplot_cfg.h"
 #include "foundations/drawing_helper.h"
-#include "gcad/ed/command_line.h"
-#include "gcad/ed/selection.h"
-#include "gcad/gccolor.h"
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
+#include "gcad/ed/selection.h"
 #include "gcad/ed/views.h"
+#include "gcad/gccolor.h"
 #include "gcad/linetype_files.h"
 
 namespace {
@@ -295,8 +295,8 @@ GcDbObjectId Drawing_Helper::Insert_Image(const CString& image_name, const CStri
   }
   gds_name selection = {0, 0};
   Selection_From_Ids({image_id}, selection);
-  gcedCommandS(RTSTR, L"draworder", RTPICKS, selection, RTSTR, L"", RTSTR,
-               G_BPlot_Cfg.Stamps_Behind != 0 ? L"B" : L"F", RTNONE);
+  gcedCommandS(RTSTR, L"draworder", RTPICKS, selection, RTSTR, L"", RTSTR, G_BPlot_Cfg.Stamps_Behind != 0 ? L"B" : L"F",
+               RTNONE);
   gcedSSFree(selection);
   return image_id;
 }

@@ -1,8 +1,8 @@
 // A label drawn as a link: dark blue, and bright blue in bold while the mouse is over it.
 #pragma once
 
-#include "mfc/afx_window.h"
 #include "mfc/afx_gdi.h"
+#include "mfc/afx_window.h"
 
 class Link_Label {
  public:

@@ -168,8 +168,10 @@ void Dlg_Options::OnPaint() {
   for (std::size_t i = 0; i < Cell_Records_.size(); ++i) {
     const Picker_Cell& c = Cell_Records_[i];
     CRect r(c.left, c.top, c.left + c.width, c.top + c.height);
-    if (i == 0) Paint_Title(dc);
-    else dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+    if (i == 0)
+      Paint_Title(dc);
+    else
+      dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
   }
   for (const Picker_Item& item : Item_Records_) {
     CRect r(item.left, item.top, item.left + item.width, item.top + item.height);

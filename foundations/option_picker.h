@@ -77,5 +77,4 @@ class Dlg_Options : public CDialog {
   int Rows_ = 1;
   CBrush Back_Brush;
   CFont Normal_Font, Bold_Font;
-
 };

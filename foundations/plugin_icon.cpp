@@ -15,6 +15,7 @@ Plugin_Icon::~Plugin_Icon() {
 
 void Plugin_Icon::Apply(CWnd& window) {
   if (icon_ == nullptr)
-    icon_ = static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, kSize, kSize, 0));
+    icon_ =
+        static_cast<HICON>(LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIcon), IMAGE_ICON, kSize, kSize, 0));
   if (icon_) window.SetIcon(icon_, FALSE);
 }

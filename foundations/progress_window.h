@@ -2,8 +2,8 @@
 // message pump that keeps windows alive while long work steps.
 #pragma once
 
-#include "mfc/afx_controls.h"
 #include "foundations/plugin_icon.h"
+#include "mfc/afx_controls.h"
 
 // Draws into an off-screen bitmap over the target's clip box; the picture reaches the target when it ends.
 class CTMemDC : public CDC {

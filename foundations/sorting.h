@@ -80,11 +80,13 @@ void Sort_Bands(std::vector<Record*>& list, int depth) {
   if (!(lo < hi)) return;
   const std::size_t d = std::min<std::size_t>(list.size() / 10000 + 2, 80);
   std::vector<double> limits(d - 1);
-  for (std::size_t k = 0; k + 1 < d; ++k) limits[k] = lo + static_cast<double>(k + 1) * (hi - lo) / static_cast<double>(d);
+  for (std::size_t k = 0; k + 1 < d; ++k)
+    limits[k] = lo + static_cast<double>(k + 1) * (hi - lo) / static_cast<double>(d);
   std::vector<std::vector<Record*>> buckets(d);
   for (Record* r : list) {
     // The first band whose limit lies above the area; the limits rise, so a binary search finds it.
-    const std::size_t k = static_cast<std::size_t>(std::upper_bound(limits.begin(), limits.end(), r->Area) - limits.begin());
+    const std::size_t k =
+        static_cast<std::size_t>(std::upper_bound(limits.begin(), limits.end(), r->Area) - limits.begin());
     buckets[k].push_back(r);
   }
   list.clear();

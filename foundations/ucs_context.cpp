@@ -48,7 +48,9 @@ bool Is_Vendor_Text(const GcDbEntity* entity) {
   return false;
 }
 
-bool Contains(const GcDbObjectIdArray& ids, GcDbObjectId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const GcDbObjectIdArray& ids, GcDbObjectId id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The part of a that lies in b, flattened; empty when they do not meet.
 void Overlap(GcDbExtents& a, const GcDbExtents& b) {

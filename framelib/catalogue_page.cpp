@@ -25,7 +25,7 @@ constexpr int kBorders = 898;
 constexpr int kNote = 881;
 constexpr int kKinds = 9;
 
-const wchar_t* const kKind_Names[kKinds] = {L"序号", L"图号", L"版次", L"图名", L"日期",
+const wchar_t* const kKind_Names[kKinds] = {L"序号",  L"图号",  L"版次", L"图名", L"日期",
                                             L"信息1", L"信息2", L"图幅", L"比例"};
 
 void Information(CWnd& owner, const wchar_t* text) {
@@ -227,7 +227,8 @@ void Dlg_TK_Define2::On_Remove_Column() {
   const int at = picker.Current;
   if (at < 0 || at >= static_cast<int>(library.Column_Kinds.size())) return;
   library.Column_Kinds.erase(library.Column_Kinds.begin() + at);
-  if (at < static_cast<int>(library.Column_Widths.size())) library.Column_Widths.erase(library.Column_Widths.begin() + at);
+  if (at < static_cast<int>(library.Column_Widths.size()))
+    library.Column_Widths.erase(library.Column_Widths.begin() + at);
   Refresh_Preview();
 }
 

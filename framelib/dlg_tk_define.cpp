@@ -30,9 +30,7 @@ ON_MESSAGE(WM_TK_HIDE, &Dlg_TK_Define::On_Hide)
 ON_MESSAGE(WM_TK_SHOW, &Dlg_TK_Define::On_Show)
 END_MESSAGE_MAP()
 
-Dlg_TK_Define::Dlg_TK_Define(CWnd* parent) : CGcUiTabMainDialog(kTemplate, parent) {
-  Opening.Copy_From(G_TK_Library);
-}
+Dlg_TK_Define::Dlg_TK_Define(CWnd* parent) : CGcUiTabMainDialog(kTemplate, parent) { Opening.Copy_From(G_TK_Library); }
 
 Dlg_TK_Define::~Dlg_TK_Define() = default;
 
@@ -49,8 +47,8 @@ BOOL Dlg_TK_Define::OnInitDialog() {
     int id;
     WORD hover, normal;
   };
-  const Look looks[5] = {{IDOK, 295, 296}, {IDCANCEL, 298, 297}, {kExport, 212, 210}, {kImport, 212, 210},
-                         {kNew_Frame, 212, 210}};
+  const Look looks[5] = {
+      {IDOK, 295, 296}, {IDCANCEL, 298, 297}, {kExport, 212, 210}, {kImport, 212, 210}, {kNew_Frame, 212, 210}};
   for (int i = 0; i < 5; ++i) {
     Buttons[i].SubclassDlgItem(static_cast<UINT>(looks[i].id), this);
     Buttons[i].Set_Icons(looks[i].hover, looks[i].normal, 32);

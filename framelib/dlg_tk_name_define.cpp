@@ -1,6 +1,5 @@
-#include "framelib/naming_page.h"
-
 #include "core/text_helper.h"
+#include "framelib/naming_page.h"
 #include "frames/tk_definitions.h"
 #include "win/message_box.h"
 

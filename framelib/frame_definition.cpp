@@ -70,9 +70,20 @@ struct Button_Look {
   WORD hover, normal;
 };
 const Button_Look kButton_Looks[14] = {
-    {kPaperButton, 0, 0}, {882, 0, 0}, {883, 0, 0}, {884, 0, 0}, {885, 0, 0}, {886, 0, 0}, {887, 0, 0},
-    {kPlotRangeButton, 212, 210}, {kRuleButton, 212, 210}, {897, 212, 210}, {898, 212, 210}, {900, 212, 210},
-    {901, 212, 210}, {kCopyButton, 741, 740},
+    {kPaperButton, 0, 0},
+    {882, 0, 0},
+    {883, 0, 0},
+    {884, 0, 0},
+    {885, 0, 0},
+    {886, 0, 0},
+    {887, 0, 0},
+    {kPlotRangeButton, 212, 210},
+    {kRuleButton, 212, 210},
+    {897, 212, 210},
+    {898, 212, 210},
+    {900, 212, 210},
+    {901, 212, 210},
+    {kCopyButton, 741, 740},
 };
 
 HWND Main_Window() {
@@ -81,7 +92,8 @@ HWND Main_Window() {
 }
 
 GcDbExtents Box(double x1, double y1, double x2, double y2) {
-  return GcDbExtents(GcGePoint3d(std::min(x1, x2), std::min(y1, y2), 0), GcGePoint3d(std::max(x1, x2), std::max(y1, y2), 0));
+  return GcDbExtents(GcGePoint3d(std::min(x1, x2), std::min(y1, y2), 0),
+                     GcGePoint3d(std::max(x1, x2), std::max(y1, y2), 0));
 }
 
 double Width(const GcDbExtents& e) { return e.maxPoint().x - e.minPoint().x; }
@@ -174,8 +186,8 @@ Paper_Choice Choose_Definition_Paper(CWnd* parent, TK_Customization& definition)
   picker.Title = L"选  择  纸  张";
   picker.Extra_Columns = 1;
   picker.Width = 270;
-  for (const wchar_t* item : {L"A4", L"A3", L"A2", L"A1", L"A0", L"A4或A4加长", L"A3或A3加长", L"A2或A2加长",
-                              L"A1或A1加长", L"A0或A0加长"})
+  for (const wchar_t* item :
+       {L"A4", L"A3", L"A2", L"A1", L"A0", L"A4或A4加长", L"A3或A3加长", L"A2或A2加长", L"A1或A1加长", L"A0或A0加长"})
     picker.Items.Add(item);
   const CString name = definition.Paper.Get_Name();
   const wchar_t* const kClasses[] = {L"KV_A4", L"KV_A3", L"KV_A2", L"KV_A1", L"KV_A0"};
@@ -309,8 +321,8 @@ bool Dlg_TK_Set::Pick_Range(GcDbExtents& range, const GcGePoint3d& base) {
     MessageBoxW(Main_Window(), L"范围选取有误 !", L"图框定义", MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  range = Box(box.minPoint().x - base.x, box.minPoint().y - base.y, box.maxPoint().x - base.x,
-              box.maxPoint().y - base.y);
+  range =
+      Box(box.minPoint().x - base.x, box.minPoint().y - base.y, box.maxPoint().x - base.x, box.maxPoint().y - base.y);
   return true;
 }
 
@@ -408,10 +420,16 @@ void Dlg_TK_Set::On_Plot_Range() {
 
 void Dlg_TK_Set::On_Choose_Paper() {
   switch (Choose_Definition_Paper(this, Definition)) {
-    case Paper_Choice::Unchanged: return;
-    case Paper_Choice::Kept_Custom: Paper_Chosen = false; return;
-    case Paper_Choice::Custom_Cancelled: Paper_Chosen = true; return;
-    case Paper_Choice::Changed: break;
+    case Paper_Choice::Unchanged:
+      return;
+    case Paper_Choice::Kept_Custom:
+      Paper_Chosen = false;
+      return;
+    case Paper_Choice::Custom_Cancelled:
+      Paper_Chosen = true;
+      return;
+    case Paper_Choice::Changed:
+      break;
   }
   Paper_Chosen = true;
   Paper_Label = Format_Paper_Text(Definition.Paper, true, false);
@@ -455,10 +473,9 @@ void Dlg_TK_Set::On_Copy() {
   for (const auto& b : kRange_Buttons) {
     const GcDbExtents& from = q.*(b.field);
     // An unset range stays the zero box rather than a point off the frame.
-    Definition.*(b.field) = Width(from) == 0 && Height(from) == 0
-                                ? Zero_Box()
-                                : Box(from.minPoint().x + dx, from.minPoint().y + dy, from.maxPoint().x + dx,
-                                      from.maxPoint().y + dy);
+    Definition.*(b.field) = Width(from) == 0 && Height(from) == 0 ? Zero_Box()
+                                                                  : Box(from.minPoint().x + dx, from.minPoint().y + dy,
+                                                                        from.maxPoint().x + dx, from.maxPoint().y + dy);
   }
   Rule_Label = Definition.Naming_Rule.IsEmpty() ? CString(kUndefined) : Definition.Naming_Rule;
   Priority_Index = std::clamp(Definition.Priority, 0, 8);

@@ -24,9 +24,9 @@ constexpr int kRule = 5;
 constexpr int kRemark = 16;
 
 const wchar_t* const kHeaders[Dlg_TK_Define1::kColumns] = {
-    L"序 号",    L"图框对应的图块", L"对应纸张",   L"排序优先级别", L"删 除",      L"文件命名规则",
-    L"图号(A)",  L"版次(B)",       L"图名(C)",    L"日期(D)",      L"信息1(E)",    L"信息2(F)",
-    L"注册章位置", L"出图章位置",   L"项目章位置", L"竣工章位置",   L"备 注"};
+    L"序 号",      L"图框对应的图块", L"对应纸张",   L"排序优先级别", L"删 除",    L"文件命名规则",
+    L"图号(A)",    L"版次(B)",        L"图名(C)",    L"日期(D)",      L"信息1(E)", L"信息2(F)",
+    L"注册章位置", L"出图章位置",     L"项目章位置", L"竣工章位置",   L"备 注"};
 
 // Columns 6 to 15: the ranges whose "√" they show.
 constexpr GcDbExtents TK_Customization::*kRanges[10] = {
@@ -69,17 +69,24 @@ CString Definition_Remark(const TK_Customization& definition, bool& ok) {
 CString Definition_Column_Text(const TK_Customization& definition, int column) {
   CString text;
   switch (column) {
-    case 1: return definition.Block_Name;
-    case kPaper: return Format_Paper_Text(definition.Paper, true, false);
-    case kPriority: text.Format(L"%d", definition.Priority + 1); return text;
-    case kDelete: return L"DEL";
-    case kRule: return definition.Naming_Rule;
+    case 1:
+      return definition.Block_Name;
+    case kPaper:
+      return Format_Paper_Text(definition.Paper, true, false);
+    case kPriority:
+      text.Format(L"%d", definition.Priority + 1);
+      return text;
+    case kDelete:
+      return L"DEL";
+    case kRule:
+      return definition.Naming_Rule;
     case kRemark: {
       if (definition.Dynamic != 0) return L"动态图框";
       bool ok = true;
       return Definition_Remark(definition, ok);
     }
-    default: break;
+    default:
+      break;
   }
   if (column >= 6 && column <= 15) return Is_Extent_Valid(definition.*kRanges[column - 6]) ? CString(L"√") : CString();
   return text;
@@ -159,11 +166,20 @@ void Dlg_TK_Define1::On_List_Click(NMHDR* header, LRESULT* result) {
   const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
   if (Definition_At(click->iItem) == nullptr) return;
   switch (click->iSubItem) {
-    case kPaper: Choose_Paper(click->iItem); break;
-    case kPriority: Choose_Priority(click->iItem); break;
-    case kDelete: Delete_Row(click->iItem); break;
-    case kRule: Edit_Naming_Rule(click->iItem); break;
-    default: break;
+    case kPaper:
+      Choose_Paper(click->iItem);
+      break;
+    case kPriority:
+      Choose_Priority(click->iItem);
+      break;
+    case kDelete:
+      Delete_Row(click->iItem);
+      break;
+    case kRule:
+      Edit_Naming_Rule(click->iItem);
+      break;
+    default:
+      break;
   }
 }
 
@@ -235,9 +251,10 @@ void Dlg_TK_Define1::New_Frame_Definition() {
   const TK_Customization* stored = G_TK_Library.Find(definition->Block_Name);
   if (stored != nullptr) {
     CString question;
-    question.Format(L"对图块名为 %s 的图框信息已有录入 !\n\n若要重新录入，需先将该图框的原有录入数据删除 !\n\n"
-                    L"是否将该图框的原有录入数据删除 ？",
-                    definition->Block_Name.GetString());
+    question.Format(
+        L"对图块名为 %s 的图框信息已有录入 !\n\n若要重新录入，需先将该图框的原有录入数据删除 !\n\n"
+        L"是否将该图框的原有录入数据删除 ？",
+        definition->Block_Name.GetString());
     if (MessageBoxW(Main_Window_Handle(), question, L"Kovrin", MB_YESNO | MB_ICONQUESTION) != IDYES) {
       Show_Manager();
       return;

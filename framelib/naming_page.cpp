@@ -82,7 +82,8 @@ void Dlg_TK_Define3::Load_From_Library() {
 void Dlg_TK_Define3::Show_Example() {
   if (!UpdateData(TRUE)) return;
   Clean_File_Name(Separator, true);
-  Example.Format(L"示 例： 结施01_一层梁布置图%s二层梁布置图%s三层梁布置图", Separator.GetString(), Separator.GetString());
+  Example.Format(L"示 例： 结施01_一层梁布置图%s二层梁布置图%s三层梁布置图", Separator.GetString(),
+                 Separator.GetString());
   for (int i = 0; i < 4; ++i) {
     const MyPaper paper(kSamples[i][0], kSamples[i][1], true);
     Standard_Names[i] = Sample_Name(paper, 0);

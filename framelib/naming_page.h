@@ -16,15 +16,15 @@ class Dlg_TK_Define3 : public Library_Page {
 
   Dlg_TK_Define3() : Library_Page(kTemplate) {}
 
-  int Centre[6] = {1, 1, 1, 1, 1, 1};  // checks 906 to 911
-  CString Separator = L"+";            // edit 912
-  CString Example;                     // label 887
-  int Mode = 0;                        // radios 928 to 935
-  CString Standard_Label = L"国 标：";   // 862
-  CString Standard_Names[4];           // 966 to 969
-  CString Mode_Label = L"示 例：";       // 863
-  CString Mode_Names[4];               // 970 to 973
-  CString Explanation;                 // 864
+  int Centre[6] = {1, 1, 1, 1, 1, 1};   // checks 906 to 911
+  CString Separator = L"+";             // edit 912
+  CString Example;                      // label 887
+  int Mode = 0;                         // radios 928 to 935
+  CString Standard_Label = L"国 标：";  // 862
+  CString Standard_Names[4];            // 966 to 969
+  CString Mode_Label = L"示 例：";      // 863
+  CString Mode_Names[4];                // 970 to 973
+  CString Explanation;                  // 864
 
   // Takes the library's values into the controls.
   void Load_From_Library();

@@ -34,8 +34,8 @@ bool Is_Polyline(const GcDbEntity* entity) {
   return GcDbPolyline::cast(entity) != nullptr || As_Outline_Polyline(entity) != nullptr;
 }
 
-void Make_Block_Frame(Temp_Id& candidate, const GcDbBlockReference* reference, Frame_List& list,
-                      GcDbObjectId space, GcDbObjectId layer, bool& made) {
+void Make_Block_Frame(Temp_Id& candidate, const GcDbBlockReference* reference, Frame_List& list, GcDbObjectId space,
+                      GcDbObjectId layer, bool& made) {
   auto frame = std::make_unique<Plot_Drawing1>();
   frame->Kind = 2;
   frame->Entity = candidate.Entity;

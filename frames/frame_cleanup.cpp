@@ -107,8 +107,7 @@ void Remove_Nested_Split(Frame_List& list, int depth, Nested_Pair_Check check) {
 
 void Compact_Candidates(Candidate_List& candidates, std::size_t first) {
   auto from = candidates.begin() + static_cast<std::ptrdiff_t>(std::min(first, candidates.size()));
-  candidates.erase(std::remove_if(from, candidates.end(), [](const auto& c) { return c->Consumed; }),
-                   candidates.end());
+  candidates.erase(std::remove_if(from, candidates.end(), [](const auto& c) { return c->Consumed; }), candidates.end());
 }
 
 namespace {
@@ -193,10 +192,9 @@ void Remove_Empty_Frames(Frame_List& list) {
   for (Plot_Drawing1* f : tested) {
     GcDbObjectIdArray ids;
     bool keep = false;
-    (void)G_Drawing_Helper.Fence_Select_Typed(
-        L"ViewPort", ids,
-        {GcGePoint3d(f->Min_Corner.x - 0.001, f->Min_Corner.y - 0.001, 0),
-         GcGePoint3d(f->Max_Corner.x + 0.001, f->Max_Corner.y + 0.001, 0)});
+    (void)G_Drawing_Helper.Fence_Select_Typed(L"ViewPort", ids,
+                                              {GcGePoint3d(f->Min_Corner.x - 0.001, f->Min_Corner.y - 0.001, 0),
+                                               GcGePoint3d(f->Max_Corner.x + 0.001, f->Max_Corner.y + 0.001, 0)});
     pass_over_gone(ids);
     for (const GcDbObjectId id : ids) {
       GcDbExtents e;

@@ -31,8 +31,10 @@ void Offer_Scale(double s, double e, bool single) {
     CString question;
     const wchar_t* most = single ? L"" : L"大部分";
     const wchar_t* verdict = e > s ? L"过大" : L"过小";
-    question.Format(L"打印比例：纸张尺寸与图面尺寸的比例\n\n现默认打印比例为 %s ,据此算出来的%s纸张尺寸%s ！\n\n是否将默认打印比例改为 %s ?",
-                    Scale_Text(s).GetString(), most, verdict, Scale_Text(e).GetString());
+    question.Format(
+        L"打印比例：纸张尺寸与图面尺寸的比例\n\n现默认打印比例为 %s ,据此算出来的%s纸张尺寸%s "
+        L"！\n\n是否将默认打印比例改为 %s ?",
+        Scale_Text(s).GetString(), most, verdict, Scale_Text(e).GetString());
     if (MessageBoxW(gdsw_gcadMainWnd() ? gdsw_gcadMainWnd()->GetSafeHwnd() : nullptr, question, L"Kovrin打印",
                     MB_YESNO | MB_ICONQUESTION) == IDYES) {
       setting.Default_Scale = e;

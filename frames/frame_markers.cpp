@@ -25,8 +25,8 @@ constexpr Segment_Shape kSegments[10] = {
 
 const std::vector<int>& Digit_Segments(int digit) {
   static const std::vector<int> kDigits[10] = {
-      {7, 9, 6, 5}, {8}, {6, 3, 0, 1, 5}, {6, 0, 5, 9}, {2, 0, 9}, {6, 2, 0, 4, 5}, {7, 6, 0, 4, 5}, {6, 9},
-      {7, 9, 6, 0, 5}, {9, 6, 2, 0, 5},
+      {7, 9, 6, 5},    {8},    {6, 3, 0, 1, 5}, {6, 0, 5, 9},    {2, 0, 9}, {6, 2, 0, 4, 5},
+      {7, 6, 0, 4, 5}, {6, 9}, {7, 9, 6, 0, 5}, {9, 6, 2, 0, 5},
   };
   return kDigits[digit >= 1 && digit <= 9 ? digit : 0];
 }
@@ -149,8 +149,8 @@ bool Temp_PlotRec::worldDraw(GcGiWorldDraw* wd) const {
                   {x0 + w, y0 + h, 0},
                   {x0, y0 + h, 0},
                   {x0, y0, 0}});
-  Filled_Polygon(wd, *this, {{x0 + m, y0, 0}, {x0 + w - m, y0, 0}, {x0 + w - m, y0 + m, 0}, {x0 + m, y0 + m, 0},
-                             {x0 + m, y0, 0}});
+  Filled_Polygon(wd, *this,
+                 {{x0 + m, y0, 0}, {x0 + w - m, y0, 0}, {x0 + w - m, y0 + m, 0}, {x0 + m, y0 + m, 0}, {x0 + m, y0, 0}});
   if (Number >= 1) {
     const GcGePoint2d centre((Min_Corner.x + Max_Corner.x) / 2, (Min_Corner.y + Max_Corner.y) / 2);
     Draw_Number(wd, centre, 0.9 * (w - 2 * m), 0.9 * (h - 2 * m), Number);

@@ -13,7 +13,7 @@ class MyPaper;
 // One frame found in the drawing, with its marker; corners in the view-aligned system of the search.
 class Plot_Drawing1 {
  public:
-  int Kind = 0;  // 0 polyline rectangle, 1 four loose lines, 2 block reference
+  int Kind = 0;         // 0 polyline rectangle, 1 four loose lines, 2 block reference
   GcDbObjectId Entity;  // kind 1: the bottom line
   GcDbObjectId Top_Line;
   GcDbObjectId Left_Line;

@@ -67,7 +67,8 @@ void Remove_Lines_In_Frames(Frame_Refs& frames, Segment_List& segments, int dept
                             Line_Drop drop = Drop_Lines_In_Frames);
 void Compact_Lines(Segment_List& segments, std::size_t first);
 // The rectangles closed by the horizontal and vertical segments (frames/rectangle_scan.h), through segment trees.
-void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer, Frame_List& frames);
+void Rectangles_From_Lines(Segment_List& h, Segment_List& v, GcDbObjectId space, GcDbObjectId layer,
+                           Frame_List& frames);
 
 // Removal of tiny, duplicate, nested and empty frames.
 // Check_Nested of p with q unless q is p or marked already; true when p is marked.

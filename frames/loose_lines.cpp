@@ -246,8 +246,8 @@ class Tree_Search {
   void Verticals(const Raw_Lines& vr) { index_.v.emplace(vr, true); }
   void Horizontals(const Raw_Lines& hr) { index_.h.emplace(hr, true); }
   template <class From, class Match>
-  std::ptrdiff_t Walk(const Raw_Lines& list, int key, const GcGePoint2d& end, double t, std::ptrdiff_t floor,
-                      From from, double limit, Match match) {
+  std::ptrdiff_t Walk(const Raw_Lines& list, int key, const GcGePoint2d& end, double t, std::ptrdiff_t floor, From from,
+                      double limit, Match match) {
     return ::Walk(list, key == 0 ? *index_.v : *index_.h, end, t, floor, from, limit, key, match, index_.near);
   }
   void Vertical_Dropped(std::size_t i) { index_.v->Forget(i); }

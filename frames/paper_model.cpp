@@ -17,14 +17,13 @@ const Size kIso_A[] = {{210, 148}, {297, 210}, {420, 297}, {594, 420}, {841, 594
 const Size kIso_B[] = {{250, 176}, {353, 250}, {500, 353}, {707, 500}, {1000, 707}, {1414, 1000}};
 
 // The lengthened sizes the snapping knows, in search order.
-const Size kLengthened[] = {
-    {630, 297},   {841, 297},   {1051, 297},  {1261, 297},  {1471, 297},  {1682, 297},  {1892, 297},
-    {743, 420},   {891, 420},   {1040, 420},  {1189, 420},  {1338, 420},  {1486, 420},  {1635, 420},
-    {1783, 420},  {1932, 420},  {2080, 420},  {1051, 594},  {1261, 594},  {1471, 594},  {1682, 594},
-    {1892, 594},  {2102, 594},  {1338, 841},  {1486, 841},  {1635, 841},  {1783, 841},  {1932, 841},
-    {2080, 841},  {2229, 841},  {2378, 841}};
+const Size kLengthened[] = {{630, 297},  {841, 297},  {1051, 297}, {1261, 297}, {1471, 297}, {1682, 297}, {1892, 297},
+                            {743, 420},  {891, 420},  {1040, 420}, {1189, 420}, {1338, 420}, {1486, 420}, {1635, 420},
+                            {1783, 420}, {1932, 420}, {2080, 420}, {1051, 594}, {1261, 594}, {1471, 594}, {1682, 594},
+                            {1892, 594}, {2102, 594}, {1338, 841}, {1486, 841}, {1635, 841}, {1783, 841}, {1932, 841},
+                            {2080, 841}, {2229, 841}, {2378, 841}};
 
-const Size kStandard[] = {{297, 210},  {420, 297},  {594, 420},  {841, 594},  {1189, 841},  {743, 420},  {891, 420},
+const Size kStandard[] = {{297, 210},  {420, 297},  {594, 420},  {841, 594},  {1189, 841}, {743, 420},  {891, 420},
                           {1040, 420}, {1189, 420}, {1051, 594}, {1261, 594}, {1471, 594}, {1682, 594}, {1338, 841},
                           {1486, 841}, {1635, 841}, {1783, 841}, {1932, 841}, {2080, 841}, {2229, 841}, {2378, 841}};
 
@@ -32,16 +31,16 @@ struct Iso_Name {
   Size size;
   const wchar_t* name;
 };
-const Iso_Name kIso_Names[] = {{{210, 148}, L"KV_A5"},  {{250, 176}, L"KV_B5"},   {{297, 210}, L"KV_A4"},
-                               {{353, 250}, L"KV_B4"},  {{420, 297}, L"KV_A3"},   {{500, 353}, L"KV_B3"},
-                               {{594, 420}, L"KV_A2"},  {{707, 500}, L"KV_B2"},   {{841, 594}, L"KV_A1"},
-                               {{1000, 707}, L"KV_B1"}, {{1189, 841}, L"KV_A0"},  {{1414, 1000}, L"KV_B0"}};
+const Iso_Name kIso_Names[] = {{{210, 148}, L"KV_A5"},  {{250, 176}, L"KV_B5"},  {{297, 210}, L"KV_A4"},
+                               {{353, 250}, L"KV_B4"},  {{420, 297}, L"KV_A3"},  {{500, 353}, L"KV_B3"},
+                               {{594, 420}, L"KV_A2"},  {{707, 500}, L"KV_B2"},  {{841, 594}, L"KV_A1"},
+                               {{1000, 707}, L"KV_B1"}, {{1189, 841}, L"KV_A0"}, {{1414, 1000}, L"KV_B0"}};
 
 struct Family_Short {
   int short_side;
   const wchar_t* family;
 };
-const Family_Short kFamilies[] = {{148, L"A5"}, {176, L"B5"}, {210, L"A4"}, {250, L"B4"},  {297, L"A3"},  {353, L"B3"},
+const Family_Short kFamilies[] = {{148, L"A5"}, {176, L"B5"}, {210, L"A4"}, {250, L"B4"}, {297, L"A3"}, {353, L"B3"},
                                   {420, L"A2"}, {500, L"B2"}, {594, L"A1"}, {707, L"B1"}, {841, L"A0"}, {1000, L"B0"}};
 
 // A coded lengthened paper: the family's base long side times 1 + eighths / denominator.
@@ -62,8 +61,8 @@ std::vector<Coded> Make_Codes() {
   };
   const Group groups[] = {
       {L"A3", 297, 2, {630, 841, 1051, 1261, 1471, 1682, 1892}},
-      {L"A2", 420, 8, {668, 743, 817, 891, 965, 1040, 1115, 1189, 1263, 1338, 1412, 1486, 1560, 1635, 1709, 1783, 1857,
-                       1932, 2006, 2080}},
+      {L"A2", 420, 8, {668,  743,  817,  891,  965,  1040, 1115, 1189, 1263, 1338,
+                       1412, 1486, 1560, 1635, 1709, 1783, 1857, 1932, 2006, 2080}},
       {L"A1", 594, 8, {946, 1051, 1156, 1261, 1367, 1471, 1576, 1682, 1787, 1892, 1997, 2102}},
       {L"A0", 841, 8, {1338, 1486, 1635, 1783, 1932, 2080, 2229, 2378}},
   };
@@ -90,8 +89,10 @@ const std::vector<Coded>& Codes() {
 // "1+1-2" or "1+1".
 CString Code_Text(int numerator, int denominator) {
   CString text;
-  if (denominator == 1) text.Format(L"1+%d", numerator);
-  else text.Format(L"1+%d-%d", numerator, denominator);
+  if (denominator == 1)
+    text.Format(L"1+%d", numerator);
+  else
+    text.Format(L"1+%d-%d", numerator, denominator);
   return text;
 }
 
@@ -158,8 +159,10 @@ std::vector<CString> Default_Long_Paper_Names() {
   std::vector<CString> names;
   for (const Coded& c : Codes()) {
     CString name = CString(c.family) + L"+";
-    if (c.denominator == 1) name.AppendFormat(L"%d", c.numerator);
-    else name.AppendFormat(L"%d\u2215%d", c.numerator, c.denominator);
+    if (c.denominator == 1)
+      name.AppendFormat(L"%d", c.numerator);
+    else
+      name.AppendFormat(L"%d\u2215%d", c.numerator, c.denominator);
     names.push_back(name);
   }
   return names;
@@ -251,9 +254,15 @@ void Name_Long_Paper(CString& name, int mode, const std::vector<CString>& names)
   const double e = static_cast<double>(n) / d;
   const bool a3 = family == L"A3";
   switch (mode) {
-    case 1: name = family + L"+" + Short_Number(e); break;
-    case 2: name = Short_Number(1.0 + e) + family; break;
-    case 3: name = family + L"+" + Short_Number(a3 ? 2 * e : 4 * e); break;
+    case 1:
+      name = family + L"+" + Short_Number(e);
+      break;
+    case 2:
+      name = Short_Number(1.0 + e) + family;
+      break;
+    case 3:
+      name = family + L"+" + Short_Number(a3 ? 2 * e : 4 * e);
+      break;
     case 4: {
       const double plus_signs = 4 * e;
       if (d == 8 && n % 2 == 1) {
@@ -264,7 +273,9 @@ void Name_Long_Paper(CString& name, int mode, const std::vector<CString>& names)
       name = family + CString(L'+', static_cast<int>(std::lround(plus_signs)));
       break;
     }
-    case 6: name = family + L"+" + Short_Number(a3 ? 2 * e : 8 * e); break;
+    case 6:
+      name = family + L"+" + Short_Number(a3 ? 2 * e : 8 * e);
+      break;
     default: {
       CString shown = code.Mid(2);
       shown.Replace(L'-', L'\u2215');
@@ -283,8 +294,10 @@ CString Format_Paper_Text(const MyPaper& paper, bool with_size, bool upright) {
   Apply_Long_Paper_Naming(text);
   if (!with_size) return text;
   CString size;
-  if (upright) size.Format(L"%dx%d", paper.Short_Side, paper.Long_Side);
-  else size.Format(L"%dx%d", paper.Long_Side, paper.Short_Side);
+  if (upright)
+    size.Format(L"%dx%d", paper.Short_Side, paper.Long_Side);
+  else
+    size.Format(L"%dx%d", paper.Long_Side, paper.Short_Side);
   if (text.Find(L'A') < 0 && text.Find(L'B') < 0) return size;
   return text + L" (" + size + L")";
 }

@@ -14,7 +14,8 @@ class MyPaper {
   bool Standard = false;  // one of the known ISO A, ISO B or lengthened sizes
 
   MyPaper() = default;
-  MyPaper(int long_side, int short_side, bool standard) : Long_Side(long_side), Short_Side(short_side), Standard(standard) {}
+  MyPaper(int long_side, int short_side, bool standard)
+      : Long_Side(long_side), Short_Side(short_side), Standard(standard) {}
   virtual ~MyPaper() = default;
 
   // "KV_A3", "KV_A2_Plus_1+1-2", "KV_A3_Plus_1000" or "KV_999x123".

@@ -6,30 +6,30 @@
 #include <cstdio>
 #include <exception>
 
-#include "gcad/ed/command_line.h"
+#include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
+#include "gcad/ed/attsync_command.h"
+#include "gcad/ed/command_line.h"
 #include "gcad/ed/command_stack.h"
 #include "gcad/ed/document_databases.h"
+#include "gcad/ed/documents.h"
 #include "gcad/ed/draw_order.h"
+#include "gcad/ed/editor.h"
 #include "gcad/ed/erase_command.h"
-#include "gcad/ed/attsync_command.h"
 #include "gcad/ed/list_command.h"
 #include "gcad/ed/open_command.h"
 #include "gcad/ed/regen_command.h"
 #include "gcad/ed/setvar_command.h"
-#include "gcad/ed/documents.h"
-#include "gcad/ed/editor.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/host_services.h"
 #include "gcad/menus/host_menus.h"
 #include "gcad/plot/host/plot_command.h"
 #include "gcad/rx/gcrx_registry.h"
-#include "dxf/drawing_files.h"
 #include "host/module_loader.h"
 #include "host/options.h"
 #include "host/prefix.h"
-#include "office/spreadsheet_server.h"
 #include "mfc/ui_host.h"
+#include "office/spreadsheet_server.h"
 #include "win/code_page.h"
 #include "win/keys.h"
 #include "win/modules.h"
@@ -114,8 +114,10 @@ void Run_Script() {
     if (line == nullptr) break;
     const win::Script_Line current = *line;
     win::Script_Skip();
-    if (current.action) Run_Top_Level_Action(current);
-    else gcad_host::Execute_Command_Line(current.text);
+    if (current.action)
+      Run_Top_Level_Action(current);
+    else
+      gcad_host::Execute_Command_Line(current.text);
     gcad_host::Run_Pending_Input();
   }
 }
@@ -144,7 +146,7 @@ int Run_Host(int argc, char** argv) {
 
   gcad_host::Define_Standard_Vars();
   gcad_host::Set_Host_Version(options.host_year, options.vernum.empty() ? gcad_host::Default_Vernum(options.host_year)
-                                                                         : win::Utf8_To_Wide(options.vernum));
+                                                                        : win::Utf8_To_Wide(options.vernum));
   if (!gcadhost::Open_Prefix(options.session.prefix, options.host_year, error)) return Fail(error);
   // The spreadsheet program runs beside the host, ready for automation.
   office::Start_Servers();

@@ -123,7 +123,8 @@ bool Read_Module_File(const std::string& path, Module_File& module, std::string&
     error = "not a shared object of this machine";
     return false;
   }
-  if (head.e_shentsize != sizeof(Elf64_Shdr) || file.At(head.e_shoff, std::uint64_t{head.e_shnum} * sizeof(Elf64_Shdr)) == nullptr) {
+  if (head.e_shentsize != sizeof(Elf64_Shdr) ||
+      file.At(head.e_shoff, std::uint64_t{head.e_shnum} * sizeof(Elf64_Shdr)) == nullptr) {
     error = "its section table is damaged";
     return false;
   }
@@ -134,8 +135,10 @@ bool Read_Module_File(const std::string& path, Module_File& module, std::string&
   };
   for (std::uint64_t i = 0; i < head.e_shnum; ++i) {
     const Elf64_Shdr s = section(i);
-    if (s.sh_type == SHT_DYNSYM) Read_Symbols(file, s, section(s.sh_link), module);
-    else if (s.sh_type == SHT_NOTE) Read_Notes(file, s, module);
+    if (s.sh_type == SHT_DYNSYM)
+      Read_Symbols(file, s, section(s.sh_link), module);
+    else if (s.sh_type == SHT_NOTE)
+      Read_Notes(file, s, module);
   }
   return true;
 }

@@ -139,8 +139,9 @@ void Net_Load(const std::wstring& typed) {
   for (const Managed_Module& loaded : g_managed)
     if (loaded.linux_path == full) return;  // loaded once, as a host loads an assembly once
   void* library = ::dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto initialize =
-      library != nullptr ? reinterpret_cast<Gc_Managed_Initialize>(Own_Symbol(library, GC_MANAGED_INITIALIZE)) : nullptr;
+  auto initialize = library != nullptr
+                        ? reinterpret_cast<Gc_Managed_Initialize>(Own_Symbol(library, GC_MANAGED_INITIALIZE))
+                        : nullptr;
   if (initialize == nullptr) {
     if (library != nullptr) ::dlclose(library);
     win::Transcript_Event(L"无法加载程序集 \"" + name + L"\"：该文件不是托管模块。");

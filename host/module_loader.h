@@ -30,9 +30,9 @@ std::vector<Loaded_Module>& Modules();
 
 // One autoload entry to load at start-up: an application name in both hives counts once, from the current user's.
 struct Autoload_Entry {
-  std::wstring loader;  // the LOADER value, a Windows path
-  std::string path;     // the same on Linux
-  bool managed = false; // loaded as "_NetLoad" loads it
+  std::wstring loader;   // the LOADER value, a Windows path
+  std::string path;      // the same on Linux
+  bool managed = false;  // loaded as "_NetLoad" loads it
 };
 std::vector<Autoload_Entry> Autoload_Modules();
 // The line an autoload module gets instead of loading (a missing file, a mark of the internet zone), or empty.

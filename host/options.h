@@ -11,7 +11,7 @@ namespace gcadhost {
 struct Options {
   win::Session_Options session;  // --prefix, --codepage, --script, --snapshots
   int host_year = 2025;
-  std::string vernum;            // empty: the host version's own
+  std::string vernum;  // empty: the host version's own
   std::vector<std::string> modules;
   bool modules_given = false;
   std::string save_path;

@@ -80,8 +80,7 @@ BOOL Dlg_Setup::OnInitDialog() {
   const std::tuple<int, UINT, CBitmap*> pictures[] = {{kLogo_Picture, 147, &Logo}, {kMenu_Picture, 151, &Menu_Picture}};
   for (const auto& [id, bitmap, picture] : pictures)
     if (picture->LoadBitmap(bitmap))
-      GetDlgItem(id)->SendMessage(STM_SETIMAGE, IMAGE_BITMAP,
-                                  reinterpret_cast<LPARAM>(static_cast<HBITMAP>(*picture)));
+      GetDlgItem(id)->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(*picture)));
   for (int v = 0; v < kHost_Version_Count; ++v) {
     if (G_Host_List.Installed(kFirst_Host_Version + v)) continue;
     GetDlgItem(kFirst_Host_Box + v)->EnableWindow(FALSE);
@@ -142,7 +141,7 @@ void Dlg_Setup::On_Install() {
     return;
   }
   // Made one level at a time; a level that exists already is no error.
-  for (std::size_t at = folder.find('\\', 3); ; at = folder.find('\\', at + 1)) {
+  for (std::size_t at = folder.find('\\', 3);; at = folder.find('\\', at + 1)) {
     (void)Setup_Create_Folder(folder.substr(0, at));
     if (at == std::string::npos) break;
   }
@@ -163,7 +162,8 @@ bool Dlg_Setup::Run_Install() {
   Progress.SetStep(1);
   Progress.SetPos(0);
   const std::string folder = Install_Path.GetString();
-  if (!Copy_Data_Folder(folder, [this] { Progress.StepIt(); }, Failed)) {
+  if (!Copy_Data_Folder(
+          folder, [this] { Progress.StepIt(); }, Failed)) {
     OnCancel();
     return false;
   }
@@ -182,8 +182,7 @@ bool Dlg_Setup::Run_Install() {
 
 void Dlg_Setup::Show_Done_View() {
   for (int id : {1023, kMenu_Picture, IDOK}) GetDlgItem(id)->ShowWindow(SW_SHOW);
-  for (int id : {1016, 1014, kInstall_Button, IDCANCEL, kNote_Label, 1025, 1026})
-    GetDlgItem(id)->ShowWindow(SW_HIDE);
+  for (int id : {1016, 1014, kInstall_Button, IDCANCEL, kNote_Label, 1025, 1026}) GetDlgItem(id)->ShowWindow(SW_HIDE);
   for (int v = 0; v < kHost_Version_Count; ++v) GetDlgItem(kFirst_Host_Box + v)->ShowWindow(SW_HIDE);
   UpdateData(FALSE);
   CRect cancel, done, window;

@@ -1,8 +1,9 @@
 #include "installer/host_list.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "win/win_registry.h"
 
@@ -11,8 +12,8 @@ Host_List G_Host_List;
 namespace {
 
 const char* const kProduct_Keys[] = {
-    "SOFTWARE\\Gstarsoft\\GstarCAD", "SOFTWARE\\Gstarsoft\\GstarArch",     "SOFTWARE\\Gstarsoft\\GstarAEC",
-    "SOFTWARE\\Gstarsoft\\GSGP",     "SOFTWARE\\Gstarsoft\\GSNT",          "SOFTWARE\\Gstarsoft\\GSDL",
+    "SOFTWARE\\Gstarsoft\\GstarCAD", "SOFTWARE\\Gstarsoft\\GstarArch",    "SOFTWARE\\Gstarsoft\\GstarAEC",
+    "SOFTWARE\\Gstarsoft\\GSGP",     "SOFTWARE\\Gstarsoft\\GSNT",         "SOFTWARE\\Gstarsoft\\GSDL",
     "SOFTWARE\\Gstarsoft\\GSDQ",     "SOFTWARE\\Gstarsoft\\GstarMechStd", "SOFTWARE\\Gstarsoft\\GstarEP"};
 
 const char* const kRelease_Tags[] = {"R23", "R24", "R25", "R26", "R27"};
@@ -42,8 +43,7 @@ bool Set_String(HKEY key, const char* name, const std::string& value) {
 }
 
 bool Set_Dword(HKEY key, const char* name, DWORD value) {
-  return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-         ERROR_SUCCESS;
+  return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
 }
 
 // Deletes the application key below K and creates it anew; null when it cannot be created.
@@ -185,7 +185,8 @@ void Host_List::Clean_Up(int version) {
     if (entry.key_path.empty() || entry.folder.empty()) continue;
     bool duplicate = false;
     for (const auto& earlier : kept)
-      duplicate = duplicate || (earlier.hive == entry.hive && strcasecmp(earlier.key_path.c_str(), entry.key_path.c_str()) == 0);
+      duplicate = duplicate ||
+                  (earlier.hive == entry.hive && strcasecmp(earlier.key_path.c_str(), entry.key_path.c_str()) == 0);
     if (!duplicate) kept.push_back(entry);
   }
   entries = std::move(kept);

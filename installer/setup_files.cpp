@@ -61,9 +61,10 @@ bool Find_Source_Folder(std::string& folder) {
       return true;
     }
   }
-  MessageBoxA(nullptr,
-              Setup_Text("未找到安装所需的Data文件夹 !\n\n可能安装文件下载后没有解压，\n\n请解压后再执行SetUp.exe !").c_str(),
-              Setup_Text("K-软件安装").c_str(), MB_OK);
+  MessageBoxA(
+      nullptr,
+      Setup_Text("未找到安装所需的Data文件夹 !\n\n可能安装文件下载后没有解压，\n\n请解压后再执行SetUp.exe !").c_str(),
+      Setup_Text("K-软件安装").c_str(), MB_OK);
   return false;
 }
 
@@ -115,9 +116,11 @@ bool Copy_Data_Folder(const std::string& target, const std::function<void()>& st
     Setup_Clear_Read_Only(from);
     while (!Copy_Over(from, to)) {
       char text[1024];
-      std::snprintf(text, sizeof text,
-                    Setup_Text("拷贝文件 %s 失败，可能原因如下：\n\n1、CAD未关闭\n\n2、系统权限未开放，请以管理者权限登陆系统").c_str(),
-                    to.c_str());
+      std::snprintf(
+          text, sizeof text,
+          Setup_Text("拷贝文件 %s 失败，可能原因如下：\n\n1、CAD未关闭\n\n2、系统权限未开放，请以管理者权限登陆系统")
+              .c_str(),
+          to.c_str());
       const int answer = MessageBoxA(nullptr, text, Setup_Text("K-软件安装").c_str(), MB_ABORTRETRYIGNORE);
       if (answer == IDRETRY) continue;
       if (answer == IDIGNORE) break;
@@ -133,8 +136,7 @@ bool Copy_Data_Folder(const std::string& target, const std::function<void()>& st
 
 void Copy_To_Host_Folder(const std::string& source, const std::string& hostFolder, std::vector<std::string>& failed) {
   std::vector<std::pair<std::string, std::string>> copies;
-  for (const char* font : {"Kovrin_EN.shx", "Kovrin_HZ.shx"})
-    copies.emplace_back(font, std::string("Fonts\\") + font);
+  for (const char* font : {"Kovrin_EN.shx", "Kovrin_HZ.shx"}) copies.emplace_back(font, std::string("Fonts\\") + font);
   copies.emplace_back("itextsharp.dll", "itextsharp.dll");
   for (int n = 2023; n <= 2050; ++n) {
     const std::string loader = "GLDR" + std::to_string(n) + "P.dll";

@@ -41,7 +41,8 @@ CString Output_Folder(int folder_mode, gcad_plot::Output_Type output_type, CStri
 }
 
 bool Merging_Pdf() {
-  return G_Dwg_Plot_Setting->Output_Type == gcad_plot::Output_Type::Pdf && G_BPlot_Cfg.Merge_Pdf != 0 && !G_Merge_Target.IsEmpty();
+  return G_Dwg_Plot_Setting->Output_Type == gcad_plot::Output_Type::Pdf && G_BPlot_Cfg.Merge_Pdf != 0 &&
+         !G_Merge_Target.IsEmpty();
 }
 
 CString Run_Sheet_Name(const CString& frame_file_name, int position, bool merging) {

@@ -14,8 +14,7 @@ extern int G_Plot_Style_Index;
 
 // The output folder of a folder mode (0 the drawing's folder, 1 plus a folder per output type, 2 the chosen
 // folder) under base (the drawing's folder when empty); a chosen folder that does not exist becomes base.
-CString Output_Folder(int folder_mode, gcad_plot::Output_Type output_type, CString& chosen_folder,
-                      const CString& base);
+CString Output_Folder(int folder_mode, gcad_plot::Output_Type output_type, CString& chosen_folder, const CString& base);
 
 // True when a run merges its sheets into one PDF: PDF output, "合并PDF" on and a merged file chosen.
 bool Merging_Pdf();

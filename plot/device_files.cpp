@@ -103,8 +103,7 @@ void Write_Base_Devmode(Text_Writer& out, Output_Type type) {
       {L"dmCopies", {L"0", L"0", L"0", L"0", L"0"}},
       {L"dmDefaultSource", {L"0", L"0", L"0", L"0", L"0"}},
       {L"dmPosition",
-       {L"13107201,551169650", L"589825,137628570", L"19660801,104858880", L"589825,137628570",
-        L"589825,137628570"}},
+       {L"13107201,551169650", L"589825,137628570", L"19660801,104858880", L"589825,137628570", L"589825,137628570"}},
       {L"dmDisplayOrientation", {L"100", L"100", L"100", L"100", L"100"}},
       {L"dmDisplayFixedOutput", {L"39321600", L"19660800", L"6291456", L"19660800", L"19660800"}},
       {L"dmPrintQuality", {nullptr}},
@@ -113,17 +112,16 @@ void Write_Base_Devmode(Text_Writer& out, Output_Type type) {
       {L"dmYResolution", {nullptr}},
   };
   for (const Row& row : rows) Key(out, row.key, row.values[0] == nullptr ? dpi : CString(row.values[column]));
-  Lines(out, {L"dmTTOption=1", L"dmCollate=0", L"dmFormName=", L"dmLogPixels=0", L"dmBitsPerPel=0",
-              L"dmPelsWidth=0", L"dmPelsHeight=0", L"dmDisplayFlags=0", L"dmNup=0", L"dmDisplayFrequency=0",
-              L"dmICMMethod=0", L"dmICMIntent=0", L"dmMediaType=0", L"dmDitherType=0", L"dmReserved1=0",
-              L"dmReserved2=0", L"dmPanningHeight=0"});
+  Lines(out, {L"dmTTOption=1", L"dmCollate=0", L"dmFormName=", L"dmLogPixels=0", L"dmBitsPerPel=0", L"dmPelsWidth=0",
+              L"dmPelsHeight=0", L"dmDisplayFlags=0", L"dmNup=0", L"dmDisplayFrequency=0", L"dmICMMethod=0",
+              L"dmICMIntent=0", L"dmMediaType=0", L"dmDitherType=0", L"dmReserved1=0", L"dmReserved2=0",
+              L"dmPanningHeight=0"});
 }
 
 void Write_Vector_Caps(Text_Writer& out) {
-  Lines(out, {L"dev_rasterdpi=0", L"dev_rotateangle=0", L"dev_colorbit=32", L"dev_rastercaps=0",
-              L"dev_curvecaps=0", L"dev_linecaps=0", L"dev_polygonalcaps=0", L"dev_textcaps=0",
-              L"dev_emfspooling=0", L"dev_gcadadvanceoption=0", L"dev_rasterjudge=", L"dev_polygonclip=",
-              L"dev_memorysize=0"});
+  Lines(out, {L"dev_rasterdpi=0", L"dev_rotateangle=0", L"dev_colorbit=32", L"dev_rastercaps=0", L"dev_curvecaps=0",
+              L"dev_linecaps=0", L"dev_polygonalcaps=0", L"dev_textcaps=0", L"dev_emfspooling=0",
+              L"dev_gcadadvanceoption=0", L"dev_rasterjudge=", L"dev_polygonclip=", L"dev_memorysize=0"});
 }
 
 void Write_Printer_Detail(Text_Writer& out, Output_Type type, const CString& desc_path) {
@@ -237,7 +235,9 @@ void Write_Pc3_Devmode(Text_Writer& out, Output_Type output_type) {
     case Output_Type::Eps: {
       const bool pdf = output_type == Output_Type::Pdf;
       Line(out, pdf ? L"[PDFDevmode]" : output_type == Output_Type::Dwf ? L"[DWFDevmode]" : L"[EPSDevmode]");
-      Line(out, pdf ? L"dev_drivername=PDF" : output_type == Output_Type::Dwf ? L"dev_drivername=DWF" : L"dev_drivername=EPS");
+      Line(out, pdf                               ? L"dev_drivername=PDF"
+                : output_type == Output_Type::Dwf ? L"dev_drivername=DWF"
+                                                  : L"dev_drivername=EPS");
       for (const wchar_t* text : page) Line(out, text);
       if (pdf)
         Lines(out, {L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50", L"dev_downedge=170"});
@@ -253,8 +253,8 @@ void Write_Pc3_Devmode(Text_Writer& out, Output_Type output_type) {
       Write_Vector_Caps(out);
       if (pdf) {
         Key(out, L"dev_includelayer", G_BPlot_Cfg.Pdf_Layers != 0 ? L"1" : L"0");
-        Lines(out, {L"dev_includehyperlink=1", L"dev_convertexttogeom=0", L"dev_openpdfreader=0",
-                    L"dev_highprecision=0"});
+        Lines(out,
+              {L"dev_includehyperlink=1", L"dev_convertexttogeom=0", L"dev_openpdfreader=0", L"dev_highprecision=0"});
       } else if (output_type == Output_Type::Dwf) {
         Line(out, L"dev_includelayer=1");
       }
@@ -264,21 +264,40 @@ void Write_Pc3_Devmode(Text_Writer& out, Output_Type output_type) {
     case Output_Type::Png:
       Lines(out, {L"[RasterDevmode]", L"dev_drivername=Raster32 1.0"});
       for (const wchar_t* text : page) Line(out, text);
-      Lines(out, {L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50", L"dev_downedge=170",
-                  L"dev_rotateangle=0", L"dev_colorbit=0", L"dev_rastercaps=0", L"dev_curvecaps=0",
-                  L"dev_linecaps=0", L"dev_polygonalcaps=0", L"dev_textcaps=0"});
+      Lines(out, {L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50", L"dev_downedge=170", L"dev_rotateangle=0",
+                  L"dev_colorbit=0", L"dev_rastercaps=0", L"dev_curvecaps=0", L"dev_linecaps=0", L"dev_polygonalcaps=0",
+                  L"dev_textcaps=0"});
       Key(out, L"dev_backcolor", colour_text);
       return;
     case Output_Type::Plt:
       Lines(out, {L"[HPGL2Devmode]", L"dev_drivername=HPGL2"});
       for (const wchar_t* text : page) Line(out, text);
-      Lines(out, {L"dev_papername=", L"dev_xoffset=50", L"dev_yoffset=170", L"dev_rightedge=50",
-                  L"dev_downedge=170", L"dev_rotateangle=0", L"dev_colorbit=0", L"dev_rastercaps=0",
-                  L"dev_curvecaps=0", L"dev_linecaps=0", L"dev_polygonalcaps=0", L"dev_textcaps=0",
-                  L"dev_clipper=7", L"dev_rendermode=", L"dev_ret=", L"dev_headdescriptionmask=0",
-                  L"dev_emfspooling=0", L"dev_color=1", L"dev_dispose=0", L"dev_memory=524288",
-                  L"dev_rastercompressalgo=3", L"dev_rasterdataformat=3", L"dev_textquality=",
-                  L"dev_onlyinkarea=0", L"dev_reverseplot=1", L"dev_usestrhead=0"});
+      Lines(out, {L"dev_papername=",
+                  L"dev_xoffset=50",
+                  L"dev_yoffset=170",
+                  L"dev_rightedge=50",
+                  L"dev_downedge=170",
+                  L"dev_rotateangle=0",
+                  L"dev_colorbit=0",
+                  L"dev_rastercaps=0",
+                  L"dev_curvecaps=0",
+                  L"dev_linecaps=0",
+                  L"dev_polygonalcaps=0",
+                  L"dev_textcaps=0",
+                  L"dev_clipper=7",
+                  L"dev_rendermode=",
+                  L"dev_ret=",
+                  L"dev_headdescriptionmask=0",
+                  L"dev_emfspooling=0",
+                  L"dev_color=1",
+                  L"dev_dispose=0",
+                  L"dev_memory=524288",
+                  L"dev_rastercompressalgo=3",
+                  L"dev_rasterdataformat=3",
+                  L"dev_textquality=",
+                  L"dev_onlyinkarea=0",
+                  L"dev_reverseplot=1",
+                  L"dev_usestrhead=0"});
       return;
     default:
       return;

@@ -168,8 +168,7 @@ GcDbObjectIdArray Window_Index::Window_Set(const GcGePoint3d& corner1, const GcG
     const Entry& e = entries_[i];
     const GcGePoint3d b1(e.min_x, e.min_y, 0), b2(e.max_x, e.max_y, 0);
     if (!Boxes_Overlap_Either(corner1, corner2, b1, b2, kOverlap_Fraction)) continue;
-    if (e.curve && !Curve_Crosses_Window(e.id, corner1, corner2) && !Box_Inside_Box(corner1, corner2, b1, b2))
-      continue;
+    if (e.curve && !Curve_Crosses_Window(e.id, corner1, corner2) && !Box_Inside_Box(corner1, corner2, b1, b2)) continue;
     ids.push_back(e.id);
   }
   return ids;
@@ -241,8 +240,10 @@ bool Export_Selection_Dwg(const GcGePoint3d& corner1, const GcGePoint3d& corner2
   bool exploded = false;
   if (G_BPlot_Cfg.Dwg_As_Block != 0) {
     auto* reference = new GcDbBlockReference(GcGePoint3d::kOrigin, block);
-    if (space->appendGcDbEntity(reference) == Gcad::eOk) reference->close();
-    else delete reference;
+    if (space->appendGcDbEntity(reference) == Gcad::eOk)
+      reference->close();
+    else
+      delete reference;
   } else if (GcDbBlockReference* reference = Append_Reference(space, block, pieces, exploded)) {
     // The pieces take the reference's place; a reference that cannot be exploded stays.
     for (void*& slot : pieces) {
@@ -385,8 +386,10 @@ bool Copy_Model_Space_Block(GcDbDatabase* target) {
   if (target_model == nullptr) return false;
   auto* reference = new GcDbBlockReference(GcGePoint3d::kOrigin, block);
   const bool appended = target_model->appendGcDbEntity(reference) == Gcad::eOk;
-  if (appended) reference->close();
-  else delete reference;
+  if (appended)
+    reference->close();
+  else
+    delete reference;
   target_model->close();
   return appended;
 }

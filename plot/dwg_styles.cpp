@@ -96,8 +96,7 @@ void Copy_Standard_Table_Style(GcDbDatabase* target) {
   (void)copy->setFormat(source->format(GcDb::kDataRow), GcDb::kAllRows);
   (void)copy->setGridLineWeight(source->gridLineWeight(GcDb::kAllGridLines, GcDb::kDataRow), GcDb::kAllGridLines,
                                 GcDb::kAllRows);
-  (void)copy->setGridColor(source->gridColor(GcDb::kAllGridLines, GcDb::kDataRow), GcDb::kAllGridLines,
-                           GcDb::kAllRows);
+  (void)copy->setGridColor(source->gridColor(GcDb::kAllGridLines, GcDb::kDataRow), GcDb::kAllGridLines, GcDb::kAllRows);
   (void)copy->setGridVisibility(source->gridVisibility(GcDb::kAllGridLines, GcDb::kDataRow), GcDb::kAllGridLines,
                                 GcDb::kAllRows);
   copy->close();

@@ -85,6 +85,6 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   result.Written = plotted;
   if (!plotted)
     result.Fail(result.Path.GetLength() >= kMax_Output_Path ? L"文件名长度（路径+文件名）超过了限值"
-                                                             : L"打印没有写出此文件");
+                                                            : L"打印没有写出此文件");
   return result;
 }

@@ -32,4 +32,4 @@ struct Sheet_Result {
 // the old file as it was, never taken for the new one.
 // The file is folder\file name with the type's extension: the frame's own name, or its number when merged.
 [[nodiscard]] Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, const CString& folder,
-                                          const CString& file_name);
+                                           const CString& file_name);

@@ -33,9 +33,8 @@ constexpr std::size_t kMax_Answers = 24;
 
 }  // namespace
 
-std::vector<CString> Sheet_Answers(bool layout, const CString& path, const CString& paper,
-                                   const CString& vector_offset, const CString& raster_scale,
-                                   const CString& raster_offset) {
+std::vector<CString> Sheet_Answers(bool layout, const CString& path, const CString& paper, const CString& vector_offset,
+                                   const CString& raster_scale, const CString& raster_offset) {
   const bool raster = gcad_plot::Is_Raster(Output_Type());
   const CString scale = raster ? (raster_scale.IsEmpty() ? CString(L"F") : raster_scale) : CString(L"F");
   const CString& given_offset = raster ? raster_offset : vector_offset;
@@ -88,11 +87,10 @@ int Run_Plot_Command(const std::vector<CString>& answers) {
     texts[i] = i <= n ? answers[i - 1].GetString() : L"";
   }
 #define KV_ANSWER(i) types[i], texts[i]
-  return gcedCommandS(KV_ANSWER(0), KV_ANSWER(1), KV_ANSWER(2), KV_ANSWER(3), KV_ANSWER(4), KV_ANSWER(5),
-                      KV_ANSWER(6), KV_ANSWER(7), KV_ANSWER(8), KV_ANSWER(9), KV_ANSWER(10), KV_ANSWER(11),
-                      KV_ANSWER(12), KV_ANSWER(13), KV_ANSWER(14), KV_ANSWER(15), KV_ANSWER(16), KV_ANSWER(17),
-                      KV_ANSWER(18), KV_ANSWER(19), KV_ANSWER(20), KV_ANSWER(21), KV_ANSWER(22), KV_ANSWER(23),
-                      KV_ANSWER(24), RTNONE);
+  return gcedCommandS(KV_ANSWER(0), KV_ANSWER(1), KV_ANSWER(2), KV_ANSWER(3), KV_ANSWER(4), KV_ANSWER(5), KV_ANSWER(6),
+                      KV_ANSWER(7), KV_ANSWER(8), KV_ANSWER(9), KV_ANSWER(10), KV_ANSWER(11), KV_ANSWER(12),
+                      KV_ANSWER(13), KV_ANSWER(14), KV_ANSWER(15), KV_ANSWER(16), KV_ANSWER(17), KV_ANSWER(18),
+                      KV_ANSWER(19), KV_ANSWER(20), KV_ANSWER(21), KV_ANSWER(22), KV_ANSWER(23), KV_ANSWER(24), RTNONE);
 #undef KV_ANSWER
 }
 

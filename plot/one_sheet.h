@@ -16,9 +16,8 @@ extern int G_Sign_Hide_Unauthorised;
 inline constexpr int kMax_Output_Path = 256;
 
 // The answers after "-plot" for a file sheet of the active output type; an empty answer keeps the layout's value.
-std::vector<CString> Sheet_Answers(bool layout, const CString& path, const CString& paper,
-                                   const CString& vector_offset, const CString& raster_scale,
-                                   const CString& raster_offset);
+std::vector<CString> Sheet_Answers(bool layout, const CString& path, const CString& paper, const CString& vector_offset,
+                                   const CString& raster_scale, const CString& raster_offset);
 // The answers after "-plot" for a printer sheet; orientation "P" or "L".
 std::vector<CString> Printer_Answers(bool layout, bool to_file, const CString& orientation, const CString& path);
 // Runs "-plot" with the answers, the command name first; the host command's status.

@@ -56,8 +56,8 @@ void Add_Margins_To_Paper(double& width, double& length, bool positive, const in
   length += margins[0] + margins[1];
 }
 
-void Write_Pmp_Paper(Text_Writer& out, int entry, const CString& name, double width, double length,
-                     bool positive, const int margins[4]) {
+void Write_Pmp_Paper(Text_Writer& out, int entry, const CString& name, double width, double length, bool positive,
+                     const int margins[4]) {
   CString section;
   section.Format(L"[CustomPapersize%d]", entry);
   Line(out, section);
@@ -90,8 +90,8 @@ bool Write_Pmp_File(const Paper_List& papers, const CString& path) {
   out.Open(path);
   for (const wchar_t* text : {L"[PMPVersion]", L"version=PMPVER1.0", L"[PMPDetailData]"}) Line(out, text);
   Line(out, CString(L"pmpDriver=") + Pmp_Driver(setting.Output_Type));
-  for (const wchar_t* text : {L"pmpsheet=", L"pmpsheetCustom=", L"pmpsheetModify=", L"pmpsheetFilter=",
-                              L"pmporiginX=", L"pmporiginY=", L"pmpscaleX=1.0", L"pmpscaleY=1.0"})
+  for (const wchar_t* text : {L"pmpsheet=", L"pmpsheetCustom=", L"pmpsheetModify=", L"pmpsheetFilter=", L"pmporiginX=",
+                              L"pmporiginY=", L"pmpscaleX=1.0", L"pmpscaleY=1.0"})
     Line(out, text);
   long long count = 0;
   for (const auto& paper : papers) count += paper->Long_Side != paper->Short_Side ? 2 : 1;

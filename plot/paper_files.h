@@ -18,7 +18,7 @@ Pmp_Margins Margins_Of(const DWG_PLOT_SETTING& setting);
 // In the positive mode the paper grows by left + right across and top + bottom along.
 void Add_Margins_To_Paper(double& width, double& length, bool positive, const int margins[4]);
 // One [CustomPapersizeN] section; sizes in millimetres before margins.
-void Write_Pmp_Paper(Text_Writer& out, int entry, const CString& name, double width, double length,
-                     bool positive, const int margins[4]);
+void Write_Pmp_Paper(Text_Writer& out, int entry, const CString& name, double width, double length, bool positive,
+                     const int margins[4]);
 // Writes the file for the papers with the active plot settings; a failed write shows the write-error message.
 [[nodiscard]] bool Write_Pmp_File(const Paper_List& papers, const CString& path);

@@ -50,14 +50,17 @@ void Copy_Single_Sheet(const CString& folder) { (void)Copy_Whole(Merge_Sheet_Pat
 std::string Utf8(const CString& text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) (void)WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), out.data(), size, nullptr, nullptr);
+  if (size > 0)
+    (void)WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), out.data(), size, nullptr, nullptr);
   return out;
 }
 
 // Runs a host command with string answers, as typed.
 void Run_Host_Command(const wchar_t* name, const CString* argument) {
-  if (argument == nullptr) (void)gcedCommandS(RTSTR, name, RTNONE);
-  else (void)gcedCommandS(RTSTR, name, RTSTR, argument->GetString(), RTNONE);
+  if (argument == nullptr)
+    (void)gcedCommandS(RTSTR, name, RTNONE);
+  else
+    (void)gcedCommandS(RTSTR, name, RTSTR, argument->GetString(), RTNONE);
 }
 
 }  // namespace
@@ -130,9 +133,10 @@ int Merge_With_Command(Merge_Type type, const CString& folder, const std::vector
   }
   if (!G_Merge_Command_Started) {
     CString text;
-    text.Format(L"未能调用到 %s 文件里的合并命令 !\n\n请检查该文件是否被锁定 !\n\n请在该文件的属性里勾选 [解除锁定] "
-                L"后重启CAD !\n\n目前改用备用应用程序Qmg2.exe进行合并 !",
-                file_name.Mid(1).GetString());
+    text.Format(
+        L"未能调用到 %s 文件里的合并命令 !\n\n请检查该文件是否被锁定 !\n\n请在该文件的属性里勾选 [解除锁定] "
+        L"后重启CAD !\n\n目前改用备用应用程序Qmg2.exe进行合并 !",
+        file_name.Mid(1).GetString());
     Inform(text, L"DLL合并命令调用报错");
     return -1;
   }

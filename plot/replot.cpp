@@ -113,7 +113,8 @@ void Report_Unplotted_Sheets(const std::vector<Sheet_Result>& sheets) {
   // The run made its folder before the first sheet: missing now, it could not be made.
   const CString& first = sheets.front().Path;
   const int slash = first.ReverseFind(L'\\');
-  if (slash > 0 && Get_Path_Kind(first.Left(slash)) != 2) text.AppendFormat(L"\n\n无法创建文件夹\"%s\"。", first.Left(slash).GetString());
+  if (slash > 0 && Get_Path_Kind(first.Left(slash)) != 2)
+    text.AppendFormat(L"\n\n无法创建文件夹\"%s\"。", first.Left(slash).GetString());
   CWnd* main = gdsw_gcadMainWnd();
   MessageBoxW(main != nullptr ? main->GetSafeHwnd() : nullptr, text, L"Kovrin打印", MB_OK | MB_ICONINFORMATION);
 }

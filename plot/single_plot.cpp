@@ -161,7 +161,8 @@ void Plot_Single_Window(const GcGePoint3d& p1, const GcGePoint3d& p2) {
     const int l = paper.Long_Side, s = paper.Short_Side;
     CString text;
     if ((l > kLargest_Paper || s > kLargest_Paper) && setting.Output_Type != Output_Type::Dwf) {
-      text.Format(L"输出纸张尺寸 %d x %d mm 过大\n\n已超过 5080 mm (即200英寸)\n\n请检查是否打印比例有误\n\n打印退出 !", l, s);
+      text.Format(L"输出纸张尺寸 %d x %d mm 过大\n\n已超过 5080 mm (即200英寸)\n\n请检查是否打印比例有误\n\n打印退出 !",
+                  l, s);
       MessageBoxW(Owner(), text, L"Kovrin打印", MB_OK | MB_ICONQUESTION);
       return;
     }
@@ -256,7 +257,8 @@ void Run_SinglePlot_SelectW() {
   bool selected = false;
   {
     Picking_Scope picking;
-    selected = G_Drawing_Helper.Select(L"\n选择要打印的图形：( 按Tab键-->点选打印范围 ) ( 按S键设置 )", ids, false, false);
+    selected =
+        G_Drawing_Helper.Select(L"\n选择要打印的图形：( 按Tab键-->点选打印范围 ) ( 按S键设置 )", ids, false, false);
   }
   if (!selected || ids.empty()) return;
   GcDbExtents extents;

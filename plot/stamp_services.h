@@ -20,9 +20,9 @@ inline constexpr int kStamp_Kinds = 4;
 // locked, as the images are placed.
 class Stamp_Picture_Set {
  public:
-  CString Folder;                             // the run's picture folder, "<data folder>\Kovrin_Temp"
+  CString Folder;                                  // the run's picture folder, "<data folder>\Kovrin_Temp"
   std::array<CString, kStamp_Kinds> Picture_Path;  // per kind 1..4 (index kind - 1); empty when none
-  GcDbObjectIdArray Placed;                   // every image placed in the run
+  GcDbObjectIdArray Placed;                        // every image placed in the run
 
   Stamp_Picture_Set() = default;
   Stamp_Picture_Set(const Stamp_Picture_Set&) = delete;
@@ -42,8 +42,8 @@ void Prepare_Stamp_Picture(Stamp_Picture_Set& set, int kind, const CString& name
 // Puts the kind's prepared picture on the current sheet: centred on the place, the stamp's size times the
 // frame's scale (whole drawing units), turned by the frame's angle (radians). Nothing for the unset place
 // (-123.123, 456.456), a name not in the library or a kind without a picture. The image joins the set.
-void Place_Stamp_Image(Stamp_Picture_Set& set, int kind, const CString& name, const GcGePoint2d& place,
-                       double scale, double angle);
+void Place_Stamp_Image(Stamp_Picture_Set& set, int kind, const CString& name, const GcGePoint2d& place, double scale,
+                       double angle);
 
 // The on flag and the stamp name of a kind (1..4) in the plot settings; another kind gives those of kind 1.
 int& Stamp_On(DWG_PLOT_SETTING& setting, int kind);

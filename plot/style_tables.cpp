@@ -16,7 +16,7 @@ namespace {
 struct Style_Table {
   const wchar_t* name;
   int number;  // of the template GCAD<number>.ccc
-  int BPlot_Cfg::* edition;
+  int BPlot_Cfg::*edition;
 };
 const Style_Table kTables[] = {
     {L"黑白.ctb", 1, &BPlot_Cfg::Bw_Table_Edition},

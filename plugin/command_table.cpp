@@ -38,17 +38,31 @@ const Fixed_Command kFixedCommands[] = {
 };
 
 const Command_Handler kMenuCommands[kLastMenuCommand] = {
-    Run_Single_Sheet_To_File, Run_Batch_To_File,  Run_Frame_Library,     Run_Batch_To_File_By_Frame,
-    Run_Batch_To_Paper,       Run_Sign_Library,   Run_Insert_Sign,       Run_Sign_Authorisation,
-    Run_Shortcut_Settings,    Run_Help,           Run_About,             Run_Uninstall_Note,
-    Run_Stamp_Library,        Run_Plot_Settings,  Run_Copy_Text,         Run_Old_Batch_To_Paper,
-    Run_Outer_Frame,          Run_True_Colour_To_Index, Run_Attribute_Brush, Run_Font_Check,
-    Run_Font_Export,          Run_Insert_Frame,
+    Run_Single_Sheet_To_File,
+    Run_Batch_To_File,
+    Run_Frame_Library,
+    Run_Batch_To_File_By_Frame,
+    Run_Batch_To_Paper,
+    Run_Sign_Library,
+    Run_Insert_Sign,
+    Run_Sign_Authorisation,
+    Run_Shortcut_Settings,
+    Run_Help,
+    Run_About,
+    Run_Uninstall_Note,
+    Run_Stamp_Library,
+    Run_Plot_Settings,
+    Run_Copy_Text,
+    Run_Old_Batch_To_Paper,
+    Run_Outer_Frame,
+    Run_True_Colour_To_Index,
+    Run_Attribute_Brush,
+    Run_Font_Check,
+    Run_Font_Export,
+    Run_Insert_Frame,
 };
 
-GcEdCommandStack* Command_Stack() {
-  return GcEdCommandStack::cast(gcrxSysRegistry()->at(L"ACRX_REGISTERED_COMMANDS"));
-}
+GcEdCommandStack* Command_Stack() { return GcEdCommandStack::cast(gcrxSysRegistry()->at(L"ACRX_REGISTERED_COMMANDS")); }
 
 }  // namespace
 

@@ -187,9 +187,10 @@ void Dlg_ShortCut::Close_Editor() {
 void Dlg_ShortCut::Refuse_Alias() {
   const CString alias = Alias_Of(Editor_Text);
   CString text;
-  text.Format(L"快捷命令 < %s > %s，无法使用 !\n\n快捷命令中不能有空格、控制字符和 [ ] ; 这几个字符，\n"
-              L"也不能有当前代码页无法保存的字符。",
-              alias.GetString(), Alias_Name_Fault(alias).GetString());
+  text.Format(
+      L"快捷命令 < %s > %s，无法使用 !\n\n快捷命令中不能有空格、控制字符和 [ ] ; 这几个字符，\n"
+      L"也不能有当前代码页无法保存的字符。",
+      alias.GetString(), Alias_Name_Fault(alias).GetString());
   MessageBoxW(m_hWnd, text, L"快捷命令设置", MB_OK | MB_ICONINFORMATION);
   Alias_Editor.SetFocus();
   Alias_Editor.SetSel(0, -1);

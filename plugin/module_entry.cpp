@@ -34,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE instanc
 }
 
 extern "C" __attribute__((visibility("default"))) GcRx::AppRetCode gcrxEntryPoint(GcRx::AppMsgCode message,
-                                                                                   void* appId) {
+                                                                                  void* appId) {
   switch (message) {
     case GcRx::kInitAppMsg:
       // The linker is looked up afresh for each registration, as the host may replace it.

@@ -128,7 +128,8 @@ void Dlg_Sign::OnOK() {
   if (Code < 0 || Code > kLargestCode)
     return Refuse_Input(*this, L"授权码超出范围 !\n\n授权码范围: 0 - 999999\n\n输入 0 表示无需授权", kCodeEdit, 0, 10);
   // A signature with a code gets its own salt, as a changed code does.
-  if (!Record.Change_Code(Code)) return Refuse_Input(*this, L"无法生成授权码的随机数，授权码未设置 !", kCodeEdit, 0, 10);
+  if (!Record.Change_Code(Code))
+    return Refuse_Input(*this, L"无法生成授权码的随机数，授权码未设置 !", kCodeEdit, 0, 10);
   Record.Name = Name;
   EndDialog(IDOK);
 }

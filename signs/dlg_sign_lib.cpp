@@ -67,8 +67,8 @@ BOOL Dlg_Sign_Lib::OnInitDialog() {
     int id;
     WORD hover, normal;
   };
-  const Button_Look looks[5] = {{IDOK, 295, 296}, {IDCANCEL, 298, 297}, {kExport, 212, 210}, {kImport, 212, 210},
-                                {kNew, 212, 210}};
+  const Button_Look looks[5] = {
+      {IDOK, 295, 296}, {IDCANCEL, 298, 297}, {kExport, 212, 210}, {kImport, 212, 210}, {kNew, 212, 210}};
   for (int i = 0; i < 5; ++i) {
     Buttons[i].SubclassDlgItem(static_cast<UINT>(looks[i].id), this);
     Buttons[i].Set_Icons(looks[i].hover, looks[i].normal, 32);
@@ -105,8 +105,10 @@ void Dlg_Sign_Lib::Show_Code(int row) {
 void Dlg_Sign_Lib::Show_Enabled(int row) {
   const bool enabled = Record_At(row)->Enabled != 0;
   List.SetItemText(row, kState, enabled ? L"√ 可用" : L"X  禁用");
-  if (enabled) List.Unmark_Cell(row, kState);
-  else List.Mark_Cell(row, kState);
+  if (enabled)
+    List.Unmark_Cell(row, kState);
+  else
+    List.Mark_Cell(row, kState);
 }
 
 void Dlg_Sign_Lib::Fill_List() {
@@ -130,12 +132,23 @@ void Dlg_Sign_Lib::On_List_Click(NMHDR* header, LRESULT* result) {
   const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
   if (Record_At(click->iItem) == nullptr) return;
   switch (click->iSubItem) {
-    case kView: On_View(click->iItem); break;
-    case kName: On_Rename(click->iItem); break;
-    case kDelete: On_Delete(click->iItem); break;
-    case kCode: On_Change_Code(click->iItem); break;
-    case kState: On_Toggle_Enabled(click->iItem); break;
-    default: break;
+    case kView:
+      On_View(click->iItem);
+      break;
+    case kName:
+      On_Rename(click->iItem);
+      break;
+    case kDelete:
+      On_Delete(click->iItem);
+      break;
+    case kCode:
+      On_Change_Code(click->iItem);
+      break;
+    case kState:
+      On_Toggle_Enabled(click->iItem);
+      break;
+    default:
+      break;
   }
 }
 

@@ -3,8 +3,8 @@
 #include <cwctype>
 #include <string>
 
-#include "core/plot_setting.h"
 #include "core/neighbour_services.h"
+#include "core/plot_setting.h"
 #include "signs/stamp_library.h"
 
 namespace {
@@ -73,9 +73,10 @@ BOOL Dlg_Stamp_Select::OnInitDialog() {
       On[k] = 0;
       Enable(*this, kChecks[k], false);
       const std::wstring name = kKind_Names[k];
-      const std::wstring note = !listed && !Places[index] ? L"印章库内无" + name + L"，所选图框也未录入" + name + L"位置"
-                                : !listed                ? L"印章库内无" + name
-                                                         : L"所选图框未录入" + name + L"位置";
+      const std::wstring note = !listed && !Places[index]
+                                    ? L"印章库内无" + name + L"，所选图框也未录入" + name + L"位置"
+                                : !listed ? L"印章库内无" + name
+                                          : L"所选图框未录入" + name + L"位置";
       SetDlgItemText(kNotes[k], note.c_str());
       Show(*this, kNotes[k], true);
       for (int id : {kCombos[k], kEdits[k], kLabels[k], kIndicators[k]}) Show(*this, id, false);

@@ -23,9 +23,9 @@ class Dlg_Stamp_Select : public CDialog {
   // unclassified type 4 to all four. The validity date is not looked at.
   void Fill_Lists(const Stamp_Library& library);
 
-  int On[kStamp_Kinds] = {0, 0, 0, 0};       // check boxes 942 to 945
-  int Choice[kStamp_Kinds] = {0, 0, 0, 0};   // combo boxes 926 to 929
-  int Codes[kStamp_Kinds] = {0, 0, 0, 0};    // code edits 918 to 921, masked
+  int On[kStamp_Kinds] = {0, 0, 0, 0};      // check boxes 942 to 945
+  int Choice[kStamp_Kinds] = {0, 0, 0, 0};  // combo boxes 926 to 929
+  int Codes[kStamp_Kinds] = {0, 0, 0, 0};   // code edits 918 to 921, masked
 
  protected:
   DECLARE_MESSAGE_MAP()

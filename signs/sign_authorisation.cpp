@@ -188,12 +188,16 @@ BOOL Dlg_SignCer::OnInitDialog() {
 
 void Dlg_SignCer::Show_Grant(int row, const KV_Sign& record) {
   CString days;
-  if (record.Grant_Days <= 0) days = L"---";
-  else days.Format(L"%2d 天", record.Grant_Days);
+  if (record.Grant_Days <= 0)
+    days = L"---";
+  else
+    days.Format(L"%2d 天", record.Grant_Days);
   List.SetItemText(row, 2, days);
   List.SetItemText(row, kStatusColumn, record.Grant_Days <= 0 ? L"未授权" : L"已授权");
-  if (record.Grant_Days <= 0) List.Mark_Cell(row, kStatusColumn);
-  else List.Unmark_Cell(row, kStatusColumn);
+  if (record.Grant_Days <= 0)
+    List.Mark_Cell(row, kStatusColumn);
+  else
+    List.Unmark_Cell(row, kStatusColumn);
 }
 
 void Dlg_SignCer::On_List_Click(NMHDR* header, LRESULT* result) {

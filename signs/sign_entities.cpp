@@ -192,8 +192,7 @@ bool KV_Sign_Class::Check_Authorisation() const {
     code_passed_ = period_passed_ = true;
     return true;
   }
-  if (record != nullptr &&
-      Filed_Code_Matches(code_, record->Code, record->Salt(), staff_number_, start_, end_)) {
+  if (record != nullptr && Filed_Code_Matches(code_, record->Code, record->Salt(), staff_number_, start_, end_)) {
     code_passed_ = true;
     period_passed_ = Remaining_Days() > 0;
     return period_passed_;

@@ -263,9 +263,10 @@ void Sign_Library::Write_To(Token_Writer& out) const {
 }
 
 bool Sign_Library::Load(const CString& path, bool merge, std::vector<CString>* dropped) {
-  if (!merge) Clear();
-  else if (!Records.IsEmpty() &&
-           MessageBoxW(Main_Window_Handle(), L"原签名库信息是否保留 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) != IDYES)
+  if (!merge)
+    Clear();
+  else if (!Records.IsEmpty() && MessageBoxW(Main_Window_Handle(), L"原签名库信息是否保留 ？", L"Kovrin",
+                                             MB_YESNO | MB_ICONQUESTION) != IDYES)
     Clear();
   std::string bytes;
   if (!Read_Text_File(path, bytes)) return false;

@@ -25,7 +25,7 @@ class Dlg_Sign_Lib : public CGcUiDialog {
   explicit Dlg_Sign_Lib(CWnd* parent = nullptr);
   ~Dlg_Sign_Lib() override;
 
-  Sign_Library Working;  // row i shows record i
+  Sign_Library Working;     // row i shows record i
   ListCtrl_BatchPlot List;  // control 1164
   CString Path;             // label 877
   int Fill = 0;             // radios 873, 874 (hidden)

@@ -1,5 +1,3 @@
-#include "plot/stamp_services.h"
-
 #include <climits>
 #include <cmath>
 
@@ -13,6 +11,7 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"
+#include "plot/stamp_services.h"
 #include "signs/dlg_stamp_select.h"
 #include "signs/stamp_library.h"
 #include "win/message_box.h"
@@ -94,8 +93,8 @@ void Prepare_Stamp_Picture(Stamp_Picture_Set& set, int kind, const CString& name
   (void)stamp->Write_Picture(path);
 }
 
-void Place_Stamp_Image(Stamp_Picture_Set& set, int kind, const CString& name, const GcGePoint2d& place,
-                       double scale, double angle) {
+void Place_Stamp_Image(Stamp_Picture_Set& set, int kind, const CString& name, const GcGePoint2d& place, double scale,
+                       double angle) {
   if (!Valid_Kind(kind) || place.isEqualTo(kUnset_Placement)) return;
   const KV_Stamp* stamp = G_Stamp_Library.Find_By_Name(name);
   const CString& path = set.Picture_Path[Index(kind)];
@@ -110,19 +109,27 @@ void Place_Stamp_Image(Stamp_Picture_Set& set, int kind, const CString& name, co
 
 int& Stamp_On(DWG_PLOT_SETTING& setting, int kind) {
   switch (kind) {
-    case 2: return setting.Issue_Stamp_On;
-    case 3: return setting.Project_Stamp_On;
-    case 4: return setting.Completion_Stamp_On;
-    default: return setting.Registration_Stamp_On;
+    case 2:
+      return setting.Issue_Stamp_On;
+    case 3:
+      return setting.Project_Stamp_On;
+    case 4:
+      return setting.Completion_Stamp_On;
+    default:
+      return setting.Registration_Stamp_On;
   }
 }
 
 CString& Stamp_Name(DWG_PLOT_SETTING& setting, int kind) {
   switch (kind) {
-    case 2: return setting.Issue_Stamp;
-    case 3: return setting.Project_Stamp;
-    case 4: return setting.Completion_Stamp;
-    default: return setting.Registration_Stamp;
+    case 2:
+      return setting.Issue_Stamp;
+    case 3:
+      return setting.Project_Stamp;
+    case 4:
+      return setting.Completion_Stamp;
+    default:
+      return setting.Registration_Stamp;
   }
 }
 

@@ -40,7 +40,8 @@ void Bubble_Sort(Dlg_Prop_Revise& dialog, Entry_Field field, bool ascending) {
 }  // namespace
 
 void Put_Slot(wchar_t (&slot)[kAttribute_Slot], const CString& text) {
-  const std::size_t n = std::min(static_cast<std::size_t>(text.GetLength()), static_cast<std::size_t>(kAttribute_Slot - 1));
+  const std::size_t n =
+      std::min(static_cast<std::size_t>(text.GetLength()), static_cast<std::size_t>(kAttribute_Slot - 1));
   std::wmemcpy(slot, text.GetString(), n);
   slot[n] = L'\0';
 }
@@ -110,7 +111,8 @@ BOOL Dlg_Prop_Revise::OnInitDialog() {
     WORD hover;
     WORD normal;
   };
-  for (const Button_Look& look : {Button_Look{Exit_Button, IDOK, 711, 710}, Button_Look{Pick_Button, kPick, 758, 757}}) {
+  for (const Button_Look& look :
+       {Button_Look{Exit_Button, IDOK, 711, 710}, Button_Look{Pick_Button, kPick, 758, 757}}) {
     look.button.SubclassDlgItem(static_cast<UINT>(look.id), this);
     look.button.Set_Icons(look.hover, look.normal, 32);
     (void)look.button.Set_Cursor(kHand_Cursor);
@@ -200,8 +202,10 @@ void Dlg_Prop_Revise::On_List_Click(NMHDR* header, LRESULT* result) {
   const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
   const int row = click->iItem;
   if (row < 0 || row >= static_cast<int>(Entries.size())) return;
-  if (click->iSubItem == 1) Toggle_Row(row);
-  else if (click->iSubItem == 3) Edit_Value(row);
+  if (click->iSubItem == 1)
+    Toggle_Row(row);
+  else if (click->iSubItem == 3)
+    Edit_Value(row);
 }
 
 void Dlg_Prop_Revise::On_List_Column_Click(NMHDR* header, LRESULT* result) {

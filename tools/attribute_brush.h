@@ -34,9 +34,9 @@ class Dlg_Prop_Revise : public CGcUiDialog {
   ~Dlg_Prop_Revise() override;
 
   std::vector<Attribute_Entry> Entries;
-  ListCtrl_BatchPlot List;  // control 1164
-  Pic_Button Exit_Button;   // control 1
-  Pic_Button Pick_Button;   // control 965
+  ListCtrl_BatchPlot List;      // control 1164
+  Pic_Button Exit_Button;       // control 1
+  Pic_Button Pick_Button;       // control 965
   bool Next_Check_All = false;  // what a click on the header of column 1 gives every row
   bool Tag_Ascending = true;
   bool Value_Ascending = true;

@@ -38,8 +38,7 @@ class Copy_Text_Mode {
 bool Pointer_Position(GcGePoint2d& point) {
   int type = 0;
   resbuf result{};
-  if (gcedGrRead(1, &type, &result) != RTNORM || (type != 3 && type != 5) || result.restype != RT3DPOINT)
-    return false;
+  if (gcedGrRead(1, &type, &result) != RTNORM || (type != 3 && type != 5) || result.restype != RT3DPOINT) return false;
   point = GcGePoint2d(result.resval.rpoint[0], result.resval.rpoint[1]);
   return true;
 }
@@ -104,9 +103,7 @@ CString Flat_Text_Of(const CString& source) {
   return flat;
 }
 
-CString Copy_Text_Preview_Of(const CString& flat) {
-  return flat.GetLength() > 4 ? flat.Left(4) + L"..." : flat;
-}
+CString Copy_Text_Preview_Of(const CString& flat) { return flat.GetLength() > 4 ? flat.Left(4) + L"..." : flat; }
 
 CString Pick_Attribute_Under_Cursor(const GcDbBlockReference* reference) {
   GcGePoint2d point;
@@ -169,8 +166,10 @@ void Set_Block_Attribute_Target(GcDbBlockReference* reference, const CString& ra
       CString result;
       if (append) {
         result = multi_line ? CString(attribute->Multiline_Contents().c_str()) : CString(attribute->textString());
-        if (multi_line) Add_Paragraph_Separator(result);
-        else Add_Blank_Separator(result);
+        if (multi_line)
+          Add_Paragraph_Separator(result);
+        else
+          Add_Blank_Separator(result);
       }
       (void)attribute->setTextString(result + (multi_line ? raw : flat));
     }

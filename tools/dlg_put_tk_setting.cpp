@@ -22,7 +22,7 @@ constexpr int kList = 1164;
 constexpr int kFolder_Label = 877;
 constexpr int kHand_Cursor = 709;
 const wchar_t* const kFixed_Steps[] = {L"  不缩放", L" 任意缩放", L"   1 %", L"   5 %",
-                                       L"  10 %",  L"  15 %",    L"  20 %", L"  25 %"};
+                                       L"  10 %",   L"  15 %",    L"  20 %", L"  25 %"};
 constexpr int kStep_Percent[] = {1, 5, 10, 15, 20, 25};
 
 CString Number_Text(int index) {
@@ -352,10 +352,17 @@ void Dlg_Put_TK_Setting::On_List_Click(NMHDR* header, LRESULT* result) {
   const int row = click->iItem;
   if (row < 0 || row >= static_cast<int>(Templates.size())) return;
   switch (click->iSubItem) {
-    case 1: Rename(row); break;
-    case 2: Delete(row); break;
-    case 3: Redefine(row); break;
-    default: break;
+    case 1:
+      Rename(row);
+      break;
+    case 2:
+      Delete(row);
+      break;
+    case 3:
+      Redefine(row);
+      break;
+    default:
+      break;
   }
 }
 

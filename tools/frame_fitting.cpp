@@ -21,7 +21,9 @@ constexpr std::size_t kThin_From = 3000;
 constexpr int kGrid = 100;
 constexpr int kMost_Passes = 500;
 
-bool Listed(const GcDbObjectIdArray& ids, GcDbObjectId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Listed(const GcDbObjectIdArray& ids, GcDbObjectId id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 void Add_Box(const GcDbExtents& box, std::vector<GcGePoint2d>& points) {
   const GcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
@@ -70,11 +72,11 @@ void Walk_Reference(const GcDbBlockReference* reference, std::vector<GcGePoint2d
     GcDbEntity* entity = nullptr;
     if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
     const GcDbObjectId layer = entity->layerId();
-    const bool skipped = GcDbWipeout::cast(entity) != nullptr || entity->visibility() == GcDb::kInvisible ||
-                         Listed(G_Drawing_Helper.Frozen_Layer_Ids, layer) ||
-                         (GcDbBlockReference::cast(entity) == nullptr &&
-                          Listed(G_Drawing_Helper.Off_Layer_Ids, layer)) ||
-                         GcDbDimension::cast(entity) != nullptr || GcDbProxyEntity::cast(entity) != nullptr;
+    const bool skipped =
+        GcDbWipeout::cast(entity) != nullptr || entity->visibility() == GcDb::kInvisible ||
+        Listed(G_Drawing_Helper.Frozen_Layer_Ids, layer) ||
+        (GcDbBlockReference::cast(entity) == nullptr && Listed(G_Drawing_Helper.Off_Layer_Ids, layer)) ||
+        GcDbDimension::cast(entity) != nullptr || GcDbProxyEntity::cast(entity) != nullptr;
     if (!skipped) Sample_In(entity, mine, path, true);
     entity->close();
   }
@@ -110,8 +112,10 @@ void Sample_In(const GcDbEntity* entity, std::vector<GcGePoint2d>& points, std::
     }
   } else if (GcDbMText::cast(entity) != nullptr) {
     GcDbExtents box;
-    if (G_Ucs_Context.Text_Extents(entity, box)) Add_Box(box, points);
-    else (void)Add_Extents(entity, points);
+    if (G_Ucs_Context.Text_Extents(entity, box))
+      Add_Box(box, points);
+    else
+      (void)Add_Extents(entity, points);
   } else if (const auto* reference = GcDbBlockReference::cast(entity)) {
     Walk_Reference(reference, points, path);
   } else {

@@ -30,5 +30,4 @@ bool Try_Fit_At_Offset(double& scale, double limit, const Strip_Rectangles& stri
 void Fit_Frame_Around_Points(double& estimate, const Strip_Rectangles& strips, const std::vector<GcGePoint2d>& points,
                              const GcGePoint2d& centre, GcGePoint2d& target);
 // The whole fitting over the selection (emptied): estimate and target in and out.
-void Sample_Selection_Outline(double& estimate, GcDbObjectIdArray& ids, const GcGePoint2d& centre,
-                              GcGePoint2d& target);
+void Sample_Selection_Outline(double& estimate, GcDbObjectIdArray& ids, const GcGePoint2d& centre, GcGePoint2d& target);

@@ -68,8 +68,10 @@ My_PLine::My_PLine(int mode, const std::vector<GcGePoint2d>& outline, const GcGe
 }
 
 bool My_PLine::worldDraw(GcGiWorldDraw* wd) const {
-  if (Mode == 1 || Mode == 3) Draw_Scale(wd);
-  else Draw_Position(wd);
+  if (Mode == 1 || Mode == 3)
+    Draw_Scale(wd);
+  else
+    Draw_Position(wd);
   return true;
 }
 
@@ -94,9 +96,12 @@ void My_PLine::Draw_Scale(GcGiWorldDraw* wd) const {
   G_Ucs_Context.To_Ucs_2d(cursor);
   const double dx = cursor.x - position.x, dy = cursor.y - position.y;
   int q = 0;
-  if (dx < 0 && dy > 0) q = 1;
-  else if (dx < 0 && dy < 0) q = 2;
-  else if (dx > 0 && dy < 0) q = 3;
+  if (dx < 0 && dy > 0)
+    q = 1;
+  else if (dx < 0 && dy < 0)
+    q = 2;
+  else if (dx > 0 && dy < 0)
+    q = 3;
   GcGePoint2d anchor(0, 0);
   double width = 0, height = 0;
   if (Mode == 3) {
@@ -139,8 +144,10 @@ GcEdJig::DragStatus TK_TEMP::sampler() {
 
 bool TK_TEMP::update() {
   if (Preview == nullptr) return true;
-  if (Mode == 1 || Mode == 3) Preview->Scale_Point = GcGePoint2d(Jig_Point.x, Jig_Point.y);
-  else Preview->Position_Point = GcGePoint2d(Jig_Point.x, Jig_Point.y);
+  if (Mode == 1 || Mode == 3)
+    Preview->Scale_Point = GcGePoint2d(Jig_Point.x, Jig_Point.y);
+  else
+    Preview->Position_Point = GcGePoint2d(Jig_Point.x, Jig_Point.y);
   return true;
 }
 

@@ -76,8 +76,10 @@ void Walk_Block(const GcDbBlockReference* reference, std::vector<Frame_Segment>&
                         Layer_Listed(G_Drawing_Helper.Frozen_Layer_Ids, layer) ||
                         (nested == nullptr && Layer_Listed(G_Drawing_Helper.Off_Layer_Ids, layer));
     if (!hidden) {
-      if (nested != nullptr) Walk_Block(nested, mine, path);
-      else if (!Add_Line_Segment(entity, mine)) Add_Pline_Segments(entity, mine);
+      if (nested != nullptr)
+        Walk_Block(nested, mine, path);
+      else if (!Add_Line_Segment(entity, mine))
+        Add_Pline_Segments(entity, mine);
     }
     entity->close();
   }
@@ -184,15 +186,26 @@ std::vector<GcGePoint2d> Trace_Drawing_Area(Segment_Lists h, Segment_Lists v) {
   while (!polygon.back().isEqualTo(polygon.front())) {
     const GcGeVector2d d = polygon.back() - polygon[polygon.size() - 2];
     Dir dir = Dir::Right;
-    if (d.x < 0) dir = Dir::Left;
-    else if (d.y > 0 && d.x == 0) dir = Dir::Up;
-    else if (d.y < 0 && d.x == 0) dir = Dir::Down;
+    if (d.x < 0)
+      dir = Dir::Left;
+    else if (d.y > 0 && d.x == 0)
+      dir = Dir::Up;
+    else if (d.y < 0 && d.x == 0)
+      dir = Dir::Down;
     bool taken = false;
     switch (dir) {
-      case Dir::Right: taken = Take(v, true, polygon) || Take(h, false, polygon) || Take(v, false, polygon); break;
-      case Dir::Left: taken = Take(v, false, polygon) || Take(h, true, polygon) || Take(v, true, polygon); break;
-      case Dir::Up: taken = Take(h, false, polygon) || Take(v, false, polygon) || Take(h, true, polygon); break;
-      case Dir::Down: taken = Take(h, true, polygon) || Take(v, true, polygon) || Take(h, false, polygon); break;
+      case Dir::Right:
+        taken = Take(v, true, polygon) || Take(h, false, polygon) || Take(v, false, polygon);
+        break;
+      case Dir::Left:
+        taken = Take(v, false, polygon) || Take(h, true, polygon) || Take(v, true, polygon);
+        break;
+      case Dir::Up:
+        taken = Take(h, false, polygon) || Take(v, false, polygon) || Take(h, true, polygon);
+        break;
+      case Dir::Down:
+        taken = Take(h, true, polygon) || Take(v, true, polygon) || Take(h, false, polygon);
+        break;
     }
     if (!taken) return {};
   }
@@ -202,8 +215,10 @@ std::vector<GcGePoint2d> Trace_Drawing_Area(Segment_Lists h, Segment_Lists v) {
     return u.length() > 0 && w.length() > 0 && d.length() <= 1e-10;
   };
   for (std::size_t i = 1; i + 1 < polygon.size();) {
-    if (same_way(polygon[i - 1], polygon[i], polygon[i + 1])) polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(i));
-    else ++i;
+    if (same_way(polygon[i - 1], polygon[i], polygon[i + 1]))
+      polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
   }
   const std::size_t n = polygon.size();
   if (n >= 5 && same_way(polygon[n - 2], polygon[0], polygon[1])) {

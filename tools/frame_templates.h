@@ -28,12 +28,12 @@ inline constexpr const wchar_t* kFrame_Base_Prefix = L"Kx_TK_BK";
 
 // The frame being placed, from its analysis to its insertion.
 struct Insert_Frame_State {
-  GcDbObjectIdArray Picked_Ids;                 // the frame picked in the current drawing; empty for a template
-  CString Template_Path;                        // the template file; empty when none
-  std::vector<CString> Attribute_Blocks;        // blocks whose references inside the frame carry attributes
-  std::vector<GcGePoint2d> Drawing_Area;        // closed (first point = last), frame coordinates; may be empty
-  GcGePoint2d Corners[4];                       // bottom-left, bottom-right, top-right, top-left
-  std::vector<GcGePoint2d> Outline;             // segment pairs: horizontal ones first, then vertical ones
+  GcDbObjectIdArray Picked_Ids;           // the frame picked in the current drawing; empty for a template
+  CString Template_Path;                  // the template file; empty when none
+  std::vector<CString> Attribute_Blocks;  // blocks whose references inside the frame carry attributes
+  std::vector<GcGePoint2d> Drawing_Area;  // closed (first point = last), frame coordinates; may be empty
+  GcGePoint2d Corners[4];                 // bottom-left, bottom-right, top-right, top-left
+  std::vector<GcGePoint2d> Outline;       // segment pairs: horizontal ones first, then vertical ones
   void Clear();
 };
 extern Insert_Frame_State G_Insert_Frame;

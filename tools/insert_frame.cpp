@@ -78,9 +78,15 @@ bool Ends_Typed_Answer(const CString& name) { return name.FindOneOf(L" ;") >= 0;
 
 void Place_Frames() {
   switch (G_BPlot_Cfg.Insert_Mode) {
-    case 0: Insert_Frame_By_Centre(); break;
-    case 1: Insert_Frame_By_Corner(); break;
-    default: Insert_Frame_Around_Objects(); break;
+    case 0:
+      Insert_Frame_By_Centre();
+      break;
+    case 1:
+      Insert_Frame_By_Corner();
+      break;
+    default:
+      Insert_Frame_Around_Objects();
+      break;
   }
 }
 
@@ -113,15 +119,32 @@ struct Text_Place {
 
 bool Scale_Text_Place(int position, double w, double h, double g, Text_Place& place) {
   switch (position) {
-    case 1: place = {-w / 2, -h / 2 - g, 3, 0}; return true;
-    case 2: place = {-w / 2, h / 2 + g, 0, 0}; return true;
-    case 3: place = {w / 2, -h / 2 - g, 5, 0}; return true;
-    case 4: place = {w / 2, h / 2 + g, 2, 0}; return true;
-    case 5: place = {0, h / 2 + g, 1, 0}; return true;
-    case 6: place = {0, -h / 2 - g, 4, 0}; return true;
-    case 7: place = {-w / 2 - g, 0, 1, 90}; return true;
-    case 8: place = {w / 2 + g, 0, 4, 90}; return true;
-    default: return false;
+    case 1:
+      place = {-w / 2, -h / 2 - g, 3, 0};
+      return true;
+    case 2:
+      place = {-w / 2, h / 2 + g, 0, 0};
+      return true;
+    case 3:
+      place = {w / 2, -h / 2 - g, 5, 0};
+      return true;
+    case 4:
+      place = {w / 2, h / 2 + g, 2, 0};
+      return true;
+    case 5:
+      place = {0, h / 2 + g, 1, 0};
+      return true;
+    case 6:
+      place = {0, -h / 2 - g, 4, 0};
+      return true;
+    case 7:
+      place = {-w / 2 - g, 0, 1, 90};
+      return true;
+    case 8:
+      place = {w / 2 + g, 0, 4, 90};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -291,14 +314,16 @@ void Insert_Frame_Block() {
   for (void* piece : pieces) {
     auto* entity = static_cast<GcDbEntity*>(piece);
     if (turn == 1 || turn == 2)
-      (void)entity->transformBy(GcGeMatrix3d::rotation(turn == 1 ? std::numbers::pi / 2 : -std::numbers::pi / 2,
-                                                       GcGeVector3d::kZAxis));
+      (void)entity->transformBy(
+          GcGeMatrix3d::rotation(turn == 1 ? std::numbers::pi / 2 : -std::numbers::pi / 2, GcGeVector3d::kZAxis));
     if (G_Ucs_Context.Active) (void)entity->transformBy(G_Ucs_Context.Ucs_To_World);
     (void)entity->transformBy(G_Frame_Move);
     if (scaled) (void)entity->transformBy(G_Frame_Scale);
     GcDbObjectId id;
-    if (space == nullptr || space->appendGcDbEntity(id, entity) != Gcad::eOk) delete entity;
-    else entity->close();
+    if (space == nullptr || space->appendGcDbEntity(id, entity) != Gcad::eOk)
+      delete entity;
+    else
+      entity->close();
   }
   if (space != nullptr) space->close();
   if (G_BPlot_Cfg.Scale_Text_Position != 0) Add_Scale_Text();

@@ -50,11 +50,15 @@ Outer_Box Outer_Frame_Box(Outer_Box box, int mode, double offset, double percent
   double w = box.X2 - box.X1, h = box.Y2 - box.Y1;
   const double cx = (box.X1 + box.X2) / 2.0, cy = (box.Y1 + box.Y2) / 2.0;
   if (h <= w) {
-    if (w >= root2 * h) h = w / root2;
-    else w = root2 * h;
+    if (w >= root2 * h)
+      h = w / root2;
+    else
+      w = root2 * h;
   } else {
-    if (w >= h / root2) h = root2 * w;
-    else w = h / root2;
+    if (w >= h / root2)
+      h = root2 * w;
+    else
+      w = h / root2;
   }
   return {cx - w / 2.0, cy - h / 2.0, cx + w / 2.0, cy + h / 2.0};
 }

@@ -21,10 +21,10 @@ class Dlg_Rec_Setting : public CDialog {
   explicit Dlg_Rec_Setting(CWnd* parent = nullptr);
   ~Dlg_Rec_Setting() override;
 
-  int Mode = 0;          // radios 928 to 930
-  double Offset = 0;     // edit 202
-  double Percent = 5;    // edit 203
-  int Normalise = 0;     // check 942
+  int Mode = 0;        // radios 928 to 930
+  double Offset = 0;   // edit 202
+  double Percent = 5;  // edit 203
+  int Normalise = 0;   // check 942
 
   // Reads the controls (or puts the members back when a number cannot be read) and enables the edits of
   // the mode.

@@ -118,8 +118,10 @@ void Convert_Block_Colours(GcDbObjectId block, std::vector<GcDbObjectId>& layers
 int Convert_Colours_Round(int pass) {
   GcDbObjectIdArray ids;
   int result = 0;
-  if (pass == 0) result = G_Drawing_Helper.Select_Or_All(L"\n选择图形：< 回车全选 >", ids);
-  else result = G_Drawing_Helper.Select(L"\n选择图形：", ids, false, false) ? 1 : 0;
+  if (pass == 0)
+    result = G_Drawing_Helper.Select_Or_All(L"\n选择图形：< 回车全选 >", ids);
+  else
+    result = G_Drawing_Helper.Select(L"\n选择图形：", ids, false, false) ? 1 : 0;
   if (result == 0) return 0;
   std::vector<GcDbObjectId> layers_to_convert;
   std::vector<GcDbObjectId> blocks_to_convert;

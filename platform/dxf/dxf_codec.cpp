@@ -49,8 +49,8 @@ std::wstring Left_Out_Of_R12(const GcDbDatabase* db) {
   std::wstring out;
   if (nLayouts > 0) out += std::to_wstring(nLayouts) + (nLayouts == 1 ? L" layout (" : L" layouts (") + layouts + L")";
   if (nNamed > 0)
-    out += (out.empty() ? L"" : L" and ") + std::to_wstring(nNamed) + (nNamed == 1 ? L" named object (" : L" named objects (") +
-           named + L")";
+    out += (out.empty() ? L"" : L" and ") + std::to_wstring(nNamed) +
+           (nNamed == 1 ? L" named object (" : L" named objects (") + named + L")";
   return out;
 }
 
@@ -92,7 +92,8 @@ class Codec : public GcDbFileCodec {
     return Gcad::eOk;
   }
 
-  Gcad::ErrorStatus Write(const GcDbDatabase* db, const std::wstring& path, int release, bool, std::wstring& error) override {
+  Gcad::ErrorStatus Write(const GcDbDatabase* db, const std::wstring& path, int release, bool,
+                          std::wstring& error) override {
     Writer w(db, release);
     const std::string host = Host_Path(path);
     const std::string temp = host + ".tmp~";

@@ -61,8 +61,10 @@ Section_Counts Count_Sections(const GcDbDatabase* db) {
   w.Walk([&](const std::wstring& sec, const std::wstring& name, const GcDbGroups&) {
     // The walk names its sections by these very strings: the address answers before the letters.
     auto is = [&](const std::wstring& section) { return &sec == &section || sec == section; };
-    if (is(gcdxf::kEntitiesSection)) count.Add(c.entities, name);
-    else if (is(gcdxf::kBlocksSection)) count.Add(c.blocks, name);
+    if (is(gcdxf::kEntitiesSection))
+      count.Add(c.entities, name);
+    else if (is(gcdxf::kBlocksSection))
+      count.Add(c.blocks, name);
   });
   return c;
 }
@@ -77,8 +79,8 @@ std::wstring Format_Counts(const std::map<std::wstring, int>& counts) {
 
 std::wstring Drawing_Info(const GcDbDatabase* db) {
   std::wstring out;
-  out += L"Version: " + gcdbAcadVerOf(db->Dxf_Release()) + (db->Read_Binary() ? L" (binary)" : L"") +
-         L", code page " + db->Code_Page() + L"\n";
+  out += L"Version: " + gcdbAcadVerOf(db->Dxf_Release()) + (db->Read_Binary() ? L" (binary)" : L"") + L", code page " +
+         db->Code_Page() + L"\n";
   const Section_Counts c = Count_Sections(db);
   out += L"ENTITIES section: " + Format_Counts(c.entities) + L"\n";
   out += L"BLOCKS section: " + Format_Counts(c.blocks) + L"\n";

@@ -56,8 +56,9 @@ void Reader::Name_Layouts() {
       dict->Set_Open(0, false);
       key = fresh;
     }
-    win::Transcript_Event(file_ + L": a layout " + (repeated ? L"named again \"" + name + L"\"" : std::wstring(L"without a name")) +
-                          L" (tab " + std::to_wstring(layout->getTabOrder()) + L") is named \"" + fresh + L"\"");
+    win::Transcript_Event(file_ + L": a layout " +
+                          (repeated ? L"named again \"" + name + L"\"" : std::wstring(L"without a name")) + L" (tab " +
+                          std::to_wstring(layout->getTabOrder()) + L") is named \"" + fresh + L"\"");
   }
 }
 
@@ -71,12 +72,16 @@ std::wstring Reader::Listed(const std::vector<std::wstring>& names) {
 
 void Reader::Report_Spaces(GcDbDatabase::Layout_Mending mended) {
   if (release_ < 1012)
-    std::erase_if(mended.made, [](const std::wstring& m) { return m == L"Model (*Model_Space)" || m == L"Layout1 (*Paper_Space)"; });
+    std::erase_if(mended.made,
+                  [](const std::wstring& m) { return m == L"Model (*Model_Space)" || m == L"Layout1 (*Paper_Space)"; });
   std::vector<std::wstring> parts;
   if (const std::size_t n = foreign_owner_[0] + foreign_owner_[1]; n > 0)
     parts.push_back(std::to_wstring(n) + (n == 1 ? L" entity names" : L" entities name") +
-                    L" an owner that is no block record of the drawing and " + (n == 1 ? L"was" : L"were") + L" put in " +
-                    (foreign_owner_[1] == 0 ? L"model space" : foreign_owner_[0] == 0 ? L"paper space" : L"model and paper space"));
+                    L" an owner that is no block record of the drawing and " + (n == 1 ? L"was" : L"were") +
+                    L" put in " +
+                    (foreign_owner_[1] == 0   ? L"model space"
+                     : foreign_owner_[0] == 0 ? L"paper space"
+                                              : L"model and paper space"));
   if (!made_records_.empty()) parts.push_back(L"block records made: " + Listed(made_records_));
   if (mended.dictionary) parts.push_back(L"the root's ACAD_LAYOUT entry named no dictionary and was set again");
   if (!mended.bound.empty()) parts.push_back(L"layouts given back their space: " + Listed(mended.bound));

@@ -36,7 +36,8 @@ inline bool Is_Digit(char c) { return static_cast<unsigned char>(c - '0') < 10; 
 // Plain decimals ("-12.375") of up to 15 digits: the digits are exact in a double and so is 10^k for k <= 22,
 // so one division rounds correctly, as from_chars does. Anything else takes from_chars.
 inline bool Fast_Real(const char* p, const char* e, double& out) {
-  static constexpr double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool neg = p < e && *p == '-';
   if (neg) ++p;
   std::uint64_t m = 0;
@@ -254,14 +255,21 @@ constexpr auto kValue_Kinds = [] {
   for (int c = -5; c <= 1071; ++c) {
     Value_Kind k = Value_Kind::Other;
     switch (gcdb_detail::kGroup_Types[static_cast<std::size_t>(c + 5)]) {
-      case GcDbGroupType::Real: k = Value_Kind::Real; break;
+      case GcDbGroupType::Real:
+        k = Value_Kind::Real;
+        break;
       case GcDbGroupType::Int16:
       case GcDbGroupType::Int32:
       case GcDbGroupType::Int64:
-      case GcDbGroupType::Bool: k = Value_Kind::Integer; break;
+      case GcDbGroupType::Bool:
+        k = Value_Kind::Integer;
+        break;
       case GcDbGroupType::Text:
-      case GcDbGroupType::Handle: k = Keeps_Spaces(c) ? Value_Kind::Kept_Text : Value_Kind::Text; break;
-      case GcDbGroupType::Binary: break;
+      case GcDbGroupType::Handle:
+        k = Keeps_Spaces(c) ? Value_Kind::Kept_Text : Value_Kind::Text;
+        break;
+      case GcDbGroupType::Binary:
+        break;
     }
     kinds[static_cast<std::size_t>(c + 5)] = k;
   }
@@ -533,7 +541,9 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
   bool ok = true;
   const GcDbGroupType type = gcdbGroupTypeOf(code);
   switch (type) {
-    case GcDbGroupType::Real: ok = Take(data, pos_, pair.real); break;
+    case GcDbGroupType::Real:
+      ok = Take(data, pos_, pair.real);
+      break;
     case GcDbGroupType::Int16: {
       std::int16_t v = 0;
       ok = Take(data, pos_, v);
@@ -546,7 +556,9 @@ bool Pair_Reader::Next_Binary(Pair_View& pair) {
       pair.integer = v;
       break;
     }
-    case GcDbGroupType::Int64: ok = Take(data, pos_, pair.integer); break;
+    case GcDbGroupType::Int64:
+      ok = Take(data, pos_, pair.integer);
+      break;
     case GcDbGroupType::Bool: {
       std::uint8_t v = 0;
       ok = Take(data, pos_, v);
@@ -596,12 +608,18 @@ int Hex(wchar_t c) {
 
 unsigned Mif_Code_Page(wchar_t n) {
   switch (n) {
-    case L'1': return 932;
-    case L'2': return 950;
-    case L'3': return 949;
-    case L'4': return 1361;
-    case L'5': return 936;
-    default: return 0;
+    case L'1':
+      return 932;
+    case L'2':
+      return 950;
+    case L'3':
+      return 949;
+    case L'4':
+      return 1361;
+    case L'5':
+      return 936;
+    default:
+      return 0;
   }
 }
 
@@ -715,8 +733,10 @@ namespace {
       break;
     }
   std::wstring w;
-  if (ascii) w.assign(bytes.begin(), bytes.end());
-  else w = win::Ansi_To_Wide(bytes, utf8 ? CP_UTF8 : codePage);
+  if (ascii)
+    w.assign(bytes.begin(), bytes.end());
+  else
+    w = win::Ansi_To_Wide(bytes, utf8 ? CP_UTF8 : codePage);
   out = Resolve_Escapes(w);
 }
 }  // namespace
@@ -775,14 +795,24 @@ GcDbGroup To_Group(const Raw_Pair& raw, bool utf8, unsigned codePage) {
   GcDbGroup g;
   g.code = raw.code;
   switch (gcdbGroupTypeOf(raw.code)) {
-    case GcDbGroupType::Real: g.real = raw.real; break;
+    case GcDbGroupType::Real:
+      g.real = raw.real;
+      break;
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
     case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: g.integer = raw.integer; break;
-    case GcDbGroupType::Binary: g.bytes = raw.bytes; break;
-    case GcDbGroupType::Handle: g.text.assign(raw.bytes.begin(), raw.bytes.end()); break;
-    case GcDbGroupType::Text: g.text = Decode_Text(raw.bytes, utf8, codePage); break;
+    case GcDbGroupType::Bool:
+      g.integer = raw.integer;
+      break;
+    case GcDbGroupType::Binary:
+      g.bytes = raw.bytes;
+      break;
+    case GcDbGroupType::Handle:
+      g.text.assign(raw.bytes.begin(), raw.bytes.end());
+      break;
+    case GcDbGroupType::Text:
+      g.text = Decode_Text(raw.bytes, utf8, codePage);
+      break;
   }
   return g;
 }

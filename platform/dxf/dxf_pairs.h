@@ -65,7 +65,7 @@ class Pair_Reader {
   bool in_dimstyle_ = false;  // binary: the record read is a dimension style
   enum class Mode : std::uint8_t { Ascii, Binary, Done };
   Mode mode_ = Mode::Ascii;  // one test a pair says where to go
-  std::string hex_;  // decoded hex data of the current pair
+  std::string hex_;          // decoded hex data of the current pair
   std::wstring error_;
 };
 
@@ -75,8 +75,9 @@ struct Read_Result {
   std::wstring error;  // "file: line N: what" when the file cannot be read
 };
 
-// Splits the bytes into pairs (all at once; the codec streams them with Pair_Reader). A line ends only at LF (a CR before it is dropped). Every length and count is
-// checked against the bytes left; an error stops the read and names the line or offset.
+// Splits the bytes into pairs (all at once; the codec streams them with Pair_Reader). A line ends only at LF (a CR
+// before it is dropped). Every length and count is checked against the bytes left; an error stops the read and names
+// the line or offset.
 Read_Result Read_Pairs(std::string_view data, const std::wstring& fileName);
 
 // Code page number of a $DWGCODEPAGE value ("ANSI_936" -> 936); 1252 when unknown or absent.

@@ -47,15 +47,19 @@ inline Reader::Entity_Facts Reader::Facts_In() const {
   const GcDbGroup* g = Groups();
   bool ints = true, handle = true;
   // Most groups are none of these codes: they are passed over by one bit test.
-  constexpr std::uint64_t kAsked[2] = {1ull << 5, (1ull << (66 - 64)) | (1ull << (67 - 64)) | (1ull << (100 - 64)) |
-                                                      (1ull << (105 - 64))};
+  constexpr std::uint64_t kAsked[2] = {
+      1ull << 5, (1ull << (66 - 64)) | (1ull << (67 - 64)) | (1ull << (100 - 64)) | (1ull << (105 - 64))};
   const std::size_t n = u_->count;
   for (std::size_t i = 0; i < n; ++i) {
     const auto code = static_cast<unsigned>(g[i].code);
     if (code < 128 ? ((kAsked[code >> 6] >> (code & 63)) & 1) == 0 : code != 1001) continue;
     switch (g[i].code) {
-      case 1001: ints = false; break;
-      case 100: handle = false; break;
+      case 1001:
+        ints = false;
+        break;
+      case 100:
+        handle = false;
+        break;
       case 66:
         if (ints) f.follows = g[i].integer;
         break;
@@ -73,7 +77,8 @@ inline Reader::Entity_Facts Reader::Facts_In() const {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return f;
@@ -93,8 +98,8 @@ inline GcDbBlockTableRecord* Reader::Owner_By_Space(GcDbBlockTableRecord* owner,
   const auto it = rehandled_.find(owner->objectId().handle().value());
   if (it == rehandled_.end() || owner->isModelSpace() != paper) return owner;
   for (const GcDbObjectId& id : it->second)
-    if (auto* other = GcDbBlockTableRecord::cast(Object_Of(id)); other && other->isModelSpace() != paper &&
-                                                                  (!paper || other->isLayout()))
+    if (auto* other = GcDbBlockTableRecord::cast(Object_Of(id));
+        other && other->isModelSpace() != paper && (!paper || other->isLayout()))
       return other;
   return owner;
 }
@@ -112,7 +117,8 @@ inline GcDbObject* Reader::Make_Entity(const Known_Kind& known, GcDbEntity* pare
   if (kind == kInsert) {
     bool minsert = false;
     for (std::size_t i = 0; i < n; ++i)
-      if ((g[i].code == 100 && g[i].text == L"AcDbMInsertBlock") || ((g[i].code == 70 || g[i].code == 71) && g[i].integer > 1))
+      if ((g[i].code == 100 && g[i].text == L"AcDbMInsertBlock") ||
+          ((g[i].code == 70 || g[i].code == 71) && g[i].integer > 1))
         minsert = true;
     if (minsert) return new GcDbMInsertBlock();
   }
@@ -124,7 +130,8 @@ inline GcDbObject* Reader::Make_Entity(const Known_Kind& known, GcDbEntity* pare
         break;
       }
   }
-  if (kind == kVertex && parent != nullptr && GcDb3dPolyline::cast(parent) != nullptr) return new GcDb3dPolylineVertex();
+  if (kind == kVertex && parent != nullptr && GcDb3dPolyline::cast(parent) != nullptr)
+    return new GcDb3dPolylineVertex();
   if (known.make != nullptr) return known.make();
   bool runtime = false;
   return gcdbCreateForRecord(known.text, true, runtime);
@@ -198,8 +205,10 @@ void Reader::Read_Entities(GcDbObjectId blockId, GcDbObjectId* endId, bool here)
     const bool paper = e != nullptr && facts.paper != 0;
     if (owner == nullptr) {
       owner = GcDbBlockTableRecord::cast(Object_Of(o->ownerId()));
-      if (owner != nullptr) owner = Owner_By_Space(owner, paper);
-      else if (!o->ownerId().isNull()) ++foreign_owner_[paper ? 1 : 0];
+      if (owner != nullptr)
+        owner = Owner_By_Space(owner, paper);
+      else if (!o->ownerId().isNull())
+        ++foreign_owner_[paper ? 1 : 0];
     }
     if (owner == nullptr) owner = Space(paper);
     o->Set_Owner_Raw(owner->objectId());
@@ -226,13 +235,14 @@ void Reader::Read_Entities_In_Parallel() {
     fill_ = std::make_unique<Fill_Pool>(cores > 3 ? std::min(cores - 2, 4u) : 1u);
   }
   std::vector<Job> jobs[2];
-  const std::function<void(std::size_t)> fills[2] = {
-      [&](std::size_t i) {
-        if (const Job& j = jobs[0][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
-      },
-      [&](std::size_t i) {
-        if (const Job& j = jobs[1][i]; !j.filled) j.object->dxfInGroups(j.groups, j.count);
-      }};
+  const std::function<void(std::size_t)> fills[2] = {[&](std::size_t i) {
+                                                       if (const Job& j = jobs[0][i]; !j.filled)
+                                                         j.object->dxfInGroups(j.groups, j.count);
+                                                     },
+                                                     [&](std::size_t i) {
+                                                       if (const Job& j = jobs[1][i]; !j.filled)
+                                                         j.object->dxfInGroups(j.groups, j.count);
+                                                     }};
   // The jobs and their records outlive the fill, also when a record throws.
   struct Drain {
     Fill_Pool* pool;

@@ -35,8 +35,8 @@ void Reader::Read_Tables() {
       std::wstring kind;
       Kind_Of(kind);
       if (kind != name && Is_Table_Kind(kind)) {
-        win::Transcript_Event(Where(line) + L"the table named \"" + name + L"\" holds " + kind + L" records and is read as the " +
-                              kind + L" table");
+        win::Transcript_Event(Where(line) + L"the table named \"" + name + L"\" holds " + kind +
+                              L" records and is read as the " + kind + L" table");
         name = kind;
       }
     }
@@ -48,8 +48,7 @@ void Reader::Read_Tables() {
       db_->Set_Table_Id(name, tableId);
     } else if (!At_End_Of_Section() && !At("ENDTAB")) {
       // A second table of a name: its records join the first, which is the one written.
-      win::Transcript_Event(Where(line) + L"a second " +
-                            name + L" table; its records are read into the first");
+      win::Transcript_Event(Where(line) + L"a second " + name + L" table; its records are read into the first");
       table = GcDbSymbolTable::cast(Object_Of(db_->Table_Id(name)));
     }
     while (!At_End_Of_Section() && !At("ENDTAB")) {
@@ -69,7 +68,8 @@ void Reader::Read_Tables() {
 }
 
 bool Reader::Is_Table_Kind(const std::wstring& kind) {
-  for (const wchar_t* t : {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"})
+  for (const wchar_t* t :
+       {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"})
     if (kind == t) return true;
   return false;
 }

@@ -33,22 +33,31 @@ bool Reader::Run(std::string_view data, std::wstring& error) {
         Advance();
         return Cut_Short(error, L"a SECTION");
       }
-      if (u_->count == 0 || Groups()[0].code != 2)
-        return Fail(error, u_->next_line, L"SECTION without a name");
+      if (u_->count == 0 || Groups()[0].code != 2) return Fail(error, u_->next_line, L"SECTION without a name");
       const std::wstring name = Groups()[0].text;
-      if (name == L"HEADER") Read_Header();
-      else if (name == L"CLASSES") Read_Classes();
-      else if (name == L"TABLES") Read_Tables();
-      else if (name == L"BLOCKS") Read_Blocks();
-      else if (name == L"ENTITIES") Read_Entities(GcDbObjectId());
-      else if (name == L"OBJECTS") Read_Objects();
-      else if (name == L"THUMBNAILIMAGE") Read_Thumbnail();
-      else Skip_Section();
+      if (name == L"HEADER")
+        Read_Header();
+      else if (name == L"CLASSES")
+        Read_Classes();
+      else if (name == L"TABLES")
+        Read_Tables();
+      else if (name == L"BLOCKS")
+        Read_Blocks();
+      else if (name == L"ENTITIES")
+        Read_Entities(GcDbObjectId());
+      else if (name == L"OBJECTS")
+        Read_Objects();
+      else if (name == L"THUMBNAILIMAGE")
+        Read_Thumbnail();
+      else
+        Skip_Section();
       // A section stops at its ENDSEC; the end of the pairs before it is a cut file. A SECTION or an EOF where
       // its records were expected ends it too, so the next section is read as itself.
       if (u_ == nullptr) return Cut_Short(error, L"the " + name + L" section");
-      if (At("ENDSEC")) Advance();
-      else Missing_Endsec(name);
+      if (At("ENDSEC"))
+        Advance();
+      else
+        Missing_Endsec(name);
       continue;
     }
     // A file of entities only, with no SECTION around them, is read as ENTITIES.
@@ -136,10 +145,9 @@ void Reader::Skip_Section() {
 
 void Reader::Finish() {
   if (repeated_ > 0)
-    win::Transcript_Event(Where(first_repeat_) +
-                          std::to_wstring(repeated_) + (repeated_ == 1 ? L" object repeats" : L" objects repeat") +
-                          L" a handle already in use and " + (repeated_ == 1 ? L"was" : L"were") +
-                          L" given a new one");
+    win::Transcript_Event(Where(first_repeat_) + std::to_wstring(repeated_) +
+                          (repeated_ == 1 ? L" object repeats" : L" objects repeat") +
+                          L" a handle already in use and " + (repeated_ == 1 ? L"was" : L"were") + L" given a new one");
   if (unreadable_ > 0)
     win::Transcript_Event(Where(first_unreadable_) + std::to_wstring(unreadable_) +
                           (unreadable_ == 1 ? L" object has a handle that cannot be read and was given a new one"

@@ -159,7 +159,7 @@ class Reader {
   Unit_Stream* in_ = nullptr;
   const Unit* u_ = nullptr;
   std::unique_ptr<Fill_Pool> fill_;
-  bool large_ = false;  // split on threads of its own, its objects' pages backed ahead
+  bool large_ = false;                    // split on threads of its own, its objects' pages backed ahead
   GcDbBlockTableRecord* spaces_[2] = {};  // model and paper space, once looked up
   GcDbKeptPool pool_;
   Known_Kind known_kinds_[4];
@@ -171,10 +171,10 @@ class Reader {
   Known_Class known_classes_[4];
   std::size_t next_class_ = 0;
   int release_ = 0;
-  std::size_t repeated_ = 0, first_repeat_ = 0;  // objects whose handle was already taken
+  std::size_t repeated_ = 0, first_repeat_ = 0;        // objects whose handle was already taken
   std::size_t unreadable_ = 0, first_unreadable_ = 0;  // records whose handle cannot be read
-  std::size_t foreign_owner_[2] = {};  // entities (model, paper) whose owner is no block record
-  std::vector<std::wstring> made_records_;  // block records a file with a block record table lacked
+  std::size_t foreign_owner_[2] = {};                  // entities (model, paper) whose owner is no block record
+  std::vector<std::wstring> made_records_;             // block records a file with a block record table lacked
   std::unordered_map<std::uint64_t, std::vector<GcDbObjectId>> rehandled_;  // by the handle the file gave them
   bool has_acadver_ = false;
   bool seeded_ = false;  // the header gave a handle seed

@@ -31,7 +31,7 @@ class Record_Names {
 
  private:
   std::deque<std::pair<const GcRxClass*, std::wstring>> classes_;  // a deque keeps the names where they are
-  const GcRxClass* last_class_ = nullptr;  // records of a class come in runs
+  const GcRxClass* last_class_ = nullptr;                          // records of a class come in runs
   const std::wstring* last_name_ = nullptr;
   std::wstring asked_;
 };

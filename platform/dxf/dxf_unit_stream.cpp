@@ -15,8 +15,13 @@ std::atomic<std::size_t> g_split_from{64 << 20}, g_piece{1 << 20};
 
 Unit_Stream::Unit_Stream(std::string_view data, const std::wstring& file, bool utf8, unsigned codePage,
                          std::function<void(std::size_t)> progress)
-    : data_(data), file_(file), in_(data, file), utf8_(utf8), code_page_(codePage),
-      progress_(std::move(progress)), threaded_(data.size() >= g_split_from.load()),
+    : data_(data),
+      file_(file),
+      in_(data, file),
+      utf8_(utf8),
+      code_page_(codePage),
+      progress_(std::move(progress)),
+      threaded_(data.size() >= g_split_from.load()),
       piece_(std::max<std::size_t>(g_piece.load(), 1)) {
   const unsigned cores = Usable_Cores();
   const unsigned splitters = cores >= 8 ? 3u : cores >= 4 ? 2u : 1u;

@@ -26,9 +26,9 @@ extern std::atomic<std::size_t> g_split_from, g_piece;
 // A group 0 with the groups after it up to the next group 0 (the groups before the first group 0 have no head).
 struct Unit {
   bool headed = false;
-  std::string name;       // the group 0 value as in the file
-  std::size_t line = 0;   // of the group 0 (or of the first group)
-  std::size_t next_line = 0;  // of the pair after the group 0
+  std::string name;                  // the group 0 value as in the file
+  std::size_t line = 0;              // of the group 0 (or of the first group)
+  std::size_t next_line = 0;         // of the pair after the group 0
   std::size_t first = 0, count = 0;  // the groups, in the batch
 };
 
@@ -39,10 +39,10 @@ struct Batch {
   std::size_t filled = 0;
   bool last = false;
   std::wstring error;
-  std::size_t end = 0;  // where the pairs of the batch end (line or byte offset)
+  std::size_t end = 0;                    // where the pairs of the batch end (line or byte offset)
   std::size_t after_eof = 0, eof_at = 0;  // bytes left after the EOF record, and where it stood
   // A piece of the file split on its own: lines are counted from its start until the pieces before are known.
-  std::size_t piece = 0;         // its number
+  std::size_t piece = 0;             // its number
   std::size_t start = 0, limit = 0;  // where its split began, and the byte from which a record ends it
   std::size_t stop = 0, lines = 0;   // where the next piece's first record stands, and the lines before it
   bool ready = false;
@@ -82,8 +82,7 @@ class Unit_Stream {
 
   void Produce();
   template <bool kLimited>
-  void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit,
-            std::size_t most);
+  void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit, std::size_t most);
   void Finish_Batch(Batch* b, const Pair_Reader& in) const;
   std::size_t Record_At_Or_After(std::size_t from) const;
   void Split_Piece(Batch* b, std::size_t start);

@@ -136,7 +136,8 @@ class Writer {
   void Runtime_Classes(Put& put, Text& text) {
     std::map<const GcRxClass*, bool> used;
     for (GcDbStub* s : db_->Objects_In_Order())
-      if (s->object && !s->erased && gcdbFilesOwnFields(s->object)) used[s->object->isA()] = GcDbEntity::cast(s->object) != nullptr;
+      if (s->object && !s->erased && gcdbFilesOwnFields(s->object))
+        used[s->object->isA()] = GcDbEntity::cast(s->object) != nullptr;
     for (const auto& [cls, entity] : used) {
       const std::wstring dxf = cls->dxfName()[0] ? cls->dxfName() : cls->name();
       bool listed = false;
@@ -164,8 +165,8 @@ class Writer {
 
   template <class Emit>
   void Tables(Emit& emit) {
-    static const wchar_t* const order[] = {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
-                                           L"BLOCK_RECORD"};
+    static const wchar_t* const order[] = {L"VPORT", L"LTYPE", L"LAYER",    L"STYLE",       L"VIEW",
+                                           L"UCS",   L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"};
     std::vector<std::wstring> names(std::begin(order), std::end(order));
     for (const auto& t : db_->Tables())
       if (std::find(names.begin(), names.end(), t.first) == names.end()) names.push_back(t.first);
@@ -204,7 +205,8 @@ class Writer {
       // R13 and later write the two current spaces' entities in ENTITIES, their blocks empty.
       const bool current = btr->Name() == L"*Model_Space" || btr->Name() == L"*Paper_Space";
       // An R12 file holds only the blocks it defines; the two spaces a host adds are not blocks there.
-      if (release_ < 1012 && (Object_Of(btr->Block_Begin()) == nullptr || Object_Of(btr->Block_Begin())->keptGroups().empty()))
+      if (release_ < 1012 &&
+          (Object_Of(btr->Block_Begin()) == nullptr || Object_Of(btr->Block_Begin())->keptGroups().empty()))
         continue;
       auto* begin = GcDbBlockBegin::cast(Object_Of(btr->Block_Begin()));
       if (begin != nullptr) {
@@ -213,17 +215,23 @@ class Writer {
         begin->base = btr->origin();
         emit(kBlocksSection, L"BLOCK", Groups_Of(begin));
       } else {
-        GcDbGroups g = {GcDbGroup::Text(8, L"0"), GcDbGroup::Text(2, btr->Name()), GcDbGroup::Int(70, btr->Block_Flags()),
-                        GcDbGroup::Real(10, btr->origin().x), GcDbGroup::Real(20, btr->origin().y),
-                        GcDbGroup::Real(30, btr->origin().z), GcDbGroup::Text(3, btr->Name())};
+        GcDbGroups g = {GcDbGroup::Text(8, L"0"),
+                        GcDbGroup::Text(2, btr->Name()),
+                        GcDbGroup::Int(70, btr->Block_Flags()),
+                        GcDbGroup::Real(10, btr->origin().x),
+                        GcDbGroup::Real(20, btr->origin().y),
+                        GcDbGroup::Real(30, btr->origin().z),
+                        GcDbGroup::Text(3, btr->Name())};
         emit(kBlocksSection, L"BLOCK", g);
       }
       if (!current || release_ < 1012)
         if (!(current && release_ < 1012))
           for (const auto& eid : btr->Entity_List())
             if (auto* e = GcDbEntity::cast(Object_Of(eid)); e && !eid.isErased()) Entity(emit, kBlocksSection, e);
-      if (const GcDbObject* end = Object_Of(btr->Block_End())) emit(kBlocksSection, L"ENDBLK", Groups_Of(end));
-      else emit(kBlocksSection, L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
+      if (const GcDbObject* end = Object_Of(btr->Block_End()))
+        emit(kBlocksSection, L"ENDBLK", Groups_Of(end));
+      else
+        emit(kBlocksSection, L"ENDBLK", GcDbGroups{GcDbGroup::Text(8, L"0")});
     }
   }
 

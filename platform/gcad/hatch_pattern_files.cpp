@@ -88,7 +88,9 @@ std::vector<gcdb_hatch::Pattern_Line> Pattern_From_File(const std::wstring& name
     if (line[0] == '*') {
       if (inside) break;
       const std::size_t comma = line.find(',');
-      inside = gcdbUpper(win::Utf8_To_Wide(line.substr(1, comma == std::string::npos ? std::string::npos : comma - 1))) == wanted;
+      inside =
+          gcdbUpper(win::Utf8_To_Wide(line.substr(1, comma == std::string::npos ? std::string::npos : comma - 1))) ==
+          wanted;
       continue;
     }
     if (!inside) continue;

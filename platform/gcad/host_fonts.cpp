@@ -9,8 +9,8 @@
 #include "win/shell.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
-#include "win/win_registry.h"
 #include "win/win_files.h"
+#include "win/win_registry.h"
 
 namespace gcad_host {
 namespace {

@@ -27,10 +27,14 @@ std::wstring Install_Folder() { return L"C:\\Program Files\\Gstarsoft\\GstarCAD"
 std::wstring Default_Vernum(int year) {
   // Service packs released after the plug-in's oldest supported build of 15 December 2024.
   switch (year) {
-    case 2024: return L"V24.0-SP3.10-250120";
-    case 2025: return L"V25.0-SP2.05-250618";
-    case 2026: return L"V26.0-SP1.02-260310";
-    default: return L"V" + std::to_wstring(year % 100) + L".0-SP0.01-261105";
+    case 2024:
+      return L"V24.0-SP3.10-250120";
+    case 2025:
+      return L"V25.0-SP2.05-250618";
+    case 2026:
+      return L"V26.0-SP1.02-260310";
+    default:
+      return L"V" + std::to_wstring(year % 100) + L".0-SP0.01-261105";
   }
 }
 

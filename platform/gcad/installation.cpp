@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "gcad/ed/sysvars.h"
-#include "gcad/host_services.h"
 #include "gcad/hatch_pattern_files.h"
+#include "gcad/host_services.h"
 #include "gcad/linetype_files.h"
 #include "gcad/ltypeshp_file.h"
 #include "win/environment.h"
@@ -47,9 +47,9 @@ bool Prepare_Installation(std::wstring& failed_folder) {
       {L"PrinterDescDir", install + L"\\Plotters\\PMP Files"},
       {L"PrinterStyleSheetDir", install + L"\\Plotters\\Plot Styles"},
   };
-  const std::vector<std::wstring> folders = {
-      install + L"\\Drv", install + L"\\Plotters\\PMP Files", install + L"\\Plotters\\Plot Styles",
-      Local_Root_Prefix() + L"Support", Roamable_Root_Prefix() + L"Support"};
+  const std::vector<std::wstring> folders = {install + L"\\Drv", install + L"\\Plotters\\PMP Files",
+                                             install + L"\\Plotters\\Plot Styles", Local_Root_Prefix() + L"Support",
+                                             Roamable_Root_Prefix() + L"Support"};
   for (const auto& folder : folders) {
     if (!Make_Folders(folder)) {
       failed_folder = folder;

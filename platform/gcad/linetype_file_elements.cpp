@@ -72,12 +72,17 @@ bool Parse_Bracket(std::string_view inside, Lin_Element& e, std::string& error) 
     }
     const std::string_view value = item.substr(2);
     bool ok = true;
-    if (key == 'S') ok = Parse_Support_Number(value, e.scale);
-    else if (key == 'X') ok = Parse_Support_Number(value, e.x);
-    else if (key == 'Y') ok = Parse_Support_Number(value, e.y);
+    if (key == 'S')
+      ok = Parse_Support_Number(value, e.scale);
+    else if (key == 'X')
+      ok = Parse_Support_Number(value, e.x);
+    else if (key == 'Y')
+      ok = Parse_Support_Number(value, e.y);
     else {
       ok = Parse_Angle(value, e.rotation_deg);
-      e.turn = key == 'A' ? Lin_Element::Turn::Absolute : key == 'U' ? Lin_Element::Turn::Upright : Lin_Element::Turn::Relative;
+      e.turn = key == 'A'   ? Lin_Element::Turn::Absolute
+               : key == 'U' ? Lin_Element::Turn::Upright
+                            : Lin_Element::Turn::Relative;
     }
     if (!ok) {
       error = "参数“" + std::string(item) + "”的值不是数字";
@@ -97,9 +102,12 @@ bool Parse_Pattern_Line(std::string_view items, std::vector<Lin_Element>& elemen
     std::size_t end = i;
     bool bracket = false, quoted = false;
     while (end < items.size() && (bracket || items[end] != ',')) {
-      if (items[end] == '"' && bracket) quoted = !quoted;
-      else if (items[end] == '[' && !quoted) bracket = true;
-      else if (items[end] == ']' && !quoted) bracket = false;
+      if (items[end] == '"' && bracket)
+        quoted = !quoted;
+      else if (items[end] == '[' && !quoted)
+        bracket = true;
+      else if (items[end] == ']' && !quoted)
+        bracket = false;
       ++end;
     }
     if (bracket) {

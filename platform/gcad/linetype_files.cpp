@@ -61,19 +61,40 @@ const std::vector<Pattern>& Patterns() {
       {"ACAD_ISO04W100", "ISO long-dash dot ____ . ____ . ____ . ____ . _", {24 / 25.4, -3 / 25.4, 0, -3 / 25.4}, true},
       {"ACAD_ISO10W100", "ISO dash dot __ . __ . __ . __ . __ . __ . __ .", {12 / 25.4, -3 / 25.4, 0, -3 / 25.4}, true},
       // Complex linetypes: their shapes are the installation's ltypeshp.shx.
-      {"BATTING", "Batting SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS", {.0001, -.1, -.2, -.1}, false,
+      {"BATTING",
+       "Batting SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
+       {.0001, -.1, -.2, -.1},
+       false,
        {{1, "BAT", "ltypeshp.shx", .1, 0, -.1, 0}, {2, "BAT", "ltypeshp.shx", .1, 180, .1, 0}}},
-      {"FENCELINE1", "Fenceline circle ----0-----0----0-----0----0-----0--", {.25, -.1, -.1, 1}, false,
+      {"FENCELINE1",
+       "Fenceline circle ----0-----0----0-----0----0-----0--",
+       {.25, -.1, -.1, 1},
+       false,
        {{1, "CIRC1", "ltypeshp.shx", .1, 0, -.1, 0}}},
-      {"FENCELINE2", "Fenceline square ----[]-----[]----[]-----[]----[]---", {.25, -.1, -.1, 1}, false,
+      {"FENCELINE2",
+       "Fenceline square ----[]-----[]----[]-----[]----[]---",
+       {.25, -.1, -.1, 1},
+       false,
        {{1, "BOX", "ltypeshp.shx", .1, 0, -.1, 0}}},
-      {"GAS_LINE", "Gas line ----GAS----GAS----GAS----GAS----GAS----GAS--", {.5, -.2, -.25}, false,
+      {"GAS_LINE",
+       "Gas line ----GAS----GAS----GAS----GAS----GAS----GAS--",
+       {.5, -.2, -.25},
+       false,
        {{1, "\"GAS\"", "STANDARD", .1, 0, -.1, -.05}}},
-      {"HOT_WATER_SUPPLY", "Hot water supply ---- HW ---- HW ---- HW ----", {.5, -.2, -.2}, false,
+      {"HOT_WATER_SUPPLY",
+       "Hot water supply ---- HW ---- HW ---- HW ----",
+       {.5, -.2, -.2},
+       false,
        {{1, "\"HW\"", "STANDARD", .1, 0, -.1, -.05}}},
-      {"TRACKS", "Tracks -|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-", {.15, .15}, false,
+      {"TRACKS",
+       "Tracks -|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-",
+       {.15, .15},
+       false,
        {{0, "TRACK1", "ltypeshp.shx", .25, 0, 0, 0}}},
-      {"ZIGZAG", "Zig zag /\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/", {.0001, -.2, -.4, -.2}, false,
+      {"ZIGZAG",
+       "Zig zag /\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/",
+       {.0001, -.2, -.4, -.2},
+       false,
        {{1, "ZIG", "ltypeshp.shx", .2, 0, -.2, 0}, {2, "ZIG", "ltypeshp.shx", .2, 180, .2, 0}}},
   };
   return patterns;
@@ -159,7 +180,8 @@ Gcad::ErrorStatus Shape_File_Style(GcDbTextStyleTable* styles, const std::wstrin
     }
   }
   std::wstring stem = gcdbUpper(file.substr(0, file.find_last_of(L'.')));
-  for (int n = 1; styles->has(stem.c_str()); ++n) stem = gcdbUpper(file.substr(0, file.find_last_of(L'.'))) + L"$" + std::to_wstring(n);
+  for (int n = 1; styles->has(stem.c_str()); ++n)
+    stem = gcdbUpper(file.substr(0, file.find_last_of(L'.'))) + L"$" + std::to_wstring(n);
   auto* style = new GcDbTextStyleTableRecord;
   (void)style->setName(stem.c_str());
   (void)style->setFileName(file.c_str());
@@ -179,10 +201,14 @@ Gcad::ErrorStatus Shape_File_Style(GcDbTextStyleTable* styles, const std::wstrin
 bool Record_Groups(GcDbDatabase* db, const Read_Linetype& t, GcDbGroups& g, std::wstring& why) {
   double total = 0;
   for (const Lin_Element& e : t.elements) total += e.length < 0 ? -e.length : e.length;
-  g = {GcDbGroup::Text(100, L"AcDbSymbolTableRecord"), GcDbGroup::Text(100, L"AcDbLinetypeTableRecord"),
-       GcDbGroup::Text(2, t.name),                     GcDbGroup::Int(70, 0),
-       GcDbGroup::Text(3, t.description),              GcDbGroup::Int(72, 65),
-       GcDbGroup::Int(73, static_cast<std::int64_t>(t.elements.size())), GcDbGroup::Real(40, total)};
+  g = {GcDbGroup::Text(100, L"AcDbSymbolTableRecord"),
+       GcDbGroup::Text(100, L"AcDbLinetypeTableRecord"),
+       GcDbGroup::Text(2, t.name),
+       GcDbGroup::Int(70, 0),
+       GcDbGroup::Text(3, t.description),
+       GcDbGroup::Int(72, 65),
+       GcDbGroup::Int(73, static_cast<std::int64_t>(t.elements.size())),
+       GcDbGroup::Real(40, total)};
   GcDbTextStyleTable* styles = nullptr;
   const bool complex = std::any_of(t.elements.begin(), t.elements.end(),
                                    [](const Lin_Element& e) { return e.embeds != Lin_Element::Embeds::Nothing; });

@@ -67,8 +67,10 @@ std::shared_ptr<const Shx_Shape_File> Find_Shape_File(const std::wstring& given,
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto file = std::make_shared<Shx_Shape_File>();
-    if (!in.bad() && Read_Shx_Shape_File(bytes, *file, k.error)) k.file = std::move(file);
-    else k.file = nullptr;
+    if (!in.bad() && Read_Shx_Shape_File(bytes, *file, k.error))
+      k.file = std::move(file);
+    else
+      k.file = nullptr;
     if (k.file == nullptr && k.error.empty()) k.error = "cannot be read";
   }
   error = k.error;

@@ -7,8 +7,8 @@ namespace gcad_host {
 namespace {
 
 std::uint16_t Word_At(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                << 8);
 }
 
 void Put_Word(std::string& out, unsigned value) {
@@ -73,8 +73,8 @@ bool Read_Shx_Shape_File(std::string_view bytes, Shx_Shape_File& file, std::stri
       error = "shape " + std::to_string(number) + " does not end in 0";
       return false;
     }
-    file.shapes.push_back({number, std::string(definition.substr(0, name_end)),
-                           std::string(definition.substr(name_end + 1))});
+    file.shapes.push_back(
+        {number, std::string(definition.substr(0, name_end)), std::string(definition.substr(name_end + 1))});
   }
   return true;
 }

@@ -13,9 +13,9 @@ constexpr int kDeepest = 16;
 
 // The 16 directions of a vector byte, from east counter-clockwise: the half steps lie on the square's edges,
 // so a vector's length counts along its longer axis.
-constexpr double kDirections[16][2] = {{1, 0},    {1, 0.5},  {1, 1},   {0.5, 1}, {0, 1},   {-0.5, 1},
-                                       {-1, 1},   {-1, 0.5}, {-1, 0},  {-1, -0.5}, {-1, -1}, {-0.5, -1},
-                                       {0, -1},   {0.5, -1}, {1, -1},  {1, -0.5}};
+constexpr double kDirections[16][2] = {{1, 0},  {1, 0.5},  {1, 1},  {0.5, 1},   {0, 1},   {-0.5, 1},
+                                       {-1, 1}, {-1, 0.5}, {-1, 0}, {-1, -0.5}, {-1, -1}, {-0.5, -1},
+                                       {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5}};
 
 class Decoder {
  public:
@@ -123,7 +123,8 @@ class Decoder {
         return true;
       case 5:
         if (!execute) return true;
-        if (stack_.size() >= kDeepest) return Fail(Where(shape) + " pushes its place more than " + std::to_string(kDeepest) + " times");
+        if (stack_.size() >= kDeepest)
+          return Fail(Where(shape) + " pushes its place more than " + std::to_string(kDeepest) + " times");
         stack_.push_back({x_, y_});
         return true;
       case 6:
@@ -136,7 +137,8 @@ class Decoder {
         if (!Take(shape, i, 1, a)) return false;
         if (!execute) return true;
         const Shx_Shape* sub = file_.Find(static_cast<int>(a[0]));
-        if (sub == nullptr) return Fail(Where(shape) + " draws subshape " + std::to_string(a[0]) + ", which the file lacks");
+        if (sub == nullptr)
+          return Fail(Where(shape) + " draws subshape " + std::to_string(a[0]) + ", which the file lacks");
         return Run(*sub, depth + 1);
       }
       case 8:

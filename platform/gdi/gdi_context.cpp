@@ -91,11 +91,9 @@ void Stroke_Line(cairo_t* cr, Object* pen, int x0, int y0, int x1, int y1) {
   if (w == 1 && (x0 == x1 || y0 == y1)) {
     // A one-pixel line covers its start pixel and stops before its end, as GDI draws it.
     if (y0 == y1)
-      Fill_Box(cr, std::min(x0, x1 + (x1 < x0 ? 1 : 0)), y0, std::max(x0 + (x1 < x0 ? 1 : 0), x1), y0 + 1,
-               pen->colour);
+      Fill_Box(cr, std::min(x0, x1 + (x1 < x0 ? 1 : 0)), y0, std::max(x0 + (x1 < x0 ? 1 : 0), x1), y0 + 1, pen->colour);
     else
-      Fill_Box(cr, x0, std::min(y0, y1 + (y1 < y0 ? 1 : 0)), x0 + 1, std::max(y0 + (y1 < y0 ? 1 : 0), y1),
-               pen->colour);
+      Fill_Box(cr, x0, std::min(y0, y1 + (y1 < y0 ? 1 : 0)), x0 + 1, std::max(y0 + (y1 < y0 ? 1 : 0), y1), pen->colour);
     return;
   }
   Set_Colour(cr, pen->colour);
@@ -217,8 +215,10 @@ BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
   return TRUE;
 }
 BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
-  if (IsRectEmpty(a)) *out = *b;
-  else if (IsRectEmpty(b)) *out = *a;
+  if (IsRectEmpty(a))
+    *out = *b;
+  else if (IsRectEmpty(b))
+    *out = *a;
   else
     *out = {std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
             std::max(a->bottom, b->bottom)};
@@ -232,10 +232,9 @@ int MulDiv(int number, int numerator, int denominator) {
   const long long p = static_cast<long long>(number) * numerator;
   const long long half = (denominator > 0 ? denominator : -denominator) / 2;
   const long long r = (p >= 0) == (denominator > 0) ? (p + (p >= 0 ? half : -half)) / denominator
-                                                     : (p - (p >= 0 ? half : -half)) / denominator;
+                                                    : (p - (p >= 0 ? half : -half)) / denominator;
   return static_cast<int>(r);
 }
-
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
   Object* o = gdi::New_Object(Kind::Pen);
@@ -265,16 +264,23 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
   if (c == nullptr || o == nullptr) return nullptr;
   Object** slot = nullptr;
   switch (o->kind) {
-    case Kind::Pen: slot = &c->pen; break;
-    case Kind::Brush: slot = &c->brush; break;
-    case Kind::Font: slot = &c->font; break;
+    case Kind::Pen:
+      slot = &c->pen;
+      break;
+    case Kind::Brush:
+      slot = &c->brush;
+      break;
+    case Kind::Font:
+      slot = &c->font;
+      break;
     case Kind::Bitmap:
       // Only memory contexts take bitmaps; the bitmap becomes their drawing surface.
       if (!c->memory) return nullptr;
       slot = &c->target;
       c->surface = o->surface;
       break;
-    case Kind::Icon: return nullptr;
+    case Kind::Icon:
+      return nullptr;
   }
   Object* previous = *slot;
   *slot = o;
@@ -315,27 +321,48 @@ int GetObjectW(HGDIOBJ handle, int size, void* out) {
 
 DWORD GetSysColor(int index) {
   switch (index) {
-    case COLOR_SCROLLBAR: return RGB(200, 200, 200);
-    case COLOR_BACKGROUND: return RGB(0, 0, 0);
-    case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
-    case COLOR_INACTIVECAPTION: return RGB(191, 205, 219);
-    case COLOR_MENU: return RGB(240, 240, 240);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: return RGB(100, 100, 100);
-    case COLOR_MENUTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
-    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
-    case COLOR_3DLIGHT: return RGB(227, 227, 227);
-    case COLOR_HOTLIGHT: return RGB(0, 102, 204);
-    default: return RGB(240, 240, 240);
+    case COLOR_SCROLLBAR:
+      return RGB(200, 200, 200);
+    case COLOR_BACKGROUND:
+      return RGB(0, 0, 0);
+    case COLOR_ACTIVECAPTION:
+      return RGB(153, 180, 209);
+    case COLOR_INACTIVECAPTION:
+      return RGB(191, 205, 219);
+    case COLOR_MENU:
+      return RGB(240, 240, 240);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME:
+      return RGB(100, 100, 100);
+    case COLOR_MENUTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT:
+      return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+      return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW:
+      return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT:
+      return RGB(109, 109, 109);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT:
+      return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW:
+      return RGB(105, 105, 105);
+    case COLOR_3DLIGHT:
+      return RGB(227, 227, 227);
+    case COLOR_HOTLIGHT:
+      return RGB(0, 102, 204);
+    default:
+      return RGB(240, 240, 240);
   }
 }
 
@@ -372,10 +399,14 @@ BOOL DeleteDC(HDC dc) {
 int GetDeviceCaps(HDC, int index) {
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    case HORZRES: return 1920;
-    case VERTRES: return 1080;
-    default: return 0;
+    case LOGPIXELSY:
+      return 96;
+    case HORZRES:
+      return 1920;
+    case VERTRES:
+      return 1080;
+    default:
+      return 0;
   }
 }
 
@@ -475,7 +506,8 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   Context* c = Ctx(dc);
   if (!c || count < 2) return FALSE;
   cairo_t* cr = gdi::Begin(c);
-  for (int i = 1; i < count; ++i) gdi::Stroke_Line(cr, c->pen, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  for (int i = 1; i < count; ++i)
+    gdi::Stroke_Line(cr, c->pen, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
   cairo_destroy(cr);
   return TRUE;
 }
@@ -518,7 +550,9 @@ void Ellipse_Path(cairo_t* cr, double x, double y, double w, double h) {
 
 }  // namespace
 
-BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) { return Shape(dc, left, top, right, bottom, Rect_Path); }
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  return Shape(dc, left, top, right, bottom, Rect_Path);
+}
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int, int) {
   return Shape(dc, left, top, right, bottom, Rect_Path);
 }
@@ -597,8 +631,7 @@ bool Fill_Pixels(const Context& c, const RECT& r, COLORREF colour) {
   const int stride = cairo_image_surface_get_stride(s);
   const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(GetRValue(colour)) << 16 |
                               static_cast<std::uint32_t>(GetGValue(colour)) << 8 | GetBValue(colour);
-  for (long y = y0; y < y1; ++y)
-    std::fill_n(reinterpret_cast<std::uint32_t*>(data + y * stride) + x0, x1 - x0, pixel);
+  for (long y = y0; y < y1; ++y) std::fill_n(reinterpret_cast<std::uint32_t*>(data + y * stride) + x0, x1 - x0, pixel);
   cairo_surface_mark_dirty_rectangle(s, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                                      static_cast<int>(y1 - y0));
   return true;
@@ -660,10 +693,14 @@ BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags) {
   };
   RECT q = *r;
   const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
-  if (edge & BDR_RAISEDOUTER) side(q, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
-  else if (edge & BDR_SUNKENOUTER) side(q, shadow, light);
-  if (edge & BDR_RAISEDINNER) side(q, light, shadow);
-  else if (edge & BDR_SUNKENINNER) side(q, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+  if (edge & BDR_RAISEDOUTER)
+    side(q, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+  else if (edge & BDR_SUNKENOUTER)
+    side(q, shadow, light);
+  if (edge & BDR_RAISEDINNER)
+    side(q, light, shadow);
+  else if (edge & BDR_SUNKENINNER)
+    side(q, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
   cairo_destroy(cr);
   return TRUE;
 }

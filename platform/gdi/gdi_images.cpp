@@ -16,8 +16,8 @@ std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 // A decoded picture as a cairo surface: with alpha (premultiplied, as cairo keeps it) when the file has any.
 cairo_surface_t* Surface_Of(const Decoded_Picture& picture) {
   if (!picture.Decoded()) return nullptr;
-  cairo_surface_t* s =
-      cairo_image_surface_create(picture.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, picture.width, picture.height);
+  cairo_surface_t* s = cairo_image_surface_create(picture.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                  picture.width, picture.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
@@ -27,7 +27,8 @@ cairo_surface_t* Surface_Of(const Decoded_Picture& picture) {
   const int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < picture.height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    const std::uint32_t* in = picture.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+    const std::uint32_t* in =
+        picture.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
     for (int x = 0; x < picture.width; ++x) {
       const std::uint32_t p = in[x];
       const std::uint32_t a = picture.alpha ? p >> 24 : 0xFF;
@@ -54,7 +55,8 @@ cairo_surface_t* Decode_Ico(const unsigned char* d, std::size_t size, int want) 
   const unsigned char* e = d + 6 + 16 * best;
   const std::uint32_t length = Le32(e + 8), offset = Le32(e + 12);
   if (offset > size || length > size - offset) return nullptr;
-  if (length >= 8 && std::memcmp(d + offset, "\x89PNG", 4) == 0) return Surface_Of(Decode_Picture_Bytes(d + offset, length));
+  if (length >= 8 && std::memcmp(d + offset, "\x89PNG", 4) == 0)
+    return Surface_Of(Decode_Picture_Bytes(d + offset, length));
   return Surface_Of(Decode_Icon_Dib(d + offset, length));
 }
 
@@ -76,7 +78,7 @@ cairo_surface_t* Scaled(cairo_surface_t* s, int w, int h) {
 
 cairo_status_t Write_File(void* closure, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
+                                                                                  : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
-
-#include <fontconfig/fontconfig.h>
-
-#include <cstdlib>
 
 #include "gdi/gdi_objects.h"
 #include "win/unicode.h"
@@ -216,11 +215,16 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
   Context* c = Ctx(dc);
   if (!c) return nullptr;
   switch (kind) {
-    case 1: return gdi::Handle(c->pen);
-    case 2: return gdi::Handle(c->brush);
-    case 6: return gdi::Handle(c->font);
-    case 7: return gdi::Handle(c->target);
-    default: return nullptr;
+    case 1:
+      return gdi::Handle(c->pen);
+    case 2:
+      return gdi::Handle(c->brush);
+    case 6:
+      return gdi::Handle(c->font);
+    case 7:
+      return gdi::Handle(c->target);
+    default:
+      return nullptr;
   }
 }
 
@@ -310,8 +314,10 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format) {
   }
   int y = rect->top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect->bottom - lineHeight;
   }
   const RECT saved = c->clip;
   const bool was = c->clipped;
@@ -319,8 +325,10 @@ int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int w = gdi::Width_Of(f, lines[i]);
     int x = rect->left;
-    if (format & DT_CENTER) x = rect->left + (width - w) / 2;
-    else if (format & DT_RIGHT) x = rect->right - w;
+    if (format & DT_CENTER)
+      x = rect->left + (width - w) / 2;
+    else if (format & DT_RIGHT)
+      x = rect->right - w;
     gdi::Paint_Line(c, x, y, lines[i], c->text_colour, i == 0 ? underline : -1);
     y += lineHeight;
   }

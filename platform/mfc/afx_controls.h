@@ -237,7 +237,9 @@ class CToolTipCtrl : public CWnd {
   BOOL Create(CWnd* parent, DWORD style = 0);
   BOOL AddTool(CWnd* window, LPCWSTR text);
   void UpdateTipText(LPCWSTR text, CWnd* window);
-  void SetDelayTime(UINT milliseconds) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(milliseconds)); }
+  void SetDelayTime(UINT milliseconds) {
+    SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(milliseconds));
+  }
   void SetTipTextColor(COLORREF colour) { SendMessage(TTM_SETTIPTEXTCOLOR, colour); }
   int SetMaxTipWidth(int width) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, width)); }
   UINT GetDelayTime(DWORD kind) const { return static_cast<UINT>(SendMessage(TTM_GETDELAYTIME, kind)); }

@@ -16,7 +16,6 @@ constexpr const wchar_t* kWhiteSpace = L" \t\r\n\f\v";
 
 }  // namespace
 
-
 CString::CString(const char* ansi) : text_(ansi ? win::Ansi_To_Wide(ansi) : std::wstring()) {}
 
 CStringA::CStringA(const wchar_t* wide) : text_(wide ? win::Wide_To_Ansi(wide) : std::string()) {}

@@ -1,8 +1,8 @@
 // CString: the wide string of MFC, with Windows printf rules (%s takes a wide string).
 #pragma once
 
-#include <cstdarg>
 #include <compare>
+#include <cstdarg>
 #include <string>
 #include <string_view>
 

@@ -3,9 +3,9 @@
 // gcmfc_archive only, into programs that define their application object.
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
-#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <string>

@@ -141,39 +141,98 @@ class Lexer {
 };
 
 const std::map<std::wstring, DWORD>& Style_Names() {
-  static const std::map<std::wstring, DWORD> names = {
-      {L"WS_OVERLAPPED", WS_OVERLAPPED}, {L"WS_POPUP", WS_POPUP}, {L"WS_CHILD", WS_CHILD},
-      {L"WS_VISIBLE", WS_VISIBLE}, {L"WS_DISABLED", WS_DISABLED}, {L"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
-      {L"WS_CAPTION", WS_CAPTION}, {L"WS_BORDER", WS_BORDER}, {L"WS_DLGFRAME", WS_DLGFRAME},
-      {L"WS_VSCROLL", WS_VSCROLL}, {L"WS_HSCROLL", WS_HSCROLL}, {L"WS_SYSMENU", WS_SYSMENU},
-      {L"WS_THICKFRAME", WS_THICKFRAME}, {L"WS_GROUP", WS_GROUP}, {L"WS_TABSTOP", WS_TABSTOP},
-      {L"WS_MINIMIZEBOX", WS_MINIMIZEBOX}, {L"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
-      {L"WS_EX_CLIENTEDGE", WS_EX_CLIENTEDGE}, {L"WS_EX_STATICEDGE", WS_EX_STATICEDGE},
-      {L"WS_EX_TRANSPARENT", WS_EX_TRANSPARENT}, {L"DS_SETFONT", DS_SETFONT}, {L"DS_MODALFRAME", DS_MODALFRAME},
-      {L"DS_CENTER", DS_CENTER}, {L"DS_FIXEDSYS", DS_FIXEDSYS}, {L"DS_SHELLFONT", DS_SHELLFONT},
-      {L"BS_PUSHBUTTON", BS_PUSHBUTTON}, {L"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON}, {L"BS_CHECKBOX", BS_CHECKBOX},
-      {L"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX}, {L"BS_RADIOBUTTON", BS_RADIOBUTTON}, {L"BS_GROUPBOX", BS_GROUPBOX},
-      {L"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON}, {L"BS_OWNERDRAW", BS_OWNERDRAW}, {L"BS_LEFTTEXT", BS_LEFTTEXT},
-      {L"BS_ICON", BS_ICON}, {L"BS_BITMAP", BS_BITMAP}, {L"BS_CENTER", BS_CENTER}, {L"BS_MULTILINE", BS_MULTILINE},
-      {L"BS_NOTIFY", BS_NOTIFY}, {L"SS_LEFT", SS_LEFT}, {L"SS_CENTER", SS_CENTER}, {L"SS_RIGHT", SS_RIGHT},
-      {L"SS_ICON", SS_ICON}, {L"SS_BLACKRECT", SS_BLACKRECT}, {L"SS_BLACKFRAME", SS_BLACKFRAME},
-      {L"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP}, {L"SS_OWNERDRAW", SS_OWNERDRAW}, {L"SS_BITMAP", SS_BITMAP},
-      {L"SS_ETCHEDHORZ", SS_ETCHEDHORZ}, {L"SS_ETCHEDVERT", SS_ETCHEDVERT}, {L"SS_ETCHEDFRAME", SS_ETCHEDFRAME},
-      {L"SS_NOPREFIX", SS_NOPREFIX}, {L"SS_NOTIFY", SS_NOTIFY}, {L"SS_CENTERIMAGE", SS_CENTERIMAGE},
-      {L"SS_SUNKEN", SS_SUNKEN}, {L"SS_ENDELLIPSIS", SS_ENDELLIPSIS}, {L"ES_LEFT", ES_LEFT},
-      {L"ES_CENTER", ES_CENTER}, {L"ES_RIGHT", ES_RIGHT}, {L"ES_MULTILINE", ES_MULTILINE},
-      {L"ES_PASSWORD", ES_PASSWORD}, {L"ES_AUTOVSCROLL", ES_AUTOVSCROLL}, {L"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
-      {L"ES_READONLY", ES_READONLY}, {L"ES_NUMBER", ES_NUMBER}, {L"CBS_SIMPLE", CBS_SIMPLE},
-      {L"CBS_DROPDOWN", CBS_DROPDOWN}, {L"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
-      {L"CBS_OWNERDRAWFIXED", CBS_OWNERDRAWFIXED}, {L"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL}, {L"CBS_SORT", CBS_SORT},
-      {L"CBS_HASSTRINGS", CBS_HASSTRINGS}, {L"LBS_NOTIFY", LBS_NOTIFY}, {L"LBS_SORT", LBS_SORT},
-      {L"LBS_MULTIPLESEL", LBS_MULTIPLESEL}, {L"LBS_OWNERDRAWFIXED", LBS_OWNERDRAWFIXED},
-      {L"LBS_HASSTRINGS", LBS_HASSTRINGS}, {L"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},
-      {L"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL}, {L"LVS_REPORT", LVS_REPORT}, {L"LVS_SINGLESEL", LVS_SINGLESEL},
-      {L"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS}, {L"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED},
-      {L"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER}, {L"LVS_ALIGNLEFT", 0x800}, {L"PBS_SMOOTH", PBS_SMOOTH},
-      {L"TBS_HORZ", TBS_HORZ}, {L"TBS_AUTOTICKS", TBS_AUTOTICKS}, {L"TBS_BOTH", 0x8}, {L"TBS_NOTICKS", 0x10},
-      {L"TCS_TABS", 0}, {L"TCS_FIXEDWIDTH", 0x400}};
+  static const std::map<std::wstring, DWORD> names = {{L"WS_OVERLAPPED", WS_OVERLAPPED},
+                                                      {L"WS_POPUP", WS_POPUP},
+                                                      {L"WS_CHILD", WS_CHILD},
+                                                      {L"WS_VISIBLE", WS_VISIBLE},
+                                                      {L"WS_DISABLED", WS_DISABLED},
+                                                      {L"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
+                                                      {L"WS_CAPTION", WS_CAPTION},
+                                                      {L"WS_BORDER", WS_BORDER},
+                                                      {L"WS_DLGFRAME", WS_DLGFRAME},
+                                                      {L"WS_VSCROLL", WS_VSCROLL},
+                                                      {L"WS_HSCROLL", WS_HSCROLL},
+                                                      {L"WS_SYSMENU", WS_SYSMENU},
+                                                      {L"WS_THICKFRAME", WS_THICKFRAME},
+                                                      {L"WS_GROUP", WS_GROUP},
+                                                      {L"WS_TABSTOP", WS_TABSTOP},
+                                                      {L"WS_MINIMIZEBOX", WS_MINIMIZEBOX},
+                                                      {L"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
+                                                      {L"WS_EX_CLIENTEDGE", WS_EX_CLIENTEDGE},
+                                                      {L"WS_EX_STATICEDGE", WS_EX_STATICEDGE},
+                                                      {L"WS_EX_TRANSPARENT", WS_EX_TRANSPARENT},
+                                                      {L"DS_SETFONT", DS_SETFONT},
+                                                      {L"DS_MODALFRAME", DS_MODALFRAME},
+                                                      {L"DS_CENTER", DS_CENTER},
+                                                      {L"DS_FIXEDSYS", DS_FIXEDSYS},
+                                                      {L"DS_SHELLFONT", DS_SHELLFONT},
+                                                      {L"BS_PUSHBUTTON", BS_PUSHBUTTON},
+                                                      {L"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+                                                      {L"BS_CHECKBOX", BS_CHECKBOX},
+                                                      {L"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
+                                                      {L"BS_RADIOBUTTON", BS_RADIOBUTTON},
+                                                      {L"BS_GROUPBOX", BS_GROUPBOX},
+                                                      {L"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+                                                      {L"BS_OWNERDRAW", BS_OWNERDRAW},
+                                                      {L"BS_LEFTTEXT", BS_LEFTTEXT},
+                                                      {L"BS_ICON", BS_ICON},
+                                                      {L"BS_BITMAP", BS_BITMAP},
+                                                      {L"BS_CENTER", BS_CENTER},
+                                                      {L"BS_MULTILINE", BS_MULTILINE},
+                                                      {L"BS_NOTIFY", BS_NOTIFY},
+                                                      {L"SS_LEFT", SS_LEFT},
+                                                      {L"SS_CENTER", SS_CENTER},
+                                                      {L"SS_RIGHT", SS_RIGHT},
+                                                      {L"SS_ICON", SS_ICON},
+                                                      {L"SS_BLACKRECT", SS_BLACKRECT},
+                                                      {L"SS_BLACKFRAME", SS_BLACKFRAME},
+                                                      {L"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP},
+                                                      {L"SS_OWNERDRAW", SS_OWNERDRAW},
+                                                      {L"SS_BITMAP", SS_BITMAP},
+                                                      {L"SS_ETCHEDHORZ", SS_ETCHEDHORZ},
+                                                      {L"SS_ETCHEDVERT", SS_ETCHEDVERT},
+                                                      {L"SS_ETCHEDFRAME", SS_ETCHEDFRAME},
+                                                      {L"SS_NOPREFIX", SS_NOPREFIX},
+                                                      {L"SS_NOTIFY", SS_NOTIFY},
+                                                      {L"SS_CENTERIMAGE", SS_CENTERIMAGE},
+                                                      {L"SS_SUNKEN", SS_SUNKEN},
+                                                      {L"SS_ENDELLIPSIS", SS_ENDELLIPSIS},
+                                                      {L"ES_LEFT", ES_LEFT},
+                                                      {L"ES_CENTER", ES_CENTER},
+                                                      {L"ES_RIGHT", ES_RIGHT},
+                                                      {L"ES_MULTILINE", ES_MULTILINE},
+                                                      {L"ES_PASSWORD", ES_PASSWORD},
+                                                      {L"ES_AUTOVSCROLL", ES_AUTOVSCROLL},
+                                                      {L"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+                                                      {L"ES_READONLY", ES_READONLY},
+                                                      {L"ES_NUMBER", ES_NUMBER},
+                                                      {L"CBS_SIMPLE", CBS_SIMPLE},
+                                                      {L"CBS_DROPDOWN", CBS_DROPDOWN},
+                                                      {L"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+                                                      {L"CBS_OWNERDRAWFIXED", CBS_OWNERDRAWFIXED},
+                                                      {L"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL},
+                                                      {L"CBS_SORT", CBS_SORT},
+                                                      {L"CBS_HASSTRINGS", CBS_HASSTRINGS},
+                                                      {L"LBS_NOTIFY", LBS_NOTIFY},
+                                                      {L"LBS_SORT", LBS_SORT},
+                                                      {L"LBS_MULTIPLESEL", LBS_MULTIPLESEL},
+                                                      {L"LBS_OWNERDRAWFIXED", LBS_OWNERDRAWFIXED},
+                                                      {L"LBS_HASSTRINGS", LBS_HASSTRINGS},
+                                                      {L"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},
+                                                      {L"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL},
+                                                      {L"LVS_REPORT", LVS_REPORT},
+                                                      {L"LVS_SINGLESEL", LVS_SINGLESEL},
+                                                      {L"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS},
+                                                      {L"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED},
+                                                      {L"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER},
+                                                      {L"LVS_ALIGNLEFT", 0x800},
+                                                      {L"PBS_SMOOTH", PBS_SMOOTH},
+                                                      {L"TBS_HORZ", TBS_HORZ},
+                                                      {L"TBS_AUTOTICKS", TBS_AUTOTICKS},
+                                                      {L"TBS_BOTH", 0x8},
+                                                      {L"TBS_NOTICKS", 0x10},
+                                                      {L"TCS_TABS", 0},
+                                                      {L"TCS_FIXEDWIDTH", 0x400}};
   return names;
 }
 
@@ -236,8 +295,10 @@ struct Parser {
         return first ? Fail(L"style expected, found \"" + tok.text + L"\"") : true;
       }
       Advance();
-      if (negate) style &= ~bits;
-      else style |= bits;
+      if (negate)
+        style &= ~bits;
+      else
+        style |= bits;
       first = false;
       if (!Punct(L'|')) return true;
       Advance();
@@ -278,20 +339,34 @@ struct Parser {
       return true;
     };
     bool ok = true;
-    if (kind == L"PUSHBUTTON") ok = with_text(L"Button", BS_PUSHBUTTON | WS_TABSTOP);
-    else if (kind == L"DEFPUSHBUTTON") ok = with_text(L"Button", BS_DEFPUSHBUTTON | WS_TABSTOP);
-    else if (kind == L"CHECKBOX") ok = with_text(L"Button", BS_CHECKBOX | WS_TABSTOP);
-    else if (kind == L"AUTOCHECKBOX") ok = with_text(L"Button", BS_AUTOCHECKBOX | WS_TABSTOP);
-    else if (kind == L"RADIOBUTTON") ok = with_text(L"Button", BS_RADIOBUTTON);
-    else if (kind == L"AUTORADIOBUTTON") ok = with_text(L"Button", BS_AUTORADIOBUTTON);
-    else if (kind == L"GROUPBOX") ok = with_text(L"Button", BS_GROUPBOX);
-    else if (kind == L"LTEXT") ok = with_text(L"Static", SS_LEFT | WS_GROUP);
-    else if (kind == L"CTEXT") ok = with_text(L"Static", SS_CENTER | WS_GROUP);
-    else if (kind == L"RTEXT") ok = with_text(L"Static", SS_RIGHT | WS_GROUP);
-    else if (kind == L"ICON") ok = with_text(L"Static", SS_ICON);
-    else if (kind == L"EDITTEXT") item.window_class = L"Edit", style |= ES_LEFT | WS_BORDER | WS_TABSTOP;
-    else if (kind == L"COMBOBOX") item.window_class = L"ComboBox", style |= WS_TABSTOP;
-    else if (kind == L"LISTBOX") item.window_class = L"ListBox", style |= LBS_NOTIFY | WS_BORDER;
+    if (kind == L"PUSHBUTTON")
+      ok = with_text(L"Button", BS_PUSHBUTTON | WS_TABSTOP);
+    else if (kind == L"DEFPUSHBUTTON")
+      ok = with_text(L"Button", BS_DEFPUSHBUTTON | WS_TABSTOP);
+    else if (kind == L"CHECKBOX")
+      ok = with_text(L"Button", BS_CHECKBOX | WS_TABSTOP);
+    else if (kind == L"AUTOCHECKBOX")
+      ok = with_text(L"Button", BS_AUTOCHECKBOX | WS_TABSTOP);
+    else if (kind == L"RADIOBUTTON")
+      ok = with_text(L"Button", BS_RADIOBUTTON);
+    else if (kind == L"AUTORADIOBUTTON")
+      ok = with_text(L"Button", BS_AUTORADIOBUTTON);
+    else if (kind == L"GROUPBOX")
+      ok = with_text(L"Button", BS_GROUPBOX);
+    else if (kind == L"LTEXT")
+      ok = with_text(L"Static", SS_LEFT | WS_GROUP);
+    else if (kind == L"CTEXT")
+      ok = with_text(L"Static", SS_CENTER | WS_GROUP);
+    else if (kind == L"RTEXT")
+      ok = with_text(L"Static", SS_RIGHT | WS_GROUP);
+    else if (kind == L"ICON")
+      ok = with_text(L"Static", SS_ICON);
+    else if (kind == L"EDITTEXT")
+      item.window_class = L"Edit", style |= ES_LEFT | WS_BORDER | WS_TABSTOP;
+    else if (kind == L"COMBOBOX")
+      item.window_class = L"ComboBox", style |= WS_TABSTOP;
+    else if (kind == L"LISTBOX")
+      item.window_class = L"ListBox", style |= LBS_NOTIFY | WS_BORDER;
     else if (kind == L"CONTROL") {
       if (!Text(item.text)) return false;
       Comma();

@@ -123,14 +123,16 @@ LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   auto* s = State<Button_State>(window);
   const UINT type = w->style & BS_TYPEMASK;
   switch (message) {
-    case BM_GETCHECK: return s->check;
+    case BM_GETCHECK:
+      return s->check;
     case BM_SETCHECK:  // code changes notify nobody
       if (s->check != static_cast<int>(wParam)) {
         s->check = static_cast<int>(wParam);
         InvalidateRect(window, nullptr, TRUE);
       }
       return 0;
-    case BM_GETSTATE: return s->check | (s->pushed ? BST_PUSHED : 0) | (GetFocus() == window ? BST_FOCUS : 0);
+    case BM_GETSTATE:
+      return s->check | (s->pushed ? BST_PUSHED : 0) | (GetFocus() == window ? BST_FOCUS : 0);
     case BM_SETSTATE:
       s->pushed = wParam != 0;
       InvalidateRect(window, nullptr, TRUE);
@@ -172,7 +174,8 @@ LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageW(window, BM_CLICK, 0, 0);
       }
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -213,8 +216,11 @@ LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       EndPaint(window, &ps);
       return 0;
     }
-    case WM_KILLFOCUS: InvalidateRect(window, nullptr, TRUE); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_KILLFOCUS:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -239,7 +245,8 @@ LRESULT CALLBACK_Static(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
       if (w->style & SS_NOTIFY) Notify_Command(window, STN_CLICKED);
       return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -248,7 +255,10 @@ LRESULT CALLBACK_Static(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       if (type == SS_OWNERDRAW) {
         Owner_Draw(window, dc, ODT_STATIC, 0, 0, r, 0);
       } else if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME) {
-        DrawEdge(dc, &r, EDGE_ETCHED, type == SS_ETCHEDHORZ ? BF_TOP | BF_BOTTOM : type == SS_ETCHEDVERT ? BF_LEFT | BF_RIGHT : BF_RECT);
+        DrawEdge(dc, &r, EDGE_ETCHED,
+                 type == SS_ETCHEDHORZ   ? BF_TOP | BF_BOTTOM
+                 : type == SS_ETCHEDVERT ? BF_LEFT | BF_RIGHT
+                                         : BF_RECT);
       } else if (type == SS_BLACKFRAME) {
         // Only the frame: what the dialog paints inside it stays visible.
         HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
@@ -282,7 +292,8 @@ LRESULT CALLBACK_Static(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       EndPaint(window, &ps);
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -300,7 +311,8 @@ LRESULT CALLBACK_Edit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       // As on Windows, text set by code raises EN_UPDATE and EN_CHANGE too.
       w->text = Text_Of(lParam);
-      if (s->limit > 0 && static_cast<int>(w->text.size()) > s->limit) w->text.resize(static_cast<std::size_t>(s->limit));
+      if (s->limit > 0 && static_cast<int>(w->text.size()) > s->limit)
+        w->text.resize(static_cast<std::size_t>(s->limit));
       s->sel_start = s->sel_end = 0;
       InvalidateRect(window, nullptr, TRUE);
       Notify_Command(window, EN_UPDATE);
@@ -310,16 +322,28 @@ LRESULT CALLBACK_Edit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       s->sel_start = static_cast<int>(wParam);
       s->sel_end = static_cast<int>(lParam);
       return 0;
-    case EM_GETSEL: return MAKELONG(s->sel_start, s->sel_end);
-    case EM_LIMITTEXT: s->limit = static_cast<int>(wParam); return 0;
+    case EM_GETSEL:
+      return MAKELONG(s->sel_start, s->sel_end);
+    case EM_LIMITTEXT:
+      s->limit = static_cast<int>(wParam);
+      return 0;
     case EM_SETREADONLY:
-      if (wParam) w->style |= ES_READONLY;
-      else w->style &= ~ES_READONLY;
+      if (wParam)
+        w->style |= ES_READONLY;
+      else
+        w->style &= ~ES_READONLY;
       return TRUE;
-    case WM_SETFOCUS: Notify_Command(window, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: Notify_Command(window, EN_KILLFOCUS); return 0;
-    case WM_LBUTTONDOWN: SetFocus(window); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+      Notify_Command(window, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify_Command(window, EN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(window);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -339,7 +363,8 @@ LRESULT CALLBACK_Edit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(window, &ps);
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -360,7 +385,6 @@ int Find(const std::vector<Item>& items, int after, const std::wstring& text, bo
   return -1;
 }
 
-
 // Messages common to both lists; base is LB_ADDSTRING or CB_ADDSTRING's numbering.
 bool List_Message(List_State* s, HWND window, UINT m, WPARAM wParam, LPARAM lParam, bool combo, LRESULT& out) {
   auto& items = s->items;
@@ -373,22 +397,53 @@ bool List_Message(List_State* s, HWND window, UINT m, WPARAM wParam, LPARAM lPar
   UINT k = m;
   if (combo) {
     switch (m) {
-      case CB_ADDSTRING: k = LB_ADDSTRING; break;
-      case CB_INSERTSTRING: k = LB_INSERTSTRING; break;
-      case CB_DELETESTRING: k = LB_DELETESTRING; break;
-      case CB_RESETCONTENT: k = LB_RESETCONTENT; break;
-      case CB_GETCOUNT: k = LB_GETCOUNT; break;
-      case CB_GETCURSEL: k = LB_GETCURSEL; break;
-      case CB_SETCURSEL: k = LB_SETCURSEL; break;
-      case CB_GETLBTEXT: k = LB_GETTEXT; break;
-      case CB_GETLBTEXTLEN: k = LB_GETTEXTLEN; break;
-      case CB_GETITEMDATA: k = LB_GETITEMDATA; break;
-      case CB_SETITEMDATA: k = LB_SETITEMDATA; break;
-      case CB_FINDSTRING: k = LB_FINDSTRING; break;
-      case CB_FINDSTRINGEXACT: k = LB_FINDSTRINGEXACT; break;
-      case CB_SETITEMHEIGHT: k = LB_SETITEMHEIGHT; break;
-      case CB_GETITEMHEIGHT: k = LB_GETITEMHEIGHT; break;
-      default: return false;
+      case CB_ADDSTRING:
+        k = LB_ADDSTRING;
+        break;
+      case CB_INSERTSTRING:
+        k = LB_INSERTSTRING;
+        break;
+      case CB_DELETESTRING:
+        k = LB_DELETESTRING;
+        break;
+      case CB_RESETCONTENT:
+        k = LB_RESETCONTENT;
+        break;
+      case CB_GETCOUNT:
+        k = LB_GETCOUNT;
+        break;
+      case CB_GETCURSEL:
+        k = LB_GETCURSEL;
+        break;
+      case CB_SETCURSEL:
+        k = LB_SETCURSEL;
+        break;
+      case CB_GETLBTEXT:
+        k = LB_GETTEXT;
+        break;
+      case CB_GETLBTEXTLEN:
+        k = LB_GETTEXTLEN;
+        break;
+      case CB_GETITEMDATA:
+        k = LB_GETITEMDATA;
+        break;
+      case CB_SETITEMDATA:
+        k = LB_SETITEMDATA;
+        break;
+      case CB_FINDSTRING:
+        k = LB_FINDSTRING;
+        break;
+      case CB_FINDSTRINGEXACT:
+        k = LB_FINDSTRINGEXACT;
+        break;
+      case CB_SETITEMHEIGHT:
+        k = LB_SETITEMHEIGHT;
+        break;
+      case CB_GETITEMHEIGHT:
+        k = LB_GETITEMHEIGHT;
+        break;
+      default:
+        return false;
     }
   }
   switch (k) {
@@ -415,8 +470,10 @@ bool List_Message(List_State* s, HWND window, UINT m, WPARAM wParam, LPARAM lPar
         return true;
       }
       items.erase(items.begin() + index);
-      if (s->current == index) s->current = -1;
-      else if (s->current > index) --s->current;
+      if (s->current == index)
+        s->current = -1;
+      else if (s->current > index)
+        --s->current;
       out = static_cast<LRESULT>(items.size());
       break;
     case LB_RESETCONTENT:
@@ -425,17 +482,27 @@ bool List_Message(List_State* s, HWND window, UINT m, WPARAM wParam, LPARAM lPar
       if (combo) w->text.clear();
       out = 0;
       break;
-    case LB_GETCOUNT: out = n; break;
-    case LB_GETCURSEL: out = s->current; break;
+    case LB_GETCOUNT:
+      out = n;
+      break;
+    case LB_GETCURSEL:
+      out = s->current;
+      break;
     case LB_SETCURSEL:  // code selection: no notification, as on Windows
       s->current = valid(index) ? index : -1;
       for (int i = 0; i < n; ++i) items[static_cast<std::size_t>(i)].selected = i == s->current;
       if (combo) w->text = s->current >= 0 ? items[static_cast<std::size_t>(s->current)].text : L"";
       out = valid(index) ? index : err;
       break;
-    case LB_GETTEXT: out = valid(index) ? Copy_Text(items[static_cast<std::size_t>(index)].text, lParam) : err; break;
-    case LB_GETTEXTLEN: out = valid(index) ? static_cast<LRESULT>(items[static_cast<std::size_t>(index)].text.size()) : err; break;
-    case LB_GETITEMDATA: out = valid(index) ? static_cast<LRESULT>(items[static_cast<std::size_t>(index)].data) : err; break;
+    case LB_GETTEXT:
+      out = valid(index) ? Copy_Text(items[static_cast<std::size_t>(index)].text, lParam) : err;
+      break;
+    case LB_GETTEXTLEN:
+      out = valid(index) ? static_cast<LRESULT>(items[static_cast<std::size_t>(index)].text.size()) : err;
+      break;
+    case LB_GETITEMDATA:
+      out = valid(index) ? static_cast<LRESULT>(items[static_cast<std::size_t>(index)].data) : err;
+      break;
     case LB_SETITEMDATA:
       if (!valid(index)) {
         out = err;
@@ -445,10 +512,18 @@ bool List_Message(List_State* s, HWND window, UINT m, WPARAM wParam, LPARAM lPar
       out = 0;
       break;
     case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: out = n ? Find(items, index, Text_Of(lParam), k == LB_FINDSTRINGEXACT) : err; break;
-    case LB_SETITEMHEIGHT: s->item_height = static_cast<int>(LOWORD(lParam)); out = 0; break;
-    case LB_GETITEMHEIGHT: out = s->item_height; break;
-    default: return false;
+    case LB_FINDSTRINGEXACT:
+      out = n ? Find(items, index, Text_Of(lParam), k == LB_FINDSTRINGEXACT) : err;
+      break;
+    case LB_SETITEMHEIGHT:
+      s->item_height = static_cast<int>(LOWORD(lParam));
+      out = 0;
+      break;
+    case LB_GETITEMHEIGHT:
+      out = s->item_height;
+      break;
+    default:
+      return false;
   }
   InvalidateRect(window, nullptr, TRUE);
   return true;
@@ -471,7 +546,8 @@ LRESULT CALLBACK_ListBox(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case LB_GETSELCOUNT:
       return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.selected; });
-    case LB_GETTOPINDEX: return 0;
+    case LB_GETTOPINDEX:
+      return 0;
     case LB_GETITEMRECT: {
       RECT r;
       GetClientRect(window, &r);
@@ -490,9 +566,14 @@ LRESULT CALLBACK_ListBox(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       }
       return 0;
     }
-    case WM_SETFOCUS: Notify_Command(window, LBN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: Notify_Command(window, LBN_KILLFOCUS); return 0;
-    case WM_ERASEBKGND: return 1;
+    case WM_SETFOCUS:
+      Notify_Command(window, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify_Command(window, LBN_KILLFOCUS);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -523,7 +604,8 @@ LRESULT CALLBACK_ListBox(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       EndPaint(window, &ps);
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -545,14 +627,24 @@ LRESULT CALLBACK_ComboBox(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       w->text = Text_Of(lParam);
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
-    case CB_SHOWDROPDOWN: return TRUE;
-    case CB_GETDROPPEDSTATE: return FALSE;
-    case CB_LIMITTEXT: return TRUE;
-    case CB_SETEDITSEL: return TRUE;
-    case CB_GETEDITSEL: return 0;
-    case WM_SETFOCUS: Notify_Command(window, CBN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: Notify_Command(window, CBN_KILLFOCUS); return 0;
-    case WM_ERASEBKGND: return 1;
+    case CB_SHOWDROPDOWN:
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return FALSE;
+    case CB_LIMITTEXT:
+      return TRUE;
+    case CB_SETEDITSEL:
+      return TRUE;
+    case CB_GETEDITSEL:
+      return 0;
+    case WM_SETFOCUS:
+      Notify_Command(window, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify_Command(window, CBN_KILLFOCUS);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -583,7 +675,8 @@ LRESULT CALLBACK_ComboBox(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       EndPaint(window, &ps);
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -611,10 +704,14 @@ LRESULT CALLBACK_Progress(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       set(s->pos);
       return old;
     }
-    case PBM_GETRANGE: return wParam ? s->low : s->high;
-    case PBM_SETPOS: return set(static_cast<int>(wParam));
-    case PBM_DELTAPOS: return set(s->pos + static_cast<int>(wParam));
-    case PBM_GETPOS: return s->pos;
+    case PBM_GETRANGE:
+      return wParam ? s->low : s->high;
+    case PBM_SETPOS:
+      return set(static_cast<int>(wParam));
+    case PBM_DELTAPOS:
+      return set(s->pos + static_cast<int>(wParam));
+    case PBM_GETPOS:
+      return s->pos;
     case PBM_SETSTEP: {
       const int old = s->step;
       s->step = static_cast<int>(wParam);
@@ -626,7 +723,8 @@ LRESULT CALLBACK_Progress(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (next > s->high) next = s->low;
       return set(next);
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -635,7 +733,8 @@ LRESULT CALLBACK_Progress(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
       if (s->high > s->low) {
         RECT done = r;
-        done.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (s->pos - s->low) / (s->high - s->low));
+        done.right = r.left + static_cast<LONG>(static_cast<long long>(r.right - r.left) * (s->pos - s->low) /
+                                                (s->high - s->low));
         HBRUSH b = CreateSolidBrush(RGB(6, 176, 37));
         FillRect(dc, &done, b);
         DeleteObject(b);
@@ -643,7 +742,8 @@ LRESULT CALLBACK_Progress(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       EndPaint(window, &ps);
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

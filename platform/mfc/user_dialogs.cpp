@@ -138,9 +138,9 @@ void Save_Snapshot_If_Asked(HWND dialog) {
 }
 
 const std::vector<std::wstring>& Dialog_Verbs() {
-  static const std::vector<std::wstring> verbs = {L"click", L"set",    L"pick",   L"rpick", L"dblpick",  L"header",
-                                                  L"key",   L"mouse",  L"lclick", L"rclick", L"close",   L"snapshot",
-                                                  L"expect"};
+  static const std::vector<std::wstring> verbs = {L"click",  L"set",      L"pick",  L"rpick",  L"dblpick",
+                                                  L"header", L"key",      L"mouse", L"lclick", L"rclick",
+                                                  L"close",  L"snapshot", L"expect"};
   return verbs;
 }
 
@@ -153,8 +153,8 @@ HWND Action_Target() {
 
 bool Pump_Takes_Action(HWND dialog, const win::Script_Line& a) {
   const std::wstring& v = a.verb;
-  const bool names_control = v == L"click" || v == L"set" || v == L"pick" || v == L"rpick" || v == L"dblpick" ||
-                             v == L"header";
+  const bool names_control =
+      v == L"click" || v == L"set" || v == L"pick" || v == L"rpick" || v == L"dblpick" || v == L"header";
   int id = 0;
   return names_control && Int_Arg(a, 0, id) && Find_Control(dialog, id) != nullptr;
 }
@@ -201,8 +201,9 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
       return first == std::wstring::npos ? std::wstring() : text.substr(first, text.find_last_not_of(L' ') - first + 1);
     };
     if (trimmed(have) != trimmed(want))
-      return Fail(a, L"control " + std::to_wstring(id) + (cell ? L" cell " + std::to_wstring(row) + L" " + std::to_wstring(column) : L"") +
-                         L" of " + Describe(dialog) + L" shows \"" + have + L"\"");
+      return Fail(a, L"control " + std::to_wstring(id) +
+                         (cell ? L" cell " + std::to_wstring(row) + L" " + std::to_wstring(column) : L"") + L" of " +
+                         Describe(dialog) + L" shows \"" + have + L"\"");
     return true;
   }
   if (v == L"click") {
@@ -226,7 +227,8 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
       int index = -1;
       const bool dropList = (GetWindowLongPtrW(control, GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST;
       if (!Int_Arg(a, 1, index) || a.args.size() > 2) {
-        index = static_cast<int>(SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str())));
+        index = static_cast<int>(SendMessageW(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(value.c_str())));
       }
       if (index < 0 && !dropList) {
         SetWindowTextW(control, value.c_str());
@@ -234,7 +236,8 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
         Notify_Command(control, CBN_EDITCHANGE);
         return true;
       }
-      if (index < 0 || index >= SendMessageW(control, CB_GETCOUNT, 0, 0)) return Fail(a, L"the combo has no item " + value);
+      if (index < 0 || index >= SendMessageW(control, CB_GETCOUNT, 0, 0))
+        return Fail(a, L"the combo has no item " + value);
       Notify_Command(control, CBN_DROPDOWN);
       SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
       Notify_Command(control, CBN_SELCHANGE);
@@ -261,7 +264,8 @@ bool Perform_Action(HWND dialog, const win::Script_Line& a) {
       int pos = 0;
       if (!Int_Arg(a, 1, pos)) return Fail(a, L"a position is expected");
       SendMessageW(control, TBM_SETPOS, TRUE, pos);
-      SendMessageW(GetParent(control), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(control));
+      SendMessageW(GetParent(control), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos),
+                   reinterpret_cast<LPARAM>(control));
       SendMessageW(GetParent(control), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(control));
     } else if (kind == L"sysdatetimepick32") {
       int year = 0, month = 0, day = 0;
@@ -416,7 +420,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
       RECT r;
       GetClientRect(dialog, &r);
-      auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+      auto brush =
+          reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
       FillRect(reinterpret_cast<HDC>(wParam), &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
@@ -425,22 +430,26 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_CTLCOLORLISTBOX:
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) {
         // The close box gives the dialog's cancel command, as Windows does.
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
         return 0;
       }
       return 0;
     case WM_CLOSE:
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
       return 0;
     case WM_COMMAND:
       if ((LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && HIWORD(wParam) == BN_CLICKED && !w->user_data)
         EndDialog(dialog, LOWORD(wParam));
       return 0;
-    default: return DefWindowProcW(dialog, message, wParam, lParam);
+    default:
+      return DefWindowProcW(dialog, message, wParam, lParam);
   }
 }
 
@@ -468,7 +477,8 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
   if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
   if (msg->hwnd != dialog && ui::Top_Level(msg->hwnd) != dialog) return FALSE;
   if (msg->wParam == VK_ESCAPE) {
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
     return TRUE;
   }
   if (msg->wParam == VK_RETURN) {
@@ -491,8 +501,8 @@ HWND Create_From_Template(const Dialog_Template& t, HWND parent, WNDPROC proc) {
   const int frame = child ? 0 : Frame_Width(style), caption = child ? 0 : Caption_Height(style);
   POINT at{MulDiv(t.x, u.base_x, 4), MulDiv(t.y, u.base_y, 8)};
   if (!child && parent) ClientToScreen(parent, &at);
-  HWND dialog = CreateWindowExW(t.ex_style, L"#32770", t.caption.c_str(), style, at.x, at.y,
-                                client.right + 2 * frame, client.bottom + 2 * frame + caption, parent,
+  HWND dialog = CreateWindowExW(t.ex_style, L"#32770", t.caption.c_str(), style, at.x, at.y, client.right + 2 * frame,
+                                client.bottom + 2 * frame + caption, parent,
                                 reinterpret_cast<HMENU>(static_cast<std::intptr_t>(0)), nullptr, nullptr);
   Window* w = Get(dialog);
   w->dialog = &t;
@@ -505,8 +515,8 @@ HWND Create_From_Template(const Dialog_Template& t, HWND parent, WNDPROC proc) {
                              MulDiv(item.cy, u.base_y, 8), dialog,
                              reinterpret_cast<HMENU>(static_cast<std::intptr_t>(item.id)), nullptr, nullptr);
     if (c == nullptr) {
-      win::Script_Fail(L"dialog template " + std::to_wstring(t.id) + L": unknown control class \"" +
-                       item.window_class + L"\"");
+      win::Script_Fail(L"dialog template " + std::to_wstring(t.id) + L": unknown control class \"" + item.window_class +
+                       L"\"");
       continue;
     }
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), FALSE);
@@ -544,7 +554,9 @@ int GetMenuItemCount(HMENU menu) {
 }
 HMENU GetSubMenu(HMENU menu, int position) {
   auto* m = reinterpret_cast<std::vector<ui::Menu_Entry>*>(menu);
-  if (!m || position < 0 || position >= static_cast<int>(m->size()) || !((*m)[static_cast<std::size_t>(position)].flags & MF_POPUP)) return nullptr;
+  if (!m || position < 0 || position >= static_cast<int>(m->size()) ||
+      !((*m)[static_cast<std::size_t>(position)].flags & MF_POPUP))
+    return nullptr;
   return reinterpret_cast<HMENU>(&(*m)[static_cast<std::size_t>(position)].popup);
 }
 HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) {

@@ -54,7 +54,8 @@ void Set_State(HWND window, int row, UINT state, UINT mask) {
 
 RECT Cell_Rect(View_State* v, int row, int column) {
   int x = 0;
-  for (int c = 0; c < column && c < static_cast<int>(v->columns.size()); ++c) x += v->columns[static_cast<std::size_t>(c)].width;
+  for (int c = 0; c < column && c < static_cast<int>(v->columns.size()); ++c)
+    x += v->columns[static_cast<std::size_t>(c)].width;
   const int w = column < static_cast<int>(v->columns.size()) ? v->columns[static_cast<std::size_t>(column)].width : 0;
   const int y = v->header_height + (row - v->top) * v->row_height;
   return {x, y, x + w, y + v->row_height};
@@ -75,7 +76,8 @@ void Refresh_Scroll(HWND window, View_State* v) {
   const int page = Rows_Per_Page(window, v);
   const bool shown = n > page;
   v->top = std::clamp(v->top, 0, std::max(0, n - page));
-  const bool changed = shown != w->v_scroll || w->scroll_pos != v->top || w->scroll_page != page || w->scroll_range != n;
+  const bool changed =
+      shown != w->v_scroll || w->scroll_pos != v->top || w->scroll_page != page || w->scroll_range != n;
   w->v_scroll = shown;
   w->scroll_pos = v->top, w->scroll_page = page, w->scroll_range = n;
   if (changed) InvalidateRect(window, nullptr, TRUE);
@@ -152,14 +154,16 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
   auto valid = [&](int i) { return i >= 0 && i < n; };
   switch (message) {
-    case LVM_GETITEMCOUNT: return n;
+    case LVM_GETITEMCOUNT:
+      return n;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       const DWORD old = v->ex_style;
       const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
       v->ex_style = (v->ex_style & ~mask) | (static_cast<DWORD>(lParam) & mask);
       return old;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return v->ex_style;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return v->ex_style;
     case LVM_INSERTCOLUMNW: {
       const auto* c = reinterpret_cast<const LVCOLUMNW*>(lParam);
       Column col;
@@ -192,7 +196,9 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       v->columns.erase(v->columns.begin() + index);
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
-      return index >= 0 && index < static_cast<int>(v->columns.size()) ? v->columns[static_cast<std::size_t>(index)].width : 0;
+      return index >= 0 && index < static_cast<int>(v->columns.size())
+                 ? v->columns[static_cast<std::size_t>(index)].width
+                 : 0;
     case LVM_SETCOLUMNWIDTH: {
       if (index < 0 || index >= static_cast<int>(v->columns.size())) return FALSE;
       int width = static_cast<int>(static_cast<short>(LOWORD(lParam)));
@@ -275,7 +281,8 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       Row& r = v->rows[static_cast<std::size_t>(row)];
       if (message == LVM_SETITEMTEXTW || (it->mask & LVIF_TEXT)) {
         if (it->iSubItem < 0) return FALSE;
-        if (static_cast<int>(r.cells.size()) <= it->iSubItem) r.cells.resize(static_cast<std::size_t>(it->iSubItem) + 1);
+        if (static_cast<int>(r.cells.size()) <= it->iSubItem)
+          r.cells.resize(static_cast<std::size_t>(it->iSubItem) + 1);
         r.cells[static_cast<std::size_t>(it->iSubItem)] = it->pszText ? it->pszText : L"";
       }
       if (message == LVM_SETITEMW && (it->mask & LVIF_PARAM)) r.param = it->lParam;
@@ -287,7 +294,9 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       auto* it = reinterpret_cast<LVITEMW*>(lParam);
       if (!valid(index) || !it->pszText || it->cchTextMax <= 0) return 0;
       const Row& r = v->rows[static_cast<std::size_t>(index)];
-      const std::wstring t = it->iSubItem >= 0 && it->iSubItem < static_cast<int>(r.cells.size()) ? r.cells[static_cast<std::size_t>(it->iSubItem)] : L"";
+      const std::wstring t = it->iSubItem >= 0 && it->iSubItem < static_cast<int>(r.cells.size())
+                                 ? r.cells[static_cast<std::size_t>(it->iSubItem)]
+                                 : L"";
       const std::size_t len = std::min(t.size(), static_cast<std::size_t>(it->cchTextMax - 1));
       std::wmemcpy(it->pszText, t.c_str(), len);
       it->pszText[len] = 0;
@@ -315,14 +324,18 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       Set_State(window, index, it->state, it->stateMask);
       return TRUE;
     }
-    case LVM_GETITEMSTATE: return valid(index) ? static_cast<LRESULT>(v->rows[static_cast<std::size_t>(index)].state & static_cast<UINT>(lParam)) : 0;
+    case LVM_GETITEMSTATE:
+      return valid(index)
+                 ? static_cast<LRESULT>(v->rows[static_cast<std::size_t>(index)].state & static_cast<UINT>(lParam))
+                 : 0;
     case LVM_GETSELECTEDCOUNT:
       return std::count_if(v->rows.begin(), v->rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; });
     case LVM_GETNEXTITEM: {
       const UINT flags = static_cast<UINT>(lParam);
       for (int i = index + 1; i < n; ++i) {
         const UINT st = v->rows[static_cast<std::size_t>(i)].state;
-        if (((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) || ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED))) continue;
+        if (((flags & LVNI_SELECTED) && !(st & LVIS_SELECTED)) || ((flags & LVNI_FOCUSED) && !(st & LVIS_FOCUSED)))
+          continue;
         return i;
       }
       return -1;
@@ -358,14 +371,20 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return -1;
     }
-    case LVM_GETTOPINDEX: return v->top;
+    case LVM_GETTOPINDEX:
+      return v->top;
     case LVM_ENSUREVISIBLE:
       if (!valid(index)) return FALSE;
       Ensure_Visible(window, v, index, lParam != 0);
       return TRUE;
-    case LVM_REDRAWITEMS: InvalidateRect(window, nullptr, TRUE); return TRUE;
-    case WM_SIZE: Refresh_Scroll(window, v); return 0;
-    case WM_ERASEBKGND: return 1;
+    case LVM_REDRAWITEMS:
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    case WM_SIZE:
+      Refresh_Scroll(window, v);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
@@ -427,7 +446,9 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
           InflateRect(&t, -3, 0);
           DrawTextW(dc, text.c_str(), -1, &t,
                     DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS |
-                        (fmt & LVCFMT_CENTER ? DT_CENTER : fmt & LVCFMT_RIGHT ? DT_RIGHT : DT_LEFT));
+                        (fmt & LVCFMT_CENTER  ? DT_CENTER
+                         : fmt & LVCFMT_RIGHT ? DT_RIGHT
+                                              : DT_LEFT));
         }
         if (v->ex_style & LVS_EX_GRIDLINES) {
           MoveToEx(dc, 0, line.bottom - 1, nullptr);
@@ -449,8 +470,11 @@ LRESULT List_View_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(window, nullptr, TRUE); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_KILLFOCUS:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <thread>
-#include <cwchar>
-#include <map>
 #include <cstdint>
+#include <cwchar>
+#include <filesystem>
+#include <map>
+#include <thread>
 #include <unordered_map>
 
 #include "mfc/ui_host.h"
@@ -153,8 +153,7 @@ HBRUSH Control_Colour(HWND control, HDC dc, UINT message) {
     if (auto b = reinterpret_cast<HBRUSH>(
             SendMessageW(w->parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control))))
       return b;
-  return GetSysColorBrush(message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
-                                                                                       : COLOR_BTNFACE);
+  return GetSysColorBrush(message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
 // ---- painting ----
@@ -190,7 +189,8 @@ void Paint_Frame(Window* w) {
     DeleteObject(frame);
     RECT inner = all;
     InflateRect(&inner, -1, -1);
-    for (int i = 1; i < f; ++i, InflateRect(&inner, -1, -1)) FrameRect(dc, &inner, GetSysColorBrush(COLOR_ACTIVECAPTION));
+    for (int i = 1; i < f; ++i, InflateRect(&inner, -1, -1))
+      FrameRect(dc, &inner, GetSysColorBrush(COLOR_ACTIVECAPTION));
   }
   if (c > 0) {
     RECT bar{f, f, all.right - f, f + c};
@@ -223,7 +223,8 @@ void Paint_Vertical_Scroll_Bar(HDC dc, const RECT& bar, const Window& w) {
   HGDIOBJ oldBrush = SelectObject(dc, glyph);
   HGDIOBJ oldPen = SelectObject(dc, none);
   const int cx = bar.left + width / 2;
-  const POINT up[3] = {{cx - 4, bar.top + arrow / 2 + 2}, {cx + 4, bar.top + arrow / 2 + 2}, {cx, bar.top + arrow / 2 - 2}};
+  const POINT up[3] = {
+      {cx - 4, bar.top + arrow / 2 + 2}, {cx + 4, bar.top + arrow / 2 + 2}, {cx, bar.top + arrow / 2 - 2}};
   const POINT down[3] = {
       {cx - 4, bar.bottom - arrow / 2 - 2}, {cx + 4, bar.bottom - arrow / 2 - 2}, {cx, bar.bottom - arrow / 2 + 2}};
   Polygon(dc, up, 3);
@@ -283,9 +284,8 @@ void Paint_Window(HWND window, bool force) {
       RECT box{0, 0, onSurface.right - onSurface.left, onSurface.bottom - onSurface.top};
       if (w->v_scroll) {
         const int inset = (w->style & WS_BORDER) ? 1 : 0;
-        Paint_Vertical_Scroll_Bar(edge, {box.right - inset - kScroll_Bar_Width, inset, box.right - inset,
-                                         box.bottom - inset},
-                                  *w);
+        Paint_Vertical_Scroll_Bar(
+            edge, {box.right - inset - kScroll_Bar_Width, inset, box.right - inset, box.bottom - inset}, *w);
       }
       if (bordered) FrameRect(edge, &box, GetSysColorBrush(COLOR_BTNSHADOW));
       DeleteDC(edge);
@@ -495,7 +495,9 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
-LRESULT DispatchMessageW(const MSG* msg) { return msg ? SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0; }
+LRESULT DispatchMessageW(const MSG* msg) {
+  return msg ? SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
+}
 
 LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(window, message, wParam, lParam) : 0;
@@ -517,12 +519,14 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       out[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
     case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
       if (lParam) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(w->font);
     case WM_SETICON: {
       HICON old = w->small_icon;
       w->small_icon = reinterpret_cast<HICON>(lParam);
@@ -544,9 +548,13 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       // Children leave the cursor to their parent first, as Windows asks the parent.
       if ((w->style & WS_CHILD) && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       return FALSE;
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_NCHITTEST: return HTCLIENT;
-    default: return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    default:
+      return 0;
   }
 }
 
@@ -554,13 +562,20 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   Window* w = Get(window);
   if (w == nullptr) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
-    case GWL_ID: return w->id;
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_USERDATA: return w->user_data;
-    case DWLP_MSGRESULT: return w->dialog_result_slot;
-    default: return 0;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->ex_style);
+    case GWL_ID:
+      return w->id;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_USERDATA:
+      return w->user_data;
+    case DWLP_MSGRESULT:
+      return w->dialog_result_slot;
+    default:
+      return 0;
   }
 }
 
@@ -569,13 +584,26 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   if (w == nullptr) return 0;
   const LONG_PTR old = GetWindowLongPtrW(window, index);
   switch (index) {
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
-    case GWL_EXSTYLE: w->ex_style = static_cast<DWORD>(value); break;
-    case GWL_ID: w->id = static_cast<int>(value); break;
-    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_USERDATA: w->user_data = value; break;
-    case DWLP_MSGRESULT: w->dialog_result_slot = value; break;
-    default: break;
+    case GWL_STYLE:
+      w->style = static_cast<DWORD>(value);
+      break;
+    case GWL_EXSTYLE:
+      w->ex_style = static_cast<DWORD>(value);
+      break;
+    case GWL_ID:
+      w->id = static_cast<int>(value);
+      break;
+    case GWLP_WNDPROC:
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      break;
+    case GWLP_USERDATA:
+      w->user_data = value;
+      break;
+    case DWLP_MSGRESULT:
+      w->dialog_result_slot = value;
+      break;
+    default:
+      break;
   }
   return old;
 }
@@ -693,7 +721,8 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
   RECT r = w->rect;
   if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
   if (!(flags & SWP_NOSIZE)) r.right = r.left + width, r.bottom = r.top + height;
-  const bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
+  const bool sized =
+      (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
   const bool moved = r.left != w->rect.left || r.top != w->rect.top;
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
@@ -720,12 +749,16 @@ BOOL ShowWindow(HWND window, int command) {
   const bool was = w->style & WS_VISIBLE;
   const bool show = command != SW_HIDE;
   if (was == show) return was;
-  if (show) w->style |= WS_VISIBLE;
-  else w->style &= ~WS_VISIBLE;
+  if (show)
+    w->style |= WS_VISIBLE;
+  else
+    w->style &= ~WS_VISIBLE;
   SendMessageW(window, WM_SHOWWINDOW, show, 0);
   if (Get(window)) {
-    if (w->style & WS_CHILD) InvalidateRect(w->parent, nullptr, TRUE);
-    else InvalidateRect(window, nullptr, TRUE);
+    if (w->style & WS_CHILD)
+      InvalidateRect(w->parent, nullptr, TRUE);
+    else
+      InvalidateRect(window, nullptr, TRUE);
     if (show && !(w->style & WS_CHILD) && command != SW_SHOWNA) ui::g_active = window;
   }
   if (!show && ui::g_focus && (ui::g_focus == window)) SetFocus(nullptr);
@@ -739,8 +772,10 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   Window* w = Get(window);
   if (w == nullptr) return FALSE;
   const bool wasDisabled = w->style & WS_DISABLED;
-  if (enable) w->style &= ~WS_DISABLED;
-  else w->style |= WS_DISABLED;
+  if (enable)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
   if (wasDisabled != !enable) {
     SendMessageW(window, WM_ENABLE, enable, 0);
     InvalidateRect(window, nullptr, TRUE);
@@ -931,13 +966,18 @@ short GetAsyncKeyState(int key) { return GetKeyState(key); }
 
 int GetSystemMetrics(int index) {
   switch (index) {
-    case SM_CXSCREEN: return ui::g_screen.right - ui::g_screen.left;
-    case SM_CYSCREEN: return ui::g_screen.bottom - ui::g_screen.top;
+    case SM_CXSCREEN:
+      return ui::g_screen.right - ui::g_screen.left;
+    case SM_CYSCREEN:
+      return ui::g_screen.bottom - ui::g_screen.top;
     case SM_CXICON:
-    case SM_CYICON: return 32;
+    case SM_CYICON:
+      return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    default: return 0;
+    case SM_CYSMICON:
+      return 16;
+    default:
+      return 0;
   }
 }
 

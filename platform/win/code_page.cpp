@@ -13,9 +13,7 @@ namespace {
 
 UINT g_ansi_code_page = 936;
 
-UINT Resolve(UINT codePage) {
-  return (codePage == CP_ACP || codePage == CP_OEMCP) ? g_ansi_code_page : codePage;
-}
+UINT Resolve(UINT codePage) { return (codePage == CP_ACP || codePage == CP_OEMCP) ? g_ansi_code_page : codePage; }
 
 std::string Iconv_Name(UINT codePage) {
   if (codePage == CP_UTF8) return "UTF-8";

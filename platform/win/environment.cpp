@@ -72,8 +72,10 @@ DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
 }
 
 BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
-  if (value == nullptr) win::g_values.erase(win::To_Lower(name));
-  else win::g_values[win::To_Lower(name)] = {name, value};
+  if (value == nullptr)
+    win::g_values.erase(win::To_Lower(name));
+  else
+    win::g_values[win::To_Lower(name)] = {name, value};
   return TRUE;
 }
 

@@ -51,13 +51,18 @@ struct Find_Handle {
 
 DWORD Errno_To_Error(int e) {
   switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    default: return ERROR_WRITE_FAULT;
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case EEXIST:
+      return ERROR_ALREADY_EXISTS;
+    default:
+      return ERROR_WRITE_FAULT;
   }
 }
 
@@ -266,7 +271,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
   while (dirent* e = ::readdir(dir)) {
     const std::wstring name = win::Utf8_To_Wide(e->d_name);
     const bool dots = name == L"." || name == L"..";
-    if (dots && folder.size() <= 3) continue;  // a drive root lists no dot entries
+    if (dots && folder.size() <= 3) continue;             // a drive root lists no dot entries
     if (name.find(L':') != std::wstring::npos) continue;  // "file:stream", an alternate data stream
     if (!Match_Pattern(mask, name)) continue;
     struct stat st {};
@@ -322,15 +327,27 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     return INVALID_HANDLE_VALUE;
   }
   int flags = 0;
-  if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) flags = O_RDWR;
-  else if (access & GENERIC_WRITE) flags = O_WRONLY;
-  else flags = O_RDONLY;
+  if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
+    flags = O_RDWR;
+  else if (access & GENERIC_WRITE)
+    flags = O_WRONLY;
+  else
+    flags = O_RDONLY;
   switch (disposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-    default: break;
+    case CREATE_NEW:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case CREATE_ALWAYS:
+      flags |= O_CREAT | O_TRUNC;
+      break;
+    case OPEN_ALWAYS:
+      flags |= O_CREAT;
+      break;
+    case TRUNCATE_EXISTING:
+      flags |= O_TRUNC;
+      break;
+    default:
+      break;
   }
   const std::string host = win::To_Host_Path(path);
   if ((flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0 && win::Is_Held(host)) {

@@ -166,7 +166,6 @@ std::wstring Format_V(const wchar_t* format, va_list args) {
   return out;
 }
 
-
 std::wstring Format(const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);

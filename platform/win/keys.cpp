@@ -18,11 +18,11 @@ std::set<int> g_down;
 
 int Key_Code(const std::wstring& name) {
   static const std::map<std::wstring, int> kNames = {
-      {L"backspace", VK_BACK}, {L"tab", VK_TAB},     {L"enter", VK_RETURN}, {L"return", VK_RETURN},
-      {L"shift", VK_SHIFT},    {L"ctrl", VK_CONTROL}, {L"control", VK_CONTROL}, {L"alt", VK_MENU},
-      {L"esc", VK_ESCAPE},     {L"escape", VK_ESCAPE}, {L"space", VK_SPACE}, {L"pageup", VK_PRIOR},
-      {L"prior", VK_PRIOR},    {L"pagedown", VK_NEXT}, {L"next", VK_NEXT},   {L"end", VK_END},
-      {L"home", VK_HOME},      {L"left", VK_LEFT},     {L"up", VK_UP},       {L"right", VK_RIGHT},
+      {L"backspace", VK_BACK}, {L"tab", VK_TAB},       {L"enter", VK_RETURN},    {L"return", VK_RETURN},
+      {L"shift", VK_SHIFT},    {L"ctrl", VK_CONTROL},  {L"control", VK_CONTROL}, {L"alt", VK_MENU},
+      {L"esc", VK_ESCAPE},     {L"escape", VK_ESCAPE}, {L"space", VK_SPACE},     {L"pageup", VK_PRIOR},
+      {L"prior", VK_PRIOR},    {L"pagedown", VK_NEXT}, {L"next", VK_NEXT},       {L"end", VK_END},
+      {L"home", VK_HOME},      {L"left", VK_LEFT},     {L"up", VK_UP},           {L"right", VK_RIGHT},
       {L"down", VK_DOWN},      {L"delete", VK_DELETE}, {L"del", VK_DELETE}};
   const std::wstring lower = To_Lower(name);
   auto it = kNames.find(lower);
@@ -38,15 +38,19 @@ int Key_Code(const std::wstring& name) {
 }
 
 void Set_Key_Held(int virtualKey, bool held) {
-  if (held) g_held.insert(virtualKey);
-  else g_held.erase(virtualKey);
+  if (held)
+    g_held.insert(virtualKey);
+  else
+    g_held.erase(virtualKey);
 }
 
 bool Is_Key_Held(int virtualKey) { return g_held.count(virtualKey) != 0 || g_down.count(virtualKey) != 0; }
 
 void Set_Key_Down(int virtualKey, bool down) {
-  if (down) g_down.insert(virtualKey);
-  else g_down.erase(virtualKey);
+  if (down)
+    g_down.insert(virtualKey);
+  else
+    g_down.erase(virtualKey);
 }
 
 void Release_All_Keys() {
@@ -55,4 +59,3 @@ void Release_All_Keys() {
 }
 
 }  // namespace win
-

@@ -144,7 +144,8 @@ void Leave_Process_List() {
 }
 
 bool Close_Snapshot_Handle(HANDLE handle) {
-  const auto it = std::find_if(g_snapshots.begin(), g_snapshots.end(), [&](const auto& s) { return s.get() == handle; });
+  const auto it =
+      std::find_if(g_snapshots.begin(), g_snapshots.end(), [&](const auto& s) { return s.get() == handle; });
   if (it == g_snapshots.end()) return false;
   g_snapshots.erase(it);
   return true;

@@ -133,8 +133,10 @@ std::vector<std::wstring> Split_Command_Line(const std::wstring& parameters) {
 bool Close_Process_Handle(HANDLE handle) {
   Process_Handle* p = As_Process(handle);
   if (p == nullptr) return false;
-  if (Poll(*p, false)) delete p;
-  else g_detached.push_back(p);
+  if (Poll(*p, false))
+    delete p;
+  else
+    g_detached.push_back(p);
   return true;
 }
 
@@ -224,8 +226,10 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
   process->output = output;
   const std::size_t slash = file.find_last_of(L"\\/");
   process->name = slash == std::wstring::npos ? file : file.substr(slash + 1);
-  if (info->fMask & SEE_MASK_NOCLOSEPROCESS) info->hProcess = process;
-  else win::g_detached.push_back(process);
+  if (info->fMask & SEE_MASK_NOCLOSEPROCESS)
+    info->hProcess = process;
+  else
+    win::g_detached.push_back(process);
   info->hInstApp = win::Code(42);
   return TRUE;
 }

@@ -18,9 +18,9 @@ namespace {
 struct Reg_Value {
   std::wstring name;
   DWORD type = REG_SZ;
-  std::wstring text;             // REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ (with its inner nulls)
-  DWORD number = 0;              // REG_DWORD
-  std::vector<BYTE> bytes;       // everything else
+  std::wstring text;        // REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ (with its inner nulls)
+  DWORD number = 0;         // REG_DWORD
+  std::vector<BYTE> bytes;  // everything else
 };
 
 struct Reg_Key {
@@ -149,8 +149,10 @@ std::string Hex_Of(const std::vector<BYTE>& bytes) {
 void Write_Key(std::ostringstream& out, const std::wstring& path, const Reg_Key& key) {
   out << "[" << win::Wide_To_Utf8(path) << "]\n";
   for (const auto& v : key.values) {
-    if (v.name.empty()) out << "@=";
-    else out << '"' << Escape(v.name) << "\"=";
+    if (v.name.empty())
+      out << "@=";
+    else
+      out << '"' << Escape(v.name) << "\"=";
     if (v.type == REG_SZ) {
       out << "\"" << Escape(v.text) << "\"\n";
     } else if (v.type == REG_DWORD) {
@@ -163,8 +165,10 @@ void Write_Key(std::ostringstream& out, const std::wstring& path, const Reg_Key&
         const std::string utf8 = win::Wide_To_Utf8(v.text);
         bytes.assign(utf8.begin(), utf8.end());
       }
-      if (v.type == REG_BINARY) out << "hex:" << Hex_Of(bytes) << "\n";
-      else out << "hex(" << v.type << "):" << Hex_Of(bytes) << "\n";
+      if (v.type == REG_BINARY)
+        out << "hex:" << Hex_Of(bytes) << "\n";
+      else
+        out << "hex(" << v.type << "):" << Hex_Of(bytes) << "\n";
     }
   }
   out << "\n";
@@ -208,9 +212,12 @@ std::vector<BYTE> Parse_Hex(std::string_view text) {
   int digits = 0;
   for (const char c : text) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0) {
       if (digits) bytes.push_back(static_cast<BYTE>(value));
       value = 0;
@@ -280,8 +287,10 @@ void Load(Hive& hive) {
     } else {
       continue;
     }
-    if (Reg_Value* old = current->Value(v.name)) *old = v;
-    else current->values.push_back(v);
+    if (Reg_Value* old = current->Value(v.name))
+      *old = v;
+    else
+      current->values.push_back(v);
   }
 }
 
@@ -332,8 +341,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
   return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, PHKEY result,
-                     LPDWORD disposition) {
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, void*, PHKEY result, LPDWORD disposition) {
   Open_Key k;
   if (!Resolve(key, subKey, k)) return ERROR_INVALID_HANDLE;
   bool created = false;
@@ -379,8 +387,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
   } else {
     v.bytes.assign(data, data + size);
   }
-  if (Reg_Value* old = node->Value(v.name)) *old = v;
-  else node->values.push_back(v);
+  if (Reg_Value* old = node->Value(v.name))
+    *old = v;
+  else
+    node->values.push_back(v);
   Save(*k.hive);
   return ERROR_SUCCESS;
 }
@@ -415,8 +425,7 @@ static LONG Delete_Key(HKEY key, LPCWSTR subKey, bool tree) {
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return Delete_Key(key, subKey, false); }
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) { return Delete_Key(key, subKey, true); }
 
-LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR, LPDWORD,
-                   FILETIME*) {
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD, LPWSTR, LPDWORD, FILETIME*) {
   Open_Key k;
   if (!Resolve(key, nullptr, k)) return ERROR_INVALID_HANDLE;
   Reg_Key* node = Find(k);
@@ -511,8 +520,7 @@ namespace win {
 
 bool Registry_Set_String(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& value) {
   HKEY k = nullptr;
-  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS)
-    return false;
+  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS) return false;
   const LONG r = RegSetValueExW(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(k);
@@ -521,8 +529,7 @@ bool Registry_Set_String(HKEY root, const std::wstring& key, const std::wstring&
 
 bool Registry_Set_Dword(HKEY root, const std::wstring& key, const std::wstring& name, DWORD value) {
   HKEY k = nullptr;
-  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS)
-    return false;
+  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS) return false;
   const LONG r = RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
   RegCloseKey(k);
   return r == ERROR_SUCCESS;

@@ -18,24 +18,29 @@ std::wstring g_failure;
 
 const std::vector<Action_Verb> kVerbs = {
     {L"answer", L"@answer ok|cancel|yes|no|abort|retry|ignore — the button pressed in the next message box"},
-    {L"key", L"@key NAME [shift] [ctrl] — a key pressed at the command line (PageUp, PageDown, Left, Right, Up, "
-             L"Down, Tab, S, Esc, ...)"},
-    {L"keydown", L"@keydown NAME — the key goes down and stays held (GetKeyState) until @keyup NAME; no key "
-                 L"message is sent"},
+    {L"key",
+     L"@key NAME [shift] [ctrl] — a key pressed at the command line (PageUp, PageDown, Left, Right, Up, "
+     L"Down, Tab, S, Esc, ...)"},
+    {L"keydown",
+     L"@keydown NAME — the key goes down and stays held (GetKeyState) until @keyup NAME; no key "
+     L"message is sent"},
     {L"keyup", L"@keyup NAME — releases a key held by @keydown"},
     {L"clock", L"@clock YYYY-MM-DD HH:MM:SS — fix the local time from here on (\"@clock real\" frees it)"},
     {L"random", L"@random SEED — fix the random source"},
     {L"fail", L"@fail open|write|rename [COUNT] — the next COUNT (1) file operations of that kind fail from here on"},
-    {L"hold", L"@hold PATH — from here on the file is open in another program: deleting, renaming or overwriting it "
-              L"fails with a sharing violation (a Windows or Linux path)"},
+    {L"hold",
+     L"@hold PATH — from here on the file is open in another program: deleting, renaming or overwriting it "
+     L"fails with a sharing violation (a Windows or Linux path)"},
     {L"release", L"@release PATH — the other program closes the file held by @hold"},
-    {L"wait", L"@wait PATH — while a command pumps messages, waits until the file exists (another program got "
-              L"there); a script error after ten minutes"},
+    {L"wait",
+     L"@wait PATH — while a command pumps messages, waits until the file exists (another program got "
+     L"there); a script error after ten minutes"},
     {L"file", L"@file PATH|cancel — the file chosen in the next host file dialog (a Windows or Linux path)"},
     {L"folder", L"@folder PATH|cancel — the folder chosen in the next folder chooser (a Windows or Linux path)"},
     {L"click", L"@click ID — click control ID of the open dialog (button, check, radio)"},
-    {L"set", L"@set ID VALUE — VALUE is the rest of the line: type it into edit ID, choose combo item VALUE "
-             L"(text or index), tick check ID (1/0), select list-box row VALUE or move slider ID"},
+    {L"set",
+     L"@set ID VALUE — VALUE is the rest of the line: type it into edit ID, choose combo item VALUE "
+     L"(text or index), tick check ID (1/0), select list-box row VALUE or move slider ID"},
     {L"pick", L"@pick ID ROW [COL] [ctrl] — left click on a cell of list ID (ROW -1: the empty part)"},
     {L"rpick", L"@rpick ID ROW [COL] — right click on a cell of list ID"},
     {L"dblpick", L"@dblpick ID ROW [COL] — double click on a cell of list ID"},
@@ -47,23 +52,29 @@ const std::vector<Action_Verb> kVerbs = {
     {L"snapshot", L"@snapshot FILE — save a PNG of the open dialog"},
     {L"menu", L"@menu ID|cancel — the item chosen in the next pop-up menu"},
     {L"menubar", L"@menubar — at the command prompt, writes the menu bar and its pop-ups to the transcript"},
-    {L"menuitem", L"@menuitem PATH — at the command prompt, clicks the menu bar item at PATH (labels joined by "
-                  L"\"/\", such as K-批打印/其余设置/快捷命令设置)"},
-    {L"expect", L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT (the rest of "
-                L"the line)"},
-    {L"pagesetup", L"@pagesetup DEVICE PAPER|cancel — the device and paper chosen in the host's page-setup dialog "
-                   L"(names with blanks in double quotes; the paper by its canonical or its shown name)"},
+    {L"menuitem",
+     L"@menuitem PATH — at the command prompt, clicks the menu bar item at PATH (labels joined by "
+     L"\"/\", such as K-批打印/其余设置/快捷命令设置)"},
+    {L"expect",
+     L"@expect ID TEXT — fails the script unless control ID of the open dialog shows TEXT (the rest of "
+     L"the line)"},
+    {L"pagesetup",
+     L"@pagesetup DEVICE PAPER|cancel — the device and paper chosen in the host's page-setup dialog "
+     L"(names with blanks in double quotes; the paper by its canonical or its shown name)"},
     {L"colour", L"@colour R G B|cancel — the colour chosen in the next standard colour chooser"},
     {L"cursor", L"@cursor X Y — puts the mouse cursor at screen point (X, Y) from here on"},
     {L"screen", L"@screen W H — makes the monitor W x H pixels (the cursor goes to its centre)"},
-    {L"point", L"@point X Y [Z] — a click at point (X, Y, Z) of the current UCS at a point or selection prompt "
-               L"(a selection takes the entity on top under the pick box)"},
-    {L"move", L"@move X Y [Z] — while a drag waits, moves the pointer to point (X, Y, Z) of the current UCS "
-              L"without clicking: the drag samples it and goes on"},
+    {L"point",
+     L"@point X Y [Z] — a click at point (X, Y, Z) of the current UCS at a point or selection prompt "
+     L"(a selection takes the entity on top under the pick box)"},
+    {L"move",
+     L"@move X Y [Z] — while a drag waits, moves the pointer to point (X, Y, Z) of the current UCS "
+     L"without clicking: the drag samples it and goes on"},
     {L"handle", L"@handle H — at a selection prompt, a click on the entity whose handle is H (hexadecimal)"},
     {L"window", L"@window X1 Y1 X2 Y2 — at a selection prompt, a window: the entities entirely inside it"},
-    {L"crossing", L"@crossing X1 Y1 X2 Y2 — at a selection prompt, a crossing window: the entities inside it or "
-                  L"crossing its border"},
+    {L"crossing",
+     L"@crossing X1 Y1 X2 Y2 — at a selection prompt, a crossing window: the entities inside it or "
+     L"crossing its border"},
     {L"fence", L"@fence X1 Y1 X2 Y2 [X Y]... — at a selection prompt, a fence: the entities it crosses"},
 };
 
@@ -74,9 +85,8 @@ std::map<std::wstring, Setting_Handler>& Setting_Handlers() {
 
 bool Is_Setting(const Script_Line& line) {
   return line.action && (line.verb == L"clock" || line.verb == L"random" || line.verb == L"fail" ||
-                         line.verb == L"keydown" || line.verb == L"keyup" ||
-                         line.verb == L"hold" || line.verb == L"release" ||
-                         Setting_Handlers().count(line.verb));
+                         line.verb == L"keydown" || line.verb == L"keyup" || line.verb == L"hold" ||
+                         line.verb == L"release" || Setting_Handlers().count(line.verb));
 }
 
 std::vector<std::wstring> Split_Args(std::wstring_view text) {
@@ -122,8 +132,8 @@ void Apply_Setting(const Script_Line& line) {
     const std::wstring kind = line.args.empty() ? L"" : To_Lower(line.args[0]);
     wchar_t* end = nullptr;
     const long count = line.args.size() >= 2 ? std::wcstol(line.args[1].c_str(), &end, 10) : 1;
-    const bool count_ok = line.args.size() < 2 || (end != line.args[1].c_str() && *end == 0 && count >= 0 &&
-                                                   count <= 1000000);
+    const bool count_ok =
+        line.args.size() < 2 || (end != line.args[1].c_str() && *end == 0 && count >= 0 && count <= 1000000);
     if (line.args.size() > 2 || !count_ok || (kind != L"open" && kind != L"write" && kind != L"rename")) {
       Script_Fail(L"script line " + std::to_wstring(line.number) + L": @fail wants open|write|rename [COUNT]");
       return;
@@ -136,8 +146,10 @@ void Apply_Setting(const Script_Line& line) {
     }
     const std::wstring& path = line.args[0];
     const std::string host = !path.empty() && path[0] == L'/' ? Wide_To_Utf8(path) : To_Host_Path(path);
-    if (line.verb == L"hold") Hold_File(host);
-    else Release_File(host);
+    if (line.verb == L"hold")
+      Hold_File(host);
+    else
+      Release_File(host);
   } else if (line.verb == L"keydown" || line.verb == L"keyup") {
     const int code = line.args.size() == 1 ? Key_Code(line.args[0]) : 0;
     if (code == 0) {

@@ -9,11 +9,11 @@
 namespace win {
 
 struct Script_Line {
-  int number = 0;                   // line in the script file, from 1
-  bool action = false;              // an "@" line
-  std::wstring text;                // typed text, or the action line without its "@"
-  std::wstring verb;                // action verb, lower case
-  std::vector<std::wstring> args;   // action arguments, split at blanks ("..." keeps blanks)
+  int number = 0;                  // line in the script file, from 1
+  bool action = false;             // an "@" line
+  std::wstring text;               // typed text, or the action line without its "@"
+  std::wstring verb;               // action verb, lower case
+  std::vector<std::wstring> args;  // action arguments, split at blanks ("..." keeps blanks)
 };
 
 // Parses a whole script; an unknown "@" verb fails with a message naming the line.

@@ -22,11 +22,16 @@ int Parse_Session_Option(int argc, char** argv, int& i, Session_Options& options
   const std::string arg = argv[i];
   std::string* target = nullptr;
   std::string code_page;
-  if (arg == "--prefix") target = &options.prefix;
-  else if (arg == "--script") target = &options.script;
-  else if (arg == "--snapshots") target = &options.snapshots;
-  else if (arg == "--codepage") target = &code_page;
-  else return 0;
+  if (arg == "--prefix")
+    target = &options.prefix;
+  else if (arg == "--script")
+    target = &options.script;
+  else if (arg == "--snapshots")
+    target = &options.snapshots;
+  else if (arg == "--codepage")
+    target = &code_page;
+  else
+    return 0;
   if (i + 1 >= argc) {
     error = arg + " needs a value";
     return -1;
@@ -81,9 +86,9 @@ bool Open_Prefix(const std::string& requested, std::string& error) {
   Set_Prefix(folder);
   Set_Default_Environment(kPrefix_User);
   Load_Registry();
-  for (const std::wstring& f : {Get_Environment(L"USERPROFILE") + L"\\Documents", Get_Environment(L"APPDATA"),
-                                Get_Environment(L"TEMP"), std::wstring(L"C:\\ProgramData"),
-                                std::wstring(L"C:\\windows")}) {
+  for (const std::wstring& f :
+       {Get_Environment(L"USERPROFILE") + L"\\Documents", Get_Environment(L"APPDATA"), Get_Environment(L"TEMP"),
+        std::wstring(L"C:\\ProgramData"), std::wstring(L"C:\\windows")}) {
     if (!Make_Host_Folders(To_Host_Path(f))) {
       error = "cannot make " + Wide_To_Utf8(f) + " in the prefix";
       return false;

@@ -14,14 +14,22 @@ std::vector<Shell_Request> g_requests;
 
 std::wstring Folder_Of(int csidl) {
   switch (csidl & 0xFF) {
-    case CSIDL_PERSONAL: return Get_Environment(L"USERPROFILE") + L"\\Documents";
-    case CSIDL_APPDATA: return Get_Environment(L"APPDATA");
-    case CSIDL_LOCAL_APPDATA: return Get_Environment(L"LOCALAPPDATA");
-    case CSIDL_COMMON_APPDATA: return L"C:\\ProgramData";
-    case CSIDL_WINDOWS: return L"C:\\windows";
-    case CSIDL_FONTS: return L"C:\\windows\\Fonts";
-    case CSIDL_PROGRAM_FILES: return L"C:\\Program Files";
-    default: return L"";
+    case CSIDL_PERSONAL:
+      return Get_Environment(L"USERPROFILE") + L"\\Documents";
+    case CSIDL_APPDATA:
+      return Get_Environment(L"APPDATA");
+    case CSIDL_LOCAL_APPDATA:
+      return Get_Environment(L"LOCALAPPDATA");
+    case CSIDL_COMMON_APPDATA:
+      return L"C:\\ProgramData";
+    case CSIDL_WINDOWS:
+      return L"C:\\windows";
+    case CSIDL_FONTS:
+      return L"C:\\windows\\Fonts";
+    case CSIDL_PROGRAM_FILES:
+      return L"C:\\Program Files";
+    default:
+      return L"";
   }
 }
 

@@ -77,9 +77,12 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
   std::string rawMode;
   bool binary = false;
   for (const wchar_t* m = mode; *m; ++m) {
-    if (*m == L'b') binary = true;
-    else if (*m == L't') continue;
-    else if (*m == L'r' || *m == L'w' || *m == L'a' || *m == L'+') rawMode.push_back(static_cast<char>(*m));
+    if (*m == L'b')
+      binary = true;
+    else if (*m == L't')
+      continue;
+    else if (*m == L'r' || *m == L'w' || *m == L'a' || *m == L'+')
+      rawMode.push_back(static_cast<char>(*m));
   }
   rawMode.push_back('b');
   const std::string host = win::To_Host_Path(path);

@@ -210,9 +210,15 @@ std::wstring To_Windows_Path(std::string_view linuxPath) {
 void Fail_Next(Fault fault, int count) {
   const int armed = count < 0 ? 0 : count;
   switch (fault) {
-    case Fault::Open: g_fail_open = armed; break;
-    case Fault::Write: g_fail_write = armed; break;
-    case Fault::Rename: g_fail_rename = armed; break;
+    case Fault::Open:
+      g_fail_open = armed;
+      break;
+    case Fault::Write:
+      g_fail_write = armed;
+      break;
+    case Fault::Rename:
+      g_fail_rename = armed;
+      break;
   }
 }
 

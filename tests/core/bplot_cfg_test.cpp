@@ -1,6 +1,7 @@
+#include "core/bplot_cfg.h"
+
 #include <gtest/gtest.h>
 
-#include "core/bplot_cfg.h"
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "support/host_session.h"

@@ -1,8 +1,9 @@
+#include "core/drawing_records.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/drawing_records.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/ed/documents.h"

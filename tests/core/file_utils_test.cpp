@@ -1,9 +1,10 @@
+#include "core/file_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
 
-#include "core/file_utils.h"
 #include "mfc/afx_window.h"
 #include "support/host_session.h"
 #include "support/script.h"
@@ -78,7 +79,8 @@ TEST_F(File_Utils, AFailedWriteKeepsTheOldFileAndSaysSo) {
     win::Fail_Next(fault);
     EXPECT_FALSE(writer.Close_And_Check(true));
     EXPECT_EQ(Read_File(Host(path)), "old\r\n");
-    EXPECT_NE(win::Transcript_Text().find(L"[消息框 Kovrin] 文件 < C:\\work\\a.cfg > 写入操作有误!"), std::wstring::npos);
+    EXPECT_NE(win::Transcript_Text().find(L"[消息框 Kovrin] 文件 < C:\\work\\a.cfg > 写入操作有误!"),
+              std::wstring::npos);
     EXPECT_EQ(win::Last_Message_Box().owner, gdsw_gcadMainWnd()->m_hWnd);
     EXPECT_FALSE(win::Script_Failed());
     EXPECT_FALSE(test_support::File_Exists(Host(path + L".kvnew")));
@@ -140,7 +142,8 @@ TEST_F(File_Utils, ZoneMarkIsDeletedAndNeverListed) {
 TEST_F(File_Utils, MissingFileMessageNamesTheFile) {
   Script(L"@answer ok\n");
   EXPECT_FALSE(Report_Missing_File(folder + L"\\BPHelp.pdf", true));
-  EXPECT_NE(win::Transcript_Text().find(L"[消息框 文件缺失报错] 文件 < C:\\work\\BPHelp.pdf > 缺失!"), std::wstring::npos);
+  EXPECT_NE(win::Transcript_Text().find(L"[消息框 文件缺失报错] 文件 < C:\\work\\BPHelp.pdf > 缺失!"),
+            std::wstring::npos);
   EXPECT_EQ(win::Last_Message_Box().owner, gdsw_gcadMainWnd()->m_hWnd);
   EXPECT_FALSE(Report_Missing_File(folder + L"\\BPHelp.pdf", false));
   EXPECT_TRUE(Report_Missing_File(folder, false));

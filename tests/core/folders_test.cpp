@@ -1,10 +1,11 @@
+#include "core/folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/file_utils.h"
-#include "core/folders.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/installation.h"
 #include "mfc/afx_window.h"

@@ -1,8 +1,9 @@
+#include "core/ini_file.h"
+
 #include <gtest/gtest.h>
 
 #include "core/bplot_cfg.h"
 #include "core/folders.h"
-#include "core/ini_file.h"
 #include "gcad/ed/sysvars.h"
 #include "support/host_session.h"
 #include "win/vfs.h"
@@ -65,7 +66,8 @@ TEST_F(Ini_File, AHugeCountRepeatsTheLastValueNoMoreThanTheFileCouldHold) {
 }
 
 TEST_F(Ini_File, WritingAddsTheProfileOnceAndKeepsEverythingElse) {
-  test_support::Write_File(path, "20260808\r\n1\r\n\xBC\xD7\r\n1\r\n2025_<<unnamedprofile>>\r\n2\r\nP\r\nQ\r\n1\r\n0\r\n");
+  test_support::Write_File(path,
+                           "20260808\r\n1\r\n\xBC\xD7\r\n1\r\n2025_<<unnamedprofile>>\r\n2\r\nP\r\nQ\r\n1\r\n0\r\n");
   {
     Ini_Record ini;
     ini.Read();

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "core/text_helper.h"
+
+#include <gtest/gtest.h>
 
 TEST(Text_Helper, ParseIntCountsEveryDigitAtItsPlace) {
   struct Case {
     const wchar_t* text;
     int value;
   };
-  const Case cases[] = {{L"", 0},        {L"-", 0},       {L"007", 7},       {L"-12", -12},  {L"1a2", 102},
-                        {L"12-3", 1203}, {L"241216", 241216}, {L"2412", 2412}, {L"  5", 5}, {L"--1", -1}};
+  const Case cases[] = {{L"", 0},        {L"-", 0},           {L"007", 7},     {L"-12", -12}, {L"1a2", 102},
+                        {L"12-3", 1203}, {L"241216", 241216}, {L"2412", 2412}, {L"  5", 5},   {L"--1", -1}};
   for (const auto& c : cases) EXPECT_EQ(G_Text_Helper.Parse_Int(c.text), c.value) << c.text;
   EXPECT_EQ(G_Text_Helper.Parse_Int_Cstr("-0x1"), -1);
 }
@@ -31,9 +31,8 @@ TEST(Text_Helper, NumbersForDisplay) {
     double value;
     const wchar_t* text;
   };
-  const Case cases[] = {{100, L"100"},   {1.5, L"1.5"},         {12.34, L"12.34"}, {2.999, L"3"},
-                        {1.25, L"1.25"}, {33.333333, L"33"},     {3.3333333, L"3.33"}, {100.3, L"100"},
-                        {123.45, L"124"}, {0, L"0"}};
+  const Case cases[] = {{100, L"100"},      {1.5, L"1.5"},        {12.34, L"12.34"}, {2.999, L"3"},    {1.25, L"1.25"},
+                        {33.333333, L"33"}, {3.3333333, L"3.33"}, {100.3, L"100"},   {123.45, L"124"}, {0, L"0"}};
   for (const auto& c : cases) {
     CString text;
     Format_Number(c.value, text);

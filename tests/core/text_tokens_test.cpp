@@ -1,10 +1,11 @@
+#include "core/text_tokens.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
 #include "core/record_fields.h"
-#include "core/text_tokens.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ TEST(Text_Tokens, NumbersUseSixSignificantDigits) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{0.1, "0.1\n"},        {0.0000001, "1e-07\n"},     {841.0, "841\n"},
-                        {0.333333333, "0.333333\n"}, {12.3456789, "12.3457\n"}, {1e7, "1e+07\n"}};
+  const Case cases[] = {
+      {0.1, "0.1\n"},  {0.0000001, "1e-07\n"}, {841.0, "841\n"}, {0.333333333, "0.333333\n"}, {12.3456789, "12.3457\n"},
+      {1e7, "1e+07\n"}};
   for (const auto& c : cases) {
     Token_Writer out;
     Write_Value(out, c.value);
@@ -93,7 +95,6 @@ TEST(Text_Tokens, AnOverLongTokenIsCutOnACharacterAndTheNextFieldStaysInStep) {
   in >> next;
   EXPECT_EQ(text, CString(std::wstring(255, L'批')));
   EXPECT_EQ(next, 42);
-
 }
 
 TEST(Text_Tokens, ACutNeitherSplitsAnEscapeNorDropsWhatIsNoEscape) {
@@ -107,14 +108,14 @@ TEST(Text_Tokens, ACutNeitherSplitsAnEscapeNorDropsWhatIsNoEscape) {
   };
   const std::wstring a507(507, L'a'), a508(508, L'a'), a509(509, L'a'), a510(510, L'a');
   const Case cases[] = {
-      {std::string(507, 'a') + "*?*b", a507 + L" b"},    // 511 bytes: not cut
-      {std::string(508, 'a') + "*?*b", a508 + L" "},     // the cut falls just after a whole escape
-      {std::string(509, 'a') + "*?*b", a509},            // inside an escape, after "*?"
-      {std::string(510, 'a') + "*?*b", a510},            // inside an escape, after "*"
-      {std::string(508, 'a') + "*?**?*", a508 + L" "},   // a second escape starts at the cut
-      {std::string(509, 'a') + "**?*", a509 + L"*"},     // the escape starts one star later
-      {std::string(510, 'a') + "*b", a510 + L"*"},       // a lone star is text
-      {std::string(509, 'a') + "*?b", a509 + L"*?"},     // and so is a star and question mark
+      {std::string(507, 'a') + "*?*b", a507 + L" b"},   // 511 bytes: not cut
+      {std::string(508, 'a') + "*?*b", a508 + L" "},    // the cut falls just after a whole escape
+      {std::string(509, 'a') + "*?*b", a509},           // inside an escape, after "*?"
+      {std::string(510, 'a') + "*?*b", a510},           // inside an escape, after "*"
+      {std::string(508, 'a') + "*?**?*", a508 + L" "},  // a second escape starts at the cut
+      {std::string(509, 'a') + "**?*", a509 + L"*"},    // the escape starts one star later
+      {std::string(510, 'a') + "*b", a510 + L"*"},      // a lone star is text
+      {std::string(509, 'a') + "*?b", a509 + L"*?"},    // and so is a star and question mark
       {wide_254 + "*?*b", std::wstring(254, L'批') + L" "},
       {wide_255 + "*?*b", std::wstring(255, L'批')},
   };

@@ -414,7 +414,7 @@ TEST_F(Batch_List_Markers, FrameLibraryFramesLightLikeTheJobs) {
   EXPECT_EQ(states(), "001");
   Move_To(0, 2);
   EXPECT_EQ(states(), "101");  // row 2 is selected: its frame stays lit
-  Move_To(3, 1);  // a row without a frame
+  Move_To(3, 1);               // a row without a frame
   EXPECT_EQ(states(), "001");
   Lock();
   frames.clear();

@@ -8,10 +8,10 @@
 
 #include "mfc/afx_controls.h"
 #include "mfc/ui_host.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace dialog_test {
 

@@ -1,11 +1,12 @@
 // The filter and order dialogs of the batch to paper: what the filter refuses and where it leaves the user, how
 // the mouse chooses an order picture, and that Cancel hands back nothing.
+#include "dialogs/dlg_filter_order.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "dialog_script.h"
-#include "dialogs/dlg_filter_order.h"
 #include "support/host_session.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST_F(Filter_Order_Dialogs, OrderClicksStepThePictureAndTheTopStripChoosesOneTo
   };
   // Along the strip from left to right: pictures 1 to 9.
   for (int p = 1; p <= 9; ++p)
-    cases.push_back({p == 1 ? 9 : 1, line(L"mouse", r.left + 4 + static_cast<int>(cell * (p - 1) + cell / 2), r.top + 5), p});
+    cases.push_back(
+        {p == 1 ? 9 : 1, line(L"mouse", r.left + 4 + static_cast<int>(cell * (p - 1) + cell / 2), r.top + 5), p});
   for (const Case& c : cases) {
     Dlg_SortType d;
     d.Order_Picture = c.start;

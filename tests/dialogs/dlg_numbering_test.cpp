@@ -23,13 +23,16 @@ TEST(Numbering_Example_Test, NumbersGoBeforeThePlaceholderOnlyWhenInserted) {
   const Case cases[] = {
       {true, L"", 1, L"_", 2,
        L"示   例\n\n01_xxxxxxx\n\n02_xxxxxxx\n\n03_xxxxxxx\n\n..........\n\n11_xxxxxxx\n\n12_xxxxxxx"},
-      {false, L"P-", 1, L"_", 2, L"示   例\n\nP-xxxxxxx\n\nP-xxxxxxx\n\nP-xxxxxxx\n\n..........\n\nP-xxxxxxx\n\nP-xxxxxxx"},
+      {false, L"P-", 1, L"_", 2,
+       L"示   例\n\nP-xxxxxxx\n\nP-xxxxxxx\n\nP-xxxxxxx\n\n..........\n\nP-xxxxxxx\n\nP-xxxxxxx"},
       // The digit count pads and never cuts; zeros go after a minus sign.
-      {true, L"", 10, L"_", 1, L"示   例\n\n10_xxxxxxx\n\n11_xxxxxxx\n\n12_xxxxxxx\n\n..........\n\n20_xxxxxxx\n\n21_xxxxxxx"},
+      {true, L"", 10, L"_", 1,
+       L"示   例\n\n10_xxxxxxx\n\n11_xxxxxxx\n\n12_xxxxxxx\n\n..........\n\n20_xxxxxxx\n\n21_xxxxxxx"},
       {true, L"", -1, L"_", 3,
        L"示   例\n\n-001_xxxxxxx\n\n000_xxxxxxx\n\n001_xxxxxxx\n\n..........\n\n009_xxxxxxx\n\n010_xxxxxxx"},
       // Characters a file name cannot hold leave the example too.
-      {true, L"A:", 1, L"?", 1, L"示   例\n\nA1xxxxxxx\n\nA2xxxxxxx\n\nA3xxxxxxx\n\n..........\n\nA11xxxxxxx\n\nA12xxxxxxx"},
+      {true, L"A:", 1, L"?", 1,
+       L"示   例\n\nA1xxxxxxx\n\nA2xxxxxxx\n\nA3xxxxxxx\n\n..........\n\nA11xxxxxxx\n\nA12xxxxxxx"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Numbering_Example(c.insert, c.prefix, c.start, c.suffix, c.digits), CString(c.example))
@@ -45,7 +48,7 @@ TEST(Renumbering_Test, TheFirstNumberOffersItsTextAndTrailingValue) {
   };
   const Case cases[] = {
       {L"结施-07", true, L"结施-", 7}, {L"建施03", true, L"建施", 3}, {L"12", true, L"", 12},
-      {L"结施-A", false, L"", 0},    {L"结施-00", false, L"", 0},  {L"", false, L"", 0},
+      {L"结施-A", false, L"", 0},      {L"结施-00", false, L"", 0},   {L"", false, L"", 0},
   };
   for (const Case& c : cases) {
     CString prefix;
@@ -144,8 +147,8 @@ TEST_F(Numbering_Dialogs, ThePictureFollowsTheMouseOnlyWhileOrderedByPosition) {
     int picture, bitmap;
   };
   const Case cases[] = {
-      {1, left_click, 9, 746},                  // by position: 1 steps back to 9
-      {0, left_click, 1, 696},                  // by priority: the click changes nothing
+      {1, left_click, 9, 746},                    // by position: 1 steps back to 9
+      {0, left_click, 1, 696},                    // by priority: the click changes nothing
       {0, L"@click 874\n" + left_click, 9, 746},  // the radio lets the mouse work
       {1, L"@click 873\n", 1, 696},
   };

@@ -56,10 +56,8 @@ TEST_F(Small_Dialogs, NewPaperChecksBothSidesInOrderAndFocusesTheSideAtFault) {
   const wchar_t* const too_small = L"尺寸过小，小于50 mm。\n\n是否确认 ？";
   const Case cases[] = {
       {L"0", L"6000", not_positive, L"ok", 880},  // the sign is checked before the size
-      {L"300", L"-2", not_positive, L"ok", 879},
-      {L"5081", L"300", too_large, L"ok", 880},
-      {L"300", L"5081", too_large, L"ok", 879},
-      {L"30", L"400", too_small, L"no", 880},
+      {L"300", L"-2", not_positive, L"ok", 879}, {L"5081", L"300", too_large, L"ok", 880},
+      {L"300", L"5081", too_large, L"ok", 879},  {L"30", L"400", too_small, L"no", 880},
       {L"400", L"30", too_small, L"no", 879},
   };
   for (const Case& c : cases) {

@@ -12,10 +12,10 @@
 #include "core/plot_setting.h"
 #include "dialog_script.h"
 #include "dialogs/dlg_plot_style_default.h"
-#include "plot/default_style.h"
 #include "gcad/host_services.h"
 #include "gcad/plot/host/host_plot_files.h"
 #include "gcad/plot/host/plot_settings_validator.h"
+#include "plot/default_style.h"
 #include "plot/page_setup.h"
 #include "support/host_session.h"
 #include "win/vfs.h"
@@ -35,15 +35,10 @@ TEST(Read_Margin_Text_Test, ReadsSignedWholeMillimetresOrTheUnequalChoice) {
   };
   const Case cases[] = {
       {L"－12。7 mm", 0, 0, true, -12, 0},  // fullwidth minus and full stop
-      {L" + 05 mm", 0, 1, true, 5, 0},
-      {L" - 10 mm", 3, 0, true, -10, 0},
-      {L" 不留白", 5, 0, true, 0, 0},
+      {L" + 05 mm", 0, 1, true, 5, 0},     {L" - 10 mm", 3, 0, true, -10, 0}, {L" 不留白", 5, 0, true, 0, 0},
       {L"150", 3, 0, false, 3, 0},  // out of range: ignored
-      {L"-101", 3, 0, false, 3, 0},
-      {L"-100", 3, 0, true, -100, 0},
-      {L" + 03 mm", 3, 0, false, 3, 0},
-      {L" 不等边留白", 4, 0, true, 4, 1},
-      {L"abc", 7, 0, false, 7, 0},  // no digit: the margin keeps its value
+      {L"-101", 3, 0, false, 3, 0},        {L"-100", 3, 0, true, -100, 0},    {L" + 03 mm", 3, 0, false, 3, 0},
+      {L" 不等边留白", 4, 0, true, 4, 1},  {L"abc", 7, 0, false, 7, 0},  // no digit: the margin keeps its value
       {L"-", 7, 0, false, 7, 0},
   };
   for (const Case& c : cases) {
@@ -89,8 +84,8 @@ class Output_Options : public ::testing::Test {
   }
   // An editable combo like the batch dialogs' margin combo.
   void Make_Combo(CComboBox& combo) {
-    ASSERT_TRUE(combo.CWnd::Create(L"ComboBox", L"", WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 120, 200),
-                                   gdsw_gcadMainWnd(), 864));
+    ASSERT_TRUE(
+        combo.CWnd::Create(L"ComboBox", L"", WS_CHILD | CBS_DROPDOWN, CRect(0, 0, 120, 200), gdsw_gcadMainWnd(), 864));
   }
   static CString Item(CComboBox& combo, int index) {
     CString text;
@@ -113,9 +108,9 @@ TEST_F(Output_Options, MarginComboHoldsTwentyTwoItemsAndOneMoreForAnyOtherMargin
     const wchar_t* shown;
   };
   const Case cases[] = {
-      {0, 0, 22, 1, L" 不留白"},      {1, 0, 22, 2, L" + 01 mm"},    {-1, 0, 22, 3, L" - 01 mm"},
-      {10, 0, 22, 20, L" + 10 mm"},   {-10, 0, 22, 21, L" - 10 mm"}, {37, 0, 23, 22, L" + 37 mm"},
-      {-37, 0, 23, 22, L" - 37 mm"},  {5, 1, 22, 0, L" 不等边留白"}, {-37, 1, 23, 0, L" 不等边留白"},
+      {0, 0, 22, 1, L" 不留白"},     {1, 0, 22, 2, L" + 01 mm"},    {-1, 0, 22, 3, L" - 01 mm"},
+      {10, 0, 22, 20, L" + 10 mm"},  {-10, 0, 22, 21, L" - 10 mm"}, {37, 0, 23, 22, L" + 37 mm"},
+      {-37, 0, 23, 22, L" - 37 mm"}, {5, 1, 22, 0, L" 不等边留白"}, {-37, 1, 23, 0, L" 不等边留白"},
   };
   for (const Case& c : cases) {
     int index = 99;
@@ -136,9 +131,8 @@ TEST_F(Output_Options, ChecksBesideTheSwatchMoveWithTheOutputType) {
     int id;
     CRect rect;
   };
-  const Place first[] = {{399, CRect(100, 10, 160, 30)}, {903, CRect(170, 10, 220, 22)},
-                         {863, CRect(230, 10, 280, 22)}, {864, CRect(330, 10, 380, 22)},
-                         {915, CRect(170, 40, 230, 52)}, {2, CRect(300, 90, 360, 110)}};
+  const Place first[] = {{399, CRect(100, 10, 160, 30)}, {903, CRect(170, 10, 220, 22)}, {863, CRect(230, 10, 280, 22)},
+                         {864, CRect(330, 10, 380, 22)}, {915, CRect(170, 40, 230, 52)}, {2, CRect(300, 90, 360, 110)}};
   std::vector<std::unique_ptr<CWnd>> controls;
   for (const Place& p : first) {
     controls.push_back(std::make_unique<CWnd>());

@@ -18,13 +18,9 @@ TEST(Paper_Choice_Test, ARowsPaperPreselectsItsLengthenedClassOrItsCustomItem) {
     int item;
   };
   const Case cases[] = {
-      {L"KV_A3", 6},
-      {L"KV_A3_Plus_1+1-2", 6},
-      {L"KV_A4", 5},
-      {L"KV_A0", 9},
-      {custom->Get_Name(), 11},  // after the ten standard items, in the order of use
-      {other->Get_Name(), 10},
-      {L"KV_9x9", -1},
+      {L"KV_A3", 6},           {L"KV_A3_Plus_1+1-2", 6}, {L"KV_A4", 5},
+      {L"KV_A0", 9},           {custom->Get_Name(), 11},  // after the ten standard items, in the order of use
+      {other->Get_Name(), 10}, {L"KV_9x9", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Preselected_Paper_Item(c.name, papers, in_use), c.item) << c.name.GetString();
   Clear_Paper_List(papers);

@@ -89,7 +89,8 @@ TEST_F(Autoload, MissingOrMarkedModuleCostsOneLineAndTheStartGoesOn) {
   EXPECT_EQ(Count(run.out, "无法加载 \"C:\\Nowhere\\Gone.grx\"：找不到该文件。\n"), 1u) << run.out;
   EXPECT_EQ(Count(run.out, kBanner), 1u) << run.out;
 
-  Write_File(prefix_ / "drive_c/Inst/K-BatchPlot/KV_RizorArur2023.GRX:Zone.Identifier", "[ZoneTransfer]\r\nZoneId=3\r\n");
+  Write_File(prefix_ / "drive_c/Inst/K-BatchPlot/KV_RizorArur2023.GRX:Zone.Identifier",
+             "[ZoneTransfer]\r\nZoneId=3\r\n");
   const auto marked = Start("");
   ASSERT_EQ(marked.exit_code, 0) << marked.err << marked.out;
   EXPECT_EQ(Count(marked.out, "KV_RizorArur2023.GRX\"：该文件来自其他计算机，已被阻止。\n"), 1u) << marked.out;

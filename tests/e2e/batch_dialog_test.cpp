@@ -166,8 +166,9 @@ TEST_F(Batch_Dialog, EditsGiveTheirRows) {
   };
   for (const Case& c : cases) {
     Temp_Folder prefix;
-    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
-                              std::string("KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\n") + c.script + "KVT_LIST\n@click 2\n");
+    const auto run =
+        Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+                 std::string("KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\n") + c.script + "KVT_LIST\n@click 2\n");
     ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
     EXPECT_EQ(Last_List(run.out), c.list) << c.what << "\n" << run.out;
   }
@@ -177,8 +178,11 @@ TEST_F(Batch_Dialog, EditsGiveTheirRows) {
 // batch: the sheets are plotted on them again, not on papers made again from the frame and its rounded scale.
 TEST_F(Batch_Dialog, CustomPapersComeBackAtTheirOwnSize) {
   const std::string custom = "@lclick 120 135\n";  // the picker's 自 定 义 纸 张 after its ten classes
-  const auto run = Run("@pick 1164 0 4\n" + custom + "@set 880 1000\n@set 879 297\n@click 1\n"
-                       "@pick 1164 2 4\n" + custom + "@set 880 1000\n@set 879 700\n@click 1\n"
+  const auto run = Run("@pick 1164 0 4\n" + custom +
+                       "@set 880 1000\n@set 879 297\n@click 1\n"
+                       "@pick 1164 2 4\n" +
+                       custom +
+                       "@set 880 1000\n@set 879 700\n@click 1\n"
                        "@set 863 0\nKVT_LIST\n@click 1\n"
                        "KV_BatchPlot_2\n\n@key Enter\nKVT_LIST\n@set 863 0\n@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
@@ -219,8 +223,9 @@ TEST_F(Batch_Dialog, PlotOrderChosenByPictureReordersTheRows) {
 
 // A size filter that drops no frame keeps the rows in plot order: a removed row is the frame it shows.
 TEST_F(Batch_Dialog, ASizeFilterKeepsTheRowsInPlotOrder) {
-  const auto run = Run("@click 876\n@lclick 180 80\n@click 1\n@click 880\n@set 879 1\n@click 1\n@pick 1164 0 3\n"
-                       "KVT_LIST\n@click 2\n");
+  const auto run =
+      Run("@click 876\n@lclick 180 80\n@click 1\n@click 880\n@set 879 1\n@click 1\n@pick 1164 0 3\n"
+          "KVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Last_List(run.out),
             "KVT_LIST 2\n"
@@ -281,8 +286,9 @@ std::vector<std::string> Marker_Handles(const std::string& dxf) {
 TEST_F(Batch_Dialog, AHiddenFramesMarkerErasedTakesNoRow) {
   const std::string filter = "@click 880\n@set 879 30\n@click 1\n";
   const std::string saved = work_.path() + "/saved.dxf";
-  auto run = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", saved, drawing_},
-                      "KV_BatchPlot_2\n\n@key Enter\n" + filter);
+  auto run =
+      Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", saved, drawing_},
+               "KV_BatchPlot_2\n\n@key Enter\n" + filter);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::vector<std::string> handles = Marker_Handles(saved);
   ASSERT_EQ(handles.size(), 3u);
@@ -333,15 +339,16 @@ TEST_F(Batch_Dialog, ASecondBatchReplacesTheDialogAndTheLayoutGetsItsDeviceBack)
 // A margin typed into the combo is read when the focus leaves it: fullwidth signs count, the fraction and
 // the unit are dropped, and a margin beyond 100 mm is refused with the old one shown again.
 TEST_F(Batch_Dialog, TypedMarginsAreReadWhenTheFocusLeaves) {
-  const auto run = Run(
-      "@set 864 \"－12。7 mm\"\n@click 880\n@key Esc\n@expect 864 \"- 12 mm\"\n"
-      "@set 864 \"150 mm\"\n@click 880\n@key Esc\n@expect 864 \"- 12 mm\"\n@click 2\n");
+  const auto run =
+      Run("@set 864 \"－12。7 mm\"\n@click 880\n@key Esc\n@expect 864 \"- 12 mm\"\n"
+          "@set 864 \"150 mm\"\n@click 880\n@key Esc\n@expect 864 \"- 12 mm\"\n@click 2\n");
   EXPECT_EQ(run.exit_code, 0) << run.err << run.out;
 }
 
 // The right-click menu and the picker-free columns do nothing with DWG output.
 TEST_F(Batch_Dialog, DwgOutputLeavesPaperAndScaleAlone) {
-  const auto run = Run("@set 863 6\n@pick 1164 0 4\n@pick 1164 0 5\n@header 1164 4\n@rpick 1164 0 4\nKVT_LIST\n@click 2\n");
+  const auto run =
+      Run("@set 863 6\n@pick 1164 0 4\n@pick 1164 0 5\n@header 1164 4\n@rpick 1164 0 4\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Last_List(run.out),
             "KVT_LIST 3\n"
@@ -368,10 +375,10 @@ TEST_F(Batch_Dialog, TheEyeCellPreviewsRowsWithTheDialogHiddenAndItsBackground) 
   const std::string png_shown = " dialog hidden background 16777215\n";
   const std::string expected[] = {
       // PNG: row 0, PageUp goes nowhere, PageDown to row 1 and row 2, PageDown goes nowhere, PageUp to row 1.
-      "[预览] C:\\windows\\previews\\1.png\n", first, "KVT_KEY 33" + png_shown, "KVT_KEY 34" + png_shown,
-      "*取消*\n", "[预览] C:\\windows\\previews\\2.png\n", middle, "KVT_KEY 34" + png_shown,
-      "*取消*\n", "[预览] C:\\windows\\previews\\3.png\n", last, "KVT_KEY 34" + png_shown, "KVT_KEY 33" + png_shown,
-      "*取消*\n", "[预览] C:\\windows\\previews\\4.png\n", middle, "KVT_KEY 113 dialog shown background 255\n",
+      "[预览] C:\\windows\\previews\\1.png\n", first, "KVT_KEY 33" + png_shown, "KVT_KEY 34" + png_shown, "*取消*\n",
+      "[预览] C:\\windows\\previews\\2.png\n", middle, "KVT_KEY 34" + png_shown, "*取消*\n",
+      "[预览] C:\\windows\\previews\\3.png\n", last, "KVT_KEY 34" + png_shown, "KVT_KEY 33" + png_shown, "*取消*\n",
+      "[预览] C:\\windows\\previews\\4.png\n", middle, "KVT_KEY 113 dialog shown background 255\n",
       // PDF: the last row, the user's background kept throughout.
       "[预览] C:\\windows\\previews\\5.png\n", last, "KVT_KEY 114 dialog hidden background 255\n",
       "KVT_KEY 115 dialog shown background 255\n"};
@@ -411,8 +418,9 @@ TEST_F(Batch_Dialog, APaperOver5080MillimetresIsNotPreviewed) {
         Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_}, script);
     ASSERT_EQ(run.exit_code, 0) << c.scale << run.err << run.out;
     EXPECT_NE(Last_List(run.out).find(std::string("| ") + c.paper), std::string::npos) << c.scale << run.out;
-    EXPECT_EQ(run.out.find("[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n"
-                           "打印预览退出 !") != std::string::npos,
+    EXPECT_EQ(run.out.find(
+                  "[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n"
+                  "打印预览退出 !") != std::string::npos,
               c.refused)
         << c.scale << run.out;
     EXPECT_EQ(e2e::Count(run.out, "[预览] "), c.refused ? 0u : 1u) << c.scale << run.out;
@@ -461,9 +469,8 @@ TEST_F(Batch_Dialog, SnapshotsShowWhatTheUserReads) {
   const Pixel_Rect swatch = From_Units(285, 232, 44, 20), ok = From_Units(306, 280, 70, 20);
   const int swatch_x = (swatch.left + swatch.right) / 2, swatch_y = (swatch.top + swatch.bottom) / 2;
   const auto run = Run("@pick 1164 1 5\n@snapshot " + scale + "\n@set 878 50\n@click 1\n@snapshot " + edited +
-                       "\n@mouse " +
-                       std::to_string(swatch_x) + " " + std::to_string(swatch_y) + "\n@snapshot " + hovered +
-                       "\n@mouse " + std::to_string(ok.left + 60) + " " + std::to_string(ok.top + 15) +
+                       "\n@mouse " + std::to_string(swatch_x) + " " + std::to_string(swatch_y) + "\n@snapshot " +
+                       hovered + "\n@mouse " + std::to_string(ok.left + 60) + " " + std::to_string(ok.top + 15) +
                        "\n@snapshot " + work_.path() + "/ok.png\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   // The picker has no caption bar, but its window carries its title.

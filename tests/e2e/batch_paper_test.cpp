@@ -90,9 +90,9 @@ TEST_F(Batch_Paper, CopiesReachThePrintQueueCollatedOrNot) {
   const std::string copies = "@pick 1164 0 2\n" + Pick_Copies(2) + "@pick 1164 2 2\n" + Pick_Copies(3);
   for (const bool collate : {false, true}) {
     Temp_Folder prefix;
-    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
-                              "KV_BatchPlot_5\n\n@key Enter\n" + copies + "KVT_LIST\n@set 916 " +
-                                  (collate ? "1" : "0") + "\n@click 1\n");
+    const auto run = Run_Host(
+        {"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
+        "KV_BatchPlot_5\n\n@key Enter\n" + copies + "KVT_LIST\n@set 916 " + (collate ? "1" : "0") + "\n@click 1\n");
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
     EXPECT_NE(Last(run.out, "KVT_LIST ").find("row 2:    3 | EYE | 3 |"), std::string::npos) << run.out;
     const std::string queue = prefix.path() + "/drive_c/windows/spool/PRINTERS";
@@ -115,8 +115,10 @@ TEST_F(Batch_Paper, CopiesReachThePrintQueueCollatedOrNot) {
 TEST_F(Batch_Paper, PltModeAsksForTheFolderAndWritesOneHpglFilePerFrame) {
   const std::string folder = work_.path() + "/plt";
   std::filesystem::create_directories(folder);
-  const auto run = Run("@pick 1164 0 2\n" + Pick_Copies(2) + "@click 874\nKVT_LIST\n@pick 1164 1 2\nKVT_LIST\n"
-                       "@click 1\n@folder " + folder + "\n");
+  const auto run = Run("@pick 1164 0 2\n" + Pick_Copies(2) +
+                       "@click 874\nKVT_LIST\n@pick 1164 1 2\nKVT_LIST\n"
+                       "@click 1\n@folder " +
+                       folder + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   for (int n = 1; n <= 3; ++n) {
     const std::string path = folder + "/plan_" + std::to_string(n) + ".plt";
@@ -240,8 +242,9 @@ TEST_F(Batch_Paper, CopiesReadFromTheDrawingStayWithinWhatTheDialogOffers) {
 TEST_F(Batch_Paper, AFilterThatKeepsEveryFrameLeavesTheListAsItWas) {
   const auto run = Run("@pick 1164 1 0\n@click 962\n@expect 879 0\n@set 879 10\n@click 1\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(Last(run.out, "KVT_LIST ").find("row 1:    2 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  |  [sel]"),
-            std::string::npos)
+  EXPECT_NE(
+      Last(run.out, "KVT_LIST ").find("row 1:    2 | EYE | 1 | DEL | A4 (210 x 297 毫米) | 29700x42000 |  |  [sel]"),
+      std::string::npos)
       << run.out;
 }
 
@@ -310,8 +313,9 @@ for ref in ('A3', 'B3', 'C3', 'D3', 'E3', 'C4', 'E4'):
 }
 
 TEST_F(Batch_Paper, NoRowMeansNoStatisticsAndNoOk) {
-  const auto run = Run("@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@rpick 1164 -1\n@menu 32786\n@answer ok\n"
-                       "@click 1\n@click 2\n");
+  const auto run =
+      Run("@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@rpick 1164 -1\n@menu 32786\n@answer ok\n"
+          "@click 1\n@click 2\n");
   // OK is shut once the last row is gone: the script stops at its click.
   EXPECT_EQ(run.exit_code, 1) << run.err << run.out;
   EXPECT_NE(run.out.find("[消息框 纸张统计] 无纸张可统计 !"), std::string::npos) << run.out;
@@ -321,9 +325,10 @@ TEST_F(Batch_Paper, NoRowMeansNoStatisticsAndNoOk) {
 // Cancel keeps the dialog's choices in the drawing's record and erases the markers; the collate box opens
 // ticked again whatever was kept.
 TEST_F(Batch_Paper, CancelKeepsTheChoicesAndCollateOpensTicked) {
-  const auto run = Run("@set 961 1\n@set 915 0\n@set 916 0\n@click 874\n@click 2\nKVT_SHOW_PLOT_SETTING\n"
-                       "KVT_SELECT\nall\n\nKV_BatchPlot_5\n\n@key Enter\n@expect 961 \"Office Laser 400.pc3\"\n"
-                       "@click 873\n@click 1\nKVT_SHOW_PLOT_SETTING\n");
+  const auto run =
+      Run("@set 961 1\n@set 915 0\n@set 916 0\n@click 874\n@click 2\nKVT_SHOW_PLOT_SETTING\n"
+          "KVT_SELECT\nall\n\nKV_BatchPlot_5\n\n@key Enter\n@expect 961 \"Office Laser 400.pc3\"\n"
+          "@click 873\n@click 1\nKVT_SHOW_PLOT_SETTING\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("PRINTER_SETTING Office Laser 400.pc3|0|1|1|0|"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_SELECT 2 6 LWPOLYLINE:3 TEXT:3\n"), std::string::npos) << run.out;
@@ -353,8 +358,8 @@ TEST_F(Batch_Paper, TheBatchToFilesReplacesTheDialogToPaper) {
 // Plot_Temp3 typed with no dialog, or before the dialog's OK handed the job over, prints nothing; a Kx_PLT
 // configuration left in the plotter folder is no printer.
 TEST_F(Batch_Paper, PlotTemp3PlotsNothingUnlessOkHandedTheJobOver) {
-  const auto none = Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_},
-                             "Plot_Temp3\n");
+  const auto none =
+      Run_Host({"--prefix", prefix_.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, drawing_}, "Plot_Temp3\n");
   ASSERT_EQ(none.exit_code, 0) << none.err << none.out;
   std::string plotters;
   for (const auto& entry : std::filesystem::directory_iterator(prefix_.path() + "/drive_c/Program Files/Gstarsoft"))

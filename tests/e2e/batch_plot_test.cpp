@@ -119,7 +119,8 @@ const std::string kOpen_Batch = kSearch +
 
 // The search, then rows removed by their DEL cells until two A3 sheets are left: the model sheet 1-1剖面图 at
 // 1:100 and the layout 设计说明, plotted as sheets 01 and 02.
-const std::string kTwo_Sheets = kSearch + "@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 1 3\n";
+const std::string kTwo_Sheets =
+    kSearch + "@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 1 3\n";
 
 // A click in the middle of the path label 877 (7,263 318x10 dialog units: 11..487 x 395..410 pixels).
 const std::string kClick_Path_Label = "@lclick 249 402\n";
@@ -234,7 +235,8 @@ TEST_F(Gcadhost_Batch_Plot, AnOutputFolderThatCannotBeMadeOrWrittenIsToldInTheHo
     // Each sheet tried twice: by the loop, then by the re-plot; the host names the sheet's own file.
     EXPECT_EQ(Count(run.out, "无法写入文件\"" + sheet + "\"：" + why + "\n"), 2u) << run.out;
     EXPECT_EQ(run.out.find("kvpart"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("[消息框 Kovrin打印] 2 张图纸未能打印，以下文件没有写出：\n\n" + sheet + "\n"), std::string::npos)
+    EXPECT_NE(run.out.find("[消息框 Kovrin打印] 2 张图纸未能打印，以下文件没有写出：\n\n" + sheet + "\n"),
+              std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("文件夹不存在"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find(folder), std::string::npos) << "a Linux path\n" << run.out;
@@ -311,14 +313,17 @@ TEST_F(Gcadhost_Batch_Plot, EachOutputTypeWritesOneFilePerSheetInTheFolderOfItsM
     Temp_Folder case_prefix, case_work, chosen;
     const std::string plan = case_work / "community_centre.dxf";
     std::filesystem::copy_file(kSample, plan);
-    std::string script = kTwo_Sheets + "@set 863 " + std::to_string(c.type) + "\n@set 862 " +
-                         std::to_string(c.folder_mode) + "\n";
+    std::string script =
+        kTwo_Sheets + "@set 863 " + std::to_string(c.type) + "\n@set 862 " + std::to_string(c.folder_mode) + "\n";
     if (c.folder_mode == 2)
-      script += kClick_Path_Label + "@folder " + chosen.path() + "\n@expect 877 \"" + Windows_Path(chosen.path()) + "\"\n";
+      script +=
+          kClick_Path_Label + "@folder " + chosen.path() + "\n@expect 877 \"" + Windows_Path(chosen.path()) + "\"\n";
     const auto run = Run_In(case_prefix, plan, script + "@click 1\n");
     ASSERT_EQ(run.exit_code, 0) << c.extension << run.err << run.out;
 
-    const std::string folder = c.folder == nullptr ? chosen.path() : *c.folder ? case_work / c.folder : case_work.path();
+    const std::string folder = c.folder == nullptr ? chosen.path()
+                               : *c.folder         ? case_work / c.folder
+                                                   : case_work.path();
     const std::string below = c.folder != nullptr && *c.folder ? std::string(c.folder) + "/" : "";
     std::vector<std::string> in_work{"community_centre.dxf"}, in_chosen;
     for (const char* sheet : {"community_centre01.", "community_centre02."})
@@ -357,7 +362,11 @@ TEST_F(Gcadhost_Batch_Plot, MarginsGrowThePaperOrFitTheDrawingInsideThem) {
       {"+5", "@set 864 \" + 05 mm\"\n", "1218.9 x 870.236", {5, 5, 5, 5}, true},
       {"-5", "@set 864 \" - 05 mm\"\n", "1190.55 x 841.89", {5, 5, 5, 5}, false},
       {"unequal +", "@set 864 0\n@set 202 \"5 7 3 1\"\n@click 1\n", "1201.89 x 875.906", {3, 1, 5, 7}, true},
-      {"unequal -", "@set 864 0\n@click 874\n@set 202 \"5 7 3 1\"\n@click 1\n", "1190.55 x 841.89", {3, 1, 5, 7}, false},
+      {"unequal -",
+       "@set 864 0\n@click 874\n@set 202 \"5 7 3 1\"\n@click 1\n",
+       "1190.55 x 841.89",
+       {3, 1, 5, 7},
+       false},
   };
   constexpr double kPixel = 0.75;  // millimetres: a 72 dpi pixel and a half line
   for (const Case& c : cases) {
@@ -424,7 +433,8 @@ TEST_F(Gcadhost_Batch_Plot, RasterSheetsFitTheirMarginsAtTheChosenResolution) {
       const std::string seen = std::to_string(c.dpi) + " dpi " + c.what + " " + sheet + ": " +
                                std::to_string(picture.width) + "x" + std::to_string(picture.height) + " left " +
                                std::to_string(picture.ink.left) + " right " + std::to_string(picture.ink.right) +
-                               " top " + std::to_string(picture.ink.top) + " bottom " + std::to_string(picture.ink.bottom);
+                               " top " + std::to_string(picture.ink.top) + " bottom " +
+                               std::to_string(picture.ink.bottom);
       // Millimetres in pixels, any fraction rounded up.
       EXPECT_EQ(picture.width, static_cast<int>(c.paper_width * c.dpi / 25.4 + 0.9999)) << seen;
       EXPECT_EQ(picture.height, static_cast<int>(c.paper_height * c.dpi / 25.4 + 0.9999)) << seen;

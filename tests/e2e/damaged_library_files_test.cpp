@@ -50,8 +50,8 @@ TEST_F(Damaged_Library, ASignatureLibraryWithABadTokenLosesOnlyThatSignature) {
   const std::string damaged = "20260808\n0\n4\n" + Signature("41", "Alpha") + Signature("nan", "Beta") +
                               Signature("43", "Gamma") + Signature("44", "Delta");
   test_support::Write_File(File("Sign.kvlib1"), damaged);
-  const auto run = Run(
-      "KV_BatchPlot_6\n@expect 1164 0 2 Alpha\n@expect 1164 1 2 Gamma\n@expect 1164 2 2 Delta\n@click 1\n");
+  const auto run =
+      Run("KV_BatchPlot_6\n@expect 1164 0 2 Alpha\n@expect 1164 1 2 Gamma\n@expect 1164 2 2 Delta\n@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   e2e::Expect_Kept_As_Bad(run.out, prefix_.path(), "Sign.kvlib1", damaged);
   EXPECT_EQ(Count(run.out, "已损坏"), 1u) << "the dialog's own reading of the file says nothing more";
@@ -82,8 +82,9 @@ TEST_F(Damaged_Library, AStampLibraryWithACountOutOfRangeKeepsEveryStamp) {
     damaged.replace(8, 4, count_bytes);
     test_support::Write_File(File("Stamp.kvlib2"), damaged);
     (void)std::remove(File("Stamp.kvlib2.bad").c_str());
-    const auto run = Run("KV_BatchPlot_13\n@expect 1164 0 2 Seal_B\n@expect 1164 1 2 Seal_A\n"
-                         "@expect 1164 2 2 Seal_C\n@click 1\n");
+    const auto run =
+        Run("KV_BatchPlot_13\n@expect 1164 0 2 Seal_B\n@expect 1164 1 2 Seal_A\n"
+            "@expect 1164 2 2 Seal_C\n@click 1\n");
     ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
     e2e::Expect_Kept_As_Bad(run.out, prefix_.path(), "Stamp.kvlib2", damaged);
     EXPECT_EQ(Count(run.out, "已损坏"), 1u) << count;

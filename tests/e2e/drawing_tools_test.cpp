@@ -52,24 +52,24 @@ std::string Line_Of(const std::string& listing, const std::string& prefix) {
 
 TEST_F(Drawing_Tools, CopyTextFlattensForTextsKeepsBreaksForMtextsAndAppendsWhileTabIsHeld) {
   Make("copy");
-  const auto run = Run(
-      "KV_BatchPlot_15\n"
-      "@window -1 90 45 101\n"   // the source: MTEXT AB\PCD
-      "@window -1 9 15 14\n"     // TEXT Y
-      "@window -1 60 45 71\n"    // MTEXT M
-      "@keydown Tab\n"
-      "@window -1 -1 15 4\n"     // TEXT "X "
-      "@window -1 40 45 51\n"    // MTEXT X\P
-      "@keyup Tab\n"
-      "@window -1 19 15 24\n"    // TEXT Z: Tab released before the pick
-      "\n");
+  const auto run =
+      Run("KV_BatchPlot_15\n"
+          "@window -1 90 45 101\n"  // the source: MTEXT AB\PCD
+          "@window -1 9 15 14\n"    // TEXT Y
+          "@window -1 60 45 71\n"   // MTEXT M
+          "@keydown Tab\n"
+          "@window -1 -1 15 4\n"   // TEXT "X "
+          "@window -1 40 45 51\n"  // MTEXT X\P
+          "@keyup Tab\n"
+          "@window -1 19 15 24\n"  // TEXT Z: Tab released before the pick
+          "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("选择源字符："), std::string::npos) << run.out;
   EXPECT_EQ(Count(run.out, "选择目标字符：( 按住Tab键-->内容加至尾部 )"), 6u) << run.out;
   const std::string listing = Saved();
-  for (const char* expected : {"TEXT color=256 true=- layer=0 text=[AB CD]", "MTEXT color=256 true=- layer=0 text=[AB\\PCD]",
-                               "TEXT color=256 true=- layer=0 text=[X AB CD]",
-                               "MTEXT color=256 true=- layer=0 text=[X\\PAB\\PCD]"})
+  for (const char* expected :
+       {"TEXT color=256 true=- layer=0 text=[AB CD]", "MTEXT color=256 true=- layer=0 text=[AB\\PCD]",
+        "TEXT color=256 true=- layer=0 text=[X AB CD]", "MTEXT color=256 true=- layer=0 text=[X\\PAB\\PCD]"})
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
   // Y and Z were replaced; no text kept its old value.
   EXPECT_EQ(Count(listing, "text=[AB CD]"), 2u) << listing;
@@ -79,12 +79,12 @@ TEST_F(Drawing_Tools, CopyTextFlattensForTextsKeepsBreaksForMtextsAndAppendsWhil
 
 TEST_F(Drawing_Tools, CopyTextSkipsBlankSourcesTakesTagsAndReadsTheAttributeUnderThePointer) {
   Make("copy");
-  const auto run = Run(
-      "KV_BatchPlot_15\n@window -1 199 40 204\n@window -1 9 15 14\n\n"        // blank text, then KL -> Y
-      "KV_BatchPlot_15\n@window 99 -1 120 4\n@window -1 19 15 24\n\n"         // ATTDEF TAGX -> Z
-      "KV_BatchPlot_15\n@window 295 -8 330 15\n@move 301 11\n@window -1 -1 15 4\n\n"  // attribute A3 -> "X "
-      // The source MTEXT into the block: both attributes under the pointer are written, A3 is not.
-      "KV_BatchPlot_15\n@window -1 90 45 101\n@window 295 -8 330 15\n@move 301 1\n\n");
+  const auto run =
+      Run("KV_BatchPlot_15\n@window -1 199 40 204\n@window -1 9 15 14\n\n"                // blank text, then KL -> Y
+          "KV_BatchPlot_15\n@window 99 -1 120 4\n@window -1 19 15 24\n\n"                 // ATTDEF TAGX -> Z
+          "KV_BatchPlot_15\n@window 295 -8 330 15\n@move 301 11\n@window -1 -1 15 4\n\n"  // attribute A3 -> "X "
+          // The source MTEXT into the block: both attributes under the pointer are written, A3 is not.
+          "KV_BatchPlot_15\n@window -1 90 45 101\n@window 295 -8 330 15\n@move 301 1\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string listing = Saved();
   for (const char* expected : {"text=[KL]", "text=[TAGX]", "text=[a3]", "A1=[AB CD] A2=[AB CD] A3=[a3]"})
@@ -163,8 +163,8 @@ TEST_F(Drawing_Tools, AttributeBrushClearsWithABlankValueAlsoOnTheSourceItself) 
 // The hidden layers are read when the brush starts, not taken from whatever another command last recorded.
 TEST_F(Drawing_Tools, AttributeBrushLeavesOutAttributesOnAFrozenLayer) {
   Make("brush");
-  const auto run = Run(std::string("KV_BatchPlot_19\n@window -5 392 40 415\n@click 965\n") + kBrush_Target +
-                       "\n@click 1\n");
+  const auto run =
+      Run(std::string("KV_BatchPlot_19\n@window -5 392 40 415\n@click 965\n") + kBrush_Target + "\n@click 1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string target = Line_Of(Saved(), "*Model_Space INSERT color=256 true=- layer=0 at=100,0");
   EXPECT_NE(target.find("R=[seen]"), std::string::npos) << target;
@@ -216,14 +216,15 @@ TEST_F(Drawing_Tools, OuterFrameTakesTheSettingsChosenWithSDuringTheSelectionAnd
 
 TEST_F(Drawing_Tools, OuterFrameNormalisesToOneToRootTwoByLengtheningOneSide) {
   Make("frames");
-  const auto run = Run(
-      "KV_BatchPlot_17\n@key S\n@click 928\n@set 942 1\n@click 1\n"
-      "@window -1 -1 101 51\n\n@window 199 -1 301 81\n\n@window 399 -1 451 101\n\n"
-      "@window 599 -1 681 101\n\n@window 799 -1 861 61\n\n\n");
+  const auto run =
+      Run("KV_BatchPlot_17\n@key S\n@click 928\n@set 942 1\n@click 1\n"
+          "@window -1 -1 101 51\n\n@window 199 -1 301 81\n\n@window 399 -1 451 101\n\n"
+          "@window 599 -1 681 101\n\n@window 799 -1 861 61\n\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const auto frames = Frames_Added(Saved());
   const double r = std::sqrt(2.0);
-  const std::pair<double, double> expected[] = {{100, 100 / r}, {80 * r, 80}, {100 / r, 100}, {80, 80 * r}, {60 * r, 60}};
+  const std::pair<double, double> expected[] = {
+      {100, 100 / r}, {80 * r, 80}, {100 / r, 100}, {80, 80 * r}, {60 * r, 60}};
   ASSERT_EQ(frames.size(), 5u) << Saved();
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NEAR(frames[i].first, expected[i].first, 1e-3) << i;
@@ -238,8 +239,9 @@ TEST_F(Drawing_Tools, OuterFrameFollowsTheAxesOfATurnedUcs) {
   Make("turned");
   const auto run = Run("KV_BatchPlot_17\n@window -300 -300 300 300\n\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(Saved().find("closed=0 points=0.0000,0.0000;86.6025,50.0000;61.6025,93.3013;-25.0000,43.3013;0.0000,0.0000"),
-            std::string::npos)
+  EXPECT_NE(
+      Saved().find("closed=0 points=0.0000,0.0000;86.6025,50.0000;61.6025,93.3013;-25.0000,43.3013;0.0000,0.0000"),
+      std::string::npos)
       << Saved();
 }
 
@@ -253,13 +255,10 @@ TEST_F(Drawing_Tools, TrueColourToIndexConvertsTheWholeDrawingOnEnter) {
   EXPECT_NE(run.out.find("选择图形：< 回车全选 >"), std::string::npos) << run.out;
   const std::string listing = Saved();
   for (const char* expected : {
-           "*Model_Space LINE color=3 true=- layer=0",      // true colour of palette entry 3
+           "*Model_Space LINE color=3 true=- layer=0",       // true colour of palette entry 3
            "*Model_Space CIRCLE color=256 true=- layer=TC",  // ByLayer stays
-           "*Model_Space LINE color=1 true=- layer=LOCK",
-           "text=[{A}{\\C1;B}C]",
-           "INNER CIRCLE color=5 true=-",
-           "OUTER LINE color=1 true=-",
-           "LAYER LOCK color=7 true=- locked=1",
+           "*Model_Space LINE color=1 true=- layer=LOCK", "text=[{A}{\\C1;B}C]", "INNER CIRCLE color=5 true=-",
+           "OUTER LINE color=1 true=-", "LAYER LOCK color=7 true=- locked=1",
            "LAYER KEEP color=7 true=654321 locked=0",  // no converted entity uses it
        })
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;

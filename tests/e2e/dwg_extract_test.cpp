@@ -128,9 +128,8 @@ TEST_F(Gcadhost_Dwg_Extract, OneExtractPerSheetHoldingExactlyItsWindow) {
   EXPECT_EQ(Starting(layout, "layouts "), std::vector<std::string>{"layouts extract03"});
   EXPECT_EQ(Starting(layout, "model "), std::vector<std::string>{"model INSERT 0"});
   EXPECT_EQ(Starting(layout, "insert "), std::vector<std::string>{"insert temp_block"});
-  EXPECT_EQ(Starting(layout, "viewport "),
-            (std::vector<std::string>{"viewport 1 clip LWPOLYLINE:5 on frozen ",
-                                      "viewport 2 clip none off frozen HATCHES,NOTES"}));
+  EXPECT_EQ(Starting(layout, "viewport "), (std::vector<std::string>{"viewport 1 clip LWPOLYLINE:5 on frozen ",
+                                                                     "viewport 2 clip none off frozen HATCHES,NOTES"}));
   const auto blocks = Starting(layout, "block ");
   for (const char* block : {"block Kovrin_TempViewPort_0", "block Kovrin_TempViewPort_1", "block temp_block"})
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), block), blocks.end()) << block;
@@ -180,7 +179,8 @@ TEST_F(Gcadhost_Dwg_Extract, AHeldExtractIsNamedAndSkippedAndTheOthersWritten) {
   const std::string held = e2e::Windows_Path(Extract("extract02"));
   const auto run = Run(kSearch + "@set 916 0\n@hold " + held + "\n@click 1\n@answer ok\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin打印] 文件 < " + held + " >\n\n可能处于打开状态，无法覆盖 ！"), std::string::npos)
+  EXPECT_NE(run.out.find("[消息框 Kovrin打印] 文件 < " + held + " >\n\n可能处于打开状态，无法覆盖 ！"),
+            std::string::npos)
       << run.out;
   std::ifstream kept(Extract("extract02"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "open in a viewer");

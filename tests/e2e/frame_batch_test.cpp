@@ -155,14 +155,15 @@ class Frame_Batch : public ::testing::Test {
     return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
   }
   void Expect_No_Generated_Device() const {
-    for (const auto& [path, bytes] : e2e::Snapshot(prefix_.path())) EXPECT_EQ(path.find("Kx_"), std::string::npos) << path;
+    for (const auto& [path, bytes] : e2e::Snapshot(prefix_.path()))
+      EXPECT_EQ(path.find("Kx_"), std::string::npos) << path;
   }
   Temp_Folder work_;
   Temp_Folder prefix_;
   std::string library_;
   std::vector<Sheet> sheets_ = kSheets;  // the title blocks Run draws
   std::string separator_ = "+";          // the library's title separator, as the file holds it
-  std::string module_ = MODULE_2023;      // the plug-in, loaded from its folder
+  std::string module_ = MODULE_2023;     // the plug-in, loaded from its folder
   // The files below the work folder, relative to it, sorted; the drawing itself left out.
   std::vector<std::string> Written() const {
     std::vector<std::string> files;
@@ -215,8 +216,8 @@ TEST_F(Frame_Batch, NamesCarryTheSequenceNumberingOfTheLibrary) {
     ASSERT_EQ(run.exit_code, 0) << c.what << run.err << run.out;
     const std::string list = Last(run.out, "KVT_LIST ");
     for (std::size_t row = 0; row < c.names.size(); ++row) {
-      const std::string cell = "row " + std::to_string(row) + ":    " + std::to_string(row + 1) + " | EYE |   " +
-                               c.names[row] + " | DEL |";
+      const std::string cell =
+          "row " + std::to_string(row) + ":    " + std::to_string(row + 1) + " | EYE |   " + c.names[row] + " | DEL |";
       EXPECT_NE(list.find(cell), std::string::npos) << c.what << "\n" << list;
     }
   }
@@ -226,7 +227,8 @@ TEST_F(Frame_Batch, NamesCarryTheSequenceNumberingOfTheLibrary) {
 // name in the new order; the numbering turned off leaves the rule names.
 TEST_F(Frame_Batch, ANewOrderRenumbersTheNames) {
   Write_Library(Numbering{1, "<><", 1, "_", 2});
-  const auto run = Run(kOpen + "KVT_NUMBERING\n1 - 1 _ 2 1 1\nKVT_LIST\nKVT_NUMBERING\n0 - 1 _ 2 1 1\nKVT_LIST\n@click 2\n");
+  const auto run =
+      Run(kOpen + "KVT_NUMBERING\n1 - 1 _ 2 1 1\nKVT_LIST\nKVT_NUMBERING\n0 - 1 _ 2 1 1\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::size_t first = run.out.find("KVT_LIST ");
   ASSERT_NE(first, std::string::npos) << run.out;
@@ -245,9 +247,10 @@ TEST_F(Frame_Batch, OutputTypesSetTheColumnsAndTheChecks) {
   Write_Library(Numbering(), "A", true);
   const std::string controls = "KVT_STATE\n230 867 229 861 958 863 864 903 916\n";
   const std::string saved = work_.path() + "/saved.dxf";
-  const auto run = Run(kOpen + "@set 864 1\n" + controls + "@set 866 6\nKVT_COLUMNS\n" + controls +
-                           "@rpick 1164 0 1\n@set 866 0\nKVT_COLUMNS\n@set 866 4\n" + controls + "@set 866 0\n@click 2\n",
-                       3, saved);
+  const auto run =
+      Run(kOpen + "@set 864 1\n" + controls + "@set 866 6\nKVT_COLUMNS\n" + controls +
+              "@rpick 1164 0 1\n@set 866 0\nKVT_COLUMNS\n@set 866 4\n" + controls + "@set 866 0\n@click 2\n",
+          3, saved);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string state = "KVT_STATE 230 ";
   EXPECT_NE(run.out.find(state + "on shown 867 on shown 229 on shown 861 on shown 958 on shown 863 on shown checked "
@@ -324,7 +327,8 @@ TEST_F(Frame_Batch, ASingleSheetMeanwhileKeepsTheDialogsDevice) {
 // rule "A_C": a title holding another row's whole title repeats it, a blank one is remarked.
 TEST_F(Frame_Batch, RenumberingWritesTheNewNumbersIntoTheTitleBlocks) {
   Write_Library(Numbering(), "A_C");
-  sheets_ = {{0, "结施-07", "A", "一层|二层", "2024.1"}, {1000, "结施-11", "A", "二层", "2024.1"},
+  sheets_ = {{0, "结施-07", "A", "一层|二层", "2024.1"},
+             {1000, "结施-11", "A", "二层", "2024.1"},
              {2000, "结施-12", "B", "", "2024.1"}};
   const std::string saved = work_.path() + "/saved.dxf";
   const auto run = Run(kOpen + "KVT_LIST\n@pick 1164 0 0\n@pick 1164 1 0 ctrl\n@pick 1164 2 0 ctrl\n@pick 1164 0 6\n" +
@@ -337,11 +341,12 @@ TEST_F(Frame_Batch, RenumberingWritesTheNewNumbersIntoTheTitleBlocks) {
             "row 0:    1 | EYE |   结施-07_一层+二层 | DEL | A3 (420x297) | 1:1 | 结施-07 | A | 2024.1 | 图名重复*\n"
             "row 1:    2 | EYE |   结施-11_二层 | DEL | A3 (420x297) | 1:1 | 结施-11 | A | 2024.1 | 图名重复*\n"
             "row 2:    3 | EYE |   结施-12_ | DEL | A3 (420x297) | 1:1 | 结施-12 | B | 2024.1 | 图名空白*\n");
-  EXPECT_EQ(Last(run.out, "KVT_LIST "),
-            "KVT_LIST 3\n"
-            "row 0:    1 | EYE |   结施-07_一层+二层 | DEL | A3 (420x297) | 1:1 | 结施-07 | A | 2024.1 | 图名重复* [sel]\n"
-            "row 1:    2 | EYE |   结施-08_二层 | DEL | A3 (420x297) | 1:1 | 结施-08 | A | 2024.1 | 图名重复* [sel]\n"
-            "row 2:    3 | EYE |   结施-09_ | DEL | A3 (420x297) | 1:1 | 结施-09 | B | 2024.1 | 图名空白* [sel]\n");
+  EXPECT_EQ(
+      Last(run.out, "KVT_LIST "),
+      "KVT_LIST 3\n"
+      "row 0:    1 | EYE |   结施-07_一层+二层 | DEL | A3 (420x297) | 1:1 | 结施-07 | A | 2024.1 | 图名重复* [sel]\n"
+      "row 1:    2 | EYE |   结施-08_二层 | DEL | A3 (420x297) | 1:1 | 结施-08 | A | 2024.1 | 图名重复* [sel]\n"
+      "row 2:    3 | EYE |   结施-09_ | DEL | A3 (420x297) | 1:1 | 结施-09 | B | 2024.1 | 图名空白* [sel]\n");
   const auto again = Run(kOpen + "KVT_LIST\n@click 2\n", 0, saved);
   ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
   const std::string list = Last(again.out, "KVT_LIST ");
@@ -408,7 +413,8 @@ TEST_F(Frame_Batch, EditsRenameByTheRuleAndSortOnlyByNumber) {
 // Two sheets without a drawing number are both marked in the number column.
 TEST_F(Frame_Batch, EmptyDrawingNumbersAreMarkedAsEqual) {
   Write_Library(Numbering(), "C");
-  sheets_ = {{0, "", "A", "一层", "2024.1"}, {1000, "", "A", "二层", "2024.1"}, {2000, "结施-01", "A", "三层", "2024.1"}};
+  sheets_ = {
+      {0, "", "A", "一层", "2024.1"}, {1000, "", "A", "二层", "2024.1"}, {2000, "结施-01", "A", "三层", "2024.1"}};
   const auto run = Run(kOpen + "KVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string list = Last(run.out, "KVT_LIST ");
@@ -452,9 +458,10 @@ TEST_F(Frame_Batch, PreviewBrowsesAndRefusesOversizedPapers) {
                        "@pick 1164 2 1\n@answer ok\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(e2e::Count(run.out, "[预览] "), 2u) << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。"
-                         "\n\n打印预览退出 !"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("[消息框 Kovrin打印预览] 纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。"
+                   "\n\n打印预览退出 !"),
+      std::string::npos)
       << run.out;
 }
 
@@ -554,8 +561,10 @@ TEST_F(Frame_Batch, DwgWritesOneExtractPerFrameNamedWithTheSeparator) {
     const std::string path = work_.path() + "/" + file;
     const auto info = e2e::Run_Host({"--prefix", prefix_.path(), "--info", path});
     EXPECT_EQ(info.exit_code, 0) << file << info.err << info.out;
-    const std::string read = e2e::Output_Of("/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
-                                            "print(len(d.modelspace()) > 0)\" '" + path + "' 2>&1");
+    const std::string read = e2e::Output_Of(
+        "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+        "print(len(d.modelspace()) > 0)\" '" +
+        path + "' 2>&1");
     EXPECT_EQ(read, "True\n") << file;
   }
 }

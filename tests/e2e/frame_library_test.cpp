@@ -27,9 +27,10 @@ std::string Drawing() {
 
 // A library file without definitions, with its numbering and title separator.
 std::string Library(const std::string& numbering, const std::string& separator) {
-  std::string tokens = "20260808 0 Standard Kovrin_EN.shx Kovrin_HZ.shx 300 0.8 1 300 0.8 256 0 1 Continuous -3 "
-                       "1 1000 3 900 2300 9850 3 0 1 3 " +
-                       numbering + " 0 0 0 0 0 0 A_B_T_C " + separator + " 0 0 0";
+  std::string tokens =
+      "20260808 0 Standard Kovrin_EN.shx Kovrin_HZ.shx 300 0.8 1 300 0.8 256 0 1 Continuous -3 "
+      "1 1000 3 900 2300 9850 3 0 1 3 " +
+      numbering + " 0 0 0 0 0 0 A_B_T_C " + separator + " 0 0 0";
   std::string file;
   std::istringstream in(tokens);
   for (std::string token; in >> token;) file += token + "\r\n";

@@ -41,9 +41,9 @@ TEST(Gcadhost_Frames, FixturesGiveTheirSheets) {
   };
   for (const Case& c : cases) {
     Temp_Folder prefix;
-    const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS,
-                               kFixtures + "/" + c.drawing},
-                              std::string("KVT_FRAMES\n1\n\n") + c.picker);
+    const auto run =
+        Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, kFixtures + "/" + c.drawing},
+                 std::string("KVT_FRAMES\n1\n\n") + c.picker);
     ASSERT_EQ(run.exit_code, 0) << c.drawing << run.err << run.out;
     EXPECT_NE(run.out.find(c.summary), std::string::npos) << c.drawing << run.out;
     EXPECT_NE(run.out.find(c.frame), std::string::npos) << c.drawing << run.out;
@@ -59,7 +59,6 @@ TEST(Gcadhost_Frames, ADrawingWithoutFramesGivesTheMessageAndEscapeGivesNone) {
   EXPECT_EQ(Count(run.out, "排除空白矩形后，未选择到满足要求的打印外框！！！"), 1u) << run.out;
   EXPECT_EQ(Count(run.out, "KVT_FRAMES 0"), 2u) << run.out;
 }
-
 
 // A drawing of one closed polyline frame with a line inside it, as DXF text.
 std::string Frame_Drawing(double w, double h) {

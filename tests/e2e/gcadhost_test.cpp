@@ -65,8 +65,8 @@ TEST(Gcadhost, OtherGenerationIsRefusedBeforeItRunsAndTheRightOneWorks) {
 
 TEST(Gcadhost, AcceptsTheFirstBuildAfter15December2024) {
   Temp_Folder prefix;
-  const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241216",
-                             "--load", MODULE_2023});
+  const auto run = Run_Host(
+      {"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241216", "--load", MODULE_2023});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find(kBanner), std::string::npos);
 }
@@ -76,9 +76,9 @@ TEST(Gcadhost, RefusedBuildShowsWhyRegistersNothingAndWritesNoSettings) {
   // The host-build message shows the four texts in its controls 229 to 232; its snapshot is saved as it opens.
   std::string script;
   int id = 229;
-  for (const char* text : {"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215",
-                           "该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!",
-                           "编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!", "请到浩辰官网更新为CAD2024的最新版本!"})
+  for (const char* text :
+       {"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215", "该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!",
+        "编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!", "请到浩辰官网更新为CAD2024的最新版本!"})
     script += "@expect " + std::to_string(id++) + " \"" + text + "\"\n";
   const auto run = Run_Host({"--prefix", prefix.path(), "--host-version", "2024", "--vernum", "V24.0-SP1.23-241215",
                              "--load", MODULE_2023, "--snapshots", prefix / "snapshots"},

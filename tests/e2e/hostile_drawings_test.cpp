@@ -36,9 +36,9 @@ TEST(Gcadhost_Hostile_Drawings, ASheetWithASelfInsertingBlockAnInfiniteLineAndAH
   Temp_Folder work;
   test_support::Write_File(work / "hostile.dxf", Hostile_Drawing());
   const std::string pdf = work / "sheet.pdf";
-  const auto run = e2e::Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS,
-                                  work / "hostile.dxf"},
-                                 "KVT_SHEET\n0 0 0 594 420 " + Windows_Path(pdf) + "\n");
+  const auto run =
+      e2e::Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, work / "hostile.dxf"},
+                    "KVT_SHEET\n0 0 0 594 420 " + Windows_Path(pdf) + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("KVT_SHEET 1 1 1"), std::string::npos) << run.out;
   ASSERT_TRUE(test_support::File_Exists(pdf)) << run.out;
@@ -52,7 +52,8 @@ TEST(Gcadhost_Hostile_Drawings, ASheetWithASelfInsertingBlockAnInfiniteLineAndAH
 
 // gcadhost with the plug-in and the test hooks on the drawing, killed if it runs past the bound: what it printed
 // and its exit status (-1 when killed).
-e2e::Host_Run Run_Bounded(int seconds, const std::string& prefix, const std::string& drawing, const std::string& script) {
+e2e::Host_Run Run_Bounded(int seconds, const std::string& prefix, const std::string& drawing,
+                          const std::string& script) {
   Temp_Folder work;
   test_support::Write_File(work / "run.scr", script);
   auto quote = [](const std::string& s) { return "'" + s + "'"; };

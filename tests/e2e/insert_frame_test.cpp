@@ -55,11 +55,16 @@ std::vector<Dxf_Entity> Entities_Of(const std::string& path) {
   while (std::getline(in, code) && std::getline(in, value)) {
     const int c = std::stoi(Trim(code));
     value = Trim(value);
-    if (c == 2 && value == "ENTITIES") inside = true;
-    else if (!inside) continue;
-    else if (c == 0 && value == "ENDSEC") break;
-    else if (c == 0) entities.push_back({value, {}});
-    else if (!entities.empty()) entities.back().groups.emplace_back(c, value);
+    if (c == 2 && value == "ENTITIES")
+      inside = true;
+    else if (!inside)
+      continue;
+    else if (c == 0 && value == "ENDSEC")
+      break;
+    else if (c == 0)
+      entities.push_back({value, {}});
+    else if (!entities.empty())
+      entities.back().groups.emplace_back(c, value);
   }
   return entities;
 }
@@ -119,11 +124,15 @@ struct Insert_Run {
     std::ofstream(drawing) << Drawing("", drawing_entities);
     saved = prefix.path() + "/saved.dxf";
     std::ostringstream script;
-    script << "KVT_FRAME_SETTINGS\n" << Windows_Path(prefix.path() + "/Frame") << "\n"
-           << way << "\n" << modulus << "\n0\n" << position << "\nKV_BatchPlot_22\n@lclick 100 74\n" << placing;
-    run = Run_Host({"--prefix", prefix.path() + "/pfx", "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", saved,
-                    drawing},
-                   script.str());
+    script << "KVT_FRAME_SETTINGS\n"
+           << Windows_Path(prefix.path() + "/Frame") << "\n"
+           << way << "\n"
+           << modulus << "\n0\n"
+           << position << "\nKV_BatchPlot_22\n@lclick 100 74\n"
+           << placing;
+    run = Run_Host(
+        {"--prefix", prefix.path() + "/pfx", "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", saved, drawing},
+        script.str());
     entities = Entities_Of(saved);
   }
 };

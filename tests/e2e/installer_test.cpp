@@ -37,8 +37,8 @@ TEST(Installer_On_Prefix, HostWaitingForItsScriptIsSeenUntilItEnds) {
   ASSERT_EQ(e2e::Run_Host({"--prefix", prefix.path(), "--host-version", "2025"}).exit_code, 0);
   test_support::Use_As_Prefix(prefix);
   EXPECT_FALSE(Is_Host_Running());
-  const std::string command = std::string("'") + GCADHOST + "' --prefix '" + prefix.path() +
-                              "' --host-version 2025 --script - >/dev/null 2>&1";
+  const std::string command =
+      std::string("'") + GCADHOST + "' --prefix '" + prefix.path() + "' --host-version 2025 --script - >/dev/null 2>&1";
   FILE* input = ::popen(command.c_str(), "w");
   ASSERT_NE(input, nullptr);
   // The host enters itself as it starts; a generous bound on the wait, not a measure of speed.

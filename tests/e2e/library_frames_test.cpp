@@ -95,7 +95,8 @@ TEST(Gcadhost_Library_Frames, NothingFoundAndAnEmptyLibrary) {
             std::string::npos)
       << r.run.out;
   EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n"), std::string::npos) << r.run.out;
-  EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n命令: KV_BatchPlot_3\n[对话框 图框信息库管理]"), std::string::npos) << r.run.out;
+  EXPECT_NE(r.run.out.find("KVT_FRAMES2 0\n命令: KV_BatchPlot_3\n[对话框 图框信息库管理]"), std::string::npos)
+      << r.run.out;
   EXPECT_EQ(r.run.out.find("选择打印范围"), std::string::npos) << r.run.out;
 }
 

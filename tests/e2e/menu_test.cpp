@@ -81,9 +81,10 @@ TEST(Gcadhost_Menu, EndingMenuLoadRebuildsThePopupOnlyWhenItIsMissing) {
 
 TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines) {
   Temp_Folder prefix;
-  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023},
-                      "@menuitem K-批打印/其余设置/快捷命令设置\n@pick 1164 0 1\n@set 202 \"D Y\"\n@pick 1164 19 1\n"
-                      "@answer ok\n@set 202 DY\n@pick 1164 19 1\n@set 202 TC\n@click 1\n@menubar\nDY\n@key Esc\nkovrin_load\n");
+  auto run = Run_Host(
+      {"--prefix", prefix.path(), "--load", MODULE_2023},
+      "@menuitem K-批打印/其余设置/快捷命令设置\n@pick 1164 0 1\n@set 202 \"D Y\"\n@pick 1164 19 1\n"
+      "@answer ok\n@set 202 DY\n@pick 1164 19 1\n@set 202 TC\n@click 1\n@menubar\nDY\n@key Esc\nkovrin_load\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[对话框 快捷命令配置]"), std::string::npos);
   // A blank is refused, not dropped: the cell stays open until the user types a name without one.
@@ -92,9 +93,11 @@ TEST(Gcadhost_Menu, AliasesSetInTheDialogBecomeCommandsMenuItemsAndMenuFileLines
   ASSERT_EQ(bars.size(), 1u);
   EXPECT_NE(bars[0].find("    单张打印到文件--DY  \"KV_BatchPlot_1 \"\n"), std::string::npos) << bars[0];
   EXPECT_NE(bars[0].find("        真彩色-->索引色--TC  \"KV_BatchPlot_18 \"\n"), std::string::npos);
-  EXPECT_NE(run.out.find("命令: DY\n\n选择打印范围第一点：( 按Tab键-->选择打印图形 ) ( 按S键设置 )*取消*\n"), std::string::npos)
+  EXPECT_NE(run.out.find("命令: DY\n\n选择打印范围第一点：( 按Tab键-->选择打印图形 ) ( 按S键设置 )*取消*\n"),
+            std::string::npos)
       << run.out;
-  EXPECT_NE(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")).find("\r\n2\r\n1\r\nDY\r\n18\r\nTC\r\n"), std::string::npos);
+  EXPECT_NE(Read_File(Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg")).find("\r\n2\r\n1\r\nDY\r\n18\r\nTC\r\n"),
+            std::string::npos);
   // GKBP.mns in code page 936: its group, its pop-up and an item with its alias.
   const std::string file = Read_File(Data_File(prefix.path(), "GKBP.mns"));
   EXPECT_EQ(
@@ -126,7 +129,8 @@ TEST(Gcadhost_Menu, AliasesThatCannotBeCommandsReachNeitherMenuNorGroup) {
                       "@set 202 한글\n@click 1\n@answer ok\n@set 202 \"P P\"\n@click 1\n@answer ok\n@set 202 PP\n"
                       "@click 1\n@menubar\nKVT_GROUP\nkovrin_load\nP]P;X\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  for (const char* refused : {"< P]P;X > 含有字符 \"]\"", "< 한글 > 含有当前代码页无法保存的字符 \"한\"", "< P P > 含有空格"})
+  for (const char* refused :
+       {"< P]P;X > 含有字符 \"]\"", "< 한글 > 含有当前代码页无法保存的字符 \"한\"", "< P P > 含有空格"})
     EXPECT_EQ(Count(run.out, std::string("[消息框 快捷命令设置] 快捷命令 ") + refused + "，无法使用 !"), 1) << refused;
   auto bars = Menu_Bars(run.out);
   ASSERT_EQ(bars.size(), 1u) << run.out;
@@ -136,7 +140,8 @@ TEST(Gcadhost_Menu, AliasesThatCannotBeCommandsReachNeitherMenuNorGroup) {
   EXPECT_EQ(Count(run.out, " -> 2\n"), 2) << "KV_BatchPlot_2 and PP only";
   EXPECT_NE(run.out.find("未知命令\"P]P;X\""), std::string::npos);
   std::string file = Read_File(Data_File(prefix.path(), "GKBP.mns"));
-  EXPECT_NE(file.find("ID_KBatchPlot1_2   [\xC5\xFA\xB4\xF2\xB5\xBD\xCE\xC4\xBC\xFE(\xCD\xA8\xD3\xC3\xD0\xCD)--PP]KV_BatchPlot_2\r\n"),
+  EXPECT_NE(file.find("ID_KBatchPlot1_2   "
+                      "[\xC5\xFA\xB4\xF2\xB5\xBD\xCE\xC4\xBC\xFE(\xCD\xA8\xD3\xC3\xD0\xCD)--PP]KV_BatchPlot_2\r\n"),
             std::string::npos)
       << file;
   const std::string settings_path = Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg");
@@ -161,8 +166,10 @@ TEST(Gcadhost_Menu, AliasesThatCannotBeCommandsReachNeitherMenuNorGroup) {
   EXPECT_EQ(run.out.find("A[B -> "), std::string::npos);
   file = Read_File(Data_File(prefix.path(), "GKBP.mns"));
   EXPECT_NE(file.find("(\xCD\xBC\xBF\xF2\xD0\xCD)--PF]KV_BatchPlot_4\r\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("ID_KBatchPlot1_2   [\xC5\xFA\xB4\xF2\xB5\xBD\xCE\xC4\xBC\xFE(\xCD\xA8\xD3\xC3\xD0\xCD)]KV_BatchPlot_2\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      file.find(
+          "ID_KBatchPlot1_2   [\xC5\xFA\xB4\xF2\xB5\xBD\xCE\xC4\xBC\xFE(\xCD\xA8\xD3\xC3\xD0\xCD)]KV_BatchPlot_2\r\n"),
+      std::string::npos)
       << file;
   EXPECT_EQ(file.find("P]P"), std::string::npos);
 }

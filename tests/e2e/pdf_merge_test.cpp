@@ -39,7 +39,8 @@ const std::string kSeven_Sheets = kSearch +
                                   "@pick 1164 5 5\n@set 878 50\n@click 1\n"
                                   "@pick 1164 6 5\n@set 878 1\n@click 1\n";
 // Rows removed until two A3 sheets are left: 1-1剖面图 and 设计说明.
-const std::string kTwo_Sheets = kSearch + "@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 1 3\n";
+const std::string kTwo_Sheets =
+    kSearch + "@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 0 3\n@pick 1164 1 3\n";
 // PDF, "合并PDF" ticked, OK.
 const std::string kMerge = "@set 863 0\n@click 903\n@click 1\n";
 
@@ -116,8 +117,10 @@ std::vector<std::string> Xrecord_Holding(const std::string& dxf, const std::stri
     std::vector<std::string> values;
     bool chain = false;
     for (std::size_t j = i + 1; j < pairs.size() && pairs[j].first != "0"; ++j) {
-      if (pairs[j].first == "100" && pairs[j].second == "AcDbXrecord") chain = true;
-      else if (chain && pairs[j].first != "280") values.push_back(pairs[j].first + " " + pairs[j].second);
+      if (pairs[j].first == "100" && pairs[j].second == "AcDbXrecord")
+        chain = true;
+      else if (chain && pairs[j].first != "280")
+        values.push_back(pairs[j].first + " " + pairs[j].second);
     }
     if (values.size() >= 2 && values[1] == "1 " + target) return values;
   }
@@ -153,8 +156,8 @@ class Gcadhost_Pdf_Merge : public ::testing::Test {
   }
   std::string Temp_Folder_Path() const { return prefix.path() + kTemp; }
   e2e::Host_Run Run(const std::string& script, const std::vector<std::string>& more = {}) const {
-    std::vector<std::string> args = {"--prefix", prefix.path(), "--host-version", "2025", "--load", module,
-                                     "--load", TEST_HOOKS};
+    std::vector<std::string> args = {"--prefix", prefix.path(), "--host-version", "2025",
+                                     "--load",   module,        "--load",         TEST_HOOKS};
     args.insert(args.end(), more.begin(), more.end());
     args.push_back(drawing);
     return e2e::Run_Host(args, script);
@@ -181,8 +184,9 @@ TEST_F(Gcadhost_Pdf_Merge, SevenSheetsBecomeOnePdfInListOrderWithABookmarkEach) 
   const auto run = Run(kSeven_Sheets + kMerge + "@file \"" + target + "\"\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   // The chooser proposes the drawing's name in the output folder, which exists before the run plots.
-  EXPECT_NE(run.out.find("[文件对话框 合并后的PDF文件保存为...] " + Windows_Path(work / "PDF") + "\\community_centre.pdf\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("[文件对话框 合并后的PDF文件保存为...] " + Windows_Path(work / "PDF") + "\\community_centre.pdf\n"),
+      std::string::npos)
       << run.out;
   EXPECT_TRUE(std::filesystem::is_directory(work / "PDF"));
   EXPECT_EQ(Files_In(Temp_Folder_Path()),
@@ -222,8 +226,9 @@ TEST_F(Gcadhost_Pdf_Merge, ASecondMergeRunsTheLoadedCommandAtOnce) {
   const std::string first = work / "first plan.pdf";
   const std::string second = work / "second plan.pdf";
   const std::string saved = work / "saved.dxf";
-  const auto run = Run(kTwo_Sheets + kMerge + "@file \"" + first + "\"\n" + kTwo_Sheets + "@click 1\n@file \"" + second + "\"\n",
-                       {"--save", saved});
+  const auto run =
+      Run(kTwo_Sheets + kMerge + "@file \"" + first + "\"\n" + kTwo_Sheets + "@click 1\n@file \"" + second + "\"\n",
+          {"--save", saved});
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Page_Count(first), 2);
   EXPECT_EQ(Page_Count(second), 2);
@@ -290,13 +295,17 @@ TEST_F(Gcadhost_Pdf_Merge, WithoutTheLoaderQmg2MergesFromItsLists) {
 
   // A read-only list stays as it is; the program is not started on it.
   const std::string old_list = e2e::Data_File(prefix.path(), "plot2.tm");
-  Write_File(old_list, "\xEF\xBB\xBF" "C:\\elsewhere.pdf\r\n1\r\n");
+  Write_File(old_list,
+             "\xEF\xBB\xBF"
+             "C:\\elsewhere.pdf\r\n1\r\n");
   std::filesystem::permissions(old_list, std::filesystem::perms::owner_read);
   const std::string blocked = work / "blocked.pdf";
   const auto again = Run(kTwo_Sheets + "@click 1\n@file \"" + blocked + "\"\n@answer ok\n@answer ok\n@answer ok\n");
   std::filesystem::permissions(old_list, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_EQ(again.exit_code, 0) << again.err << again.out;
-  EXPECT_EQ(Read_File(old_list), "\xEF\xBB\xBF" "C:\\elsewhere.pdf\r\n1\r\n");
+  EXPECT_EQ(Read_File(old_list),
+            "\xEF\xBB\xBF"
+            "C:\\elsewhere.pdf\r\n1\r\n");
   EXPECT_NE(again.out.find(kMerge_Error), std::string::npos) << again.out;
   EXPECT_EQ(again.out.find("Qmg2:"), std::string::npos) << again.out;
   EXPECT_FALSE(File_Exists(blocked));
@@ -313,8 +322,8 @@ TEST_F(Gcadhost_Pdf_Merge, TheMergedFileSaysTheHighestVersionOfItsSheets) {
   ASSERT_EQ(Pdf_Version(second), "1.7");
   const std::string target = work / "merged.pdf";
   Write_File(e2e::Data_File(prefix.path(), "plot2.tm"), "\xEF\xBB\xBF" + Windows_Path(target) + "\r\n2\r\n" +
-                                                            Windows_Path(first) + "\r\none\r\n" +
-                                                            Windows_Path(second) + "\r\ntwo\r\n");
+                                                            Windows_Path(first) + "\r\none\r\n" + Windows_Path(second) +
+                                                            "\r\ntwo\r\n");
   const std::string merged = Output_Of("cd '" + std::string(SIBLINGS_DIR) + "' && GCADHOST_PREFIX='" + prefix.path() +
                                        "' GCADHOST_USER=gcad ./Qmg2.exe 2>&1");
   EXPECT_EQ(merged, "Qmg2: 2 张图纸已合并为 " + Windows_Path(target) + "\n");
@@ -348,7 +357,8 @@ TEST_F(Gcadhost_Pdf_Merge, AMarkedLoaderIsRefusedAndStaysMarked) {
   const auto run = Run(kTwo_Sheets + kMerge + "@file \"" + target + "\"\n@answer ok\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string loader = Windows_Path(plugin / "GLDR2024P.dll");
-  const std::size_t refused = Find_No_Case(run.out, "无法加载程序集 \"" + loader + "\"：该文件来自其他计算机，已被阻止。\n");
+  const std::size_t refused =
+      Find_No_Case(run.out, "无法加载程序集 \"" + loader + "\"：该文件来自其他计算机，已被阻止。\n");
   const std::size_t step7 = run.out.find(
       "[消息框 DLL合并命令调用报错] 未能调用到 GLDR2024P.dll 文件里的合并命令 !\n\n请检查该文件是否被锁定 !\n\n"
       "请在该文件的属性里勾选 [解除锁定] 后重启CAD !\n\n目前改用备用应用程序Qmg2.exe进行合并 !");
@@ -390,7 +400,8 @@ TEST_F(Gcadhost_Pdf_Merge, ASheetThatFailsTwiceLeavesNoMergedFile) {
   const std::size_t replot = run.out.find("命令: Plot_BaseFun1_Standby");
   ASSERT_NE(replot, std::string::npos) << run.out;
   const std::string sheet = "C:\\users\\gcad\\Documents\\Kovrin_Temp\\2.pdf";
-  const std::size_t named = run.out.find("[消息框 Kovrin打印] 1 张图纸未能打印，以下文件没有写出：\n\n" + sheet, replot);
+  const std::size_t named =
+      run.out.find("[消息框 Kovrin打印] 1 张图纸未能打印，以下文件没有写出：\n\n" + sheet, replot);
   const std::size_t error = run.out.find(kMerge_Error);
   ASSERT_NE(named, std::string::npos) << run.out.substr(replot);
   ASSERT_NE(error, std::string::npos) << run.out;
@@ -450,18 +461,21 @@ TEST_F(Gcadhost_Pdf_Merge, NetLoadLoadsAManagedModuleOnce) {
   Put_In_Host("GLDR2024P.dll");
   Write_File(plugin / "notes.dll", "not a module");
   const std::string loader = kInstall_Win + "\\GLDR2024P.dll";
-  const auto run = Run("_NetLoad\n" + Windows_Path(plugin / "gone.dll") + "\n_NetLoad\n" + Windows_Path(plugin / "notes.dll") +
-                       "\n_NetLoad\n\"" + loader + "\"\n_NetLoad\n" + loader + "\nKx_PDF_Merge\n");
+  const auto run =
+      Run("_NetLoad\n" + Windows_Path(plugin / "gone.dll") + "\n_NetLoad\n" + Windows_Path(plugin / "notes.dll") +
+          "\n_NetLoad\n\"" + loader + "\"\n_NetLoad\n" + loader + "\nKx_PDF_Merge\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("无法加载程序集 \"" + Windows_Path(plugin / "gone.dll") + "\"：找不到该文件。\n"), std::string::npos)
+  EXPECT_NE(run.out.find("无法加载程序集 \"" + Windows_Path(plugin / "gone.dll") + "\"：找不到该文件。\n"),
+            std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("无法加载程序集 \"" + Windows_Path(plugin / "notes.dll") + "\"：该文件不是托管模块。\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(Count(run.out, "无法加载程序集"), 2u) << run.out;
   // The second load says nothing; the module's command is there.
-  EXPECT_NE(run.out.find(kNet_Load + loader + "\n命令: Kx_PDF_Merge\n\nKx_PDF_Merge: 图纸中没有 Merge_Infor，未合并。\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(kNet_Load + loader + "\n命令: Kx_PDF_Merge\n\nKx_PDF_Merge: 图纸中没有 Merge_Infor，未合并。\n"),
+      std::string::npos)
       << run.out;
 }
 

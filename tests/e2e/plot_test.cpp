@@ -1,7 +1,6 @@
 // "-plot" in gcadhost: a frame of a real drawing plotted through plotter configurations like the plug-in's.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +35,8 @@ std::string Run_Output(const std::string& command) {
 }
 
 struct Device_Kind {
-  const char* type;    // PDF, DWF, JPG, PNG, PLT, EPS
-  const char* inner;   // printer_driverinner
+  const char* type;   // PDF, DWF, JPG, PNG, PLT, EPS
+  const char* inner;  // printer_driverinner
   const char* port;
   const char* ext;
   bool raster;
@@ -69,10 +68,14 @@ void Write_Device(const std::string& prefix, const Device_Kind& k) {
   test_support::Write_File(prefix + kInstall + "/Plotters/PMP Files/Kx_" + k.type + ".pmp", pmp);
   const std::string dpi = k.raster ? "200" : "300";
   const std::string pc3 = "[PC3Version]\nversion=PC3Version 1.1\nisNonBinary=1\n[baseDevmode]\ndmPrintQuality=" + dpi +
-                          "\ndmYResolution=" + dpi + "\n[" + k.type + "Devmode]\ndev_backcolor=16777215\n"
-                          "[printerDetailData]\nprinter_pmpfile=" + pmp_win + "\nprinter_gditextout=1\n"
-                          "printer_plot_name=" + k.type + "\nprinter_port=" + k.port + "\nprinter_driverinner=" +
-                          k.inner + "\nprinter_DefaultExtName=" + k.ext + "\nbPrinter2File=1\n";
+                          "\ndmYResolution=" + dpi + "\n[" + k.type +
+                          "Devmode]\ndev_backcolor=16777215\n"
+                          "[printerDetailData]\nprinter_pmpfile=" +
+                          pmp_win +
+                          "\nprinter_gditextout=1\n"
+                          "printer_plot_name=" +
+                          k.type + "\nprinter_port=" + k.port + "\nprinter_driverinner=" + k.inner +
+                          "\nprinter_DefaultExtName=" + k.ext + "\nbPrinter2File=1\n";
   test_support::Write_File(prefix + kInstall + "/Plotters/Kx_" + k.type + ".pc3", pc3);
 }
 
@@ -84,9 +87,9 @@ std::string Drawing_With_Text(const std::string& folder) {
   const std::size_t at = dxf.find(marker);
   EXPECT_NE(at, std::string::npos);
   std::string text;
-  for (const char* line : {"  0", "TEXT", "  8", "0", " 10", "60.0", " 20", "200.0", " 30", "0.0", " 40", "10.0", "  1",
-                           "INSIDEFRAME", "  0", "LINE", "  8", "0", " 62", "1", " 10", "60.0", " 20", "100.0", " 30",
-                           "0.0", " 11", "200.0", " 21", "100.0", " 31", "0.0"})
+  for (const char* line : {"  0",  "TEXT",  "  8",         "0",   " 10",  "60.0",  " 20", "200.0", " 30", "0.0", " 40",
+                           "10.0", "  1",   "INSIDEFRAME", "  0", "LINE", "  8",   "0",   " 62",   "1",   " 10", "60.0",
+                           " 20",  "100.0", " 30",         "0.0", " 11",  "200.0", " 21", "100.0", " 31", "0.0"})
     text += line + eol;
   dxf.insert(at + marker.size(), text);
   const std::string path = folder + "/frame.dxf";
@@ -278,7 +281,9 @@ TEST_F(Plot_E2e, TheStyleToolIsStartedWaitedForAndReportsTheTable) {
     const char* table;
     const char* expect;
   } cases[] = {
-      {"\"" "C:\\Program Files\\Gstarsoft\\GstarCAD2025\\Plotters\\Plot Styles\\monochrome.ctb\"", "KVT_RUN_WAIT 1 0"},
+      {"\""
+       "C:\\Program Files\\Gstarsoft\\GstarCAD2025\\Plotters\\Plot Styles\\monochrome.ctb\"",
+       "KVT_RUN_WAIT 1 0"},
       {"\"C:\\no such.ctb\"", "KVT_RUN_WAIT 1 1"},
   };
   for (const Case& c : cases) {

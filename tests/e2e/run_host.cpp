@@ -21,8 +21,10 @@ namespace {
 std::string Quote(const std::string& arg) {
   std::string out = "'";
   for (const char c : arg) {
-    if (c == '\'') out += "'\\''";
-    else out.push_back(c);
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out.push_back(c);
   }
   return out + "'";
 }
@@ -99,7 +101,8 @@ Host_Run Run_Program(const std::string& program, const std::vector<std::string>&
 std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files.emplace_back(entry.path().string(), test_support::Read_File(entry.path().string()));
+    if (entry.is_regular_file())
+      files.emplace_back(entry.path().string(), test_support::Read_File(entry.path().string()));
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -18,8 +18,8 @@ const std::string kFixtures = KV_FIXTURES_DIR;
 TEST(Gcadhost_Selection, WindowFenceFilteredEnterAndEscGiveWhatTheDrawingHelperPromises) {
   Temp_Folder prefix;
   const std::string script =
-      "KVT_SELECT\nall\n@window 4 145 16 152\n\n"         // a window: the mark's four lines, not the border
-      "KVT_SELECT\nfence 9,140 9,156\n"                    // a fence left of the border: three of the lines
+      "KVT_SELECT\nall\n@window 4 145 16 152\n\n"           // a window: the mark's four lines, not the border
+      "KVT_SELECT\nfence 9,140 9,156\n"                     // a fence left of the border: three of the lines
       "KVT_SELECT\nor LINE LWPOLYLINE POLYLINE insert\n\n"  // Enter with an "<or" filter: everything it admits
       "KVT_SELECT\nall\n\n"                                 // Enter with nothing picked: every entity
       "KVT_SELECT\nall\n@point 200 5\n@key Esc\n";          // Esc after a pick: nothing
@@ -28,9 +28,9 @@ TEST(Gcadhost_Selection, WindowFenceFilteredEnterAndEscGiveWhatTheDrawingHelperP
                             script);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   std::size_t at = 0;
-  for (const char* expected : {"KVT_SELECT 1 4 LINE:4\n", "KVT_SELECT 1 3 LINE:3\n",
-                               "KVT_SELECT 1 70 INSERT:3 LINE:66 LWPOLYLINE:1\n",
-                               "KVT_SELECT 2 96 INSERT:3 LINE:66 LWPOLYLINE:1 MTEXT:26\n", "*取消*\nKVT_SELECT 0 0\n"}) {
+  for (const char* expected :
+       {"KVT_SELECT 1 4 LINE:4\n", "KVT_SELECT 1 3 LINE:3\n", "KVT_SELECT 1 70 INSERT:3 LINE:66 LWPOLYLINE:1\n",
+        "KVT_SELECT 2 96 INSERT:3 LINE:66 LWPOLYLINE:1 MTEXT:26\n", "*取消*\nKVT_SELECT 0 0\n"}) {
     const std::size_t found = run.out.find(expected, at);
     EXPECT_NE(found, std::string::npos) << expected << "\n" << run.out;
     if (found != std::string::npos) at = found;

@@ -26,7 +26,10 @@ TEST(Settings_Files, AFirstStartMakesTheDataFolderAndItsFiles) {
             "20260808\r\n0\r\n1\r\n2026_<<UNNAMEDPROFILE>>\r\n0\r\n0\r\n0\r\n");
   const std::string tk = Read_File(Data_File(prefix.path(), "BPlot_TK.tk"));
   EXPECT_EQ(tk.rfind("20260808\r\n0\r\nStandard\r\nKovrin_EN.shx\r\n", 0), 0u) << tk.substr(0, 60);
-  EXPECT_NE(tk.find("47\r\nA3+1\xA8\x4D" "2\r\n"), std::string::npos) << "the division slash in code page 936";
+  EXPECT_NE(tk.find("47\r\nA3+1\xA8\x4D"
+                    "2\r\n"),
+            std::string::npos)
+      << "the division slash in code page 936";
 }
 
 TEST(Settings_Files, ASettingChangedKeepsThroughUnloadAndLoad) {
@@ -63,8 +66,11 @@ TEST(Settings_Files, ADrawingSavedTenTimesHoldsOnePlotSettingsRecord) {
   Temp_Folder work;
   const std::string drawing = work / "plan.dxf";
   std::string script;
-  for (int i = 1; i <= 10; ++i) script += "KVT_SAVE_PLOT_SETTING\n" + std::to_string(i % 6) + " 第" + std::to_string(i) + "版 " + std::to_string(i) + "\n";
-  auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", drawing}, script);
+  for (int i = 1; i <= 10; ++i)
+    script += "KVT_SAVE_PLOT_SETTING\n" + std::to_string(i % 6) + " 第" + std::to_string(i) + "版 " +
+              std::to_string(i) + "\n";
+  auto run =
+      Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, "--save", drawing}, script);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string saved = Read_File(drawing);
   EXPECT_EQ(e2e::Count(saved, "\nXRECORD\r\n") + e2e::Count(saved, "\nXRECORD\n"), 1u);
@@ -81,9 +87,9 @@ TEST(Settings_Files, ADamagedSettingsFileIsReadSafelyAndRewrittenWhole) {
   Temp_Folder prefix;
   ASSERT_EQ(Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023}).exit_code, 0);
   const std::string path = Data_File(prefix.path(), "BPlot_Cfg_GCAD.cfg");
-  for (const std::string& bytes : {std::string("20260808\r\n20260808\r\n2\r\n"),
-                                   std::string("20260808\r\n9\r\n") + std::string(20000, 'z') + "\r\n-\r\n",
-                                   std::string("garbage\r\n\x01\x02")}) {
+  for (const std::string& bytes :
+       {std::string("20260808\r\n20260808\r\n2\r\n"),
+        std::string("20260808\r\n9\r\n") + std::string(20000, 'z') + "\r\n-\r\n", std::string("garbage\r\n\x01\x02")}) {
     test_support::Write_File(path, bytes);
     const auto run = Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023});
     EXPECT_EQ(run.exit_code, 0) << run.err;

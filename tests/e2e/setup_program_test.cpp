@@ -1,7 +1,6 @@
 // The installer program run as a user runs it: on a prefix with a host, its dialog driven by a script, the
 // files and keys it leaves, and the host that then loads the plug-in by itself.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,9 +69,10 @@ TEST(Setup_Program, DialogOffersTheFoundVersionWithItsTitleAndDefaultFolder) {
   Install_Host(prefix, "2026");
   Kit kit;
   // Unticking the only version found disables Install: a click on it then has nothing to act on.
-  const auto run = kit.Run(prefix, "@expect 1013 \"批打印软件 V2026.08.05\"\n"
-                                   "@expect 1000 \"C:\\Program Files\\Kovrin\"\n"
-                                   "@click 1042\n@click 1022\n");
+  const auto run = kit.Run(prefix,
+                           "@expect 1013 \"批打印软件 V2026.08.05\"\n"
+                           "@expect 1000 \"C:\\Program Files\\Kovrin\"\n"
+                           "@click 1042\n@click 1022\n");
   EXPECT_NE(run.out.find("[对话框 K-批打印软件安装]"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("@click 1022"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("control 1022 of dialog \"K-批打印软件安装\" (template 141) is disabled or hidden"),
@@ -144,8 +144,8 @@ TEST(Setup_Program, InstallsTheDataFolderAndRegistersBothHives) {
   EXPECT_EQ(test_support::Read_File(target + "part000.dat:Zone.Identifier"), kMarked);
   EXPECT_EQ(test_support::Read_File(e2e::Data_File(prefix.path(), "kovrin.INI")), "ini");
   EXPECT_TRUE(fs::is_directory(target + "Frame"));
-  for (const char* left : {"kovrin.INI", "setup.exe", "Kovrin_EN.shx", "Kovrin_HZ.shx", "README", "sub.dir",
-                           "locked.dir"})
+  for (const char* left :
+       {"kovrin.INI", "setup.exe", "Kovrin_EN.shx", "Kovrin_HZ.shx", "README", "sub.dir", "locked.dir"})
     EXPECT_FALSE(fs::exists(target + left)) << left;
   // Fonts into the host's Fonts folder, the loader and its support file beside the host.
   const std::string host = prefix.path() + kHost2025;
@@ -174,8 +174,7 @@ TEST(Setup_Program, MissingDataFolderIsReportedAndNothingIsRegistered) {
   Kit kit(false);
   const auto run = kit.Run(prefix, "@click 1022\n@answer ok\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 K-软件安装] 未找到安装所需的Data文件夹 !"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("[消息框 K-软件安装] 未找到安装所需的Data文件夹 !"), std::string::npos) << run.out;
   test_support::Use_As_Prefix(prefix);
   EXPECT_FALSE(win::Registry_Key_Exists(HKEY_CURRENT_USER, kApps2025 + L"\\KV_BatchPlot2025"));
 }
@@ -185,8 +184,9 @@ TEST(Setup_Program, HeldTargetAsksAgainOnRetryAndAbortRegistersNothing) {
   Install_Host(prefix, "2025");
   Kit kit;
   kit.Add("KV_RizorArur2023.grx");
-  const auto run = kit.Run(prefix, "@hold C:\\Inst\\K-BatchPlot\\KV_RizorArur2023.grx\n@set 1000 C:\\Inst\n"
-                                   "@click 1022\n@answer retry\n@answer abort\n");
+  const auto run = kit.Run(prefix,
+                           "@hold C:\\Inst\\K-BatchPlot\\KV_RizorArur2023.grx\n@set 1000 C:\\Inst\n"
+                           "@click 1022\n@answer retry\n@answer abort\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_EQ(Count(run.out, "拷贝文件 C:\\Inst\\K-BatchPlot\\KV_RizorArur2023.grx 失败"), 2u) << run.out;
   test_support::Use_As_Prefix(prefix);
@@ -216,8 +216,8 @@ TEST(Setup_Program, RunningHostIsWarnedOfOnceAndTheDoneViewIsShorter) {
   Kit kit;
   kit.Add("KV_RizorArur2023.grx");
   Temp_Folder snapshots;
-  const std::string command = std::string("'") + GCADHOST + "' --prefix '" + prefix.path() +
-                              "' --host-version 2025 --script - >/dev/null 2>&1";
+  const std::string command =
+      std::string("'") + GCADHOST + "' --prefix '" + prefix.path() + "' --host-version 2025 --script - >/dev/null 2>&1";
   FILE* host = ::popen(command.c_str(), "w");
   ASSERT_NE(host, nullptr);
   // The host enters the process list as it starts; wait for that (a generous bound, not a measure of speed).
@@ -225,7 +225,8 @@ TEST(Setup_Program, RunningHostIsWarnedOfOnceAndTheDoneViewIsShorter) {
   for (int i = 0; i < 600 && (!fs::is_directory(processes) || fs::is_empty(processes)); ++i) ::usleep(100000);
   const auto run = kit.Run(prefix,
                            "@set 1000 C:\\Inst\n@click 1022\n@answer ok\n@click 1022\n"
-                           "@snapshot " + snapshots / "done.png" + "\n@click 1\n",
+                           "@snapshot " +
+                               snapshots / "done.png" + "\n@click 1\n",
                            snapshots.path());
   ::pclose(host);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
@@ -277,8 +278,8 @@ TEST(Setup_Program, DistributionInstallsAndTheHostLoadsThePluginByItself) {
   std::istringstream lines(test_support::Read_File(std::string(KV_SAMPLES_DIR) + "/batch_plot_project.scr"));
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("@snapshot", 0) != 0) script += line + "\n";
-  const auto job = Run_Host({"--prefix", prefix.path(), "--host-version", "2025", work / "community_centre.dxf"},
-                            script);
+  const auto job =
+      Run_Host({"--prefix", prefix.path(), "--host-version", "2025", work / "community_centre.dxf"}, script);
   ASSERT_EQ(job.exit_code, 0) << job.err << job.out;
   std::size_t sheets = 0;
   for (const auto& entry : fs::directory_iterator(work / "PDF")) sheets += entry.path().extension() == ".pdf";

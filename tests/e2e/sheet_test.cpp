@@ -28,12 +28,12 @@ TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
     const char* expect;
   };
   const Case cases[] = {
-      {0, "pdf", "pdfinfo", " 1190.55 x 841.89 pts"},  // points
+      {0, "pdf", "pdfinfo", " 1190.55 x 841.89 pts"},                                                   // points
       {1, "dwf", "/usr/bin/python3 " TESTS_SUPPORT_DIR "/dwf_reader.py", "\npaper\t420.00\t297.00\n"},  // millimetres
-      {2, "jpg", "file", "3308x2339"},                                  // pixels at 200 dpi
+      {2, "jpg", "file", "3308x2339"},  // pixels at 200 dpi
       {3, "png", "file", "3308 x 2339"},
-      {4, "plt", nullptr, "IN;PS16800,11880;"},                          // plotter units of 0.025 mm
-      {5, "eps", nullptr, "\n%%BoundingBox: 0 0 1191 842\n"},          // whole points
+      {4, "plt", nullptr, "IN;PS16800,11880;"},                // plotter units of 0.025 mm
+      {5, "eps", nullptr, "\n%%BoundingBox: 0 0 1191 842\n"},  // whole points
   };
   std::string script;
   for (const Case& c : cases)
@@ -55,8 +55,8 @@ TEST(Gcadhost_Sheet, EachOutputTypeWritesItsSheetAndTheGeneratedDevicesGo) {
   for (std::size_t at = 0; (at = run.out.find("KVT_SHEET 1 1 1", at)) != std::string::npos; ++at) ++done;
   EXPECT_EQ(done, std::size(cases)) << run.out;
   // After each sheet the layout has its own device back and the plug-in's device files are gone.
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(
-           prefix / "drive_c/Program Files/Gstarsoft/GstarCAD2025/Plotters"))
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(prefix / "drive_c/Program Files/Gstarsoft/GstarCAD2025/Plotters"))
     EXPECT_EQ(entry.path().filename().string().rfind("Kx_", 0), std::string::npos) << entry.path();
 }
 
@@ -64,9 +64,9 @@ TEST(Gcadhost_Sheet, ARasterSheetWithMarginsGetsItsScaleAndOffsetAnswers) {
   Temp_Folder prefix;
   Temp_Folder work;
   std::filesystem::copy_file(std::string(KV_FIXTURES_DIR) + "/cn_mechdrawkit_A2_Template.dxf", work / "frame.dxf");
-  const auto run = e2e::Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS,
-                                  work / "frame.dxf"},
-                                 "KVT_SHEET\n3 0 0 594 420 " + Windows_Path(work / "sheet.png") + " 10\n");
+  const auto run =
+      e2e::Run_Host({"--prefix", prefix.path(), "--load", MODULE_2023, "--load", TEST_HOOKS, work / "frame.dxf"},
+                    "KVT_SHEET\n3 0 0 594 420 " + Windows_Path(work / "sheet.png") + " 10\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   // A positive margin grows the paper and keeps the scale: the 594 x 420 window fills 420 x 297 mm, 0.7071 mm a
   // unit, at 200 dots per inch (7.874 a mm) 1 dot for 0.18 units, centred; the sheet is 440 x 317 mm in dots,

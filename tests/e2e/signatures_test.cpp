@@ -57,10 +57,9 @@ class Signatures : public ::testing::Test {
 };
 
 TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
-  const auto run = Run(
-      Place(0, 0, 0, 10, 10) + Place(1, 20, 0, 30, 10) +
-      "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
-      "LIST\n@window -1 -1 11 11\n\n");
+  const auto run = Run(Place(0, 0, 0, 10, 10) + Place(1, 20, 0, 30, 10) +
+                       "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
+                       "LIST\n@window -1 -1 11 11\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("签名：\n人员编号 42\n人员姓名 Zhang San\n授权开始期限 20260301\n授权终止期限 20260330\n"
                          "是否通过授权码认证 1\n是否通过有效期限认证 1\n"),
@@ -75,10 +74,10 @@ TEST_F(Signatures, AGrantIsListedWithoutTheCodeAndTheDrawingHoldsNoCode) {
 
 TEST_F(Signatures, APlottedSheetShowsTheAuthorisedFillOnly) {
   const std::string png = work_ / "sheet.png";
-  const auto run = Run(
-      Place(0, 20, 20, 120, 120) + Place(1, 220, 20, 320, 120) +
-      "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
-      "KVT_SHEET\n3 0 0 420 297 " + e2e::Windows_Path(png) + "\n");
+  const auto run = Run(Place(0, 20, 20, 120, 120) + Place(1, 220, 20, 320, 120) +
+                       "KV_BatchPlot_8\n@pick 1164 0 3\n@set 264 123456\n@set 265 30\n@click 1\n@click 1\n"
+                       "KVT_SHEET\n3 0 0 420 297 " +
+                       e2e::Windows_Path(png) + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const e2e::Png_Image page = e2e::Load_Png(png);
   ASSERT_TRUE(page.Loaded()) << run.out;
@@ -95,10 +94,10 @@ TEST_F(Signatures, TheBatchAsksAboutUnauthorisedSignaturesAndNoKeepsItsDialog) {
   d.Section("ENTITIES").Rectangle(0, 0, 42000, 29700).Line(1000, 1000, 41000, 28700).End_Section();
   const std::string framed = work_ / "framed.dxf";
   std::ofstream(framed) << d.Eof();
-  const auto run = Run(
-      Place(1, 1000, 1000, 3000, 3000) + "KV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
-      "@answer no\nKVT_LIST\n@click 2\n",
-      framed);
+  const auto run = Run(Place(1, 1000, 1000, 3000, 3000) +
+                           "KV_BatchPlot_2\n\n@key Enter\n@set 915 1\n@click 1\n"
+                           "@answer no\nKVT_LIST\n@click 2\n",
+                       framed);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[消息框 Kovrin打印] 文件中存在未授权的签名 !"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_LIST 1"), std::string::npos) << run.out;
@@ -165,12 +164,12 @@ std::string Square_Drawing() {
 TEST_F(Signatures, ANewLibrarySignatureIsPickedNamedSavedByNameAndPlaced) {
   const std::string square = work_ / "square.dxf";
   std::ofstream(square) << Square_Drawing();
-  const auto run = Run(
-      "KV_BatchPlot_6\n@click 897\n@window -1 -1 11 11\n\n@set 914 Wang\n@set 915 0\n@click 1\n"
-      "@expect 1164 2 2 Wang\n@click 1\n"
-      "KV_BatchPlot_6\n@expect 1164 0 2 Wang\n@expect 1164 0 4 未设置\n@click 2\n"
-      "KV_BatchPlot_7\n@lclick 50 30\n@point 100 100\n@point 120 120\n",
-      square);
+  const auto run =
+      Run("KV_BatchPlot_6\n@click 897\n@window -1 -1 11 11\n\n@set 914 Wang\n@set 915 0\n@click 1\n"
+          "@expect 1164 2 2 Wang\n@click 1\n"
+          "KV_BatchPlot_6\n@expect 1164 0 2 Wang\n@expect 1164 0 4 未设置\n@click 2\n"
+          "KV_BatchPlot_7\n@lclick 50 30\n@point 100 100\n@point 120 120\n",
+          square);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[对话框 签名库管理]"), std::string::npos) << run.out;
   // Filed by name, Wang first; the staff number is the day and time of the clock, 01100000.
@@ -212,8 +211,10 @@ std::vector<std::string> Signature_Boxes(const std::string& dxf) {
     if (groups[i] != std::make_pair(100, std::string("KV_Sign_Class"))) continue;
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (std::size_t k = i + 1; k < groups.size() && groups[k].first != 0 && groups[k].first != 90; ++k) {
-      if (groups[k].first == 10) x0 = std::min(x0, std::stod(groups[k].second)), x1 = std::max(x1, std::stod(groups[k].second));
-      if (groups[k].first == 20) y0 = std::min(y0, std::stod(groups[k].second)), y1 = std::max(y1, std::stod(groups[k].second));
+      if (groups[k].first == 10)
+        x0 = std::min(x0, std::stod(groups[k].second)), x1 = std::max(x1, std::stod(groups[k].second));
+      if (groups[k].first == 20)
+        y0 = std::min(y0, std::stod(groups[k].second)), y1 = std::max(y1, std::stod(groups[k].second));
     }
     std::ostringstream box;
     box << x0 << " " << y0 << " " << x1 << " " << y1;
@@ -227,14 +228,13 @@ TEST_F(Signatures, PlacingFitsTheCornersAndTabTurnsItForThisAndTheNextPlacement)
   std::ofstream(e2e::Data_File(prefix_.path(), "Sign.kvlib1"))
       << "20260808\n0\n1\n20260808\n1\n20260808\n1\n5\n-100   -50\n100   -50\n100   50\n-100   50\n-100   -50\n"
          "200\n100\n44\nWide\n0\n0\n0\n0\n1\n";
-  const auto run = Run(
-      "KV_BatchPlot_7\n@key Enter\n@point 100 50\n@point 0 0\n"
-      "KV_BatchPlot_7\n@key Enter\n@point 0 100\n@move 50 120\n@key Tab\n@point 100 150\n"
-      "KV_BatchPlot_7\n@key Enter\n@point 0 200\n@point 100 250\n");
+  const auto run =
+      Run("KV_BatchPlot_7\n@key Enter\n@point 100 50\n@point 0 0\n"
+          "KV_BatchPlot_7\n@key Enter\n@point 0 100\n@move 50 120\n@key Tab\n@point 100 150\n"
+          "KV_BatchPlot_7\n@key Enter\n@point 0 200\n@point 100 250\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::string saved = test_support::Read_File(work_ / "saved.dxf");
-  EXPECT_EQ(Signature_Boxes(saved),
-            (std::vector<std::string>{"0 0 100 50", "37.5 100 62.5 150", "37.5 200 62.5 250"}));
+  EXPECT_EQ(Signature_Boxes(saved), (std::vector<std::string>{"0 0 100 50", "37.5 100 62.5 150", "37.5 200 62.5 250"}));
   // The layer the first placement made, with colour 118.
   const auto groups = Groups(saved);
   bool coloured = false;

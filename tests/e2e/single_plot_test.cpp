@@ -46,8 +46,7 @@ std::string Page_Size(const std::string& pdf) {
 
 bool Is_Stamped(const std::string& name, const std::string& extension) {
   const std::size_t digits = name.size() - 2 - extension.size();
-  return name.size() == 2 + 12 + extension.size() && name.rfind("BP", 0) == 0 &&
-         name.substr(2 + 12) == extension &&
+  return name.size() == 2 + 12 + extension.size() && name.rfind("BP", 0) == 0 && name.substr(2 + 12) == extension &&
          std::all_of(name.begin() + 2, name.begin() + 2 + static_cast<std::ptrdiff_t>(digits),
                      [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -84,12 +83,14 @@ class Gcadhost_Single_Plot : public ::testing::Test {
   std::string Temp() const { return prefix.path() + kTemp; }
   std::vector<std::string> Temp_Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Temp())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(Temp()))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
   void Expect_No_Generated_Device() const {
-    for (const auto& [path, bytes] : e2e::Snapshot(prefix.path())) EXPECT_EQ(path.find("Kx_"), std::string::npos) << path;
+    for (const auto& [path, bytes] : e2e::Snapshot(prefix.path()))
+      EXPECT_EQ(path.find("Kx_"), std::string::npos) << path;
   }
   static std::vector<std::string> Describe(const std::string& path) {
     return Lines_Of(Output_Of(kPython + " '" + kTools + "/describe.py' '" + path + "' 2>&1"));
@@ -114,11 +115,13 @@ TEST_F(Gcadhost_Single_Plot, APdfWindowGoesToTheTemporaryFolderAndIsOpened) {
 // At scale 1 the frame needs a 42000 x 29700 mm sheet: refused before any device is touched, except for DWF.
 TEST_F(Gcadhost_Single_Plot, APaperBeyondTheLargestSheetIsRefusedExceptForDwf) {
   const std::string too_large =
-      "[消息框 Kovrin打印] 输出纸张尺寸 42000 x 29700 mm 过大\n\n已超过 5080 mm (即200英寸)\n\n请检查是否打印比例有误\n\n打印退出 !\n";
+      "[消息框 Kovrin打印] 输出纸张尺寸 42000 x 29700 mm 过大\n\n已超过 5080 mm "
+      "(即200英寸)\n\n请检查是否打印比例有误\n\n打印退出 !\n";
   const auto refused = Run(kOwn_Device + "KV_BatchPlot_1\n" + Settings("@set 878 1\n") + kFrame_Window +
                            "@answer no\n@answer ok\nKVT_DEVICE\n");
   ASSERT_EQ(refused.exit_code, 0) << refused.err << refused.out;
-  EXPECT_NE(refused.out.find("是否将默认打印比例改为 1:100 ?\n[消息框 Kovrin打印] -> no\n" + too_large), std::string::npos)
+  EXPECT_NE(refused.out.find("是否将默认打印比例改为 1:100 ?\n[消息框 Kovrin打印] -> no\n" + too_large),
+            std::string::npos)
       << refused.out;
   EXPECT_EQ(Temp_Files(), std::vector<std::string>{"old.pdf"});
   EXPECT_EQ(refused.out.find("命令: -plot", refused.out.find("KV_BatchPlot_1")), std::string::npos);
@@ -134,11 +137,14 @@ TEST_F(Gcadhost_Single_Plot, APaperBeyondTheLargestSheetIsRefusedExceptForDwf) {
 
 // A 3000 x 2000 window at scale 100 needs a 30 x 20 mm sheet: the user is asked, and No writes nothing.
 TEST_F(Gcadhost_Single_Plot, APaperUnderTheSmallestSheetIsAskedAbout) {
-  const auto run = Run(kOwn_Device + "KV_BatchPlot_1\n@point 0 0\n@point 3000 2000\n@answer no\n@answer no\nKVT_DEVICE\n");
+  const auto run =
+      Run(kOwn_Device + "KV_BatchPlot_1\n@point 0 0\n@point 3000 2000\n@answer no\n@answer no\nKVT_DEVICE\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find("[消息框 Kovrin打印] 输出纸张尺寸 30 x 20 mm 过小\n\n可能打印比例有误，或者选择的打印范围有误\n\n是否继续 ?\n"
-                         "[消息框 Kovrin打印] -> no\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(
+          "[消息框 Kovrin打印] 输出纸张尺寸 30 x 20 mm 过小\n\n可能打印比例有误，或者选择的打印范围有误\n\n是否继续 ?\n"
+          "[消息框 Kovrin打印] -> no\n"),
+      std::string::npos)
       << run.out;
   EXPECT_EQ(Temp_Files(), std::vector<std::string>{"old.pdf"});
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
@@ -160,8 +166,8 @@ TEST_F(Gcadhost_Single_Plot, EpsAsksForTheFileAndAHeldFileIsChosenAgain) {
 
   const std::string held = work / "held.eps";
   test_support::Write_File(held, "in use");
-  const auto run = Run("@hold " + held + "\nKV_BatchPlot_1\n" + eps + kFrame_Window + "@file " + held + "\n@answer ok\n@file " +
-                       (work / "other.eps") + "\n");
+  const auto run = Run("@hold " + held + "\nKV_BatchPlot_1\n" + eps + kFrame_Window + "@file " + held +
+                       "\n@answer ok\n@file " + (work / "other.eps") + "\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[消息框 Kovrin打印] 文件 < " + Windows_Path(held) +
                          " >\n\n可能处于打开状态，无法覆盖 ！\n\n请选择其他文件名 !\n"),
@@ -178,8 +184,8 @@ TEST_F(Gcadhost_Single_Plot, EpsAsksForTheFileAndAHeldFileIsChosenAgain) {
 // source's "Standard" styles have their names back.
 TEST_F(Gcadhost_Single_Plot, ADwgWindowIsWrittenWhereTheUserChoosesAndOpened) {
   const std::string target = work / "extract_单页.dwg";
-  const auto run = Run("KV_BatchPlot_1\n" + Settings("@set 862 6\n@set 913 1\n@set 916 0\n") + kFrame_Window + "@file " + target +
-                       "\nKVT_DOCUMENT\n2\nKVT_DOCUMENT\n1\n");
+  const auto run = Run("KV_BatchPlot_1\n" + Settings("@set 862 6\n@set 913 1\n@set 916 0\n") + kFrame_Window +
+                       "@file " + target + "\nKVT_DOCUMENT\n2\nKVT_DOCUMENT\n1\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("[文件对话框 文件保存为...] " + Windows_Path(work / "extract_单页.dwg") + "\n"),
             std::string::npos)
@@ -202,8 +208,9 @@ TEST_F(Gcadhost_Single_Plot, ADwgWindowIsWrittenWhereTheUserChoosesAndOpened) {
 // DWG with "自主选择文件存储" off: a time-stamped extract in the emptied temporary folder. A batch dialog open on the
 // first document still loses exactly one row when one of its markers is erased there.
 TEST_F(Gcadhost_Single_Plot, ADwgWindowGoesToTheTemporaryFolderAndTheBatchDialogStillFollowsItsMarkers) {
-  const auto run = Run("KV_BatchPlot_2\n\n@lclick 50 73\n" + std::string("KV_BatchPlot_1\n") + Settings("@set 862 6\n@set 916 0\n") +
-                       kFrame_Window + "KVT_DOCUMENT\n1\nERASE\n@window -100 -100 42100 29800\n\nKVT_LIST\n@click 2\n");
+  const auto run =
+      Run("KV_BatchPlot_2\n\n@lclick 50 73\n" + std::string("KV_BatchPlot_1\n") + Settings("@set 862 6\n@set 916 0\n") +
+          kFrame_Window + "KVT_DOCUMENT\n1\nERASE\n@window -100 -100 42100 29800\n\nKVT_LIST\n@click 2\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const auto files = Temp_Files();
   ASSERT_EQ(files.size(), 1u) << run.out;
@@ -236,18 +243,20 @@ TEST_F(Gcadhost_Single_Plot, TheObjectWindowIsTheExtentsOfWhatWasPicked) {
 TEST_F(Gcadhost_Single_Plot, KeysAtThePromptsOpenTheSettingsAndSwitchThePickMode) {
   const auto run = Run("KV_BatchPlot_1\nS\n" + Settings("@expect 878 100\n") + "@key Tab\n@key Tab\n@key Esc\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
-  EXPECT_NE(run.out.find(kFirst_Prompt + "S\n" + kFirst_Prompt + "\n[对话框 打印设置]\n*取消*\n命令: SinglePlot_SelectW\n" +
-                         kObject_Prompt + "*取消*\n命令: SinglePlot_SelectP\n" + kFirst_Prompt + "*取消*\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(kFirst_Prompt + "S\n" + kFirst_Prompt + "\n[对话框 打印设置]\n*取消*\n命令: SinglePlot_SelectW\n" +
+                   kObject_Prompt + "*取消*\n命令: SinglePlot_SelectP\n" + kFirst_Prompt + "*取消*\n"),
+      std::string::npos)
       << run.out;
 }
 
 // The settings dialog: DWG takes a scale of 1 for 0 and closes quietly; Esc saves as the close button does; a
 // scale of 0 is refused and the dialog stays open.
 TEST_F(Gcadhost_Single_Plot, TheSettingsDialogChecksAndSavesItsValues) {
-  const auto run = Run("KV_BatchPlot_1\n" + Settings("@set 878 0\n@set 862 6\n@expect 878 1\n") +
-                       "@key S\n@expect 862 DWG\n@set 862 0\n@set 878 0\n@click 1\n@answer ok\n@set 878 50\n@set 862 6\n"
-                       "@key Esc\n@key S\n@expect 878 50\n@expect 862 DWG\n@key Esc\n@key Esc\nKVT_SHOW_PLOT_SETTING\n");
+  const auto run =
+      Run("KV_BatchPlot_1\n" + Settings("@set 878 0\n@set 862 6\n@expect 878 1\n") +
+          "@key S\n@expect 862 DWG\n@set 862 0\n@set 878 0\n@click 1\n@answer ok\n@set 878 50\n@set 862 6\n"
+          "@key Esc\n@key S\n@expect 878 50\n@expect 862 DWG\n@key Esc\n@key Esc\nKVT_SHOW_PLOT_SETTING\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   // One box, with its answer.
   EXPECT_EQ(Count(run.out, "[消息框 "), 2u) << run.out;
@@ -284,13 +293,15 @@ TEST_F(Gcadhost_Single_Plot, ASheetThatCannotBeWrittenIsTriedOnceMore) {
 // With a batch dialog open: a single sheet plotted, then S and Esc at a single-sheet prompt; the batch's OK then
 // plots every sheet with its own settings and device, and the layout ends with the user's device.
 TEST_F(Gcadhost_Single_Plot, ABatchDialogOpenMeanwhileKeepsItsSettingsAndDevice) {
-  const auto run = Run(kOwn_Device + "KV_BatchPlot_2\n\n@lclick 50 73\nKVT_DEVICE\n" + "KV_BatchPlot_1\n" + kFrame_Window +
-                       "KV_BatchPlot_1\n" + Settings("@set 862 3\n") + "@key Esc\n" + "@click 1\nKVT_DEVICE\n");
+  const auto run =
+      Run(kOwn_Device + "KV_BatchPlot_2\n\n@lclick 50 73\nKVT_DEVICE\n" + "KV_BatchPlot_1\n" + kFrame_Window +
+          "KV_BatchPlot_1\n" + Settings("@set 862 3\n") + "@key Esc\n" + "@click 1\nKVT_DEVICE\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("KVT_DEVICE Kx_PDF"), std::string::npos) << run.out;
   ASSERT_TRUE(std::filesystem::exists(work / "PDF")) << run.out;
   std::vector<std::string> sheets;
-  for (const auto& entry : std::filesystem::directory_iterator(work / "PDF")) sheets.push_back(entry.path().extension());
+  for (const auto& entry : std::filesystem::directory_iterator(work / "PDF"))
+    sheets.push_back(entry.path().extension());
   EXPECT_EQ(sheets, std::vector<std::string>(3, ".pdf")) << run.out;
   EXPECT_EQ(run.out.substr(run.out.rfind("KVT_DEVICE")), kOwn) << run.out;
   Expect_No_Generated_Device();

@@ -43,9 +43,9 @@ TEST(Stamp_Library, TheViewOfAStampOfFourHundredMillionPixelsOpensInTheMemoryOfA
   test_support::Write_File(Data_File(prefix.path(), "Stamp.kvlib2"),
                            e2e::Library({{"GreySeal", test_support::Grey_Png(20000, 20000, 0x80), 40, 40, 1}}));
   const std::string snapshot = prefix.path() + "/view.png";
-  const auto run = e2e::Run_Host_Bounded({"--prefix", prefix.path(), "--load", MODULE_2023},
-                                         "KV_BatchPlot_13\n@pick 1164 0 1\n@snapshot " + snapshot + "\n@click 1\n@click 2\n",
-                                         std::size_t{1} << 30);
+  const auto run = e2e::Run_Host_Bounded(
+      {"--prefix", prefix.path(), "--load", MODULE_2023},
+      "KV_BatchPlot_13\n@pick 1164 0 1\n@snapshot " + snapshot + "\n@click 1\n@click 2\n", std::size_t{1} << 30);
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
 #if defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(run.peak_kb, 900 * 1024) << "peak resident memory in kB";
@@ -55,7 +55,8 @@ TEST(Stamp_Library, TheViewOfAStampOfFourHundredMillionPixelsOpensInTheMemoryOfA
   EXPECT_NE(run.out.find("[对话框 印章]"), std::string::npos) << run.out;
   const e2e::Png_Image view = e2e::Load_Png(snapshot);
   ASSERT_TRUE(view.Loaded()) << run.out;
-  EXPECT_EQ(view.At(view.width / 2, view.height / 2), 0x808080u) << std::hex << view.At(view.width / 2, view.height / 2);
+  EXPECT_EQ(view.At(view.width / 2, view.height / 2), 0x808080u)
+      << std::hex << view.At(view.width / 2, view.height / 2);
 }
 
 // A stamp whose picture claims 30000 x 30000 pixels is refused by its header: its view says so, naming the stamp,

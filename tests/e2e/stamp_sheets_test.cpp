@@ -21,8 +21,8 @@ namespace {
 
 using e2e::Count;
 using e2e::Library;
-using e2e::Solid_Png;
 using e2e::Run_Host;
+using e2e::Solid_Png;
 using e2e::Windows_Path;
 using test_support::Temp_Folder;
 
@@ -76,7 +76,8 @@ Image Parse(const std::string& line) {
   std::istringstream in(line);
   std::string word;
   char comma = 0;
-  in >> word >> image.name >> image.layer >> image.width >> image.height >> image.x >> comma >> image.y >> image.degrees;
+  in >> word >> image.name >> image.layer >> image.width >> image.height >> image.x >> comma >> image.y >>
+      image.degrees;
   return image;
 }
 
@@ -105,9 +106,10 @@ std::vector<std::string> Images(const std::string& out) {
 }
 
 TEST_F(Stamp_Sheets, SizeIsTheFrameScaleTimesTheStampCutTowardZeroCentredAndTurned) {
-  const auto run = Run(kChoose + "KVT_STAMP_BEGIN\n0 0\n" + "KVT_STAMP_AT\n1 500 500 1.5 0\nKVT_STAMP_AT\n1 800 500 1.5 30\n" +
-                       "KVT_STAMP_AT\n1 500 900 0.55 0\nKVT_STAMP_AT\n1 -123.123 456.456 1.5 0\nKVT_STAMP_AT\n3 500 500 1 0\n" +
-                       "KVT_STAMP_END\n");
+  const auto run =
+      Run(kChoose + "KVT_STAMP_BEGIN\n0 0\n" + "KVT_STAMP_AT\n1 500 500 1.5 0\nKVT_STAMP_AT\n1 800 500 1.5 30\n" +
+          "KVT_STAMP_AT\n1 500 900 0.55 0\nKVT_STAMP_AT\n1 -123.123 456.456 1.5 0\nKVT_STAMP_AT\n3 500 500 1 0\n" +
+          "KVT_STAMP_END\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   EXPECT_NE(run.out.find("KVT_STAMP_CHOICE ok 1 1 0 0 [RedSeal] [BlueSeal] [] []"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("KVT_STAMP_BEGIN 1 2\n"), std::string::npos) << run.out;
@@ -126,9 +128,9 @@ TEST_F(Stamp_Sheets, SizeIsTheFrameScaleTimesTheStampCutTowardZeroCentredAndTurn
 TEST_F(Stamp_Sheets, PlottedSheetsShowTheStampAtItsPlaceAndNothingIsLeftAfterTheRun) {
   const std::string png = work_.path() + "/sheet1.png";
   const std::string pdf = work_.path() + "/sheet2.pdf";
-  const auto run = Run(kDefine + kChoose + kFind + "KVT_STAMP_BEGIN\n0 0\nKVT_STAMP_PLACE\n1\nKVT_SHEET\n3 0 0 420 297 " +
-                       Windows_Path(png) + "\nKVT_STAMP_PLACE\n2\nKVT_SHEET\n0 1000 0 1420 297 " + Windows_Path(pdf) +
-                       "\nKVT_STAMP_END\n");
+  const auto run = Run(kDefine + kChoose + kFind +
+                       "KVT_STAMP_BEGIN\n0 0\nKVT_STAMP_PLACE\n1\nKVT_SHEET\n3 0 0 420 297 " + Windows_Path(png) +
+                       "\nKVT_STAMP_PLACE\n2\nKVT_SHEET\n0 1000 0 1420 297 " + Windows_Path(pdf) + "\nKVT_STAMP_END\n");
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   ASSERT_NE(run.out.find("KVT_FRAMES2 2\n"), std::string::npos) << run.out;
   // Each frame gets its registration stamp only (no plotting place), both sheets under one definition, the

@@ -1,8 +1,8 @@
 // The plug-in's dialogs through gcadhost, as a user opens and closes them.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <vector>
 

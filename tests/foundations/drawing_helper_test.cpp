@@ -392,8 +392,8 @@ TEST(Drawing_Helper, WriteDwgCentresTheTrueExtentsInTheViewSystem) {
       GcDbLine* copy = nullptr;
       if (gcdbOpenObject(copy, id, GcDb::kForRead) != Gcad::eOk) continue;
       found = true;
-      EXPECT_TRUE(copy->startPoint().isEqualTo(GcGePoint3d(-50, -25, 0), 1e-9)) << copy->startPoint().x << ","
-                                                                                    << copy->startPoint().y;
+      EXPECT_TRUE(copy->startPoint().isEqualTo(GcGePoint3d(-50, -25, 0), 1e-9))
+          << copy->startPoint().x << "," << copy->startPoint().y;
       copy->close();
     }
     EXPECT_TRUE(found);

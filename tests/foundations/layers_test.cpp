@@ -148,8 +148,7 @@ TEST_F(Layer_Session, Stamp_Picture_Is_Placed_On_Its_Layer_Which_Keeps_Its_State
 
   G_Drawing_Helper.Remove_Image_Name(L"STAMP");
   GcDbDictionary* dictionary = nullptr;
-  ASSERT_EQ(gcdbOpenObject(dictionary, GcDbRasterImageDef::imageDictionary(gcdbCurDwg()), GcDb::kForRead),
-            Gcad::eOk);
+  ASSERT_EQ(gcdbOpenObject(dictionary, GcDbRasterImageDef::imageDictionary(gcdbCurDwg()), GcDb::kForRead), Gcad::eOk);
   EXPECT_FALSE(dictionary->has(L"STAMP"));
   dictionary->close();
   EXPECT_FALSE(first_def.isErased());
@@ -170,8 +169,7 @@ TEST_F(Layer_Session, Stamp_Picture_Registers_The_Image_Classes_When_The_Host_La
   EXPECT_TRUE(loaded);
   EXPECT_EQ(win::Transcript_Text().find(L"Failed"), std::wstring::npos);
   GcDbDictionary* dictionary = nullptr;
-  ASSERT_EQ(gcdbOpenObject(dictionary, GcDbRasterImageDef::imageDictionary(gcdbCurDwg()), GcDb::kForRead),
-            Gcad::eOk);
+  ASSERT_EQ(gcdbOpenObject(dictionary, GcDbRasterImageDef::imageDictionary(gcdbCurDwg()), GcDb::kForRead), Gcad::eOk);
   EXPECT_TRUE(dictionary->has(L"LATE"));
   dictionary->close();
 
@@ -193,8 +191,10 @@ TEST_F(Layer_Session, Stamp_Picture_Goes_Behind_Or_In_Front_Of_The_Sheet) {
     ASSERT_EQ(gcdbOpenObject(space, gcdbCurDwg()->modelSpaceId(), GcDb::kForRead), Gcad::eOk);
     const GcDbObjectIdArray order = space->Entities();
     space->close();
-    if (behind) EXPECT_EQ(order.front(), image_id) << "behind everything";
-    else EXPECT_EQ(order.back(), image_id) << "in front of everything";
+    if (behind)
+      EXPECT_EQ(order.front(), image_id) << "behind everything";
+    else
+      EXPECT_EQ(order.back(), image_id) << "in front of everything";
     EXPECT_NE(std::find(order.begin(), order.end(), line_id), order.end());
   }
   G_BPlot_Cfg.Stamps_Behind = 0;

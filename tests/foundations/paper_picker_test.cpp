@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "mfc/ui_host.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "mfc/resources.h"
 #include "mfc/ui_host.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "gcad/ed/documents.h"
 #include "gcad/ed/selection.h"
 #include "support/host_session.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace {
 
@@ -55,7 +55,6 @@ class Selections : public ::testing::Test {
     circle_ = Add(new GcDbCircle({5, 6, 0}, GcGeVector3d::kZAxis, 2));
     paper_ = Add(new GcDbLine({0, 0, 0}, {1, 1, 0}), L"*Paper_Space");
   }
-
 
   test_support::Host_Session host_;
   GcDbObjectId square_, line_, circle_, paper_;

@@ -1,7 +1,5 @@
 #include "foundations/sorting.h"
 
-#include "gcad/db/gcdb_object.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "gcad/db/gcdb_object.h"
 
 namespace {
 

@@ -52,12 +52,9 @@ TEST(Catalogue_Style_Line, TheHeightShowsItsDigitsByItsSize) {
     const wchar_t* line;
   };
   const Case cases[] = {
-      {300, L"字型：Standard     字高：300     图层：0"},
-      {150.5, L"字型：Standard     字高：150     图层：0"},
-      {100, L"字型：Standard     字高：100.0     图层：0"},
-      {12.25, L"字型：Standard     字高：12.2     图层：0"},
-      {10, L"字型：Standard     字高：10.00     图层：0"},
-      {3.5, L"字型：Standard     字高：3.50     图层：0"},
+      {300, L"字型：Standard     字高：300     图层：0"},   {150.5, L"字型：Standard     字高：150     图层：0"},
+      {100, L"字型：Standard     字高：100.0     图层：0"}, {12.25, L"字型：Standard     字高：12.2     图层：0"},
+      {10, L"字型：Standard     字高：10.00     图层：0"},  {3.5, L"字型：Standard     字高：3.50     图层：0"},
   };
   for (const Case& c : cases) {
     TK_Catalogue_Style style;
@@ -131,7 +128,9 @@ TEST_F(Library_Dialog, APickedTextGivesStyleHeightLayerAndColour) {
   mtext->setColorIndex(5);
   frames_test::Append(frames_test::Model(), mtext);
   Manager_Probe m;
-  Script(L"@set 902 1\n@click 200\n@point 1100 1100\n@expect 230 \"字型：Standard     字高：350     图层：目录\"\n@click 1\n");
+  Script(
+      L"@set 902 1\n@click 200\n@point 1100 1100\n@expect 230 \"字型：Standard     字高：350     图层：目录\"\n@click "
+      L"1\n");
   EXPECT_EQ(m.DoModal(), IDOK) << Failure();
   const TK_Catalogue_Style& style = G_TK_Library.Catalogue_Style;
   EXPECT_EQ(style.Text_Colour, 2);
@@ -142,7 +141,9 @@ TEST_F(Library_Dialog, APickedTextGivesStyleHeightLayerAndColour) {
   EXPECT_NE(win::Transcript_Text().find(L"\n选择字符："), std::wstring::npos);
 
   Manager_Probe again;
-  Script(L"@set 902 1\n@click 200\n@point 1050 4950\n@expect 230 \"字型：Standard     字高：250     图层：0\"\n@click 1\n");
+  Script(
+      L"@set 902 1\n@click 200\n@point 1050 4950\n@expect 230 \"字型：Standard     字高：250     图层：0\"\n@click "
+      L"1\n");
   EXPECT_EQ(again.DoModal(), IDOK) << Failure();
   EXPECT_EQ(G_TK_Library.Catalogue_Style.Text_Colour, 5);
 }

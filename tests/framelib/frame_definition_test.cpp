@@ -8,10 +8,10 @@
 
 #include "core/bplot_cfg.h"
 #include "core/neighbour_services.h"
+#include "foundations/ucs_context.h"
 #include "framelib/dlg_tk_name.h"
 #include "frames/frame_drawing.h"
 #include "frames/frame_markers.h"
-#include "foundations/ucs_context.h"
 #include "mfc/extension_module.h"
 #include "mfc/ui_host.h"
 #include "support/host_session.h"
@@ -90,7 +90,7 @@ TEST_F(Frame_Definition, BlockPicksGiveScaleExtentsAndPaper) {
   const Case cases[] = {
       {420, 297, 100, 100, 100, L"@point 0 10000\n", true, 100, 420, 297},
       {420, 297, -2, 2, 100, L"@point 0 100\n", true, 2, 420, 297},
-      {1189, 841, 1, 1, 0, L"@point 0 100\n", true, 1, 1189, 841},   // default scale 0 is taken as 100
+      {1189, 841, 1, 1, 0, L"@point 0 100\n", true, 1, 1189, 841},  // default scale 0 is taken as 100
   };
   for (const Case& c : cases) {
     New_Drawing();
@@ -167,14 +167,15 @@ class Definition_Dialog : public Frame_Definition {
 
 TEST_F(Definition_Dialog, RangePicksShowTheirRectanglesAndCaptions) {
   Dlg_TK_Set d(definition, nullptr);
-  Script(L"@expect 889 图框对应的图块：FRAME\n"
-         L"@click 882\n@point 1000 1000\n@move 3000 2000\n@point 5000 3000\n@expect 882 \"点取图号(A)范围 ■\"\n"
-         // A first point equal to the second corner: refused, the range and its caption stay.
-         L"@click 884\n@point 10 10\n@point 10 10\n@answer ok\n@expect 884 \"点取图名(C)范围 □\"\n"
-         // Esc in the rubber band keeps the range picked before.
-         L"@click 882\n@point 0 0\n@key Esc\n@expect 882 \"点取图号(A)范围 ■\"\n"
-         L"@click 901\n@point 40000 1000\n@point 41000 2000\n@expect 901 \"点取竣工章放置范围 ■\"\n"
-         L"@click 2\n");
+  Script(
+      L"@expect 889 图框对应的图块：FRAME\n"
+      L"@click 882\n@point 1000 1000\n@move 3000 2000\n@point 5000 3000\n@expect 882 \"点取图号(A)范围 ■\"\n"
+      // A first point equal to the second corner: refused, the range and its caption stay.
+      L"@click 884\n@point 10 10\n@point 10 10\n@answer ok\n@expect 884 \"点取图名(C)范围 □\"\n"
+      // Esc in the rubber band keeps the range picked before.
+      L"@click 882\n@point 0 0\n@key Esc\n@expect 882 \"点取图号(A)范围 ■\"\n"
+      L"@click 901\n@point 40000 1000\n@point 41000 2000\n@expect 901 \"点取竣工章放置范围 ■\"\n"
+      L"@click 2\n");
   EXPECT_EQ(d.DoModal(), IDCANCEL);
   EXPECT_FALSE(win::Script_Failed()) << Failure();
   EXPECT_TRUE(Told(L"范围选取有误 !", L"图框定义"));
@@ -212,7 +213,8 @@ TEST_F(Definition_Dialog, ThePlotRangeReplacesTheOutlineAndGivesThePaper) {
   // Too narrow on paper though wide enough to pick: the zero box and the message; the outline stays.
   definition.Paper = MyPaper(420, 297, false);
   Dlg_TK_Set d(definition, nullptr);
-  Script(L"@click 899\n@point 100 100\n@point 100.0005 200\n@answer ok\n@expect 899 \"调整图框打印范围 □\"\n@click 2\n");
+  Script(
+      L"@click 899\n@point 100 100\n@point 100.0005 200\n@answer ok\n@expect 899 \"调整图框打印范围 □\"\n@click 2\n");
   EXPECT_EQ(d.DoModal(), IDCANCEL);
   EXPECT_FALSE(win::Script_Failed()) << Failure();
   EXPECT_TRUE(Told(L"所选范围无效 !"));
@@ -239,9 +241,10 @@ TEST_F(Definition_Dialog, CopyingMovesTheRangesWithTheLowerRightCorner) {
   definition.Block_Extents = Box(-2100, -1550, 2100, 1550);
   definition.Paper = MyPaper(420, 297, false);
   Dlg_TK_Set d(definition, nullptr);
-  Script(L"@click 959\n@lclick 50 32\n"  // the picker: a click on its first name
-         L"@expect 882 \"点取图号(A)范围 ■\"\n@expect 897 \"点取注册章放置范围 ■\"\n@expect 883 \"点取版次(B)范围 □\"\n"
-         L"@expect 890 A\n@click 1\n");
+  Script(
+      L"@click 959\n@lclick 50 32\n"  // the picker: a click on its first name
+      L"@expect 882 \"点取图号(A)范围 ■\"\n@expect 897 \"点取注册章放置范围 ■\"\n@expect 883 \"点取版次(B)范围 □\"\n"
+      L"@expect 890 A\n@click 1\n");
   EXPECT_EQ(d.DoModal(), IDOK) << Failure();
   EXPECT_FALSE(win::Script_Failed()) << Failure();
   Expect_Box(definition.Range_A, 1100, -1450, 2000, -1350, "A");
@@ -292,11 +295,12 @@ TEST_F(Definition_Dialog, TheCopyButtonWaitsForAStoredFrameAndTheNoteForADynamic
 
 TEST_F(Definition_Dialog, OkNeedsARuleWhoseFieldsArePicked) {
   Dlg_TK_Set d(definition, nullptr);
-  Script(L"@click 1\n@answer ok\n"
-         L"@click 891\n@expect 887 \"输出示例： 建施03_A_A1_一层建筑平面图\"\n@set 216 A_C\n@click 1\n@expect 890 A_C\n"
-         L"@click 882\n@point 100 100\n@point 200 200\n@click 1\n@answer ok\n"
-         L"@click 891\n@set 216 AA_C\n@click 1\n@click 884\n@point 300 300\n@point 400 400\n"
-         L"@set 892 3\n@click 1\n");
+  Script(
+      L"@click 1\n@answer ok\n"
+      L"@click 891\n@expect 887 \"输出示例： 建施03_A_A1_一层建筑平面图\"\n@set 216 A_C\n@click 1\n@expect 890 A_C\n"
+      L"@click 882\n@point 100 100\n@point 200 200\n@click 1\n@answer ok\n"
+      L"@click 891\n@set 216 AA_C\n@click 1\n@click 884\n@point 300 300\n@point 400 400\n"
+      L"@set 892 3\n@click 1\n");
   EXPECT_EQ(d.DoModal(), IDOK) << Failure();
   EXPECT_FALSE(win::Script_Failed()) << Failure();
   EXPECT_TRUE(Told(L"文件命名规则未定义 !"));
@@ -347,9 +351,9 @@ TEST_F(Definition_Dialog, ThePaperPickerGivesClassPapersKeepsTheOwnOneAndAsksFor
     int long_after, short_after;
   };
   const Case cases[] = {
-      {L"@lclick 50 53\n", 841, 594, Paper_Choice::Changed, 420, 297},                  // A3
-      {L"@lclick 200 53\n", 999, 123, Paper_Choice::Changed, 420, 297},                 // A3 or lengthened
-      {L"@lclick 50 137\n", 999, 123, Paper_Choice::Kept_Custom, 999, 123},             // its own paper
+      {L"@lclick 50 53\n", 841, 594, Paper_Choice::Changed, 420, 297},       // A3
+      {L"@lclick 200 53\n", 999, 123, Paper_Choice::Changed, 420, 297},      // A3 or lengthened
+      {L"@lclick 50 137\n", 999, 123, Paper_Choice::Kept_Custom, 999, 123},  // its own paper
       {L"@lclick 50 158\n@set 880 500\n@set 879 700\n@click 1\n", 999, 123, Paper_Choice::Changed, 700, 500},
       {L"@lclick 50 158\n@click 2\n", 999, 123, Paper_Choice::Custom_Cancelled, 999, 123},
       {L"@key Esc\n", 841, 594, Paper_Choice::Unchanged, 841, 594},

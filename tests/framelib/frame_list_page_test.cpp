@@ -34,8 +34,9 @@ TEST_F(Library_Dialog, RowsShowFieldsStampsPapersAndRemarks) {
   EXPECT_EQ(m.DoModal(), IDCANCEL) << Failure();
   const List_View& v = m.closing;
   ASSERT_EQ(v.rows.size(), 5u);
-  const std::vector<std::wstring> first = {L"   1", L"TK-A", L"A3 (420x297)", L"1", L"DEL", L"A_C", L"√", L"", L"√",
-                                           L"",     L"",     L"",             L"√", L"",  L"",    L"√",  L""};
+  const std::vector<std::wstring> first = {
+      L"   1", L"TK-A", L"A3 (420x297)", L"1", L"DEL", L"A_C", L"√", L"", L"√", L"", L"", L"", L"√", L"", L"",
+      L"√",    L""};
   EXPECT_EQ(v.rows[0], first);
   EXPECT_EQ(v.Cell(1, 0), L"   2");
   EXPECT_EQ(v.Cell(1, 3), L"2");
@@ -76,11 +77,9 @@ TEST_F(Library_Dialog, HeaderClicksSortUpThenDownAndAnotherColumnStartsUp) {
   };
   // The directions last while the plug-in is loaded: the runs go on from each other, and leave them as found.
   const Case cases[] = {
-      {L"@header 1164 1\n", {L"A", L"B", L"C"}},
-      {L"@header 1164 1\n", {L"C", L"B", L"A"}},
+      {L"@header 1164 1\n", {L"A", L"B", L"C"}}, {L"@header 1164 1\n", {L"C", L"B", L"A"}},
       {L"@header 1164 2\n", {L"C", L"B", L"A"}},  // A2 first; B and A, both A3, keep their order
-      {L"@header 1164 2\n", {L"B", L"A", L"C"}},
-      {L"@header 1164 4\n@header 1164 0\n", {L"B", L"C", L"A"}},
+      {L"@header 1164 2\n", {L"B", L"A", L"C"}}, {L"@header 1164 4\n@header 1164 0\n", {L"B", L"C", L"A"}},
   };
   for (const Case& c : cases) {
     Manager_Probe m;
@@ -152,8 +151,10 @@ TEST_F(Replacing, TheStoredDefinitionGoesOnlyWhenTheNewOneIsConfirmed) {
   const Case cases[] = {
       {L"No keeps the stored one", L"@answer no\n", {L"frame", L"OTHER"}, L"OLD"},
       {L"Yes, then Cancel of the definition", L"@answer yes\n@click 2\n", {L"frame", L"OTHER"}, L"OLD"},
-      {L"Yes, then OK of the definition", L"@answer yes\n@click 891\n@set 216 T\n@click 1\n@click 1\n",
-       {L"OTHER", L"FRAME"}, L"T"},
+      {L"Yes, then OK of the definition",
+       L"@answer yes\n@click 891\n@set 216 T\n@click 1\n@click 1\n",
+       {L"OTHER", L"FRAME"},
+       L"T"},
   };
   for (const Case& c : cases) {
     G_TK_Library.Definitions.clear();
@@ -165,8 +166,9 @@ TEST_F(Replacing, TheStoredDefinitionGoesOnlyWhenTheNewOneIsConfirmed) {
     // The empty part of the list, no row selected: a new frame, as the button does.
     Script(L"@dblpick 1164 -1\n@point 0 100\n" + std::wstring(c.entry) + L"@click 1\n");
     EXPECT_EQ(m.DoModal(), IDOK) << win::Wide_To_Utf8(c.what) << ": " << Failure();
-    EXPECT_TRUE(Told(L"对图块名为 FRAME 的图框信息已有录入 !\n\n若要重新录入，需先将该图框的原有录入数据删除 !\n\n"
-                     L"是否将该图框的原有录入数据删除 ？"))
+    EXPECT_TRUE(
+        Told(L"对图块名为 FRAME 的图框信息已有录入 !\n\n若要重新录入，需先将该图框的原有录入数据删除 !\n\n"
+             L"是否将该图框的原有录入数据删除 ？"))
         << win::Wide_To_Utf8(c.what);
     EXPECT_EQ(Blocks(), c.blocks) << win::Wide_To_Utf8(c.what);
     const TK_Customization* frame = G_TK_Library.Find(L"FRAME");

@@ -10,9 +10,10 @@ using namespace library_test;
 
 TEST_F(Library_Dialog, TheSeparatorIsCleanedAndTheExampleFollows) {
   Manager_Probe m;
-  Script(L"@set 902 2\n@set 912 :\n@expect 912 \"\"\n"
-         L"@expect 887 \"示 例： 结施01_一层梁布置图二层梁布置图三层梁布置图\"\n"
-         L"@set 912 /\n@expect 912 ∕\n@expect 887 \"示 例： 结施01_一层梁布置图∕二层梁布置图∕三层梁布置图\"\n@click 1\n");
+  Script(
+      L"@set 902 2\n@set 912 :\n@expect 912 \"\"\n"
+      L"@expect 887 \"示 例： 结施01_一层梁布置图二层梁布置图三层梁布置图\"\n"
+      L"@set 912 /\n@expect 912 ∕\n@expect 887 \"示 例： 结施01_一层梁布置图∕二层梁布置图∕三层梁布置图\"\n@click 1\n");
   EXPECT_EQ(m.DoModal(), IDOK) << Failure();
   EXPECT_EQ(G_TK_Library.Title_Separator, CString(L"∕"));
 }
@@ -89,7 +90,8 @@ TEST_F(Library_Dialog, TheNameListHasAHeadingPerPaperThatOpensNoEditor) {
    protected:
     void OnOK() override {
       edited_at_ok = Edited_Row;
-      for (int row = 0; row < List.GetItemCount(); ++row) first_column.emplace_back(List.GetItemText(row, 0).GetString());
+      for (int row = 0; row < List.GetItemCount(); ++row)
+        first_column.emplace_back(List.GetItemText(row, 0).GetString());
       Dlg_TK_Name_Define::OnOK();
     }
   } d;

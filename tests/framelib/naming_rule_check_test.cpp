@@ -19,12 +19,12 @@ TEST(NamingRuleCheck, EveryFieldTheRuleReadsNeedsItsRange) {
   };
   const Case cases[] = {
       {L"A_C", L"A", false, L"文件命名中包含图名(C)，但未点取图名(C)范围"},
-      {L"AA_C", L"C", true, L""},          // a doubled letter is the letter itself
+      {L"AA_C", L"C", true, L""},  // a doubled letter is the letter itself
       {L"AAA", L"", false, L"文件命名中包含图号(A)，但未点取图号(A)范围"},
       {L"AAA", L"A", true, L""},
-      {L"T-x", L"", true, L""},             // the paper needs no range
-      {L"C_F", L"", false, L"文件命名中包含图名(C)，但未点取图名(C)范围"},  // the first letter's message
-      {L"a_b", L"", true, L""},             // lower case is plain text
+      {L"T-x", L"", true, L""},                                              // the paper needs no range
+      {L"C_F", L"", false, L"文件命名中包含图名(C)，但未点取图名(C)范围"},   // the first letter's message
+      {L"a_b", L"", true, L""},                                              // lower case is plain text
       {L"CAAC", L"", false, L"文件命名中包含图名(C)，但未点取图名(C)范围"},  // C, literal A, C: both Cs are fields
       {L"CAAC", L"C", true, L""},
       {L"BBB_DDEE", L"B", true, L""},

@@ -1,3 +1,5 @@
+#include "framelib/tk_library.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "core/folders.h"
 #include "core/neighbour_services.h"
 #include "core/text_helper.h"
-#include "framelib/tk_library.h"
 #include "support/damaged_files.h"
 #include "support/host_session.h"
 #include "win/message_box.h"
@@ -160,7 +161,8 @@ TEST_F(Frame_Library, GatesOfTheNamingSettings) {
     bool naming;
     bool paper_names;
   };
-  const Case cases[] = {{20210124, false, false}, {20210125, true, false}, {20241215, true, false}, {20241216, true, true}};
+  const Case cases[] = {
+      {20210124, false, false}, {20210125, true, false}, {20241215, true, false}, {20241216, true, true}};
   for (const auto& c : cases) {
     TK_Library source;
     source.Default_Naming_Rule = L"A_T";
@@ -172,8 +174,10 @@ TEST_F(Frame_Library, GatesOfTheNamingSettings) {
     const std::size_t naming_at = bytes.find("A_T\r\n");
     const std::size_t names_at = bytes.find("3\r\n0\r\n47\r\n");
     std::string old = std::to_string(c.version) + bytes.substr(8, (c.naming ? names_at : naming_at) - 8);
-    if (c.naming && c.paper_names) old = std::to_string(c.version) + bytes.substr(8);
-    else if (c.naming && c.version > 20210907) old += "3\r\n0\r\n";
+    if (c.naming && c.paper_names)
+      old = std::to_string(c.version) + bytes.substr(8);
+    else if (c.naming && c.version > 20210907)
+      old += "3\r\n0\r\n";
     test_support::Write_File(Path(), old);
     TK_Library read;
     read.Long_Paper_Names[0] = L"MINE";
@@ -192,13 +196,15 @@ TEST_F(Frame_Library, DamagedFilesAreReadSafely) {
       whole.substr(0, whole.size() / 3),
       "20260808\r\n2000000000\r\n<><\r\nA\r\n",
       whole.substr(0, names_at) + "2000000000\r\nX\r\nY\r\n",
-      whole.substr(0, names_at) + "60\r\n" + [] {
-        std::string s;
-        for (int i = 0; i < 60; ++i) s += "N" + std::to_string(i) + "\r\n";
-        return s;
-      }(),
+      whole.substr(0, names_at) + "60\r\n" +
+          [] {
+            std::string s;
+            for (int i = 0; i < 60; ++i) s += "N" + std::to_string(i) + "\r\n";
+            return s;
+          }(),
       "20260808\r\n1\r\n" + std::string(100000, 'z') + "\r\n",
-      "20260808\r\n0\r\nStandard\r\nf\r\nb\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\nL\r\n0\r\nDashed\r\n9\r\n1\r\n5\r\n1\r\n7\r\n1\r\n3\r\n",
+      "20260808\r\n0\r\nStandard\r\nf\r\nb\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\nL\r\n0\r\nDashed\r\n9\r\n1\r\n5\r\n1\r\n7\r"
+      "\n1\r\n3\r\n",
   };
   for (const auto& bytes : cases) {
     test_support::Write_File(Path(), bytes);

@@ -34,12 +34,12 @@ TEST(Frame_Papers, AFramesPaperAtItsScale) {
       {59400, 84100, 1, 100, false, 841, 594, true, L"KV_A1"},  // upright frames take the same paper
       {168200, 118800, 2, 100, false, 841, 594, true, L"KV_A1"},
       {62000, 43840, 1, 100, false, 620, 438, false, L"KV_620x438"},
-      {62000, 43840, 1, 100, true, 594, 420, true, L"KV_A2"},  // the nearest difference among A4 to A0
+      {62000, 43840, 1, 100, true, 594, 420, true, L"KV_A2"},    // the nearest difference among A4 to A0
       {60000, 42426, 1, 100, false, 594, 420, false, L"KV_A2"},  // snapped by the short side only
       {60000, 42426, 1, 100, true, 594, 420, true, L"KV_A2"},
       {89100, 63000, 1, 100, true, 594, 420, true, L"KV_A2"},  // a whole difference beats a closer one
       {89100, 63000, 1, 100, false, 891, 630, false, L"KV_891x630"},
-      {10, 5, 1, 100, false, 1, 1, false, L"KV_1x1"},  // a tiny frame still gets a paper of 1 mm
+      {10, 5, 1, 100, false, 1, 1, false, L"KV_1x1"},                    // a tiny frame still gets a paper of 1 mm
       {99900, 29700, 1, 100, true, 999, 297, false, L"KV_A3_Plus_999"},  // no standard paper of its shape
   };
   for (const Case& c : cases) {
@@ -54,9 +54,7 @@ TEST(Frame_Papers, AFramesPaperAtItsScale) {
 }
 
 TEST(Frame_Papers, NoPaperWithoutAPositiveScaleOrUnitFactor) {
-  const struct {
-    double scale, unit_factor;
-  } cases[] = {{0, 1}, {-100, 1}, {100, 0}, {100, -2}};
+  const struct { double scale, unit_factor; } cases[] = {{0, 1}, {-100, 1}, {100, 0}, {100, -2}};
   for (const auto& c : cases) {
     const auto frame = Frame(0, 0, 84100, 59400, c.unit_factor);
     MyPaper paper(123, 45, true);

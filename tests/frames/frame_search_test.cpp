@@ -1,8 +1,12 @@
+#include "frames/frame_search.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/neighbour_services.h"
@@ -12,7 +16,6 @@
 #include "foundations/ucs_context.h"
 #include "frames/frame_filters.h"
 #include "frames/frame_markers.h"
-#include "frames/frame_search.h"
 #include "frames/plot_order.h"
 #include "frames/point_tree.h"
 #include "gcad/db/gcdb_database.h"
@@ -24,8 +27,6 @@
 #include "tests/frames/plain_frame_search.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
-#include <map>
-#include <string>
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST(Frame_Markers, DigitsAndTheirUnit) {
     int number;
     std::vector<int> digits;
   };
-  for (const Case& c : {Case{0, {0}}, Case{7, {7}}, Case{12, {1, 2}}, Case{105, {1, 0, 5}}, Case{99999, {9, 9, 9, 9, 9}}}) {
+  for (const Case& c :
+       {Case{0, {0}}, Case{7, {7}}, Case{12, {1, 2}}, Case{105, {1, 0, 5}}, Case{99999, {9, 9, 9, 9, 9}}}) {
     std::vector<int> digits;
     Split_Digits(c.number, digits);
     EXPECT_EQ(digits, c.digits) << c.number;
@@ -375,7 +377,7 @@ TEST(Frame_Cleanup, TinyDuplicateAndNestedFramesGoTheLaterTwinStays) {
   Frame_List list;
   list.push_back(Frame(0, 0, 420, 297));
   list.push_back(Frame(0, 0, 420, 297));
-  list.push_back(Frame(300, 10, 410, 50));    // a title-block cell
+  list.push_back(Frame(300, 10, 410, 50));     // a title-block cell
   list.push_back(Frame(500, 0, 900, 0.0009));  // tiny
   list.push_back(Frame(500, 0, 900, 0.001));
   Plot_Drawing1* later_twin = list[1].get();
@@ -425,10 +427,9 @@ TEST(Frame_Filters, SizeFilterKeepsWholeUnitResultsAndWorksInMetres) {
     bool small_kept;
   };
   const Case cases[] = {
-      {841.9, 594.5, 841, 297, 50, true},     // exactly the threshold 841 x 297
-      {841.9, 594.5, 841, 296.9, 50, false},
-      {841.9, 594.5, 10, 10, 0, true},        // no filter
-      {0.841, 0.594, 0.2, 0.2, 50, false},    // metres: whole units would keep everything
+      {841.9, 594.5, 841, 297, 50, true},                                      // exactly the threshold 841 x 297
+      {841.9, 594.5, 841, 296.9, 50, false}, {841.9, 594.5, 10, 10, 0, true},  // no filter
+      {0.841, 0.594, 0.2, 0.2, 50, false},  // metres: whole units would keep everything
       {0.841, 0.594, 0.8, 0.5, 50, true},
   };
   for (const Case& c : cases) {
@@ -436,8 +437,8 @@ TEST(Frame_Filters, SizeFilterKeepsWholeUnitResultsAndWorksInMetres) {
     frames.push_back(Frame(0, 0, c.largest_w, c.largest_h));
     frames.push_back(Frame(0, 0, c.small_w, c.small_h));
     Frame_Refs selected;
-    const int n = Filter_Small_Frames_Of(frames, selected, static_cast<int>(c.largest_w),
-                                         static_cast<int>(c.largest_h), c.percent);
+    const int n = Filter_Small_Frames_Of(frames, selected, static_cast<int>(c.largest_w), static_cast<int>(c.largest_h),
+                                         c.percent);
     EXPECT_EQ(n, c.small_kept ? 2 : 1) << c.small_w << " " << c.percent;
   }
 }
@@ -496,7 +497,6 @@ TEST(Frame_Filters, ProposedScales) {
   EXPECT_EQ(Scale_Text(0.5), CString(L"2:1"));
   EXPECT_EQ(Scale_Text(0), CString(L""));
 }
-
 
 // Model space with four frames in a 2 x 2 grid, drawn out of order; "Layout1" (tab 1, current) with one,
 // "B" (tab 2) with two side by side, drawn right first; "A" (tab 3, added before B) with one. Each frame is
@@ -615,7 +615,7 @@ TEST_F(Frame_Spaces, ALargestFrameBeyondIntKeepsTheLargestIntSize) {
 // Space by space in search order, each in its spatial order; mode 9 in the drawing's order of the entities.
 TEST_F(Frame_Spaces, PlotNumbersForEachOrderMode) {
   ASSERT_EQ(Search(L"@lclick 50 74"), "M:abcd 1:e B:fg A:h");
-  const char* orders[] = {"", "abcdefgh", "badcegfh", "cdabefgh", "dcbaegfh",
+  const char* orders[] = {"",         "abcdefgh", "badcegfh", "cdabefgh", "dcbaegfh",
                           "cadbefgh", "dbcaegfh", "acbdefgh", "bdacegfh", "dacbegfh"};
   for (int mode = 1; mode <= 9; ++mode) EXPECT_EQ(Order(mode), orders[mode]) << mode;
 }

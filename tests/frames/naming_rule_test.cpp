@@ -24,9 +24,9 @@ TEST(Naming_Rule, AFieldIsUsedOnlyWhereItsLetterStandsAlone) {
     bool used;
   };
   const Case cases[] = {
-      {L"CAAC", L'C', true},  {L"CAAC", L'A', false}, {L"CC", L'C', false},    {L"CCC", L'C', true},
-      {L"A_B_T_C", L'T', true}, {L"TT", L'T', false}, {L"a_b", L'A', false},   {L"", L'A', false},
-      {L"ACCA", L'C', false}, {L"D", L'D', true},
+      {L"CAAC", L'C', true},    {L"CAAC", L'A', false}, {L"CC", L'C', false},  {L"CCC", L'C', true},
+      {L"A_B_T_C", L'T', true}, {L"TT", L'T', false},   {L"a_b", L'A', false}, {L"", L'A', false},
+      {L"ACCA", L'C', false},   {L"D", L'D', true},
   };
   for (const Case& c : cases) EXPECT_EQ(Rule_Uses_Field(c.rule, c.letter), c.used) << c.rule << " " << char(c.letter);
 }

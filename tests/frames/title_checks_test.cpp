@@ -52,16 +52,23 @@ class Title_Check_Rows : public ::testing::Test {
 TEST_F(Title_Check_Rows, BlankAndRepeatedTitlesOfSheetsNamedByTitle) {
   Add(L"A_C", L"一层[++}二层");  // 0: shares 二层 with row 1
   Add(L"A_C", L"二层");
-  Add(L"A_C", L"  ");          // 2: blank
-  Add(L"CAAC", L"三层");        // 3: the doubled A is a letter, C still the title; shares 三层 with row 4
+  Add(L"A_C", L"  ");     // 2: blank
+  Add(L"CAAC", L"三层");  // 3: the doubled A is a letter, C still the title; shares 三层 with row 4
   Add(L"C", L"三层");
-  Add(L"A_CC", L"二层");       // 5: CC is a letter: the title is not used
-  Add(L"A_C", L"", &without_range);  // 6: no title range
-  Add(L"A_C", L"一层平面");     // 7: 一层 is only part of row 0's title, not equal to a whole part
+  Add(L"A_CC", L"二层");                          // 5: CC is a letter: the title is not used
+  Add(L"A_C", L"", &without_range);               // 6: no title range
+  Add(L"A_C", L"一层平面");                       // 7: 一层 is only part of row 0's title, not equal to a whole part
   auto lone = std::make_unique<Plot_Drawing2>();  // 8: no definition
   frames.push_back(std::move(lone));
-  const std::vector<CString> expected = {kRepeated_Title_Remark, kRepeated_Title_Remark, kBlank_Title_Remark,
-                                         kRepeated_Title_Remark, kRepeated_Title_Remark, L"", L"", L"", L""};
+  const std::vector<CString> expected = {kRepeated_Title_Remark,
+                                         kRepeated_Title_Remark,
+                                         kBlank_Title_Remark,
+                                         kRepeated_Title_Remark,
+                                         kRepeated_Title_Remark,
+                                         L"",
+                                         L"",
+                                         L"",
+                                         L""};
   EXPECT_EQ(Check_Titles(frames), expected);
 }
 

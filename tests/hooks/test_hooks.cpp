@@ -188,8 +188,8 @@ void Show_Applications() {
 void Show_Plot_Setting() {
   DWG_PLOT_SETTING setting;
   setting.Load_From_Drawing();
-  gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", static_cast<int>(setting.Output_Type), setting.File_Name_Prefix.GetString(),
-             setting.Margin, setting.Chosen_Folder.GetString());
+  gcutPrintf(L"DWG_PLOT_SETTING %d %s %d %s\n", static_cast<int>(setting.Output_Type),
+             setting.File_Name_Prefix.GetString(), setting.Margin, setting.Chosen_Folder.GetString());
   gcutPrintf(L"PRINTER_SETTING %s|%d|%d|%d|%d|%s\n", setting.Printer_Device.GetString(), setting.Plot_Signatures,
              setting.Plot_To_File, setting.Auto_Rotate, setting.Collate, setting.Plt_Folder.GetString());
 }
@@ -198,8 +198,10 @@ void Show_Plot_Setting() {
 template <std::size_t J>
 auto Plot_Argument(const std::vector<std::wstring>& answers) {
   constexpr std::size_t k = J / 2;
-  if constexpr (J % 2 == 0) return k < answers.size() ? RTSTR : RTNONE;
-  else return k < answers.size() ? answers[k].c_str() : L"";
+  if constexpr (J % 2 == 0)
+    return k < answers.size() ? RTSTR : RTNONE;
+  else
+    return k < answers.size() ? answers[k].c_str() : L"";
 }
 
 template <std::size_t... J>
@@ -625,9 +627,8 @@ void Show_Layout_Device() {
   CString device = L"?", media = L"?";
   GcDbLayoutManager* manager = gcdbLayoutManager();
   GcDbLayout* layout = nullptr;
-  if (manager != nullptr &&
-      gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()), GcDb::kForRead) ==
-          Gcad::eOk) {
+  if (manager != nullptr && gcdbOpenObject(layout, manager->findLayoutNamed(Active_Layout_Name(true).GetString()),
+                                           GcDb::kForRead) == Gcad::eOk) {
     const GCHAR* text = nullptr;
     if (layout->getPlotCfgName(text) == Gcad::eOk && text != nullptr) device = text;
     if (layout->getCanonicalMediaName(text) == Gcad::eOk && text != nullptr) media = text;
@@ -769,7 +770,8 @@ void List_Rows() {
       line += (column ? L" | " : L" ") + std::wstring(text);
       if (control != nullptr && control->Is_Marked(row, column)) line += L"*";
     }
-    if (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED) line += L" [sel]";
+    if (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED)
+      line += L" [sel]";
     gcutPrintf(L"%s\n", line.c_str());
   }
 }
@@ -811,7 +813,8 @@ void Choose_Stamps_Command() {
   if (result == IDOK) setting.Save_To_Drawing();
   std::wstring line = result == IDOK ? L"KVT_STAMP_CHOICE ok" : L"KVT_STAMP_CHOICE cancel";
   for (int kind = 1; kind <= kStamp_Kinds; ++kind) line += L" " + std::to_wstring(Stamp_On(setting, kind));
-  for (int kind = 1; kind <= kStamp_Kinds; ++kind) line += L" [" + std::wstring(Stamp_Name(setting, kind).GetString()) + L"]";
+  for (int kind = 1; kind <= kStamp_Kinds; ++kind)
+    line += L" [" + std::wstring(Stamp_Name(setting, kind).GetString()) + L"]";
   gcutPrintf(L"%s\n", line.c_str());
 }
 

@@ -1,7 +1,8 @@
 // The installer's dialog as it opens over the hosts found: which versions it offers and when Install is enabled.
+#include "installer/dlg_setup.h"
+
 #include <gtest/gtest.h>
 
-#include "installer/dlg_setup.h"
 #include "installer/host_list.h"
 #include "mfc/ui_host.h"
 #include "support/temp_folder.h"

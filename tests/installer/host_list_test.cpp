@@ -1,9 +1,10 @@
+#include "installer/host_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "installer/host_list.h"
 #include "support/temp_folder.h"
 #include "win/win_registry.h"
 

@@ -1,8 +1,9 @@
+#include "installer/install_path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "installer/install_path.h"
 #include "installer/setup_files.h"
 
 namespace {
@@ -34,8 +35,10 @@ TEST(Install_Path, AcceptsAbsoluteFoldersAndRefusesEmptyRelativeAndOverlongOnes)
     std::string message;
     const bool ok = Check_Install_Path(c.typed, folder, message);
     EXPECT_EQ(ok, !c.folder.empty()) << c.typed;
-    if (ok) EXPECT_EQ(folder, c.folder) << c.typed;
-    else EXPECT_EQ(message.rfind(Setup_Text(c.message.c_str()), 0), 0u) << c.typed << " gave " << message;
+    if (ok)
+      EXPECT_EQ(folder, c.folder) << c.typed;
+    else
+      EXPECT_EQ(message.rfind(Setup_Text(c.message.c_str()), 0), 0u) << c.typed << " gave " << message;
   }
   EXPECT_STREQ(kDefault_Install_Path, "C:\\Program Files\\Kovrin");
 }

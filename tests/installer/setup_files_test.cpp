@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "installer/setup_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 
 #include "installer/host_list.h"
 #include "installer/running_host.h"
-#include "installer/setup_files.h"
 #include "support/script.h"
 #include "support/temp_folder.h"
 #include "win/code_page.h"
@@ -43,7 +43,8 @@ class Setup_Files : public ::testing::Test {
   bool Copy(const std::string& target, int* steps = nullptr) {
     failed_.clear();
     int count = 0;
-    const bool ok = Copy_Data_Folder(target, [&] { ++count; }, failed_);
+    const bool ok = Copy_Data_Folder(
+        target, [&] { ++count; }, failed_);
     if (steps) *steps = count;
     return ok;
   }
@@ -65,8 +66,8 @@ TEST_F(Setup_Files, CopiesEveryFileOfALargeDataFolderButWhatStaysBehind) {
   EXPECT_TRUE(failed_.empty());
   for (int i = 0; i < 150; ++i)
     EXPECT_EQ(Read_File(C("Inst/K-BatchPlot/f" + std::to_string(1000 + i) + ".dat")), std::to_string(i)) << i;
-  for (const char* name : {"setup.exe", "SETUP.EXE", "kovrin_en.SHX", "Kovrin_HZ.shx", "Kovrin.prt5", "NoDot",
-                           "Sub.d", "Locked.d", "KOVRIN.ini"})
+  for (const char* name : {"setup.exe", "SETUP.EXE", "kovrin_en.SHX", "Kovrin_HZ.shx", "Kovrin.prt5", "NoDot", "Sub.d",
+                           "Locked.d", "KOVRIN.ini"})
     EXPECT_FALSE(File_Exists(C("Inst/K-BatchPlot/") + name)) << name;
   // 150 + 6 + 2 folders + the ini, the two dot entries, and one step as the listing ends.
   EXPECT_EQ(steps, 150 + 6 + 2 + 1 + 2 + 1);

@@ -229,7 +229,8 @@ TEST_F(Batch_Plot_Test, OutputFolderFollowsTheFolderMode) {
   };
   for (const Case& c : cases) {
     CString chosen = c.chosen;
-    EXPECT_EQ(Output_Folder(c.mode, static_cast<gcad_plot::Output_Type>(c.type), chosen, c.base), CString(c.folder)) << c.mode << " " << c.type;
+    EXPECT_EQ(Output_Folder(c.mode, static_cast<gcad_plot::Output_Type>(c.type), chosen, c.base), CString(c.folder))
+        << c.mode << " " << c.type;
     EXPECT_EQ(chosen, CString(c.chosen_after)) << c.mode << " " << c.type << " " << c.chosen;
   }
 }
@@ -340,7 +341,8 @@ TEST_F(Batch_Plot_Test, TheReportNamesEachFailedSheetsFirstError) {
     const std::wstring said = win::Transcript_Text();
     EXPECT_NE(said.find(L"1 张图纸未能打印，以下文件没有写出：\n\nC:\\proj\\PDF\\A-01.pdf\n    " + error.Str()),
               std::wstring::npos)
-        << c.what << "\n" << said;
+        << c.what << "\n"
+        << said;
     EXPECT_EQ(Get_Path_Kind(L"C:\\proj\\PDF\\A-01.pdf"), c.device_gone ? 0 : 2) << c.what;
     EXPECT_TRUE(win::Script_At_End()) << c.what;
   }
@@ -506,8 +508,8 @@ TEST_F(Batch_Plot_Test, AMergedRunReplotsAFailedSheetUnderItsNumber) {
   // No loader: its absence is told twice, then the merge program merges.
   Script(L"@answer ok\n@answer ok\n");
   Replot_Failed_Sheets(job, dialog);
-  for (const wchar_t* sheet : {L"C:\\docs\\Kovrin_Temp\\1.pdf", L"C:\\docs\\Kovrin_Temp\\2.pdf",
-                               L"C:\\docs\\Kovrin_Temp\\3.pdf"})
+  for (const wchar_t* sheet :
+       {L"C:\\docs\\Kovrin_Temp\\1.pdf", L"C:\\docs\\Kovrin_Temp\\2.pdf", L"C:\\docs\\Kovrin_Temp\\3.pdf"})
     EXPECT_TRUE(Exists(sheet)) << sheet;
   ASSERT_TRUE(Exists(L"C:\\proj\\merged.pdf")) << win::Transcript_Text();
   QPDF pdf;
@@ -528,7 +530,8 @@ TEST_F(Batch_Plot_Test, AMergedRunReplotsAFailedSheetUnderItsNumber) {
 TEST(Sheet_Paths, TheExtensionFollowsTheOutputType) {
   const wchar_t* expected[] = {L"C:\\o\\a.pdf", L"C:\\o\\a.dwf", L"C:\\o\\a.jpg", L"C:\\o\\a.png",
                                L"C:\\o\\a.plt", L"C:\\o\\a.eps", L"C:\\o\\a"};
-  for (int type = 0; type <= 6; ++type) EXPECT_EQ(Sheet_Path(L"C:\\o", L"a", static_cast<gcad_plot::Output_Type>(type)), CString(expected[type])) << type;
+  for (int type = 0; type <= 6; ++type)
+    EXPECT_EQ(Sheet_Path(L"C:\\o", L"a", static_cast<gcad_plot::Output_Type>(type)), CString(expected[type])) << type;
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ TEST_F(Device_Files_Test, BackgroundLayersTextAndResolutionFollowTheSettings) {
     const wchar_t* backcolor;
   };
   const Case cases[] = {{0, 255, 255, 255, L"PDFDevmode", L"4294967295"}, {0, 255, 0, 0, L"PDFDevmode", L"255"},
-                        {1, 255, 255, 255, L"DWFDevmode", L"16777215"},  {1, 0, 0, 255, L"DWFDevmode", L"16711680"},
-                        {2, 0, 128, 0, L"RasterDevmode", L"32768"},      {5, 0, 0, 0, L"EPSDevmode", L"4294967295"}};
+                        {1, 255, 255, 255, L"DWFDevmode", L"16777215"},   {1, 0, 0, 255, L"DWFDevmode", L"16711680"},
+                        {2, 0, 128, 0, L"RasterDevmode", L"32768"},       {5, 0, 0, 0, L"EPSDevmode", L"4294967295"}};
   G_BPlot_Cfg.Text_To_Geometry = 1;
   G_BPlot_Cfg.Pdf_Layers = 0;
   G_BPlot_Cfg.Vector_Dpi_Slider = 80;
@@ -142,7 +142,7 @@ TEST_F(Device_Files_Test, BackgroundLayersTextAndResolutionFollowTheSettings) {
 }
 
 TEST(Slider_Resolution, EachBandOfTheSlider) {
-  const std::pair<int, int> cases[] = {{-3, 100}, {0, 100},  {1, 110},  {10, 200},  {11, 220},  {35, 700},
+  const std::pair<int, int> cases[] = {{-3, 100}, {0, 100},   {1, 110},   {10, 200},  {11, 220},  {35, 700},
                                        {36, 750}, {43, 1100}, {71, 2500}, {72, 2600}, {94, 4800}, {95, 4800}};
   for (const auto& [position, dpi] : cases) EXPECT_EQ(Slider_To_Dpi(position), dpi) << position;
 }

@@ -13,6 +13,7 @@
 #include "core/folders.h"
 #include "core/plot_setting.h"
 #include "dialogs/plot_job.h"
+#include "dxf/drawing_files.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_markers.h"
@@ -25,7 +26,6 @@
 #include "plot/batch_dialog_link.h"
 #include "plot/dwg_boxes.h"
 #include "plot/dwg_styles.h"
-#include "dxf/drawing_files.h"
 #include "support/fake_batch_dialog.h"
 #include "support/host_session.h"
 #include "support/script.h"
@@ -90,9 +90,7 @@ using test_support::Script;
 struct Reactor final : GcApDocManagerReactor {
   std::vector<std::wstring> heard;
   void documentCreated(GcApDocument* d) override { heard.push_back(L"created " + std::wstring(d->fileName())); }
-  void documentBecameCurrent(GcApDocument* d) override {
-    heard.push_back(L"current " + std::wstring(d->fileName()));
-  }
+  void documentBecameCurrent(GcApDocument* d) override { heard.push_back(L"current " + std::wstring(d->fileName())); }
 };
 
 class Dwg_Extract_Test : public ::testing::Test {
@@ -230,8 +228,7 @@ TEST_F(Dwg_Extract_Test, AWindowTakesWhatItsBoxAndLineTestsAdmit) {
   // A reference to an empty block has no box: it reaches no window.
   Add(new GcDbBlockReference(P(500, 500), Block(L"EMPTY")), L"out_empty_block");
 
-  ASSERT_TRUE(Export_Window_Dwg(GcGePoint2d(0, 0), GcGePoint2d(1000, 1000), L"C:\\proj\\w.dwg", false, true))
-      << Said();
+  ASSERT_TRUE(Export_Window_Dwg(GcGePoint2d(0, 0), GcGePoint2d(1000, 1000), L"C:\\proj\\w.dwg", false, true)) << Said();
   const std::multiset<std::wstring> expected = {L"in_inside",          L"in_cuts",       L"in_segment_through",
                                                 L"in_closing_segment", L"in_one_vertex", L"in_circle"};
   EXPECT_EQ(Model_Layers(L"C:\\proj\\w.dwg"), expected);
@@ -284,8 +281,7 @@ TEST_F(Dwg_Extract_Test, TheBasePointIsTheWindowsMiddleInWorldCoordinates) {
   G_Ucs_Context.Active = true;
   G_Ucs_Context.Ucs_To_World = GcGeMatrix3d::translation(GcGeVector3d(1000, 0, 0));
   G_Ucs_Context.World_To_Ucs = GcGeMatrix3d::translation(GcGeVector3d(-1000, 0, 0));
-  const bool written =
-      Export_Window_Dwg(GcGePoint2d(0, 0), GcGePoint2d(1000, 1000), L"C:\\proj\\u.dwg", false, true);
+  const bool written = Export_Window_Dwg(GcGePoint2d(0, 0), GcGePoint2d(1000, 1000), L"C:\\proj\\u.dwg", false, true);
   G_Ucs_Context.Reset();
   ASSERT_TRUE(written) << Said();
   std::wstring error;
@@ -443,7 +439,8 @@ TEST_F(Dwg_Extract_Test, AFailedSaveIsReportedAndTheNextFrameWritten) {
   Script(L"@answer ok\n");
   CString folder;
   EXPECT_TRUE(Export_Frames_Dwg(job, dialog, folder));
-  EXPECT_NE(Said().find(L"[消息框 Kovrin] 文件 < C:\\proj\\DWG\\A-01.dwg > 写入操作有误"), std::wstring::npos) << Said();
+  EXPECT_NE(Said().find(L"[消息框 Kovrin] 文件 < C:\\proj\\DWG\\A-01.dwg > 写入操作有误"), std::wstring::npos)
+      << Said();
   EXPECT_FALSE(Exists(L"C:\\proj\\DWG\\A-01.dwg"));
   EXPECT_TRUE(Exists(L"C:\\proj\\DWG\\A-02.dwg"));
   EXPECT_EQ(dialog.Calls(), "begin 2, step, step, end");
@@ -502,8 +499,7 @@ TEST_F(Dwg_Extract_Test, WithTheOpenFlagTheExtractBecomesTheCurrentDocument) {
   ASSERT_NE(opened, before);
   EXPECT_EQ(gcDocManagerPtr()->documentCount(), count + 1);
   EXPECT_EQ(std::wstring(opened->fileName()), L"C:\\proj\\open.dwg");
-  EXPECT_EQ(reactor.heard,
-            (std::vector<std::wstring>{L"created C:\\proj\\open.dwg", L"current C:\\proj\\open.dwg"}));
+  EXPECT_EQ(reactor.heard, (std::vector<std::wstring>{L"created C:\\proj\\open.dwg", L"current C:\\proj\\open.dwg"}));
   auto* model = GcDbBlockTableRecord::cast(opened->database()->modelSpaceId().stub()->object);
   EXPECT_EQ(model->Entities().size(), 1u);
   // Outside the application context the callback opens nothing.

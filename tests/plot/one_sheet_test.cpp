@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,8 +40,10 @@ void Recording_Plot() {
     // Like the host, it writes the file named, where its folder exists; a file there already is kept.
     if (answer->size() > 3 && (*answer)[1] == L':' && answer->find(L'.') != std::wstring::npos) {
       const std::string host = win::To_Host_Path(*answer);
-      if (std::FILE* existing = std::fopen(host.c_str(), "rb")) std::fclose(existing);
-      else if (std::FILE* file = std::fopen(host.c_str(), "wb")) std::fclose(file);
+      if (std::FILE* existing = std::fopen(host.c_str(), "rb"))
+        std::fclose(existing);
+      else if (std::FILE* file = std::fopen(host.c_str(), "wb"))
+        std::fclose(file);
     }
   }
 }
@@ -157,14 +158,14 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
     int dpi = 200;   // of JPG and PNG sheets
   };
   const Case cases[] = {
-      {2, 0, 0, 4200, 2970, L"", L""},              // no margins: nothing fitted
-      {3, 10, 0, 4200, 2970, L"1:1.27", L"C"},      // the paper grows by the margins
-      {3, -10, 0, 4200, 2970, L"1:1.36", L"C"},     // the drawing shrinks inside them
-      {2, 0, 1, 4200, 2970, L"1:1.27", L"78,15"},   // landscape margins 2, 2, 10, 2 on a grown paper
-      {2, 0, 1, 2970, 4200, L"1:1.27", L"15,15"},   // portrait margins 10, 2, 2, 2 on a grown paper
+      {2, 0, 0, 4200, 2970, L"", L""},                // no margins: nothing fitted
+      {3, 10, 0, 4200, 2970, L"1:1.27", L"C"},        // the paper grows by the margins
+      {3, -10, 0, 4200, 2970, L"1:1.36", L"C"},       // the drawing shrinks inside them
+      {2, 0, 1, 4200, 2970, L"1:1.27", L"78,15"},     // landscape margins 2, 2, 10, 2 on a grown paper
+      {2, 0, 1, 2970, 4200, L"1:1.27", L"15,15"},     // portrait margins 10, 2, 2, 2 on a grown paper
       {2, 0, 1, 4200, 2970, L"1:1.31", L"78,31", 1},  // the drawing shrinks inside the landscape margins
-      {0, 10, 0, 4200, 2970, L"", L""},             // not a raster type
-      {3, 10, 0, 0, 0, L"", L""},                   // no frame
+      {0, 10, 0, 4200, 2970, L"", L""},               // not a raster type
+      {3, 10, 0, 0, 0, L"", L""},                     // no frame
       // The raster resolution, not the PDF/DWF slider, gives the dots: 0.1 mm of paper a unit. Two decimals
       // stand where they keep the drawing's size within a quarter per cent.
       {3, 10, 0, 4200, 2970, L"1:0.846667", L"C", 0, 300},
@@ -184,8 +185,10 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
     G_BPlot_Cfg.Raster_Dpi = c.dpi;
     CString scale = L"x", offset = L"x";
     Raster_Answers(&a3, c.width, c.height, scale, offset);
-    EXPECT_EQ(scale, CString(c.scale)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width << " " << c.dpi;
-    EXPECT_EQ(offset, CString(c.offset)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width << " " << c.dpi;
+    EXPECT_EQ(scale, CString(c.scale)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width << " "
+                                       << c.dpi;
+    EXPECT_EQ(offset, CString(c.offset)) << c.type << " " << c.margin << " " << c.per_side << " " << c.width << " "
+                                         << c.dpi;
   }
   CString scale, offset;
   Raster_Answers(nullptr, 4200, 2970, scale, offset);
@@ -204,8 +207,8 @@ TEST_F(One_Sheet_Test, RasterAndOffsetAnswersFitTheFrameInsideTheMargins) {
 TEST_F(One_Sheet_Test, TooLongAPathIsReportedAndStillPlotted) {
   setting.Output_Type = gcad_plot::Output_Type::Dwf;
   for (int length : {255, 256}) {
-    const CString path = CString(L"C:\\") + CString(std::wstring(static_cast<std::size_t>(length - 7), L'a')) +
-                         CString(L".dwf");
+    const CString path =
+        CString(L"C:\\") + CString(std::wstring(static_cast<std::size_t>(length - 7), L'a')) + CString(L".dwf");
     ASSERT_EQ(path.GetLength(), length);
     win::Transcript_Clear();
     g_answers.clear();
@@ -233,8 +236,8 @@ TEST_F(One_Sheet_Test, PdfSheetsAreTurnedByTheOrientationOption) {
     const char* rotate;
   };
   const Case cases[] = {
-      {1, 0, true, "/Rotate 90 "}, {1, 1, true, "/Rotate 270 "}, {1, 0, false, "/Rotate 0 "},
-      {2, 0, false, "/Rotate 90 "}, {2, 0, true, "/Rotate 0 "},  {0, 0, true, "/Rotate 0 "},
+      {1, 0, true, "/Rotate 90 "},  {1, 1, true, "/Rotate 270 "}, {1, 0, false, "/Rotate 0 "},
+      {2, 0, false, "/Rotate 90 "}, {2, 0, true, "/Rotate 0 "},   {0, 0, true, "/Rotate 0 "},
   };
   const wchar_t* path = L"C:\\sheet.pdf";
   setting.Output_Type = gcad_plot::Output_Type::Pdf;

@@ -104,7 +104,11 @@ TEST_F(Page_Setup_Test, SetsDeviceMediaStyleWindowAndRotationOnTheLayout) {
   ASSERT_FALSE(setup.Locale_Media().empty());
   EXPECT_EQ(setup.Canonical_Media_Of(L"no such paper"), CString(L"A1"));
 
-  struct Case { const wchar_t* paper; bool rotated; const wchar_t* tried; };
+  struct Case {
+    const wchar_t* paper;
+    bool rotated;
+    const wchar_t* tried;
+  };
   const Case cases[] = {{L"KV_A3", true, L"KV_A3T"}, {L"KV_A3", false, L"KV_A3"}};
   for (const Case& c : cases) {
     EXPECT_EQ(setup.Set_Media(c.paper, c.rotated), CString(c.tried));
@@ -157,12 +161,18 @@ TEST_F(Page_Setup_Test, TheDeviceListFollowsFilesChangedOutsideAndThroughTheStan
   };
   const Case cases[] = {
       {"copied in outside", [&] { std::filesystem::copy_file(shipped, here + "Outside.pc3"); }, {L"Outside.pc3"}, {}},
-      {"copied in through the stand-in", [&] { (void)CopyFileW(win::To_Windows_Path(shipped).c_str(), path(L"Inside.pc3").c_str(), TRUE); },
-       {L"Inside.pc3"}, {}},
-      {"renamed outside", [&] { std::filesystem::rename(here + "Outside.pc3", here + "Renamed.pc3"); }, {L"Renamed.pc3"},
+      {"copied in through the stand-in",
+       [&] { (void)CopyFileW(win::To_Windows_Path(shipped).c_str(), path(L"Inside.pc3").c_str(), TRUE); },
+       {L"Inside.pc3"},
+       {}},
+      {"renamed outside",
+       [&] { std::filesystem::rename(here + "Outside.pc3", here + "Renamed.pc3"); },
+       {L"Renamed.pc3"},
        {L"Outside.pc3"}},
-      {"renamed through the stand-in", [&] { (void)MoveFileW(path(L"Inside.pc3").c_str(), path(L"Moved.pc3").c_str()); },
-       {L"Moved.pc3"}, {L"Inside.pc3"}},
+      {"renamed through the stand-in",
+       [&] { (void)MoveFileW(path(L"Inside.pc3").c_str(), path(L"Moved.pc3").c_str()); },
+       {L"Moved.pc3"},
+       {L"Inside.pc3"}},
       {"deleted outside", [&] { std::filesystem::remove(here + "Renamed.pc3"); }, {L"Moved.pc3"}, {L"Renamed.pc3"}},
       {"deleted through the stand-in", [&] { (void)DeleteFileW(path(L"Moved.pc3").c_str()); }, {}, {L"Moved.pc3"}},
   };

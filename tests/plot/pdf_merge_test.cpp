@@ -173,8 +173,10 @@ TEST_F(Pdf_Merge_Test, TheProgramMergesFromItsListsInListOrder) {
   Put_Sheets(3);
   Merge_With_Program(sheets, {L"甲 1", L"乙", L"丙"});
   const std::string list = test_support::Read_File(Host(G_Data_Folder + L"\\plot2.tm"));
-  EXPECT_EQ(list, "\xEF\xBB\xBF" "C:\\out\\merged plan.pdf\r\n3\r\nC:\\temp\\1.pdf\r\n甲 1\r\nC:\\temp\\2.pdf\r\n乙\r\n"
-                  "C:\\temp\\3.pdf\r\n丙\r\n");
+  EXPECT_EQ(list,
+            "\xEF\xBB\xBF"
+            "C:\\out\\merged plan.pdf\r\n3\r\nC:\\temp\\1.pdf\r\n甲 1\r\nC:\\temp\\2.pdf\r\n乙\r\n"
+            "C:\\temp\\3.pdf\r\n丙\r\n");
   EXPECT_EQ(test_support::Read_File(Host(G_Data_Folder + L"\\plot3.tm")), list);
   ASSERT_EQ(Get_Path_Kind(G_Merge_Target), 1) << win::Transcript_Text();
   EXPECT_EQ(Page_Widths(Host(G_Merge_Target)), (std::vector<int>{100, 101, 102}));
@@ -260,7 +262,10 @@ TEST_F(Pdf_Merge_Test, ACountTheListDoesNotHoldMergesNothing) {
     EXPECT_EQ(Get_Path_Kind(G_Merge_Target), 0) << c.count;
 
     // The program reads its list.
-    std::string list = "\xEF\xBB\xBF" "C:\\out\\merged plan.pdf\r\n" + std::to_string(c.count) + "\r\n";
+    std::string list =
+        "\xEF\xBB\xBF"
+        "C:\\out\\merged plan.pdf\r\n" +
+        std::to_string(c.count) + "\r\n";
     for (int i = 1; i <= c.sheets; ++i) list += "C:\\temp\\" + std::to_string(i) + ".pdf\r\nt\r\n";
     Put(G_Data_Folder + L"\\plot2.tm", list);
     win::Transcript_Clear();

@@ -10,10 +10,10 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 
+#include "sample_pdf.h"
 #include "support/host_session.h"
 #include "support/pdf_check.h"
 #include "win/code_page.h"
-#include "sample_pdf.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
 
@@ -64,8 +64,10 @@ TEST_F(Pdf_Rotation, QuarterTurnsKeepTheLengthAndEveryOffset) {
     const char* rotate;
     bool media_blank, resources_blank;
   };
-  const Case cases[] = {{90, "/Rotate 90 ", false, true}, {270, "/Rotate 270 ", false, false},
-                        {180, "/Rotate 270 ", false, false}, {-90, "/Rotate 270 ", false, false}};
+  const Case cases[] = {{90, "/Rotate 90 ", false, true},
+                        {270, "/Rotate 270 ", false, false},
+                        {180, "/Rotate 270 ", false, false},
+                        {-90, "/Rotate 270 ", false, false}};
   for (const Case& c : cases) {
     const std::string before = Make_Pdf(kPage);
     Put(before);
@@ -95,8 +97,7 @@ TEST_F(Pdf_Rotation, FilesItCannotPatchExactlyStayAsTheyAre) {
       // /Resources after /Rotate 0: the file would grow
       Make_Pdf("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Rotate 0 /Resources << >> >>"),
       // keys within the first or last 20 bytes are not found
-      " /MediaBox /Resources /Rotate 0" + padding,
-      padding + " /MediaBox /Resources  /Rotate 0",
+      " /MediaBox /Resources /Rotate 0" + padding, padding + " /MediaBox /Resources  /Rotate 0",
       // 40 bytes or fewer
       " /MediaBox /Resources /Rotate 0 ......."};
   for (const std::string& bytes : cases) {

@@ -27,9 +27,9 @@ TEST(RubberBandJig, TheSecondCornerComesBackOnlyOnAClick) {
   const Case cases[] = {
       {L"@move 4 5\n@point 30 40\n", true, {30, 40, 0}},
       {L"@move 4 5\n@key Esc\n", false, {-1, -1, 0}},
-      {L"@move 4 5\n\n", false, {-1, -1, 0}},                // Enter is no point
-      {L"@point 10 20\n", true, {10, 20, 0}},                 // the start point clicked again
-      {L"@point 0 0\n", true, {0, 0, 0}},                     // the origin: no change, still a pick
+      {L"@move 4 5\n\n", false, {-1, -1, 0}},  // Enter is no point
+      {L"@point 10 20\n", true, {10, 20, 0}},  // the start point clicked again
+      {L"@point 0 0\n", true, {0, 0, 0}},      // the origin: no change, still a pick
   };
   for (const auto& c : cases) {
     Script(c.script);

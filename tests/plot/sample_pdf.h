@@ -13,9 +13,8 @@ inline const std::string kSample_Page =
 inline std::string Make_Pdf(const std::string& page = kSample_Page) {
   std::string pdf = "%PDF-1.4\n";
   std::string offsets[4];
-  const std::string objects[4] = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
-      "<< /Length 17 >>\nstream\n0 0 m 100 100 l S\nendstream"};
+  const std::string objects[4] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  page, "<< /Length 17 >>\nstream\n0 0 m 100 100 l S\nendstream"};
   for (int i = 0; i < 4; ++i) {
     char number[16];
     std::snprintf(number, sizeof number, "%010zu", pdf.size());

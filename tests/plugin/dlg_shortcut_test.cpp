@@ -167,7 +167,8 @@ TEST_F(Shortcut_Dialog, NamesThatCannotBeAliasesKeepTheCellOpenWithAMessage) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(G_BPlot_Cfg.Alias_Numbers, (std::vector<int>{1, 4, 16})) << win::Wide_To_Utf8(c.typed);
     EXPECT_EQ(G_BPlot_Cfg.Alias_Names, (std::vector<CString>{L"DY", L"PF", L"OLD"})) << win::Wide_To_Utf8(c.typed);
-    const std::wstring said = L"[消息框 快捷命令设置] 快捷命令 < " + std::wstring(c.shown) + L" > " + c.fault + L"，无法使用 !";
+    const std::wstring said =
+        L"[消息框 快捷命令设置] 快捷命令 < " + std::wstring(c.shown) + L" > " + c.fault + L"，无法使用 !";
     const std::wstring& transcript = win::Transcript_Text();
     EXPECT_NE(transcript.find(said), std::wstring::npos) << win::Wide_To_Utf8(transcript);
     EXPECT_EQ(transcript.find(L"无法使用", transcript.find(said) + said.size()), std::wstring::npos)

@@ -52,8 +52,8 @@ void Note_Focus(const MSG*) { g_focus_at_key = ::GetFocus(); }
 // The batch to files gives the drawing view the keyboard focus before it asks for the frames (its new dialog
 // took it), and with the timing flag set says how long each step took.
 TEST_F(Menu_Handlers, BatchToFileFocusesTheDrawingViewAndTimesItsStepsWhenAsked) {
-  const wchar_t* const steps[] = {L"读取打印机文件夹", L"对齐视图坐标系", L"记录隐藏图层", L"检查打印样式表",
-                                  L"创建批打印对话框", L"查找图框"};
+  const wchar_t* const steps[] = {L"读取打印机文件夹", L"对齐视图坐标系",   L"记录隐藏图层",
+                                  L"检查打印样式表",   L"创建批打印对话框", L"查找图框"};
   for (const bool timing : {false, true}) {
     ui::Reset();
     ::SetFocus(gdsw_gcadMainWnd()->m_hWnd);

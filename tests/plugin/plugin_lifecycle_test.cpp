@@ -1,3 +1,5 @@
+#include "plugin/plugin_lifecycle.h"
+
 #include <gtest/gtest.h>
 
 #include "gcad/ed/command_line.h"
@@ -5,7 +7,6 @@
 #include "gcad/ed/sysvars.h"
 #include "gcad/rx/gcrx_object.h"
 #include "plugin/command_table.h"
-#include "plugin/plugin_lifecycle.h"
 #include "plugin/reactors.h"
 #include "support/host_session.h"
 #include "win/script_input.h"
@@ -55,11 +56,12 @@ TEST(Plugin_Lifecycle, RefusedHostStaysIdleAndSaysWhyOnce) {
   std::vector<win::Script_Line> script;
   std::wstring error;
   // The host-build message shows the four texts in its controls and is closed.
-  ASSERT_TRUE(win::Parse_Script(L"@expect 229 \"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215\"\n"
-                                L"@expect 230 \"该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!\"\n"
-                                L"@expect 231 编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!\n"
-                                L"@expect 232 请到浩辰官网更新为CAD2024的最新版本!\n@click 2\n",
-                                script, error));
+  ASSERT_TRUE(
+      win::Parse_Script(L"@expect 229 \"当前的浩辰CAD2024版本号为 V24.0-SP1.23-241215\"\n"
+                        L"@expect 230 \"该浩辰CAD版本编译时间为2024.12.15, 不支持K-批打印软件!\"\n"
+                        L"@expect 231 编译时间晚于2024.12.15的浩辰CAD才能支持K-批打印软件!\n"
+                        L"@expect 232 请到浩辰官网更新为CAD2024的最新版本!\n@click 2\n",
+                        script, error));
   win::Script_Load(script);
   Init_Plugin();
   EXPECT_FALSE(win::Script_Failed()) << win::Script_Failure();

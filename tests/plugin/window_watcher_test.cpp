@@ -83,10 +83,10 @@ TEST_F(Window_Watcher_Test, PreviewKeysStepTheRowWithinTheDialogsRows) {
     bool esc;
   };
   const Case cases[] = {
-      {2, 4, VK_DOWN, 4, false},  {2, 0, VK_UP, 0, false},    {2, 2, VK_NEXT, 3, true},
-      {2, 2, VK_LEFT, 1, true},   {2, 3, VK_RIGHT, 4, true},  {2, 1, VK_PRIOR, 0, true},
-      {2, 2, VK_TAB, 2, false},   {1, 0, VK_DOWN, 0, false},  // dialog 1 is not open: no rows
-      {0, 2, VK_DOWN, 2, false},  {2, -1, VK_DOWN, -1, false},
+      {2, 4, VK_DOWN, 4, false}, {2, 0, VK_UP, 0, false},     {2, 2, VK_NEXT, 3, true},
+      {2, 2, VK_LEFT, 1, true},  {2, 3, VK_RIGHT, 4, true},   {2, 1, VK_PRIOR, 0, true},
+      {2, 2, VK_TAB, 2, false},  {1, 0, VK_DOWN, 0, false},  // dialog 1 is not open: no rows
+      {0, 2, VK_DOWN, 2, false}, {2, -1, VK_DOWN, -1, false},
   };
   for (const Case& c : cases) {
     G_Preview_Dialog_Kind = c.kind;

@@ -1,3 +1,5 @@
+#include "signs/sign_authorisation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include "frames/frame_drawing.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "signs/dlg_psd.h"
-#include "signs/sign_authorisation.h"
 #include "signs/sign_check_values.h"
 #include "signs/sign_dates.h"
 #include "signs/sign_entities.h"
@@ -248,8 +249,10 @@ class Time_Zone {
     tzset();
   }
   ~Time_Zone() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 

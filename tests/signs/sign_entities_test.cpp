@@ -1,3 +1,5 @@
+#include "signs/sign_entities.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "plot/one_sheet.h"
 #include "signs/sign_check_values.h"
 #include "signs/sign_dates.h"
-#include "signs/sign_entities.h"
 #include "signs/sign_libraries.h"
 #include "win/clock.h"
 #include "win/transcript.h"
@@ -199,7 +200,7 @@ TEST_F(Sign_Entity, EditedDatesOrAnotherCodeFailAndAClearCodeGrantsUntilTheNextG
 TEST_F(Sign_Entity, DrawingFollowsTheDisplayAndHideSettings) {
   Add(Granted(30));
   auto unauthorised = new KV_Sign_Class(43, L"C", kSizes, kPoints);  // staff number not in the library
-  EXPECT_FALSE(unauthorised->Check_Authorisation());  // as placing a signature tests it
+  EXPECT_FALSE(unauthorised->Check_Authorisation());                 // as placing a signature tests it
   const GcDbObjectId other = Add(unauthorised);
 
   std::vector<std::string> lines = Drawn();

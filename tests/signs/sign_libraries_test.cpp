@@ -1,3 +1,5 @@
+#include "signs/sign_libraries.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "core/text_tokens.h"
-#include "signs/sign_libraries.h"
 #include "support/damaged_files.h"
 #include "support/host_session.h"
 #include "support/script.h"
@@ -99,7 +100,8 @@ TEST_F(Sign_File, SaveAndLoadGiveTheRecordsSortedByName) {
 }
 
 TEST(Sign_Codes, DecodeInvertsEncodeWithinSignedThirtyTwoBits) {
-  for (const Sign_Code_Key& key : {Built_In_Sign_Code_Key(), Sign_Code_Key{2147, 1}, Sign_Code_Key{2, 2147483647 - 2 * 999999}}) {
+  for (const Sign_Code_Key& key :
+       {Built_In_Sign_Code_Key(), Sign_Code_Key{2147, 1}, Sign_Code_Key{2, 2147483647 - 2 * 999999}}) {
     EXPECT_EQ(Encode_Code(0, key), 0);
     for (int c = 1; c <= 999999; ++c) {
       const long long wide = static_cast<long long>(c) * key.Factor + key.Offset;
@@ -162,8 +164,10 @@ TEST_F(Sign_File, EveryReadableRecordIsKeptAndADamagedFileIsKeptAsBadAndNamedOnc
       {"an empty library", file("0", ""), {}, false},
       {"nan for a staff number", file("3", a + Record_Text("nan", "Beta") + c), {L"Alpha", L"Gamma"}, true},
       {"nan for a point", file("3", a + Record_Text("42", "Beta", "1", "5", "nan") + c), {L"Alpha", L"Gamma"}, true},
-      {"nan for the width", file("3", a + Record_Text("42", "Beta", "1", "5", "-0.5", "nan") + c),
-       {L"Alpha", L"Gamma"}, true},
+      {"nan for the width",
+       file("3", a + Record_Text("42", "Beta", "1", "5", "-0.5", "nan") + c),
+       {L"Alpha", L"Gamma"},
+       true},
       {"nan for the outline count", file("3", a + Record_Text("42", "Beta", "nan") + c), {L"Alpha", L"Gamma"}, true},
       {"a point count one short", file("3", a + Record_Text("42", "Beta", "1", "4") + c), {L"Alpha", L"Gamma"}, true},
       {"a point count one over", file("3", a + Record_Text("42", "Beta", "1", "6") + c), {L"Alpha", L"Gamma"}, true},
@@ -254,11 +258,11 @@ TEST_F(Sign_File, DamagedFilesLoadWithoutCrashOrHang) {
   const std::string record_head = "20260808\n0\n1\n20260808\n1\n20260808\n1\n";
   const std::string big_name(600, 'N');
   const std::string cases[] = {
-      record_head + "1000000000\n0   0\n",                                                  // a billion points
-      "20260808\n0\n1\n20260808\n2000000000\n",                                            // outlines
-      record_head + "2\n0   0\n1   1\n2\n3\n42\n",                                          // cut after the staff
-      "20260808\n0\n1\n20260808\n1\n20260808\nx\n\x01\xff\n",                              // garbled
-      "20260808\n0\n1\n20260808\n0\n2\n3\n42\n" + big_name + "\n0\n0\n0\n0\n1\n",            // 600-byte name
+      record_head + "1000000000\n0   0\n",                                         // a billion points
+      "20260808\n0\n1\n20260808\n2000000000\n",                                    // outlines
+      record_head + "2\n0   0\n1   1\n2\n3\n42\n",                                 // cut after the staff
+      "20260808\n0\n1\n20260808\n1\n20260808\nx\n\x01\xff\n",                      // garbled
+      "20260808\n0\n1\n20260808\n0\n2\n3\n42\n" + big_name + "\n0\n0\n0\n0\n1\n",  // 600-byte name
       "",
   };
   for (const std::string& bytes : cases) {

@@ -1,7 +1,6 @@
 // The signature library dialog driven as a user drives it, on a working copy of the library file.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -166,9 +165,10 @@ class Sign_Library_Dialog : public ::testing::Test {
 TEST_F(Sign_Library_Dialog, RowsShowCodeAndStateAndOkSavesByNameWhatComesBackSo) {
   File_With({Record(3, L"Wang", 0, 0), Record(1, L"Zhang", 123), Record(2, L"Li")});
   Probe dialog;
-  EXPECT_EQ(Run(dialog, L"@expect 877 C:\\Sign.kvlib1\n"
-                        L"@expect 1164 0 4 未设置\n@expect 1164 0 5 \"X  禁用\"\n"
-                        L"@expect 1164 1 4 ******\n@expect 1164 1 5 \"√ 可用\"\n@click 1\n"),
+  EXPECT_EQ(Run(dialog,
+                L"@expect 877 C:\\Sign.kvlib1\n"
+                L"@expect 1164 0 4 未设置\n@expect 1164 0 5 \"X  禁用\"\n"
+                L"@expect 1164 1 4 ******\n@expect 1164 1 5 \"√ 可用\"\n@click 1\n"),
             IDOK);
   EXPECT_EQ(dialog.rows, (std::vector<Row>{{{L"  1", L"EYE", L"Wang", L"DEL", L"未设置", L"X  禁用"}, {5}},
                                            {{L"  2", L"EYE", L"Zhang", L"DEL", L"******", L"√ 可用"}, {}},
@@ -204,8 +204,9 @@ TEST_F(Sign_Library_Dialog, CancelAfterDeletesRenamesAndDisablingLeavesFileAndLi
   File_With({Record(1, L"A", 7), Record(2, L"B"), Record(3, L"C")});
   const std::string before = File();
   Probe dialog;
-  EXPECT_EQ(Run(dialog, L"@pick 1164 0 3\n@pick 1164 0 2\n@set 202 Renamed\n@click 1\n@expect 1164 0 2 Renamed\n"
-                        L"@pick 1164 1 5\n@expect 1164 1 5 \"X  禁用\"\n@click 2\n"),
+  EXPECT_EQ(Run(dialog,
+                L"@pick 1164 0 3\n@pick 1164 0 2\n@set 202 Renamed\n@click 1\n@expect 1164 0 2 Renamed\n"
+                L"@pick 1164 1 5\n@expect 1164 1 5 \"X  禁用\"\n@click 2\n"),
             IDCANCEL);
   EXPECT_EQ(File(), before);
   EXPECT_EQ(Names(G_Sign_Library), (std::vector<std::wstring>{L"A", L"B", L"C"}));
@@ -277,8 +278,9 @@ TEST_F(Sign_Library_Dialog, ThePathLabelSwitchesToAnotherLibraryWhichOkKeeps) {
   }
   Probe dialog;
   // Label 877 lies at (72, 164) dialog units, 1.5 pixels each: a click a little inside its left end.
-  Run(dialog, L"@lclick 120 252\n@file C:\\other.kvlib1\n@expect 877 C:\\other.kvlib1\n"
-              L"@expect 1164 0 2 Z\n@click 1\n");
+  Run(dialog,
+      L"@lclick 120 252\n@file C:\\other.kvlib1\n@expect 877 C:\\other.kvlib1\n"
+      L"@expect 1164 0 2 Z\n@click 1\n");
   EXPECT_EQ(G_BPlot_Cfg.Sign_Library_Path, CString(L"C:\\other.kvlib1"));
   EXPECT_EQ(Names(G_Sign_Library), (std::vector<std::wstring>{L"Z"}));
 }
@@ -305,8 +307,8 @@ TEST_F(Sign_Library_Dialog, SnapshotsShowTheRedStateOfADisabledRowAndAPreviewOnT
   test_support::Temp_Folder work;
   const std::string list = work / "list.png", view = work / "view.png";
   Probe dialog;
-  Run(dialog, L"@snapshot " + win::Utf8_To_Wide(list) + L"\n@pick 1164 0 1\n@snapshot " +
-                  win::Utf8_To_Wide(view) + L"\n@click 1\n@click 2\n");
+  Run(dialog, L"@snapshot " + win::Utf8_To_Wide(list) + L"\n@pick 1164 0 1\n@snapshot " + win::Utf8_To_Wide(view) +
+                  L"\n@click 1\n@click 2\n");
 
   // The disabled row's state is drawn red.
   const auto shown = Pixels(list);
@@ -340,9 +342,10 @@ TEST_F(Sign_Library_Dialog, ANewSignatureNeedsANameAndACodeInRangeAndACodedOneGe
   record.Outlines.Add(MyShape::From_Points(0, {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}}));
   test_support::Temp_Folder work;
   const std::string png = work / "sign.png";
-  test_support::Script(L"@click 1\n@answer ok\n@set 914 Zhang\n@set 915 1000000\n@click 1\n@answer ok\n"
-                       L"@set 915 -1\n@click 1\n@answer ok\n@set 915 123\n@snapshot " +
-                       win::Utf8_To_Wide(png) + L"\n@click 1\n");
+  test_support::Script(
+      L"@click 1\n@answer ok\n@set 914 Zhang\n@set 915 1000000\n@click 1\n@answer ok\n"
+      L"@set 915 -1\n@click 1\n@answer ok\n@set 915 123\n@snapshot " +
+      win::Utf8_To_Wide(png) + L"\n@click 1\n");
   Dlg_Sign dialog(record);
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_FALSE(win::Script_Failed()) << win::Wide_To_Utf8(win::Script_Failure());
@@ -438,8 +441,9 @@ TEST_F(New_Signature, ADoubleClickOnARowDoesNothingAndOnTheEmptyPartStartsOne) {
   File_With({Record(1, L"A")});
   Probe dialog;
   // On a row, the next action is the dialog's; on the empty part the pick takes the window and the name.
-  Run(dialog, L"@dblpick 1164 0 2\n@dblpick 1164 -1\n@window -1 -1 20 20\n\n@set 914 B\n@click 1\n"
-              L"@expect 1164 1 2 B\n@click 2\n");
+  Run(dialog,
+      L"@dblpick 1164 0 2\n@dblpick 1164 -1\n@window -1 -1 20 20\n\n@set 914 B\n@click 1\n"
+      L"@expect 1164 1 2 B\n@click 2\n");
   EXPECT_EQ(Names(dialog.Working), (std::vector<std::wstring>{L"A", L"B"}));
   EXPECT_EQ(dialog.selected, 1);
 }

@@ -220,7 +220,7 @@ TEST_F(Stamp_Select, CodesAreCheckedOnOkAndOnlyNamesAndFlagsAreWritten) {
   EXPECT_EQ(setting.Issue_Stamp, L"plot");
   EXPECT_EQ(setting.Project_Stamp, L"kept");
   EXPECT_EQ((std::array<int, 4>{setting.Registration_Stamp_On, setting.Issue_Stamp_On, setting.Project_Stamp_On,
-                                 setting.Completion_Stamp_On}),
+                                setting.Completion_Stamp_On}),
             (std::array<int, 4>{1, 1, 0, 0}));
   // Another stamp chosen from the list, and a kind switched off.
   Probe next(setting);

@@ -97,7 +97,7 @@ TEST_F(Put_TK_Setting, TypedModuliAndEscStoreLikeClose) {
     const wchar_t* shown;
   } cases[] = {
       // The typed 7 % stays the ninth item while a fixed step is chosen.
-      {L"3", 8, 3, 9, L"  3 %"},      {L"5%", 3, 7, 9, L"   5 %"},  {L" 5 ", 3, 7, 9, L"   5 %"},
+      {L"3", 8, 3, 9, L"  3 %"},       {L"5%", 3, 7, 9, L"   5 %"},     {L" 5 ", 3, 7, 9, L"   5 %"},
       {L"250", 8, 100, 9, L"  100 %"}, {L"abc", 1, 7, 9, L" 任意缩放"},
   };
   for (const Case& c : cases) {
@@ -124,9 +124,10 @@ TEST_F(Put_TK_Setting, TypedModuliAndEscStoreLikeClose) {
 TEST_F(Put_TK_Setting, TemplatesAddedRefuseNamesDifferingOnlyInCase) {
   Plugin_Resource_Scope resources;
   Dlg_Put_TK_Setting d;
-  Script(L"@click 897\n@window -1 -1 101 51\n\n@set 202 ABC\n@click 1\n@answer ok\n"
-         L"@click 897\n@window -1 -1 101 51\n\n@set 202 new\n@click 1\n"
-         L"@pick 1164 0 1\n@set 202 ABC\n@click 1\n@key Esc\n");
+  Script(
+      L"@click 897\n@window -1 -1 101 51\n\n@set 202 ABC\n@click 1\n@answer ok\n"
+      L"@click 897\n@window -1 -1 101 51\n\n@set 202 new\n@click 1\n"
+      L"@pick 1164 0 1\n@set 202 ABC\n@click 1\n@key Esc\n");
   EXPECT_EQ(d.DoModal(), IDOK) << win::Wide_To_Utf8(win::Script_Failure());
   EXPECT_NE(Transcript().find("[消息框 图框重名报错] 图框重名 !"), std::string::npos) << Transcript();
   const std::string said = Transcript();
@@ -188,8 +189,8 @@ TEST_F(Put_TK_Setting, TheFitWayShowsTheOutlineWhileObjectsArePicked) {
   Attach_Point_Monitor();
   G_Insert_Frame.Clear();
   G_Insert_Frame.Drawing_Area = {{-100, 50}, {100, 50}, {100, -50}, {-100, -50}, {-100, 50}};
-  G_Insert_Frame.Outline = {{-110, -60}, {110, -60}, {-110, 60}, {110, 60}, {-110, -60}, {-110, 60},
-                            {110, -60}, {110, 60}};
+  G_Insert_Frame.Outline = {{-110, -60}, {110, -60}, {-110, 60}, {110, 60},
+                            {-110, -60}, {-110, 60}, {110, -60}, {110, 60}};
   Script(L"@point 500 500\n\n");
   Insert_Frame_Around_Objects();
   const auto drawn = gcDocManagerPtr()->curDocument()->inputPointManager()->Drawn();

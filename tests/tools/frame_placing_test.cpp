@@ -73,7 +73,8 @@ TEST(Frame_Fitting, TheAreaIsCutIntoRectanglesTurnedWithTheFrame) {
 TEST(Frame_Fitting, ThinningStartsAt3000Points) {
   auto cloud = [](std::size_t count) {
     std::vector<GcGePoint2d> points;
-    for (std::size_t i = 0; i < count; ++i) points.emplace_back(static_cast<double>(i % 60), static_cast<double>(i / 60));
+    for (std::size_t i = 0; i < count; ++i)
+      points.emplace_back(static_cast<double>(i % 60), static_cast<double>(i / 60));
     return points;
   };
   std::vector<GcGePoint2d> below = cloud(2999);

@@ -67,7 +67,10 @@ TEST(Frame_Templates, DwgNamesAndBaseBlockNames) {
   struct Case {
     const wchar_t* path;
     bool dwg;
-  } cases[] = {{L"C:\\f\\a.dwg.bak", true}, {L"a.dwg", false}, {L"C:\\f\\", false}, {L"C:\\f\\plan.DWG", true},
+  } cases[] = {{L"C:\\f\\a.dwg.bak", true},
+               {L"a.dwg", false},
+               {L"C:\\f\\", false},
+               {L"C:\\f\\plan.DWG", true},
                {L"\\a.dwg", false}};
   for (const Case& c : cases) {
     CString name;
@@ -105,7 +108,7 @@ TEST(Frame_Analysis, TheTitleBlockNotchesTheDrawingAreaIntoAnL) {
   Insert_Frame_State state;
   ASSERT_TRUE(Analyse_Frame_Segments(A3_With_Title_Block(), state));
   // Frame coordinates: centre (210, 148.5). Inner frame x -185..200, y -138.5..138.5; notch from x 90, y -88.5.
-  const std::vector<GcGePoint2d> want = {{-185, 138.5}, {200, 138.5}, {200, -88.5},  {90, -88.5},
+  const std::vector<GcGePoint2d> want = {{-185, 138.5}, {200, 138.5},   {200, -88.5}, {90, -88.5},
                                          {90, -138.5},  {-185, -138.5}, {-185, 138.5}};
   ASSERT_EQ(state.Drawing_Area.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -178,8 +181,8 @@ TEST(Frame_Analysis, TemplatesListAttributedReferencesAndSurviveABlockHoldingIts
   Temp_Folder folder;
   Dxf_Builder attdef;
   attdef.Entity("ATTDEF").Point(10, 0, 0, 0).Pair(40, 2.5).Pair(1, "v").Pair(3, "P").Pair(2, "NO").Pair(70, 0);
-  const std::string base = Line(-210, -148.5, 210, -148.5) + Line(210, -148.5, 210, 148.5) +
-                           Insert("TB", "NO") + Insert("TB", "NO") + Insert("LOOP", "");
+  const std::string base = Line(-210, -148.5, 210, -148.5) + Line(210, -148.5, 210, 148.5) + Insert("TB", "NO") +
+                           Insert("TB", "NO") + Insert("LOOP", "");
   Write_File(folder / "t.dwg", Drawing(Block("TB", attdef.Written() + Line(0, 0, 10, 0)) +
                                        Block("LOOP", Line(0, 0, 0, 10) + Insert("LOOP", "") + Insert("LOOP", "")) +
                                        Block("Kx_TK_BK000000000001", base)));

@@ -24,15 +24,15 @@ TEST(Outer_Frame_Box, EnlargesByModeAndLengthensOneSideToOneToRootTwo) {
     Outer_Box expected;
   };
   const Case cases[] = {
-      {{0, 0, 100, 50}, 0, 7, 5, 0, {0, 0, 100, 50}},                   // mode 0 ignores both sizes
+      {{0, 0, 100, 50}, 0, 7, 5, 0, {0, 0, 100, 50}},  // mode 0 ignores both sizes
       {{0, 0, 100, 50}, 1, 7, 5, 0, {-7, -7, 107, 57}},
-      {{0, 0, 100, 50}, 2, 7, 5, 0, {-2.5, -2.5, 102.5, 52.5}},         // 5 % of the shorter side
-      {{0, 0, 100, 50}, 1, -5, 5, 0, {5, 5, 95, 45}},                   // negative shrinks
-      {{0, 0, 100, 50}, 0, 0, 5, 1, {0, 25 - 50 / r, 100, 25 + 50 / r}},  // landscape, height grows
-      {{0, 0, 100, 80}, 0, 0, 5, 1, {50 - 40 * r, 0, 50 + 40 * r, 80}},  // landscape, width grows
-      {{0, 0, 50, 100}, 0, 0, 5, 1, {25 - 50 / r, 0, 25 + 50 / r, 100}},  // portrait, width grows
-      {{0, 0, 80, 100}, 0, 0, 5, 1, {0, 50 - 40 * r, 80, 50 + 40 * r}},  // portrait, height grows
-      {{0, 0, 60, 60}, 0, 0, 5, 1, {30 - 30 * r, 0, 30 + 30 * r, 60}},   // a square turns landscape
+      {{0, 0, 100, 50}, 2, 7, 5, 0, {-2.5, -2.5, 102.5, 52.5}},             // 5 % of the shorter side
+      {{0, 0, 100, 50}, 1, -5, 5, 0, {5, 5, 95, 45}},                       // negative shrinks
+      {{0, 0, 100, 50}, 0, 0, 5, 1, {0, 25 - 50 / r, 100, 25 + 50 / r}},    // landscape, height grows
+      {{0, 0, 100, 80}, 0, 0, 5, 1, {50 - 40 * r, 0, 50 + 40 * r, 80}},     // landscape, width grows
+      {{0, 0, 50, 100}, 0, 0, 5, 1, {25 - 50 / r, 0, 25 + 50 / r, 100}},    // portrait, width grows
+      {{0, 0, 80, 100}, 0, 0, 5, 1, {0, 50 - 40 * r, 80, 50 + 40 * r}},     // portrait, height grows
+      {{0, 0, 60, 60}, 0, 0, 5, 1, {30 - 30 * r, 0, 30 + 30 * r, 60}},      // a square turns landscape
       {{0, 0, 100, 50}, 2, 0, 10, 1, {-5, 25 - 55 / r, 105, 25 + 55 / r}},  // enlarged first, then normalised
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -112,8 +112,10 @@ resbuf* gcutBuildList(int type, ...) {
       rb->resval.rlname[0] = name ? name[0] : 0;
       rb->resval.rlname[1] = name ? name[1] : 0;
     }
-    if (tail) tail->rbnext = rb;
-    else head = rb;
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
     tail = rb;
     type = va_arg(args, int);
   }
@@ -128,8 +130,10 @@ resbuf* gcutDupRb(const resbuf* chain) {
     resbuf* rb = gcutNewRb(chain->restype);
     rb->resval = chain->resval;
     if (Is_String_Type(Effective_Type(chain->restype))) rb->resval.rstring = Copy_String(chain->resval.rstring);
-    if (tail) tail->rbnext = rb;
-    else head = rb;
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
     tail = rb;
   }
   return head;

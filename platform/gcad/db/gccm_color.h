@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "gcad/gccolor.h"
 #include "gcad/gcadstd.h"
+#include "gcad/gccolor.h"
 
 namespace GcCm {
 enum ColorMethod : int { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3 };
@@ -22,10 +22,14 @@ class GcCmColor {
   // 256 ByLayer, 0 ByBlock, the index itself, or a true colour's nearest palette entry.
   Gc::UInt16 colorIndex() const {
     switch (method_) {
-      case GcCm::kByLayer: return 256;
-      case GcCm::kByBlock: return 0;
-      case GcCm::kByColor: return static_cast<Gc::UInt16>(gcad_host::Nearest_Aci(rgb_));
-      case GcCm::kByACI: break;
+      case GcCm::kByLayer:
+        return 256;
+      case GcCm::kByBlock:
+        return 0;
+      case GcCm::kByColor:
+        return static_cast<Gc::UInt16>(gcad_host::Nearest_Aci(rgb_));
+      case GcCm::kByACI:
+        break;
     }
     return index_;
   }

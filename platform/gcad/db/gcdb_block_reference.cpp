@@ -93,14 +93,14 @@ class Point_Counter : public GcGiWorldDraw, private GcGiWorldGeometry {
 // ---- block references
 
 const GcDbFieldTable& GcDbBlockReference::fieldTable() const {
-  static const GcDbFieldTable t = With_Entity(
-      {{L"AcDbBlockReference|AcDbMInsertBlock",
-        {Follow_Flag(), Make(2, &GcDbBlockReference::block_), Make(10, &GcDbBlockReference::position_),
-         Make(41, &GcDbBlockReference::sx_, 1.0), Make(42, &GcDbBlockReference::sy_, 1.0),
-         Make(43, &GcDbBlockReference::sz_, 1.0), Make(50, &GcDbBlockReference::rotation_deg_),
-         Make(70, &GcDbBlockReference::columns_, 1.0), Make(71, &GcDbBlockReference::rows_, 1.0),
-         Make(44, &GcDbBlockReference::column_spacing_), Make(45, &GcDbBlockReference::row_spacing_),
-         Make(210, &GcDbBlockReference::normal_)}}});
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbBlockReference|AcDbMInsertBlock",
+                    {Follow_Flag(), Make(2, &GcDbBlockReference::block_), Make(10, &GcDbBlockReference::position_),
+                     Make(41, &GcDbBlockReference::sx_, 1.0), Make(42, &GcDbBlockReference::sy_, 1.0),
+                     Make(43, &GcDbBlockReference::sz_, 1.0), Make(50, &GcDbBlockReference::rotation_deg_),
+                     Make(70, &GcDbBlockReference::columns_, 1.0), Make(71, &GcDbBlockReference::rows_, 1.0),
+                     Make(44, &GcDbBlockReference::column_spacing_), Make(45, &GcDbBlockReference::row_spacing_),
+                     Make(210, &GcDbBlockReference::normal_)}}});
   return t;
 }
 const GcDbFieldTable& GcDbMInsertBlock::fieldTable() const { return GcDbBlockReference::fieldTable(); }
@@ -275,7 +275,8 @@ bool GcDbBlockReference::worldDraw(GcGiWorldDraw* wd) const {
   bool enabled = false;
   bool clipped = Spatial_Clip(boundary, enabled) && enabled && boundary.size() >= 2;
   if (clipped) {
-    if (boundary.size() == 2) boundary = {boundary[0], {boundary[1].x, boundary[0].y}, boundary[1], {boundary[0].x, boundary[1].y}};
+    if (boundary.size() == 2)
+      boundary = {boundary[0], {boundary[1].x, boundary[0].y}, boundary[1], {boundary[0].x, boundary[1].y}};
     clipped = wd->geometry().pushClipBoundary(boundary, false);
   }
   if (Costs_Past_Bound(btr, wd)) {
@@ -296,7 +297,9 @@ bool GcDbBlockReference::worldDraw(GcGiWorldDraw* wd) const {
   return true;
 }
 
-Gcad::ErrorStatus GcDbMInsertBlock::getGeomExtents(GcDbExtents& e) const { return GcDbBlockReference::getGeomExtents(e); }
+Gcad::ErrorStatus GcDbMInsertBlock::getGeomExtents(GcDbExtents& e) const {
+  return GcDbBlockReference::getGeomExtents(e);
+}
 
 Gcad::ErrorStatus GcDbMInsertBlock::explode(GcDbVoidPtrArray& pieces) const {
   GcGeVector3d x, y;
@@ -444,27 +447,29 @@ bool GcDbMInsertBlock::worldDraw(GcGiWorldDraw* wd) const {
 // ---- spatial filters
 
 const GcDbFieldTable& GcDbSpatialFilter::fieldTable() const {
-  static const GcDbFieldTable t = {
-      {L"AcDbFilter", {}},
-      {L"AcDbSpatialFilter",
-       {List({70, 10, 20},
-             [](GcDbObject* o, const GcDbGroupList& g) {
-               auto& p = static_cast<GcDbSpatialFilter*>(o)->points_;
-               for (const auto& x : g) {
-                 if (x.code == 10) p.emplace_back(x.asReal(), 0);
-                 else if (x.code == 20 && !p.empty()) p.back().y = x.asReal();
-               }
-             },
-             [](const GcDbObject* o, GcDbGroups& out) {
-               const auto& p = static_cast<const GcDbSpatialFilter*>(o)->points_;
-               out.push_back(GcDbGroup::Int(70, static_cast<std::int64_t>(p.size())));
-               for (const auto& q : p) {
-                 out.push_back(GcDbGroup::Real(10, q.x));
-                 out.push_back(GcDbGroup::Real(20, q.y));
-               }
-             }),
-        Make(210, &GcDbSpatialFilter::normal_), Make(11, &GcDbSpatialFilter::origin_),
-        Make(71, &GcDbSpatialFilter::enabled_, 1.0)}}};
+  static const GcDbFieldTable t = {{L"AcDbFilter", {}},
+                                   {L"AcDbSpatialFilter",
+                                    {List(
+                                         {70, 10, 20},
+                                         [](GcDbObject* o, const GcDbGroupList& g) {
+                                           auto& p = static_cast<GcDbSpatialFilter*>(o)->points_;
+                                           for (const auto& x : g) {
+                                             if (x.code == 10)
+                                               p.emplace_back(x.asReal(), 0);
+                                             else if (x.code == 20 && !p.empty())
+                                               p.back().y = x.asReal();
+                                           }
+                                         },
+                                         [](const GcDbObject* o, GcDbGroups& out) {
+                                           const auto& p = static_cast<const GcDbSpatialFilter*>(o)->points_;
+                                           out.push_back(GcDbGroup::Int(70, static_cast<std::int64_t>(p.size())));
+                                           for (const auto& q : p) {
+                                             out.push_back(GcDbGroup::Real(10, q.x));
+                                             out.push_back(GcDbGroup::Real(20, q.y));
+                                           }
+                                         }),
+                                     Make(210, &GcDbSpatialFilter::normal_), Make(11, &GcDbSpatialFilter::origin_),
+                                     Make(71, &GcDbSpatialFilter::enabled_, 1.0)}}};
   return t;
 }
 Gcad::ErrorStatus GcDbSpatialFilter::Set_Boundary(std::vector<GcGePoint2d> points, bool enabled) {

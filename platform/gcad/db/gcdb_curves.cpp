@@ -26,32 +26,37 @@ GCDB_DEFINE_MEMBERS(GcDbPoint, GcDbEntity, L"POINT")
 namespace {
 
 GcDbField Points_Of(int code, std::vector<GcGePoint3d> GcDbSpline::*member) {
-  return List({code, code + 10, code + 20},
-              [member, code](GcDbObject* o, const GcDbGroupList& g) {
-                auto& v = static_cast<GcDbSpline*>(o)->*member;
-                for (const auto& x : g) {
-                  if (x.code == code) v.emplace_back(x.asReal(), 0, 0);
-                  else if (!v.empty() && x.code == code + 10) v.back().y = x.asReal();
-                  else if (!v.empty() && x.code == code + 20) v.back().z = x.asReal();
-                }
-              },
-              [member, code](const GcDbObject* o, GcDbGroups& out) {
-                for (const auto& p : static_cast<const GcDbSpline*>(o)->*member) {
-                  out.push_back(GcDbGroup::Real(code, p.x));
-                  out.push_back(GcDbGroup::Real(code + 10, p.y));
-                  out.push_back(GcDbGroup::Real(code + 20, p.z));
-                }
-              });
+  return List(
+      {code, code + 10, code + 20},
+      [member, code](GcDbObject* o, const GcDbGroupList& g) {
+        auto& v = static_cast<GcDbSpline*>(o)->*member;
+        for (const auto& x : g) {
+          if (x.code == code)
+            v.emplace_back(x.asReal(), 0, 0);
+          else if (!v.empty() && x.code == code + 10)
+            v.back().y = x.asReal();
+          else if (!v.empty() && x.code == code + 20)
+            v.back().z = x.asReal();
+        }
+      },
+      [member, code](const GcDbObject* o, GcDbGroups& out) {
+        for (const auto& p : static_cast<const GcDbSpline*>(o)->*member) {
+          out.push_back(GcDbGroup::Real(code, p.x));
+          out.push_back(GcDbGroup::Real(code + 10, p.y));
+          out.push_back(GcDbGroup::Real(code + 20, p.z));
+        }
+      });
 }
 
 GcDbField Reals_Of(int code, std::vector<double> GcDbSpline::*member) {
-  return List({code},
-              [member](GcDbObject* o, const GcDbGroupList& g) {
-                for (const auto& x : g) (static_cast<GcDbSpline*>(o)->*member).push_back(x.asReal());
-              },
-              [member, code](const GcDbObject* o, GcDbGroups& out) {
-                for (double v : static_cast<const GcDbSpline*>(o)->*member) out.push_back(GcDbGroup::Real(code, v));
-              });
+  return List(
+      {code},
+      [member](GcDbObject* o, const GcDbGroupList& g) {
+        for (const auto& x : g) (static_cast<GcDbSpline*>(o)->*member).push_back(x.asReal());
+      },
+      [member, code](const GcDbObject* o, GcDbGroups& out) {
+        for (double v : static_cast<const GcDbSpline*>(o)->*member) out.push_back(GcDbGroup::Real(code, v));
+      });
 }
 
 }  // namespace
@@ -316,7 +321,8 @@ bool GcDbEllipse::worldDraw(GcGiWorldDraw* wd) const {
   Set_Traits(wd);
   const GcGeVector3d minor = normal_.normal().crossProduct(major_) * ratio_;
   const double sweep = Ellipse_Sweep(start_, end_);
-  Draw_Points(wd, gcge::Sample_Elliptic_Arc(center_, major_, minor, start_, sweep, Segments_For(major_.length(), sweep)));
+  Draw_Points(wd,
+              gcge::Sample_Elliptic_Arc(center_, major_, minor, start_, sweep, Segments_For(major_.length(), sweep)));
   return true;
 }
 
@@ -329,8 +335,8 @@ const GcDbFieldTable& GcDbSpline::fieldTable() const {
          Count_Of(72, [](const GcDbObject* o) { return static_cast<const GcDbSpline*>(o)->knots_.size(); }),
          Count_Of(73, [](const GcDbObject* o) { return static_cast<const GcDbSpline*>(o)->control_.size(); }),
          Count_Of(74, [](const GcDbObject* o) { return static_cast<const GcDbSpline*>(o)->fit_.size(); }),
-         Reals_Of(40, &GcDbSpline::knots_), Reals_Of(41, &GcDbSpline::weights_),
-         Points_Of(10, &GcDbSpline::control_), Points_Of(11, &GcDbSpline::fit_)}}});
+         Reals_Of(40, &GcDbSpline::knots_), Reals_Of(41, &GcDbSpline::weights_), Points_Of(10, &GcDbSpline::control_),
+         Points_Of(11, &GcDbSpline::fit_)}}});
   return t;
 }
 Gcad::ErrorStatus GcDbSpline::getControlPointAt(int i, GcGePoint3d& p) const {
@@ -454,9 +460,9 @@ bool GcDbSpline::worldDraw(GcGiWorldDraw* wd) const {
 // ---- point
 
 const GcDbFieldTable& GcDbPoint::fieldTable() const {
-  static const GcDbFieldTable t =
-      With_Entity({{L"AcDbPoint", {Make(10, &GcDbPoint::position_), Make(39, &GcDbPoint::thickness_),
-                                   Make(210, &GcDbPoint::normal_), Make(50, &GcDbPoint::angle_)}}});
+  static const GcDbFieldTable t = With_Entity({{L"AcDbPoint",
+                                                {Make(10, &GcDbPoint::position_), Make(39, &GcDbPoint::thickness_),
+                                                 Make(210, &GcDbPoint::normal_), Make(50, &GcDbPoint::angle_)}}});
   return t;
 }
 Gcad::ErrorStatus GcDbPoint::getGeomExtents(GcDbExtents& e) const {

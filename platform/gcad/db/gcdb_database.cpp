@@ -63,7 +63,8 @@ std::wstring gcdbAcadVerOf(int release) { return L"AC" + std::to_wstring(release
 
 GcRxClass* GcDbDatabase::gpDesc = nullptr;
 GcRxClass* GcDbDatabase::desc() {
-  if (gpDesc == nullptr) gpDesc = newGcRxClass(L"GcDbDatabase", L"GcRxObject", 0, 0, 0, &GcDbDatabase::gcrxCreate, L"", L"");
+  if (gpDesc == nullptr)
+    gpDesc = newGcRxClass(L"GcDbDatabase", L"GcRxObject", 0, 0, 0, &GcDbDatabase::gcrxCreate, L"", L"");
   return gpDesc;
 }
 GcRxClass* GcDbDatabase::isA() const { return desc(); }
@@ -103,8 +104,10 @@ void GcDbStubTable::Insert(GcDbStub* stub) {
   const std::uint64_t h = stub->handle.value();
   if (h >= dense_size_ && h < Dense_Bound(count_ + 1))
     Grow_Dense(static_cast<std::size_t>(std::max<std::uint64_t>(h + 1, 2 * dense_size_)));
-  if (h < dense_size_) dense_[h] = stub;
-  else Insert_Sparse(stub);
+  if (h < dense_size_)
+    dense_[h] = stub;
+  else
+    Insert_Sparse(stub);
   ++count_;
 }
 
@@ -140,8 +143,10 @@ void GcDbStubTable::Grow_Dense(std::size_t size) {
   shift_ = 64;
   for (std::size_t k = 0; k < oldCapacity; ++k)
     if (GcDbStub* s = old[k]) {
-      if (s->handle.value() < dense_size_) dense_[s->handle.value()] = s;
-      else Insert_Sparse(s);
+      if (s->handle.value() < dense_size_)
+        dense_[s->handle.value()] = s;
+      else
+        Insert_Sparse(s);
     }
   std::free(old);
 }
@@ -300,13 +305,27 @@ static Gcad::ErrorStatus Open_Table(GcDbObjectId id, T*& table, GcDb::OpenMode m
   return gcdbOpenObject(table, id, mode);
 }
 
-Gcad::ErrorStatus GcDbDatabase::getBlockTable(GcDbBlockTable*& t, GcDb::OpenMode m) { return Open_Table(blockTableId(), t, m); }
-Gcad::ErrorStatus GcDbDatabase::getLayerTable(GcDbLayerTable*& t, GcDb::OpenMode m) { return Open_Table(layerTableId(), t, m); }
-Gcad::ErrorStatus GcDbDatabase::getLinetypeTable(GcDbLinetypeTable*& t, GcDb::OpenMode m) { return Open_Table(linetypeTableId(), t, m); }
-Gcad::ErrorStatus GcDbDatabase::getTextStyleTable(GcDbTextStyleTable*& t, GcDb::OpenMode m) { return Open_Table(textStyleTableId(), t, m); }
-Gcad::ErrorStatus GcDbDatabase::getViewportTable(GcDbViewportTable*& t, GcDb::OpenMode m) { return Open_Table(viewportTableId(), t, m); }
-Gcad::ErrorStatus GcDbDatabase::getRegAppTable(GcDbRegAppTable*& t, GcDb::OpenMode m) { return Open_Table(regAppTableId(), t, m); }
-Gcad::ErrorStatus GcDbDatabase::getDimStyleTable(GcDbDimStyleTable*& t, GcDb::OpenMode m) { return Open_Table(dimStyleTableId(), t, m); }
+Gcad::ErrorStatus GcDbDatabase::getBlockTable(GcDbBlockTable*& t, GcDb::OpenMode m) {
+  return Open_Table(blockTableId(), t, m);
+}
+Gcad::ErrorStatus GcDbDatabase::getLayerTable(GcDbLayerTable*& t, GcDb::OpenMode m) {
+  return Open_Table(layerTableId(), t, m);
+}
+Gcad::ErrorStatus GcDbDatabase::getLinetypeTable(GcDbLinetypeTable*& t, GcDb::OpenMode m) {
+  return Open_Table(linetypeTableId(), t, m);
+}
+Gcad::ErrorStatus GcDbDatabase::getTextStyleTable(GcDbTextStyleTable*& t, GcDb::OpenMode m) {
+  return Open_Table(textStyleTableId(), t, m);
+}
+Gcad::ErrorStatus GcDbDatabase::getViewportTable(GcDbViewportTable*& t, GcDb::OpenMode m) {
+  return Open_Table(viewportTableId(), t, m);
+}
+Gcad::ErrorStatus GcDbDatabase::getRegAppTable(GcDbRegAppTable*& t, GcDb::OpenMode m) {
+  return Open_Table(regAppTableId(), t, m);
+}
+Gcad::ErrorStatus GcDbDatabase::getDimStyleTable(GcDbDimStyleTable*& t, GcDb::OpenMode m) {
+  return Open_Table(dimStyleTableId(), t, m);
+}
 Gcad::ErrorStatus GcDbDatabase::getNamedObjectsDictionary(GcDbDictionary*& d, GcDb::OpenMode m) {
   d = nullptr;
   if (nod_.isNull()) return Gcad::eNullObjectId;
@@ -386,8 +405,10 @@ GcDbGroups* GcDbDatabase::Header_Var(const std::wstring& name) {
 
 void GcDbDatabase::Set_Header_Var(const std::wstring& name, GcDbGroups groups) {
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->headerSysVarWillChange(this, name.c_str() + 1);
-  if (GcDbGroups* g = Header_Var(name)) *g = std::move(groups);
-  else header_.emplace_back(name, std::move(groups));
+  if (GcDbGroups* g = Header_Var(name))
+    *g = std::move(groups);
+  else
+    header_.emplace_back(name, std::move(groups));
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->headerSysVarChanged(this, name.c_str() + 1, true);
 }
 
@@ -406,9 +427,12 @@ static GcGePoint3d Header_Point(const GcDbDatabase* db, const std::wstring& name
   GcGePoint3d p;
   if (g == nullptr) return p;
   for (const auto& x : *g) {
-    if (x.code >= 10 && x.code < 20) p.x = x.asReal();
-    else if (x.code >= 20 && x.code < 30) p.y = x.asReal();
-    else if (x.code >= 30 && x.code < 40) p.z = x.asReal();
+    if (x.code >= 10 && x.code < 20)
+      p.x = x.asReal();
+    else if (x.code >= 20 && x.code < 30)
+      p.y = x.asReal();
+    else if (x.code >= 30 && x.code < 40)
+      p.z = x.asReal();
   }
   return p;
 }
@@ -489,8 +513,10 @@ Gcad::ErrorStatus GcDbDatabase::readDwgFile(const GCHAR* fileName) {
   if (!order_.empty()) return Gcad::eDatabaseObjectsOpen;
   last_error_.clear();
   const Gcad::ErrorStatus es = g_codec->Read(this, fileName ? fileName : L"", last_error_);
-  if (es == Gcad::eOk) filename_ = fileName;
-  else Discard_Read();
+  if (es == Gcad::eOk)
+    filename_ = fileName;
+  else
+    Discard_Read();
   return es;
 }
 

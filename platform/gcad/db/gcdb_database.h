@@ -31,9 +31,7 @@ class GcDbStubTable {
   ~GcDbStubTable();
   GcDbStubTable(const GcDbStubTable&) = delete;
   GcDbStubTable& operator=(const GcDbStubTable&) = delete;
-  GcDbStub* Find(std::uint64_t handle) const {
-    return handle < dense_size_ ? dense_[handle] : Find_Sparse(handle);
-  }
+  GcDbStub* Find(std::uint64_t handle) const { return handle < dense_size_ ? dense_[handle] : Find_Sparse(handle); }
   // Adds a stub whose handle the table does not hold yet.
   void Insert(GcDbStub* stub);
   // Room for about `count` stubs.
@@ -132,13 +130,34 @@ class GcDbDatabase : public GcRxObject {
   Gcad::ErrorStatus getRegAppTable(GcDbRegAppTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
   Gcad::ErrorStatus getDimStyleTable(GcDbDimStyleTable*& table, GcDb::OpenMode mode = GcDb::kForRead);
   Gcad::ErrorStatus getNamedObjectsDictionary(GcDbDictionary*& dict, GcDb::OpenMode mode = GcDb::kForRead);
-  GcDbObjectId blockTableId() const { static const std::wstring table(L"BLOCK_RECORD"); return Table_Id(table); }
-  GcDbObjectId layerTableId() const { static const std::wstring table(L"LAYER"); return Table_Id(table); }
-  GcDbObjectId linetypeTableId() const { static const std::wstring table(L"LTYPE"); return Table_Id(table); }
-  GcDbObjectId textStyleTableId() const { static const std::wstring table(L"STYLE"); return Table_Id(table); }
-  GcDbObjectId viewportTableId() const { static const std::wstring table(L"VPORT"); return Table_Id(table); }
-  GcDbObjectId regAppTableId() const { static const std::wstring table(L"APPID"); return Table_Id(table); }
-  GcDbObjectId dimStyleTableId() const { static const std::wstring table(L"DIMSTYLE"); return Table_Id(table); }
+  GcDbObjectId blockTableId() const {
+    static const std::wstring table(L"BLOCK_RECORD");
+    return Table_Id(table);
+  }
+  GcDbObjectId layerTableId() const {
+    static const std::wstring table(L"LAYER");
+    return Table_Id(table);
+  }
+  GcDbObjectId linetypeTableId() const {
+    static const std::wstring table(L"LTYPE");
+    return Table_Id(table);
+  }
+  GcDbObjectId textStyleTableId() const {
+    static const std::wstring table(L"STYLE");
+    return Table_Id(table);
+  }
+  GcDbObjectId viewportTableId() const {
+    static const std::wstring table(L"VPORT");
+    return Table_Id(table);
+  }
+  GcDbObjectId regAppTableId() const {
+    static const std::wstring table(L"APPID");
+    return Table_Id(table);
+  }
+  GcDbObjectId dimStyleTableId() const {
+    static const std::wstring table(L"DIMSTYLE");
+    return Table_Id(table);
+  }
   GcDbObjectId namedObjectsDictionaryId() const { return nod_; }
   GcDbObjectId layoutDictionaryId() const;
   GcDbObjectId plotSettingsDictionaryId() const;
@@ -295,4 +314,3 @@ class GcDbDatabase : public GcRxObject {
   // While the host does its own work (a layout's viewport made when shown), the user's lock is not asked for.
   bool host_writing_ = false;
 };
-

@@ -29,8 +29,8 @@ GcRxClass* GcDbRasterImageDef::gpDesc = nullptr;
 GcRxClass* GcDbRasterImageDef::desc() {
   if (gpDesc == nullptr) {
     GcDbObject::desc();
-    gpDesc = newGcRxClass(L"GcDbRasterImageDef", L"GcDbObject", 0, 0, 0, &GcDbRasterImageDef::gcrxCreate, L"IMAGEDEF",
-                          L"");
+    gpDesc =
+        newGcRxClass(L"GcDbRasterImageDef", L"GcDbObject", 0, 0, 0, &GcDbRasterImageDef::gcrxCreate, L"IMAGEDEF", L"");
     gcdbStandInClasses().insert(gpDesc);
   }
   return gpDesc;
@@ -61,32 +61,33 @@ const GcDbFieldTable& GcDbDictionary::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbDictionary",
        {Make(280, &GcDbDictionary::hard_owner_), Make(281, &GcDbDictionary::cloning_, 1.0),
-        List({3, 350, 360},
-             [](GcDbObject* o, const GcDbGroupList& groups) {
-               auto* d = static_cast<GcDbDictionary*>(o);
-               GcDbDatabase* db = gcdbResolveDatabase(o);
-               Entry e;
-               bool named = false;
-               for (const auto& g : groups) {
-                 if (g.code == 3) {
-                   e.name = g.text;
-                   named = true;
-                 } else if (named) {
-                   std::uint64_t h = 0;
-                   e.code = g.code;
-                   e.id = (db && gcdbParseHandle(g.text, h) && h) ? db->Id_Of_Handle(h) : GcDbObjectId();
-                   d->entries_.push_back(e);
-                   named = false;
-                 }
-               }
-             },
-             [](const GcDbObject* o, GcDbGroups& out) {
-               for (const auto& e : static_cast<const GcDbDictionary*>(o)->entries_) {
-                 if (Object_Of(e.id) == nullptr || e.id.isErased()) continue;
-                 out.push_back(GcDbGroup::Text(3, e.name));
-                 out.push_back(GcDbGroup::Handle(e.code, e.id.handle()));
-               }
-             })}},
+        List(
+            {3, 350, 360},
+            [](GcDbObject* o, const GcDbGroupList& groups) {
+              auto* d = static_cast<GcDbDictionary*>(o);
+              GcDbDatabase* db = gcdbResolveDatabase(o);
+              Entry e;
+              bool named = false;
+              for (const auto& g : groups) {
+                if (g.code == 3) {
+                  e.name = g.text;
+                  named = true;
+                } else if (named) {
+                  std::uint64_t h = 0;
+                  e.code = g.code;
+                  e.id = (db && gcdbParseHandle(g.text, h) && h) ? db->Id_Of_Handle(h) : GcDbObjectId();
+                  d->entries_.push_back(e);
+                  named = false;
+                }
+              }
+            },
+            [](const GcDbObject* o, GcDbGroups& out) {
+              for (const auto& e : static_cast<const GcDbDictionary*>(o)->entries_) {
+                if (Object_Of(e.id) == nullptr || e.id.isErased()) continue;
+                out.push_back(GcDbGroup::Text(3, e.name));
+                out.push_back(GcDbGroup::Handle(e.code, e.id.handle()));
+              }
+            })}},
   };
   return t;
 }
@@ -239,18 +240,19 @@ const GcDbFieldTable& GcDbXrecord::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbXrecord",
        {Make(280, &GcDbXrecord::cloning_, 1.0),
-        List([] {
-               // Every group code an Xrecord may hold except the cloning flag, which comes first.
-               std::vector<int> codes;
-               for (int c = 1; c < 1072; ++c)
-                 if (c != 5 && c != 100 && c != 102 && c != 105 && c != 280) codes.push_back(c);
-               return codes;
-             }(),
-             [](GcDbObject* o, const GcDbGroupList& groups) { static_cast<GcDbXrecord*>(o)->data_ = groups.Copy(); },
-             [](const GcDbObject* o, GcDbGroups& out) {
-               const auto& d = static_cast<const GcDbXrecord*>(o)->data_;
-               out.insert(out.end(), d.begin(), d.end());
-             })}},
+        List(
+            [] {
+              // Every group code an Xrecord may hold except the cloning flag, which comes first.
+              std::vector<int> codes;
+              for (int c = 1; c < 1072; ++c)
+                if (c != 5 && c != 100 && c != 102 && c != 105 && c != 280) codes.push_back(c);
+              return codes;
+            }(),
+            [](GcDbObject* o, const GcDbGroupList& groups) { static_cast<GcDbXrecord*>(o)->data_ = groups.Copy(); },
+            [](const GcDbObject* o, GcDbGroups& out) {
+              const auto& d = static_cast<const GcDbXrecord*>(o)->data_;
+              out.insert(out.end(), d.begin(), d.end());
+            })}},
   };
   return t;
 }
@@ -334,18 +336,31 @@ Gcad::ErrorStatus GcDbRasterImageDef::createImageDictionary(GcDbDatabase* db, Gc
 const GcDbFieldTable& GcDbPlotSettings::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbPlotSettings",
-       {Make(1, &GcDbPlotSettings::name_), Make(2, &GcDbPlotSettings::device_), Make(4, &GcDbPlotSettings::media_),
-        Make(6, &GcDbPlotSettings::view_name_), Make(40, &GcDbPlotSettings::margin_0),
-        Make(41, &GcDbPlotSettings::margin_1), Make(42, &GcDbPlotSettings::margin_2),
-        Make(43, &GcDbPlotSettings::margin_3), Make(44, &GcDbPlotSettings::paper_w_),
-        Make(45, &GcDbPlotSettings::paper_h_), Make(46, &GcDbPlotSettings::origin_x_),
-        Make(47, &GcDbPlotSettings::origin_y_), Make(48, &GcDbPlotSettings::window_min_x_),
-        Make(49, &GcDbPlotSettings::window_min_y_), Make(140, &GcDbPlotSettings::window_max_x_),
-        Make(141, &GcDbPlotSettings::window_max_y_), Make(142, &GcDbPlotSettings::scale_num_, 1.0),
-        Make(143, &GcDbPlotSettings::scale_den_, 1.0), Make(70, &GcDbPlotSettings::flags_, 688.0),
-        Make(72, &GcDbPlotSettings::paper_units_, 1.0), Make(73, &GcDbPlotSettings::rotation_),
-        Make(74, &GcDbPlotSettings::plot_type_, 5.0), Make(7, &GcDbPlotSettings::style_sheet_),
-        Make(75, &GcDbPlotSettings::std_scale_type_, 16.0), Make(147, &GcDbPlotSettings::std_scale_, 1.0)}},
+       {Make(1, &GcDbPlotSettings::name_),
+        Make(2, &GcDbPlotSettings::device_),
+        Make(4, &GcDbPlotSettings::media_),
+        Make(6, &GcDbPlotSettings::view_name_),
+        Make(40, &GcDbPlotSettings::margin_0),
+        Make(41, &GcDbPlotSettings::margin_1),
+        Make(42, &GcDbPlotSettings::margin_2),
+        Make(43, &GcDbPlotSettings::margin_3),
+        Make(44, &GcDbPlotSettings::paper_w_),
+        Make(45, &GcDbPlotSettings::paper_h_),
+        Make(46, &GcDbPlotSettings::origin_x_),
+        Make(47, &GcDbPlotSettings::origin_y_),
+        Make(48, &GcDbPlotSettings::window_min_x_),
+        Make(49, &GcDbPlotSettings::window_min_y_),
+        Make(140, &GcDbPlotSettings::window_max_x_),
+        Make(141, &GcDbPlotSettings::window_max_y_),
+        Make(142, &GcDbPlotSettings::scale_num_, 1.0),
+        Make(143, &GcDbPlotSettings::scale_den_, 1.0),
+        Make(70, &GcDbPlotSettings::flags_, 688.0),
+        Make(72, &GcDbPlotSettings::paper_units_, 1.0),
+        Make(73, &GcDbPlotSettings::rotation_),
+        Make(74, &GcDbPlotSettings::plot_type_, 5.0),
+        Make(7, &GcDbPlotSettings::style_sheet_),
+        Make(75, &GcDbPlotSettings::std_scale_type_, 16.0),
+        Make(147, &GcDbPlotSettings::std_scale_, 1.0)}},
   };
   return t;
 }
@@ -353,15 +368,14 @@ const GcDbFieldTable& GcDbPlotSettings::fieldTable() const {
 const GcDbFieldTable& GcDbLayout::fieldTable() const {
   static const GcDbFieldTable t = [] {
     GcDbFieldTable table = GcDbPlotSettings().GcDbPlotSettings::fieldTable();
-    table.push_back({L"AcDbLayout",
-                     {Make(1, &GcDbLayout::layout_name_), Make(70, &GcDbLayout::layout_flags_, 1.0),
-                      Make(71, &GcDbLayout::tab_order_), Make(10, &GcDbLayout::limmin_),
-                      Make(11, &GcDbLayout::limmax_), Make(12, &GcDbLayout::insbase_),
-                      Make(14, &GcDbLayout::extmin_), Make(15, &GcDbLayout::extmax_),
-                      Make(146, &GcDbLayout::elevation_), Make(13, &GcDbLayout::ucs_origin_),
-                      Make(16, &GcDbLayout::ucs_x_), Make(17, &GcDbLayout::ucs_y_),
-                      Make(76, &GcDbLayout::ucs_type_, 1.0), Make(330, &GcDbLayout::block_),
-                      Make(331, &GcDbLayout::last_viewport_)}});
+    table.push_back(
+        {L"AcDbLayout",
+         {Make(1, &GcDbLayout::layout_name_), Make(70, &GcDbLayout::layout_flags_, 1.0),
+          Make(71, &GcDbLayout::tab_order_), Make(10, &GcDbLayout::limmin_), Make(11, &GcDbLayout::limmax_),
+          Make(12, &GcDbLayout::insbase_), Make(14, &GcDbLayout::extmin_), Make(15, &GcDbLayout::extmax_),
+          Make(146, &GcDbLayout::elevation_), Make(13, &GcDbLayout::ucs_origin_), Make(16, &GcDbLayout::ucs_x_),
+          Make(17, &GcDbLayout::ucs_y_), Make(76, &GcDbLayout::ucs_type_, 1.0), Make(330, &GcDbLayout::block_),
+          Make(331, &GcDbLayout::last_viewport_)}});
     return table;
   }();
   return t;

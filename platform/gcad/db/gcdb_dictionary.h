@@ -35,7 +35,10 @@ class GcDbDictionary : public GcDbObject {
   // Entries (name, id) in order, erased objects left out.
   std::vector<std::pair<std::wstring, GcDbObjectId>> Entries() const;
   bool isTreatElementsAsHard() const { return hard_owner_ != 0; }
-  void setTreatElementsAsHard(bool hard) { assertWriteEnabled(); hard_owner_ = hard ? 1 : 0; }
+  void setTreatElementsAsHard(bool hard) {
+    assertWriteEnabled();
+    hard_owner_ = hard ? 1 : 0;
+  }
   std::wstring dxfRecordName() const override { return L"DICTIONARY"; }
   const GcDbFieldTable& fieldTable() const override;
   void Repoint_Read(GcDbObjectId from, GcDbObjectId to) override;
@@ -131,22 +134,55 @@ class GcDbPlotSettings : public GcDbObject {
   enum PlotRotation : int { k0degrees = 0, k90degrees = 1, k180degrees = 2, k270degrees = 3 };
   enum PlotPaperUnits : int { kInches = 0, kMillimeters = 1, kPixels = 2 };
   enum StdScaleType : int { kScaleToFit = 0 };
-  Gcad::ErrorStatus getPlotSettingsName(const GCHAR*& name) const { name = name_.c_str(); return Gcad::eOk; }
-  Gcad::ErrorStatus setPlotSettingsName(const GCHAR* name) { assertWriteEnabled(); name_ = name ? name : L""; return Gcad::eOk; }
-  Gcad::ErrorStatus getPlotCfgName(const GCHAR*& name) const { name = device_.c_str(); return Gcad::eOk; }
-  Gcad::ErrorStatus getCanonicalMediaName(const GCHAR*& name) const { name = media_.c_str(); return Gcad::eOk; }
-  Gcad::ErrorStatus getCurrentStyleSheet(const GCHAR*& name) const { name = style_sheet_.c_str(); return Gcad::eOk; }
-  void getPlotPaperSize(double& width, double& height) const { width = paper_w_; height = paper_h_; }
-  void getPlotPaperMargins(double& l, double& b, double& r, double& t) const { l = margin_0; b = margin_1; r = margin_2; t = margin_3; }
+  Gcad::ErrorStatus getPlotSettingsName(const GCHAR*& name) const {
+    name = name_.c_str();
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus setPlotSettingsName(const GCHAR* name) {
+    assertWriteEnabled();
+    name_ = name ? name : L"";
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus getPlotCfgName(const GCHAR*& name) const {
+    name = device_.c_str();
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus getCanonicalMediaName(const GCHAR*& name) const {
+    name = media_.c_str();
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus getCurrentStyleSheet(const GCHAR*& name) const {
+    name = style_sheet_.c_str();
+    return Gcad::eOk;
+  }
+  void getPlotPaperSize(double& width, double& height) const {
+    width = paper_w_;
+    height = paper_h_;
+  }
+  void getPlotPaperMargins(double& l, double& b, double& r, double& t) const {
+    l = margin_0;
+    b = margin_1;
+    r = margin_2;
+    t = margin_3;
+  }
   PlotType plotType() const { return static_cast<PlotType>(plot_type_); }
   PlotRotation plotRotation() const { return static_cast<PlotRotation>(rotation_); }
   PlotPaperUnits plotPaperUnits() const { return static_cast<PlotPaperUnits>(paper_units_); }
   void getPlotWindowArea(double& xmin, double& ymin, double& xmax, double& ymax) const {
-    xmin = window_min_x_; ymin = window_min_y_; xmax = window_max_x_; ymax = window_max_y_;
+    xmin = window_min_x_;
+    ymin = window_min_y_;
+    xmax = window_max_x_;
+    ymax = window_max_y_;
   }
-  void getCustomPrintScale(double& numerator, double& denominator) const { numerator = scale_num_; denominator = scale_den_; }
+  void getCustomPrintScale(double& numerator, double& denominator) const {
+    numerator = scale_num_;
+    denominator = scale_den_;
+  }
   bool plotCentered() const { return (flags_ & 4) != 0; }
-  void getPlotOrigin(double& x, double& y) const { x = origin_x_; y = origin_y_; }
+  void getPlotOrigin(double& x, double& y) const {
+    x = origin_x_;
+    y = origin_y_;
+  }
   bool useStandardScale() const { return (flags_ & 16) != 0; }
   int stdScaleType() const { return std_scale_type_; }
   // Kept in a flag bit of the record, so a saved drawing keeps it.
@@ -158,24 +194,64 @@ class GcDbPlotSettings : public GcDbObject {
   static constexpr int kPlotTransparencyFlag = 0x8000;
   bool modelType() const { return (flags_ & 1024) != 0; }
   // Stand-in setters used by the plot-settings validator.
-  void Set_Device(std::wstring device, std::wstring media) { assertWriteEnabled(); device_ = std::move(device); media_ = std::move(media); }
-  void Set_Paper(double width, double height) { assertWriteEnabled(); paper_w_ = width; paper_h_ = height; }
+  void Set_Device(std::wstring device, std::wstring media) {
+    assertWriteEnabled();
+    device_ = std::move(device);
+    media_ = std::move(media);
+  }
+  void Set_Paper(double width, double height) {
+    assertWriteEnabled();
+    paper_w_ = width;
+    paper_h_ = height;
+  }
   void Set_Margins(double left, double bottom, double right, double top) {
     assertWriteEnabled();
-    margin_0 = left; margin_1 = bottom; margin_2 = right; margin_3 = top;
+    margin_0 = left;
+    margin_1 = bottom;
+    margin_2 = right;
+    margin_3 = top;
   }
-  void Set_Origin(double x, double y) { assertWriteEnabled(); origin_x_ = x; origin_y_ = y; }
-  void Set_Std_Scale_Type(int type) { assertWriteEnabled(); std_scale_type_ = type; }
+  void Set_Origin(double x, double y) {
+    assertWriteEnabled();
+    origin_x_ = x;
+    origin_y_ = y;
+  }
+  void Set_Std_Scale_Type(int type) {
+    assertWriteEnabled();
+    std_scale_type_ = type;
+  }
   void Set_Window(const GcGePoint2d& a, const GcGePoint2d& b) {
     assertWriteEnabled();
-    window_min_x_ = a.x; window_min_y_ = a.y; window_max_x_ = b.x; window_max_y_ = b.y;
+    window_min_x_ = a.x;
+    window_min_y_ = a.y;
+    window_max_x_ = b.x;
+    window_max_y_ = b.y;
   }
-  void Set_Plot_Type(int type) { assertWriteEnabled(); plot_type_ = type; }
-  void Set_Rotation(int rotation) { assertWriteEnabled(); rotation_ = rotation; }
-  void Set_Units(int units) { assertWriteEnabled(); paper_units_ = units; }
-  void Set_Scale(double num, double den) { assertWriteEnabled(); scale_num_ = num; scale_den_ = den; }
-  void Set_Style_Sheet(std::wstring name) { assertWriteEnabled(); style_sheet_ = std::move(name); }
-  void Set_Flags(int flags) { assertWriteEnabled(); flags_ = flags; }
+  void Set_Plot_Type(int type) {
+    assertWriteEnabled();
+    plot_type_ = type;
+  }
+  void Set_Rotation(int rotation) {
+    assertWriteEnabled();
+    rotation_ = rotation;
+  }
+  void Set_Units(int units) {
+    assertWriteEnabled();
+    paper_units_ = units;
+  }
+  void Set_Scale(double num, double den) {
+    assertWriteEnabled();
+    scale_num_ = num;
+    scale_den_ = den;
+  }
+  void Set_Style_Sheet(std::wstring name) {
+    assertWriteEnabled();
+    style_sheet_ = std::move(name);
+  }
+  void Set_Flags(int flags) {
+    assertWriteEnabled();
+    flags_ = flags;
+  }
   int Flags() const { return flags_; }
   std::wstring dxfRecordName() const override { return L"PLOTSETTINGS"; }
   const GcDbFieldTable& fieldTable() const override;
@@ -205,15 +281,28 @@ class GcDbPlotSettings : public GcDbObject {
 class GcDbLayout : public GcDbPlotSettings {
  public:
   GCRX_DECLARE_MEMBERS(GcDbLayout);
-  Gcad::ErrorStatus getLayoutName(const GCHAR*& name) const { name = layout_name_.c_str(); return Gcad::eOk; }
-  Gcad::ErrorStatus getLayoutName(std::wstring& name) const { name = layout_name_; return Gcad::eOk; }
+  Gcad::ErrorStatus getLayoutName(const GCHAR*& name) const {
+    name = layout_name_.c_str();
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus getLayoutName(std::wstring& name) const {
+    name = layout_name_;
+    return Gcad::eOk;
+  }
   // The layout dictionary's key follows the name, as a host keeps the two in step; a name another layout has is
   // refused.
   Gcad::ErrorStatus setLayoutName(const GCHAR* name);
   int getTabOrder() const { return tab_order_; }
-  void setTabOrder(int order) { assertWriteEnabled(); tab_order_ = order; }
+  void setTabOrder(int order) {
+    assertWriteEnabled();
+    tab_order_ = order;
+  }
   GcDbObjectId getBlockTableRecordId() const { return block_; }
-  Gcad::ErrorStatus setBlockTableRecordId(GcDbObjectId id) { assertWriteEnabled(); block_ = id; return Gcad::eOk; }
+  Gcad::ErrorStatus setBlockTableRecordId(GcDbObjectId id) {
+    assertWriteEnabled();
+    block_ = id;
+    return Gcad::eOk;
+  }
   // Viewports of the layout's paper space, the overall (paper-space) viewport first.
   GcDbObjectIdArray getViewportArray() const;
   void getLimits(GcGePoint2d& min, GcGePoint2d& max) const {

@@ -26,17 +26,18 @@ const GcDbFieldTable& GcDbDimension::fieldTable() const {
          Make(71, &GcDbDimension::attachment_, 5.0), Make(72, &GcDbDimension::spacing_style_, 1.0),
          Make(41, &GcDbDimension::spacing_, 1.0), Make(42, &GcDbDimension::measurement_),
          Make(1, &GcDbDimension::text_), Make(53, &GcDbDimension::rotation_), Make(210, &GcDbDimension::normal_),
-         List({3},
-              [](GcDbObject* o, const GcDbGroupList& g) {
-                auto* d = static_cast<GcDbDimension*>(o);
-                if (g.empty()) return;
-                d->style_ = g.front().text;
-                GcDbDatabase* db = gcdbResolveDatabase(o);
-                d->style_id_ = db ? Named(db, db->dimStyleTableId(), d->style_) : GcDbObjectId();
-              },
-              [](const GcDbObject* o, GcDbGroups& out) {
-                out.push_back(GcDbGroup::Text(3, static_cast<const GcDbDimension*>(o)->Style_Name()));
-              })}}});
+         List(
+             {3},
+             [](GcDbObject* o, const GcDbGroupList& g) {
+               auto* d = static_cast<GcDbDimension*>(o);
+               if (g.empty()) return;
+               d->style_ = g.front().text;
+               GcDbDatabase* db = gcdbResolveDatabase(o);
+               d->style_id_ = db ? Named(db, db->dimStyleTableId(), d->style_) : GcDbObjectId();
+             },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               out.push_back(GcDbGroup::Text(3, static_cast<const GcDbDimension*>(o)->Style_Name()));
+             })}}});
   return t;
 }
 GcDbObjectId GcDbDimension::dimensionStyle() const {

@@ -18,20 +18,47 @@ GcDbObjectId Id_Of(GcDbDatabase* db, const GcDbGroup& g) {
 // the value in the group after it.
 void Apply(GcDbDatabase* db, int code, const GcDbGroup& value, Values& v) {
   switch (code) {
-    case 40: v.scale = value.asReal(); break;
-    case 41: v.arrow_size = value.asReal(); break;
-    case 42: v.extension_offset = value.asReal(); break;
-    case 44: v.extension_beyond = value.asReal(); break;
-    case 140: v.text_height = value.asReal(); break;
-    case 147: v.gap = value.asReal(); break;
-    case 271: v.decimals = static_cast<int>(value.asInt()); break;
-    case 90: v.arc_symbol = static_cast<int>(value.asInt()); break;
-    case 176: v.line_colour = static_cast<int>(value.asInt()); break;
-    case 178: v.text_colour = static_cast<int>(value.asInt()); break;
-    case 340: v.text_style = Id_Of(db, value); break;
-    case 341: v.leader_arrow_block = Id_Of(db, value); break;
-    case 342: v.arrow_block = Id_Of(db, value); break;
-    default: break;
+    case 40:
+      v.scale = value.asReal();
+      break;
+    case 41:
+      v.arrow_size = value.asReal();
+      break;
+    case 42:
+      v.extension_offset = value.asReal();
+      break;
+    case 44:
+      v.extension_beyond = value.asReal();
+      break;
+    case 140:
+      v.text_height = value.asReal();
+      break;
+    case 147:
+      v.gap = value.asReal();
+      break;
+    case 271:
+      v.decimals = static_cast<int>(value.asInt());
+      break;
+    case 90:
+      v.arc_symbol = static_cast<int>(value.asInt());
+      break;
+    case 176:
+      v.line_colour = static_cast<int>(value.asInt());
+      break;
+    case 178:
+      v.text_colour = static_cast<int>(value.asInt());
+      break;
+    case 340:
+      v.text_style = Id_Of(db, value);
+      break;
+    case 341:
+      v.leader_arrow_block = Id_Of(db, value);
+      break;
+    case 342:
+      v.arrow_block = Id_Of(db, value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -45,8 +72,10 @@ Values Values_Of(GcDbDatabase* db, const std::wstring& style, const GcDbGroups& 
     if (table != nullptr && table->getAt(style.c_str(), id) == Gcad::eOk && id.stub() && id.stub()->object) {
       bool in_record = false;
       for (const GcDbGroup& g : id.stub()->object->keptGroups()) {
-        if (g.code == 100) in_record = g.text == L"AcDbDimStyleTableRecord";
-        else if (in_record) Apply(db, g.code, g, v);
+        if (g.code == 100)
+          in_record = g.text == L"AcDbDimStyleTableRecord";
+        else if (in_record)
+          Apply(db, g.code, g, v);
       }
     }
   }

@@ -11,19 +11,19 @@ namespace gcdb_dimstyle {
 
 // Values in drawing units before DIMSCALE; the defaults are the host's for a style that does not say.
 struct Values {
-  double scale = 1;                 // DIMSCALE (0, "fit to the viewport", is taken as 1)
-  double arrow_size = 0.18;         // DIMASZ
-  double text_height = 0.18;        // DIMTXT
-  double gap = 0.09;                // DIMGAP
-  double extension_offset = 0.0625; // DIMEXO
-  double extension_beyond = 0.18;   // DIMEXE
-  int decimals = 4;                 // DIMDEC
-  int arc_symbol = 0;               // DIMARCSYM: 0 before the text, 1 above it, 2 none
-  int line_colour = 0;              // DIMCLRD (0: by block, the entity's)
-  int text_colour = 0;              // DIMCLRT
-  GcDbObjectId text_style;          // DIMTXSTY (null: Standard)
-  GcDbObjectId arrow_block;         // DIMBLK (null: closed filled)
-  GcDbObjectId leader_arrow_block;  // DIMLDRBLK (null: closed filled)
+  double scale = 1;                  // DIMSCALE (0, "fit to the viewport", is taken as 1)
+  double arrow_size = 0.18;          // DIMASZ
+  double text_height = 0.18;         // DIMTXT
+  double gap = 0.09;                 // DIMGAP
+  double extension_offset = 0.0625;  // DIMEXO
+  double extension_beyond = 0.18;    // DIMEXE
+  int decimals = 4;                  // DIMDEC
+  int arc_symbol = 0;                // DIMARCSYM: 0 before the text, 1 above it, 2 none
+  int line_colour = 0;               // DIMCLRD (0: by block, the entity's)
+  int text_colour = 0;               // DIMCLRT
+  GcDbObjectId text_style;           // DIMTXSTY (null: Standard)
+  GcDbObjectId arrow_block;          // DIMBLK (null: closed filled)
+  GcDbObjectId leader_arrow_block;   // DIMLDRBLK (null: closed filled)
 };
 
 // The values of the style named `style` in the database, with the overrides of `xdata` (an entity's

@@ -9,12 +9,12 @@
 #include "gcad/db/gcdb_hatch_pattern.h"
 #include "gcad/db/gcdb_text_metrics.h"
 
-#define GCDB_ACCESS(TYPE, GET, SET, MEMBER)            \
-  TYPE GET() const { return MEMBER; }                  \
-  Gcad::ErrorStatus SET(const TYPE& v) {               \
-    assertWriteEnabled();                              \
-    MEMBER = v;                                        \
-    return Gcad::eOk;                                  \
+#define GCDB_ACCESS(TYPE, GET, SET, MEMBER) \
+  TYPE GET() const { return MEMBER; }       \
+  Gcad::ErrorStatus SET(const TYPE& v) {    \
+    assertWriteEnabled();                   \
+    MEMBER = v;                             \
+    return Gcad::eOk;                       \
   }
 
 // The same for a property kept among the entity's rare parts.
@@ -42,9 +42,9 @@ class GcDbCurve : public GcDbEntity {
   Gcad::ErrorStatus Length(double& length) const;
 };
 
-#define GCDB_CURVE_PARAMS                                                           \
-  Gcad::ErrorStatus getStartParam(double& param) const override;                    \
-  Gcad::ErrorStatus getEndParam(double& param) const override;                      \
+#define GCDB_CURVE_PARAMS                                                             \
+  Gcad::ErrorStatus getStartParam(double& param) const override;                      \
+  Gcad::ErrorStatus getEndParam(double& param) const override;                        \
   Gcad::ErrorStatus getPointAtParam(double param, GcGePoint3d& point) const override; \
   Gcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
 
@@ -279,8 +279,17 @@ class GcDbAttribute : public GcDbText, protected GcDbAttributeParts {
 class GcDbMText : public GcDbEntity {
  public:
   GCRX_DECLARE_MEMBERS(GcDbMText);
-  enum AttachmentPoint : int { kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
-                               kBottomLeft, kBottomCenter, kBottomRight };
+  enum AttachmentPoint : int {
+    kTopLeft = 1,
+    kTopCenter,
+    kTopRight,
+    kMiddleLeft,
+    kMiddleCenter,
+    kMiddleRight,
+    kBottomLeft,
+    kBottomCenter,
+    kBottomRight
+  };
   const GCHAR* contents() const { return contents_.c_str(); }
   Gcad::ErrorStatus setContents(const GCHAR* text);
   GCDB_ACCESS(GcGePoint3d, location, setLocation, location_)
@@ -346,11 +355,20 @@ class GcDbPolyline : public GcDbCurve {
   void setClosed(bool closed);
   // Linetype generation: the pattern runs on through the vertices rather than start again at each.
   bool hasPlinegen() const { return (flags_ & 128) != 0; }
-  void setPlinegen(bool on) { assertWriteEnabled(); flags_ = on ? (flags_ | 128) : (flags_ & ~128); }
+  void setPlinegen(bool on) {
+    assertWriteEnabled();
+    flags_ = on ? (flags_ | 128) : (flags_ & ~128);
+  }
   double elevation() const { return elevation_; }
-  void setElevation(double v) { assertWriteEnabled(); elevation_ = v; }
+  void setElevation(double v) {
+    assertWriteEnabled();
+    elevation_ = v;
+  }
   GCDB_RARE_ACCESS(GcGeVector3d, normal, setNormal, Rare_Normal, Set_Rare_Normal)
-  Gcad::ErrorStatus getConstantWidth(double& w) const { w = const_width_; return Gcad::eOk; }
+  Gcad::ErrorStatus getConstantWidth(double& w) const {
+    w = const_width_;
+    return Gcad::eOk;
+  }
   Gcad::ErrorStatus setConstantWidth(double w);
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus transformBy(const GcGeMatrix3d& m) override;
@@ -531,8 +549,16 @@ class GcDbHatch : public GcDbEntity {
  public:
   GCRX_DECLARE_MEMBERS(GcDbHatch);
   enum HatchLoopType : std::int32_t {
-    kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 0x10,
-    kNotClosed = 0x20, kSelfIntersecting = 0x40, kTextIsland = 0x80, kDuplicate = 0x100
+    kDefault = 0,
+    kExternal = 1,
+    kPolyline = 2,
+    kDerived = 4,
+    kTextbox = 8,
+    kOutermost = 0x10,
+    kNotClosed = 0x20,
+    kSelfIntersecting = 0x40,
+    kTextIsland = 0x80,
+    kDuplicate = 0x100
   };
   enum HatchEdgeType { kLine = 1, kCirArc = 2, kEllArc = 3, kSpline = 4 };
   enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
@@ -750,10 +776,26 @@ class GcDbMInsertBlock : public GcDbBlockReference {
   Gc::UInt16 rows() const { return static_cast<Gc::UInt16>(rows_); }
   double columnSpacing() const { return column_spacing_; }
   double rowSpacing() const { return row_spacing_; }
-  Gcad::ErrorStatus setColumns(Gc::UInt16 n) { assertWriteEnabled(); columns_ = n; return Gcad::eOk; }
-  Gcad::ErrorStatus setRows(Gc::UInt16 n) { assertWriteEnabled(); rows_ = n; return Gcad::eOk; }
-  Gcad::ErrorStatus setColumnSpacing(double v) { assertWriteEnabled(); column_spacing_ = v; return Gcad::eOk; }
-  Gcad::ErrorStatus setRowSpacing(double v) { assertWriteEnabled(); row_spacing_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus setColumns(Gc::UInt16 n) {
+    assertWriteEnabled();
+    columns_ = n;
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus setRows(Gc::UInt16 n) {
+    assertWriteEnabled();
+    rows_ = n;
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus setColumnSpacing(double v) {
+    assertWriteEnabled();
+    column_spacing_ = v;
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus setRowSpacing(double v) {
+    assertWriteEnabled();
+    row_spacing_ = v;
+    return Gcad::eOk;
+  }
   Gcad::ErrorStatus getGeomExtents(GcDbExtents& e) const override;
   Gcad::ErrorStatus explode(GcDbVoidPtrArray& pieces) const override;
   bool worldDraw(GcGiWorldDraw* wd) const override;
@@ -788,7 +830,10 @@ class GcDbViewport : public GcDbEntity {
   Gcad::ErrorStatus setNonRectClipEntityId(GcDbObjectId id);
   // Layers frozen in this viewport, as the file lists them.
   const std::vector<GcDbObjectId>& Frozen_Layers() const { return frozen_; }
-  Gcad::ErrorStatus getFrozenLayerList(GcDbObjectIdArray& ids) const { ids = frozen_; return Gcad::eOk; }
+  Gcad::ErrorStatus getFrozenLayerList(GcDbObjectIdArray& ids) const {
+    ids = frozen_;
+    return Gcad::eOk;
+  }
   bool isLayerFrozenInViewport(GcDbObjectId layer) const;
   // Layers of the viewport's drawing (or of the drawing its copy comes from); one listed twice is kept once.
   Gcad::ErrorStatus freezeLayersInViewport(const GcDbObjectIdArray& layers);

@@ -1,5 +1,4 @@
 #include "gcad/db/gcdb_entity.h"
-#include "gcad/db/gcdb_styles.h"
 
 #include <unordered_map>
 
@@ -17,6 +16,7 @@
 #include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_rays.h"
 #include "gcad/db/gcdb_shape.h"
+#include "gcad/db/gcdb_styles.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_table.h"
 #include "gcad/db/gcdb_tolerance.h"
@@ -37,9 +37,7 @@ thread_local GcDbRecord_Memo* t_record_memo = nullptr;
 
 // An entity's layer or linetype record: `name` is the entity's shared copy of the name.
 GcDbObjectId Entity_Record(GcDbDatabase* db, bool linetype, const std::wstring& name) {
-  const auto look_up = [&] {
-    return Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
-  };
+  const auto look_up = [&] { return Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name); };
   if (t_record_memo == nullptr) return look_up();
   GcDbRecord_Memo& memo = *t_record_memo;
   const GcDbRecord_Memo::Key key{db, &name, linetype};
@@ -153,8 +151,10 @@ void GcDbEntity::dxfOutGroups(int release, GcDbGroups& out) const {
   // Group 67 follows the owner: 1 in any layout's paper space.
   auto* self = const_cast<GcDbEntity*>(this);
   const std::int8_t saved = paper_space_;
-  if (auto* btr = GcDbBlockTableRecord::cast(Object_Of(ownerId()))) self->paper_space_ = btr->isPaperSpace() ? 1 : 0;
-  else if (auto* parent = GcDbEntity::cast(Object_Of(ownerId()))) self->paper_space_ = parent->paper_space_;
+  if (auto* btr = GcDbBlockTableRecord::cast(Object_Of(ownerId())))
+    self->paper_space_ = btr->isPaperSpace() ? 1 : 0;
+  else if (auto* parent = GcDbEntity::cast(Object_Of(ownerId())))
+    self->paper_space_ = parent->paper_space_;
   GcDbObject::dxfOutGroups(release, out);
   self->paper_space_ = saved;
 }
@@ -375,43 +375,42 @@ using Maker = GcDbRecordMaker;
 }  // namespace
 
 GcDbRecordMaker gcdbStandInMaker(const std::wstring& name, bool entity) {
-  static const std::unordered_map<std::wstring, Maker> entities = {
-      {L"LINE", &Make_New<GcDbLine>},
-      {L"ARC", &Make_New<GcDbArc>},
-      {L"CIRCLE", &Make_New<GcDbCircle>},
-      {L"ELLIPSE", &Make_New<GcDbEllipse>},
-      {L"POINT", &Make_New<GcDbPoint>},
-      {L"SOLID", &Make_New<GcDbSolid>},
-      {L"TEXT", &Make_New<GcDbText>},
-      {L"ATTDEF", &Make_New<GcDbAttributeDefinition>},
-      {L"ATTRIB", &Make_New<GcDbAttribute>},
-      {L"MTEXT", &Make_New<GcDbMText>},
-      {L"LWPOLYLINE", &Make_New<GcDbPolyline>},
-      {L"POLYLINE", &Make_New<GcDb2dPolyline>},
-      {L"VERTEX", &Make_New<GcDb2dVertex>},
-      {L"SEQEND", &Make_New<GcDbSequenceEnd>},
-      {L"SPLINE", &Make_New<GcDbSpline>},
-      {L"HATCH", &Make_New<GcDbHatch>},
-      {L"IMAGE", &Make_New<GcDbRasterImage>},
-      {L"WIPEOUT", &Make_New<GcDbWipeout>},
-      {L"DIMENSION", &Make_New<GcDbDimension>},
-      {L"INSERT", &Make_New<GcDbBlockReference>},
-      {L"VIEWPORT", &Make_New<GcDbViewport>},
-      {L"ACAD_PROXY_ENTITY", &Make_New<GcDbProxyEntity>},
-      {L"MLINE", &Make_New<GcDbMline>},
-      {L"ACAD_TABLE", &Make_New<GcDbTable>},
-      {L"MESH", &Make_New<GcDbSubDMesh>},
-      {L"3DFACE", &Make_New<GcDbFace>},
-      {L"RAY", &Make_New<GcDbRay>},
-      {L"XLINE", &Make_New<GcDbXline>},
-      {L"LEADER", &Make_New<GcDbLeader>},
-      {L"MULTILEADER", &Make_New<GcDbMLeader>},
-      {L"ARC_DIMENSION", &Make_New<GcDbArcDimension>},
-      {L"TOLERANCE", &Make_New<GcDbFcf>},
-      {L"SHAPE", &Make_New<GcDbShape>},
-      {L"PDFUNDERLAY", &Make_New<GcDbPdfReference>},
-      {L"BLOCK", &Make_New<GcDbBlockBegin>},
-      {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
+  static const std::unordered_map<std::wstring, Maker> entities = {{L"LINE", &Make_New<GcDbLine>},
+                                                                   {L"ARC", &Make_New<GcDbArc>},
+                                                                   {L"CIRCLE", &Make_New<GcDbCircle>},
+                                                                   {L"ELLIPSE", &Make_New<GcDbEllipse>},
+                                                                   {L"POINT", &Make_New<GcDbPoint>},
+                                                                   {L"SOLID", &Make_New<GcDbSolid>},
+                                                                   {L"TEXT", &Make_New<GcDbText>},
+                                                                   {L"ATTDEF", &Make_New<GcDbAttributeDefinition>},
+                                                                   {L"ATTRIB", &Make_New<GcDbAttribute>},
+                                                                   {L"MTEXT", &Make_New<GcDbMText>},
+                                                                   {L"LWPOLYLINE", &Make_New<GcDbPolyline>},
+                                                                   {L"POLYLINE", &Make_New<GcDb2dPolyline>},
+                                                                   {L"VERTEX", &Make_New<GcDb2dVertex>},
+                                                                   {L"SEQEND", &Make_New<GcDbSequenceEnd>},
+                                                                   {L"SPLINE", &Make_New<GcDbSpline>},
+                                                                   {L"HATCH", &Make_New<GcDbHatch>},
+                                                                   {L"IMAGE", &Make_New<GcDbRasterImage>},
+                                                                   {L"WIPEOUT", &Make_New<GcDbWipeout>},
+                                                                   {L"DIMENSION", &Make_New<GcDbDimension>},
+                                                                   {L"INSERT", &Make_New<GcDbBlockReference>},
+                                                                   {L"VIEWPORT", &Make_New<GcDbViewport>},
+                                                                   {L"ACAD_PROXY_ENTITY", &Make_New<GcDbProxyEntity>},
+                                                                   {L"MLINE", &Make_New<GcDbMline>},
+                                                                   {L"ACAD_TABLE", &Make_New<GcDbTable>},
+                                                                   {L"MESH", &Make_New<GcDbSubDMesh>},
+                                                                   {L"3DFACE", &Make_New<GcDbFace>},
+                                                                   {L"RAY", &Make_New<GcDbRay>},
+                                                                   {L"XLINE", &Make_New<GcDbXline>},
+                                                                   {L"LEADER", &Make_New<GcDbLeader>},
+                                                                   {L"MULTILEADER", &Make_New<GcDbMLeader>},
+                                                                   {L"ARC_DIMENSION", &Make_New<GcDbArcDimension>},
+                                                                   {L"TOLERANCE", &Make_New<GcDbFcf>},
+                                                                   {L"SHAPE", &Make_New<GcDbShape>},
+                                                                   {L"PDFUNDERLAY", &Make_New<GcDbPdfReference>},
+                                                                   {L"BLOCK", &Make_New<GcDbBlockBegin>},
+                                                                   {L"ENDBLK", &Make_New<GcDbBlockEnd>}};
   static const std::unordered_map<std::wstring, Maker> objects = {
       {L"DICTIONARY", &Make_New<GcDbDictionary>},
       {L"ACDBDICTIONARYWDFLT", &Make_New<GcDbDictionaryWithDefault>},

@@ -153,8 +153,10 @@ class GcDbObjectIterator {
   void start(bool atEnd = false) { index_ = atEnd && !ids_.empty() ? ids_.size() - 1 : 0; }
   bool done() const { return index_ >= ids_.size(); }
   void step(bool backwards = false, bool skipDeleted = true) {
-    if (backwards) index_ = index_ == 0 ? ids_.size() : index_ - 1;
-    else ++index_;
+    if (backwards)
+      index_ = index_ == 0 ? ids_.size() : index_ - 1;
+    else
+      ++index_;
   }
   GcDbObjectId objectId() const { return done() ? GcDbObjectId() : ids_[index_]; }
 

@@ -30,18 +30,20 @@ inline GcDbObjectId Named(GcDbDatabase* db, GcDbObjectId table, const std::wstri
 
 // A count of what the class's own list fields hold, written where its code stands; read, it is ignored.
 inline GcDbField Count_Of(int code, std::function<std::size_t(const GcDbObject*)> count) {
-  return List({code}, [](GcDbObject*, const GcDbGroupList&) {},
-              [code, count](const GcDbObject* o, GcDbGroups& out) {
-                out.push_back(GcDbGroup::Int(code, static_cast<std::int64_t>(count(o))));
-              });
+  return List(
+      {code}, [](GcDbObject*, const GcDbGroupList&) {},
+      [code, count](const GcDbObject* o, GcDbGroups& out) {
+        out.push_back(GcDbGroup::Int(code, static_cast<std::int64_t>(count(o))));
+      });
 }
 
 // Group 66: attributes or vertices follow.
 inline GcDbField Follow_Flag() {
-  return List({66}, [](GcDbObject*, const GcDbGroupList&) {},
-              [](const GcDbObject* o, GcDbGroups& out) {
-                if (!static_cast<const GcDbEntity*>(o)->Sub_Entities().empty()) out.push_back(GcDbGroup::Int(66, 1));
-              });
+  return List(
+      {66}, [](GcDbObject*, const GcDbGroupList&) {},
+      [](const GcDbObject* o, GcDbGroups& out) {
+        if (!static_cast<const GcDbEntity*>(o)->Sub_Entities().empty()) out.push_back(GcDbGroup::Int(66, 1));
+      });
 }
 
 }  // namespace gcdb_field

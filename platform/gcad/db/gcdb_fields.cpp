@@ -39,13 +39,13 @@ struct GcDbFieldIndex {
     std::uint16_t flat;
     std::uint8_t comp;
   };
-  std::vector<const GcDbField*> fields;  // all subclasses' fields, flat
-  std::vector<int> offsets;              // flat index of each subclass's first field
+  std::vector<const GcDbField*> fields;            // all subclasses' fields, flat
+  std::vector<int> offsets;                        // flat index of each subclass's first field
   std::vector<std::vector<std::wstring>> markers;  // each subclass's marker alternatives; "*" takes any
-  std::vector<std::uint16_t> first;      // (scope * (kCodes + 1) + code slot) -> first candidate
+  std::vector<std::uint16_t> first;                // (scope * (kCodes + 1) + code slot) -> first candidate
   std::vector<Candidate> candidates;
-  GcDbGroups templ;                      // the record of a new object
-  std::uint64_t serial;                  // tells this index from a later one made at the same address
+  GcDbGroups templ;      // the record of a new object
+  std::uint64_t serial;  // tells this index from a later one made at the same address
 
   explicit GcDbFieldIndex(const GcDbFieldTable& t);
   // Finds a field not yet taken for this component; lists stay open for all their groups.
@@ -90,7 +90,9 @@ void Codes_Of(const GcDbField& f, std::vector<std::pair<int, int>>& out) {
     case GcDbFieldKind::List:
       for (int c : f.listCodes) out.emplace_back(c, 0);
       break;
-    default: out.emplace_back(f.code, 0); break;
+    default:
+      out.emplace_back(f.code, 0);
+      break;
   }
 }
 
@@ -143,8 +145,8 @@ GcDbFieldIndex::GcDbFieldIndex(const GcDbFieldTable& t) {
         Codes_Of(t[s].fields[j], codes);
         for (const auto& [code, comp] : codes)
           if (code >= kFirstCode && code <= kLastCode)
-            bucket[code - kFirstCode].push_back({static_cast<std::uint16_t>(offsets[s] + static_cast<int>(j)),
-                                                 static_cast<std::uint8_t>(comp)});
+            bucket[code - kFirstCode].push_back(
+                {static_cast<std::uint16_t>(offsets[s] + static_cast<int>(j)), static_cast<std::uint8_t>(comp)});
       }
     for (const auto& b : bucket) {
       first.push_back(static_cast<std::uint16_t>(candidates.size()));
@@ -232,8 +234,10 @@ namespace {
 std::shared_ptr<const GcDbGroups> Make_Kept(const GcDbGroup* record, const std::vector<Kept_Entry>& entries) {
   GcDbGroups groups(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].at >= 0) groups[i] = record[entries[i].at];
-    else groups[i].code = entries[i].code;
+    if (entries[i].at >= 0)
+      groups[i] = record[entries[i].at];
+    else
+      groups[i].code = entries[i].code;
   }
   return std::make_shared<const GcDbGroups>(std::move(groups));
 }
@@ -316,12 +320,15 @@ class Done_Bits {
 // Where a group's number comes from: 0 its real, 1 its integer, 2 neither (zero).
 std::uint8_t Number_Source(int code) {
   switch (gcdbGroupTypeOf(code)) {
-    case GcDbGroupType::Real: return 0;
+    case GcDbGroupType::Real:
+      return 0;
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
     case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: return 1;
-    default: return 2;
+    case GcDbGroupType::Bool:
+      return 1;
+    default:
+      return 2;
   }
 }
 inline double Real_From(const GcDbGroup& g, std::uint8_t from) {
@@ -347,9 +354,9 @@ struct Shape_Step {
   enum Op : std::uint8_t { kKeep, kOwner, kReal, kInt, kBool, kText, kName, kId };
   int code = 0;  // the group's
   Op op = kKeep;
-  std::uint8_t bytes = 0;    // of an integer
-  std::uint8_t from = 0;     // where a number comes from: 0 the group's real, 1 its integer, 2 neither (zero)
-  std::int32_t offset = 0;   // of the value in the object (with a point's component)
+  std::uint8_t bytes = 0;   // of an integer
+  std::uint8_t from = 0;    // where a number comes from: 0 the group's real, 1 its integer, 2 neither (zero)
+  std::int32_t offset = 0;  // of the value in the object (with a point's component)
 };
 
 // A record read before through a table: the codes of its groups up to the xdata, what each did, and the kept record it
@@ -358,7 +365,7 @@ struct Shape_Step {
 struct Shape {
   const GcDbFieldIndex* index = nullptr;
   std::uint64_t serial = 0;
-  std::vector<Shape_Step> steps;  // one per group up to the xdata
+  std::vector<Shape_Step> steps;                                // one per group up to the xdata
   std::vector<std::pair<std::uint32_t, std::uint32_t>> valued;  // (group, kept entry) kept with its values
   std::shared_ptr<const GcDbGroups> kept;
 };
@@ -430,12 +437,18 @@ bool Is_Default(const GcDbObject* o, const GcDbField& f) {
   if (f.kind == GcDbFieldKind::List) return false;
   void* p = f.at(const_cast<GcDbObject*>(o));
   switch (f.kind) {
-    case GcDbFieldKind::Real: return *static_cast<double*>(p) == f.realDefault;
-    case GcDbFieldKind::Int: return f.getInt(p) == f.intDefault;
-    case GcDbFieldKind::Bool: return *static_cast<bool*>(p) == (f.intDefault != 0);
-    case GcDbFieldKind::Text: return static_cast<std::wstring*>(p)->empty();
-    case GcDbFieldKind::Name: return static_cast<GcDbName*>(p)->empty();
-    case GcDbFieldKind::Id: return static_cast<GcDbObjectId*>(p)->isNull();
+    case GcDbFieldKind::Real:
+      return *static_cast<double*>(p) == f.realDefault;
+    case GcDbFieldKind::Int:
+      return f.getInt(p) == f.intDefault;
+    case GcDbFieldKind::Bool:
+      return *static_cast<bool*>(p) == (f.intDefault != 0);
+    case GcDbFieldKind::Text:
+      return static_cast<std::wstring*>(p)->empty();
+    case GcDbFieldKind::Name:
+      return static_cast<GcDbName*>(p)->empty();
+    case GcDbFieldKind::Id:
+      return static_cast<GcDbObjectId*>(p)->isNull();
     case GcDbFieldKind::Point: {
       const double* d = Point_Slot(p, f);
       if (f.code == 210) return d[0] == 0 && d[1] == 0 && d[2] == 1;
@@ -443,7 +456,8 @@ bool Is_Default(const GcDbObject* o, const GcDbField& f) {
         if (d[i] != 0) return false;
       return true;
     }
-    case GcDbFieldKind::List: return false;
+    case GcDbFieldKind::List:
+      return false;
   }
   return true;
 }
@@ -455,14 +469,30 @@ void Emit(const GcDbObject* o, const GcDbField& f, int code, int comp, GcDbGroup
   }
   void* p = f.at(const_cast<GcDbObject*>(o));
   switch (f.kind) {
-    case GcDbFieldKind::Real: out.push_back(GcDbGroup::Real(code, *static_cast<double*>(p))); break;
-    case GcDbFieldKind::Int: out.push_back(GcDbGroup::Int(code, f.getInt(p))); break;
-    case GcDbFieldKind::Bool: out.push_back(GcDbGroup::Int(code, *static_cast<bool*>(p) ? 1 : 0)); break;
-    case GcDbFieldKind::Text: out.push_back(GcDbGroup::Text(code, *static_cast<std::wstring*>(p))); break;
-    case GcDbFieldKind::Name: out.push_back(GcDbGroup::Text(code, static_cast<GcDbName*>(p)->str())); break;
-    case GcDbFieldKind::Id: out.push_back(GcDbGroup::Handle(code, static_cast<GcDbObjectId*>(p)->handle())); break;
-    case GcDbFieldKind::Point: out.push_back(GcDbGroup::Real(code, Point_Slot(p, f)[comp])); break;
-    case GcDbFieldKind::List: f.listOut(o, out); break;
+    case GcDbFieldKind::Real:
+      out.push_back(GcDbGroup::Real(code, *static_cast<double*>(p)));
+      break;
+    case GcDbFieldKind::Int:
+      out.push_back(GcDbGroup::Int(code, f.getInt(p)));
+      break;
+    case GcDbFieldKind::Bool:
+      out.push_back(GcDbGroup::Int(code, *static_cast<bool*>(p) ? 1 : 0));
+      break;
+    case GcDbFieldKind::Text:
+      out.push_back(GcDbGroup::Text(code, *static_cast<std::wstring*>(p)));
+      break;
+    case GcDbFieldKind::Name:
+      out.push_back(GcDbGroup::Text(code, static_cast<GcDbName*>(p)->str()));
+      break;
+    case GcDbFieldKind::Id:
+      out.push_back(GcDbGroup::Handle(code, static_cast<GcDbObjectId*>(p)->handle()));
+      break;
+    case GcDbFieldKind::Point:
+      out.push_back(GcDbGroup::Real(code, Point_Slot(p, f)[comp]));
+      break;
+    case GcDbFieldKind::List:
+      f.listOut(o, out);
+      break;
   }
 }
 
@@ -488,27 +518,50 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       const GcDbGroup& g = record[k];
       void* p = base + st.offset;
       switch (st.op) {
-        case Shape_Step::kKeep: break;
-        case Shape_Step::kOwner: (void)Id_Named(db, g.text, o->owner_); break;
-        case Shape_Step::kReal: *static_cast<double*>(p) = Real_From(g, st.from); break;
+        case Shape_Step::kKeep:
+          break;
+        case Shape_Step::kOwner:
+          (void)Id_Named(db, g.text, o->owner_);
+          break;
+        case Shape_Step::kReal:
+          *static_cast<double*>(p) = Real_From(g, st.from);
+          break;
         case Shape_Step::kInt: {
           const std::int64_t v = Int_From(g, st.from);
           switch (st.bytes) {
-            case 1: Store<std::uint8_t>(p, v); break;
-            case 2: Store<std::uint16_t>(p, v); break;
-            case 4: Store<std::uint32_t>(p, v); break;
-            default: Store<std::uint64_t>(p, v); break;
+            case 1:
+              Store<std::uint8_t>(p, v);
+              break;
+            case 2:
+              Store<std::uint16_t>(p, v);
+              break;
+            case 4:
+              Store<std::uint32_t>(p, v);
+              break;
+            default:
+              Store<std::uint64_t>(p, v);
+              break;
           }
           break;
         }
-        case Shape_Step::kBool: *static_cast<bool*>(p) = Int_From(g, st.from) != 0; break;
-        case Shape_Step::kText: *static_cast<std::wstring*>(p) = g.text; break;
-        case Shape_Step::kName: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
-        case Shape_Step::kId: (void)Id_Named(db, g.text, *static_cast<GcDbObjectId*>(p)); break;
+        case Shape_Step::kBool:
+          *static_cast<bool*>(p) = Int_From(g, st.from) != 0;
+          break;
+        case Shape_Step::kText:
+          *static_cast<std::wstring*>(p) = g.text;
+          break;
+        case Shape_Step::kName:
+          *static_cast<GcDbName*>(p) = GcDbName(g.text);
+          break;
+        case Shape_Step::kId:
+          (void)Id_Named(db, g.text, *static_cast<GcDbObjectId*>(p));
+          break;
       }
     }
-    if (n < count) o->Extra_Made().xdata.assign(record + n, record + count);
-    else if (o->extras_) o->extras_->xdata.clear();
+    if (n < count)
+      o->Extra_Made().xdata.assign(record + n, record + count);
+    else if (o->extras_)
+      o->extras_->xdata.clear();
     o->kept_ = shape->kept;
     return;
   }
@@ -553,18 +606,24 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
     }
     if (inBrace) {
       // The extension dictionary's brace is written from the object; others as read.
-      if (xdictBrace) code_only(g.code);
-      else as_read(g.code, k);
+      if (xdictBrace)
+        code_only(g.code);
+      else
+        as_read(g.code, k);
       if (db == nullptr) continue;
       std::uint64_t h = 0;
-      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h)) o->Extra_Made().xdict = db->Id_Of_Handle(h);
-      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h)) o->Extra_Made().reactors.push_back(db->Id_Of_Handle(h));
+      if (xdictBrace && g.code == 360 && gcdbParseHandle(g.text, h))
+        o->Extra_Made().xdict = db->Id_Of_Handle(h);
+      else if (reactorsBrace && g.code == 330 && gcdbParseHandle(g.text, h))
+        o->Extra_Made().reactors.push_back(db->Id_Of_Handle(h));
       continue;
     }
     if (!anyMarker && (g.code == 5 || g.code == 105)) {
       // The first is written from the object's handle; any other as read.
-      if (!handleSeen) code_only(g.code);
-      else as_read(g.code, k);
+      if (!handleSeen)
+        code_only(g.code);
+      else
+        as_read(g.code, k);
       handleSeen = true;
       step(g.code, Shape_Step::kKeep);
       continue;
@@ -604,36 +663,65 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
     if (shapeable) {
       Shape_Step st;
       st.code = g.code;
-      const std::ptrdiff_t offset = static_cast<char*>(p) - reinterpret_cast<char*>(o) +
-                                    (f.kind == GcDbFieldKind::Point ? comp * static_cast<std::ptrdiff_t>(sizeof(double)) : 0);
+      const std::ptrdiff_t offset =
+          static_cast<char*>(p) - reinterpret_cast<char*>(o) +
+          (f.kind == GcDbFieldKind::Point ? comp * static_cast<std::ptrdiff_t>(sizeof(double)) : 0);
       st.offset = static_cast<std::int32_t>(offset);
       st.from = Number_Source(g.code);
       switch (f.kind) {
         case GcDbFieldKind::Real:
-        case GcDbFieldKind::Point: st.op = Shape_Step::kReal; break;
+        case GcDbFieldKind::Point:
+          st.op = Shape_Step::kReal;
+          break;
         case GcDbFieldKind::Int:
           st.op = Shape_Step::kInt;
           st.bytes = f.intBytes;
           break;
-        case GcDbFieldKind::Bool: st.op = Shape_Step::kBool; break;
-        case GcDbFieldKind::Text: st.op = Shape_Step::kText; break;
-        case GcDbFieldKind::Name: st.op = Shape_Step::kName; break;
-        case GcDbFieldKind::Id: st.op = Shape_Step::kId; break;
-        case GcDbFieldKind::List: break;
+        case GcDbFieldKind::Bool:
+          st.op = Shape_Step::kBool;
+          break;
+        case GcDbFieldKind::Text:
+          st.op = Shape_Step::kText;
+          break;
+        case GcDbFieldKind::Name:
+          st.op = Shape_Step::kName;
+          break;
+        case GcDbFieldKind::Id:
+          st.op = Shape_Step::kId;
+          break;
+        case GcDbFieldKind::List:
+          break;
       }
       const bool knownWidth = st.bytes == 1 || st.bytes == 2 || st.bytes == 4 || st.bytes == 8;
-      if (offset < 0 || offset > INT32_MAX || (st.op == Shape_Step::kInt && !knownWidth)) shapeable = false;
-      else steps.push_back(st);
+      if (offset < 0 || offset > INT32_MAX || (st.op == Shape_Step::kInt && !knownWidth))
+        shapeable = false;
+      else
+        steps.push_back(st);
     }
     switch (f.kind) {
-      case GcDbFieldKind::Real: *static_cast<double*>(p) = As_Real(g); break;
-      case GcDbFieldKind::Int: f.setInt(p, As_Int(g)); break;
-      case GcDbFieldKind::Bool: *static_cast<bool*>(p) = As_Int(g) != 0; break;
-      case GcDbFieldKind::Text: *static_cast<std::wstring*>(p) = g.text; break;
-      case GcDbFieldKind::Name: *static_cast<GcDbName*>(p) = GcDbName(g.text); break;
-      case GcDbFieldKind::Id: (void)Id_Named(db, g.text, *static_cast<GcDbObjectId*>(p)); break;
-      case GcDbFieldKind::Point: Point_Slot(p, f)[comp] = As_Real(g); break;
-      case GcDbFieldKind::List: break;
+      case GcDbFieldKind::Real:
+        *static_cast<double*>(p) = As_Real(g);
+        break;
+      case GcDbFieldKind::Int:
+        f.setInt(p, As_Int(g));
+        break;
+      case GcDbFieldKind::Bool:
+        *static_cast<bool*>(p) = As_Int(g) != 0;
+        break;
+      case GcDbFieldKind::Text:
+        *static_cast<std::wstring*>(p) = g.text;
+        break;
+      case GcDbFieldKind::Name:
+        *static_cast<GcDbName*>(p) = GcDbName(g.text);
+        break;
+      case GcDbFieldKind::Id:
+        (void)Id_Named(db, g.text, *static_cast<GcDbObjectId*>(p));
+        break;
+      case GcDbFieldKind::Point:
+        Point_Slot(p, f)[comp] = As_Real(g);
+        break;
+      case GcDbFieldKind::List:
+        break;
     }
   }
   if (!scratch.listed.empty()) {
@@ -647,10 +735,14 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
       f.listIn(o, GcDbGroupList(scratch.gathered.data(), scratch.gathered.size()));
     }
   }
-  if (xdataStart < count) o->Extra_Made().xdata.assign(record + xdataStart, record + count);
-  else if (o->extras_) o->extras_->xdata.clear();
-  if (kept.empty()) o->kept_.reset();
-  else o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
+  if (xdataStart < count)
+    o->Extra_Made().xdata.assign(record + xdataStart, record + count);
+  else if (o->extras_)
+    o->extras_->xdata.clear();
+  if (kept.empty())
+    o->kept_.reset();
+  else
+    o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
   if (!shapeable || steps.size() != xdataStart) return;
   // A shape of the same codes (whose kept values differ) gives way to this one rather than a shape of others.
   Shapes& all = Thread_Shapes();

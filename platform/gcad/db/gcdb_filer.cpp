@@ -12,12 +12,12 @@ const GcDbFiledValue* GcDbRecordingFiler::next() {
   return &values_[cursor_++];
 }
 
-#define GC_READ_INT(NAME, TYPE)                          \
-  Gcad::ErrorStatus GcDbRecordingFiler::NAME(TYPE* v) {  \
-    const GcDbFiledValue* f = next();                    \
-    if (!f) return status_;                              \
+#define GC_READ_INT(NAME, TYPE)                                                                        \
+  Gcad::ErrorStatus GcDbRecordingFiler::NAME(TYPE* v) {                                                \
+    const GcDbFiledValue* f = next();                                                                  \
+    if (!f) return status_;                                                                            \
     *v = static_cast<TYPE>(f->kind == Kind::Real ? static_cast<std::int64_t>(f->xyz[0]) : f->integer); \
-    return Gcad::eOk;                                    \
+    return Gcad::eOk;                                                                                  \
   }
 GC_READ_INT(readInt8, Gc::Int8)
 GC_READ_INT(readInt16, Gc::Int16)

@@ -9,8 +9,18 @@
 #include "gcad/ge/gcge.h"
 
 namespace GcDb {
-enum FilerType : int { kFileFiler = 0, kCopyFiler = 1, kUndoFiler = 2, kBagFiler = 3, kIdXlateFiler = 4,
-                       kPageFiler = 5, kDeepCloneFiler = 6, kIdFiler = 7, kPurgeFiler = 8, kWblockCloneFiler = 9 };
+enum FilerType : int {
+  kFileFiler = 0,
+  kCopyFiler = 1,
+  kUndoFiler = 2,
+  kBagFiler = 3,
+  kIdXlateFiler = 4,
+  kPageFiler = 5,
+  kDeepCloneFiler = 6,
+  kIdFiler = 7,
+  kPurgeFiler = 8,
+  kWblockCloneFiler = 9
+};
 }
 
 // What a class's dwgInFields/dwgOutFields talk to. Reads past the end set eEndOfFile and give defaults.
@@ -78,8 +88,23 @@ class GcDbDwgFiler {
 
 // One value as a class filed it; the DXF codec maps each kind to one group code.
 struct GcDbFiledValue {
-  enum class Kind : std::uint8_t { Bool, Int8, Int16, Int32, Int64, Real, Text, Point2d, Point3d, Vector3d,
-                                   HardOwner, SoftPointer, HardPointer, SoftOwner, Bytes };
+  enum class Kind : std::uint8_t {
+    Bool,
+    Int8,
+    Int16,
+    Int32,
+    Int64,
+    Real,
+    Text,
+    Point2d,
+    Point3d,
+    Vector3d,
+    HardOwner,
+    SoftPointer,
+    HardPointer,
+    SoftOwner,
+    Bytes
+  };
   Kind kind = Kind::Int32;
   std::int64_t integer = 0;
   double xyz[3] = {0, 0, 0};
@@ -138,10 +163,18 @@ class GcDbRecordingFiler : public GcDbDwgFiler {
   Gcad::ErrorStatus writePoint2d(const GcGePoint2d& v) override;
   Gcad::ErrorStatus writePoint3d(const GcGePoint3d& v) override;
   Gcad::ErrorStatus writeVector3d(const GcGeVector3d& v) override;
-  Gcad::ErrorStatus writeHardOwnershipId(const GcDbObjectId& id) override { return putId(GcDbFiledValue::Kind::HardOwner, id); }
-  Gcad::ErrorStatus writeSoftPointerId(const GcDbObjectId& id) override { return putId(GcDbFiledValue::Kind::SoftPointer, id); }
-  Gcad::ErrorStatus writeHardPointerId(const GcDbObjectId& id) override { return putId(GcDbFiledValue::Kind::HardPointer, id); }
-  Gcad::ErrorStatus writeSoftOwnershipId(const GcDbObjectId& id) override { return putId(GcDbFiledValue::Kind::SoftOwner, id); }
+  Gcad::ErrorStatus writeHardOwnershipId(const GcDbObjectId& id) override {
+    return putId(GcDbFiledValue::Kind::HardOwner, id);
+  }
+  Gcad::ErrorStatus writeSoftPointerId(const GcDbObjectId& id) override {
+    return putId(GcDbFiledValue::Kind::SoftPointer, id);
+  }
+  Gcad::ErrorStatus writeHardPointerId(const GcDbObjectId& id) override {
+    return putId(GcDbFiledValue::Kind::HardPointer, id);
+  }
+  Gcad::ErrorStatus writeSoftOwnershipId(const GcDbObjectId& id) override {
+    return putId(GcDbFiledValue::Kind::SoftOwner, id);
+  }
   Gcad::ErrorStatus writeBytes(const void* buffer, Gc::UInt32 size) override;
 
  private:

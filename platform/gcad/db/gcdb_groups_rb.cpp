@@ -58,8 +58,10 @@ resbuf* gcdbGroupsToRb(const GcDbGroups& groups) {
     } else {
       rb->resval.rstring = Copy_String(g.text);
     }
-    if (tail) tail->rbnext = rb;
-    else head = rb;
+    if (tail)
+      tail->rbnext = rb;
+    else
+      head = rb;
     tail = rb;
   }
   return head;
@@ -93,13 +95,27 @@ void gcdbFiledToGroups(const std::vector<GcDbFiledValue>& values, GcDbGroups& ou
   using K = GcDbFiledValue::Kind;
   for (const auto& v : values) {
     switch (v.kind) {
-      case K::Bool: out.push_back(GcDbGroup::Int(290, v.integer)); break;
-      case K::Int8: out.push_back(GcDbGroup::Int(280, v.integer)); break;
-      case K::Int16: out.push_back(GcDbGroup::Int(70, v.integer)); break;
-      case K::Int32: out.push_back(GcDbGroup::Int(90, v.integer)); break;
-      case K::Int64: out.push_back(GcDbGroup::Int(160, v.integer)); break;
-      case K::Real: out.push_back(GcDbGroup::Real(40, v.xyz[0])); break;
-      case K::Text: out.push_back(GcDbGroup::Text(1, v.text)); break;
+      case K::Bool:
+        out.push_back(GcDbGroup::Int(290, v.integer));
+        break;
+      case K::Int8:
+        out.push_back(GcDbGroup::Int(280, v.integer));
+        break;
+      case K::Int16:
+        out.push_back(GcDbGroup::Int(70, v.integer));
+        break;
+      case K::Int32:
+        out.push_back(GcDbGroup::Int(90, v.integer));
+        break;
+      case K::Int64:
+        out.push_back(GcDbGroup::Int(160, v.integer));
+        break;
+      case K::Real:
+        out.push_back(GcDbGroup::Real(40, v.xyz[0]));
+        break;
+      case K::Text:
+        out.push_back(GcDbGroup::Text(1, v.text));
+        break;
       case K::Point2d:
         out.push_back(GcDbGroup::Real(12, v.xyz[0]));
         out.push_back(GcDbGroup::Real(22, v.xyz[1]));
@@ -110,10 +126,18 @@ void gcdbFiledToGroups(const std::vector<GcDbFiledValue>& values, GcDbGroups& ou
         for (int c = 0; c < 3; ++c) out.push_back(GcDbGroup::Real(base + 10 * c, v.xyz[c]));
         break;
       }
-      case K::HardOwner: out.push_back(GcDbGroup::Handle(360, v.id.handle())); break;
-      case K::SoftPointer: out.push_back(GcDbGroup::Handle(330, v.id.handle())); break;
-      case K::HardPointer: out.push_back(GcDbGroup::Handle(340, v.id.handle())); break;
-      case K::SoftOwner: out.push_back(GcDbGroup::Handle(350, v.id.handle())); break;
+      case K::HardOwner:
+        out.push_back(GcDbGroup::Handle(360, v.id.handle()));
+        break;
+      case K::SoftPointer:
+        out.push_back(GcDbGroup::Handle(330, v.id.handle()));
+        break;
+      case K::HardPointer:
+        out.push_back(GcDbGroup::Handle(340, v.id.handle()));
+        break;
+      case K::SoftOwner:
+        out.push_back(GcDbGroup::Handle(350, v.id.handle()));
+        break;
       case K::Bytes: {
         GcDbGroup g;
         g.code = 310;
@@ -131,13 +155,34 @@ void gcdbGroupsToFiled(const GcDbGroups& groups, GcDbDatabase* db, std::vector<G
     const GcDbGroup& g = groups[i];
     GcDbFiledValue v;
     switch (g.code) {
-      case 290: v.kind = K::Bool; v.integer = g.asInt(); break;
-      case 280: v.kind = K::Int8; v.integer = g.asInt(); break;
-      case 70: v.kind = K::Int16; v.integer = g.asInt(); break;
-      case 90: v.kind = K::Int32; v.integer = g.asInt(); break;
-      case 160: v.kind = K::Int64; v.integer = g.asInt(); break;
-      case 40: v.kind = K::Real; v.xyz[0] = g.asReal(); break;
-      case 1: v.kind = K::Text; v.text = g.text; break;
+      case 290:
+        v.kind = K::Bool;
+        v.integer = g.asInt();
+        break;
+      case 280:
+        v.kind = K::Int8;
+        v.integer = g.asInt();
+        break;
+      case 70:
+        v.kind = K::Int16;
+        v.integer = g.asInt();
+        break;
+      case 90:
+        v.kind = K::Int32;
+        v.integer = g.asInt();
+        break;
+      case 160:
+        v.kind = K::Int64;
+        v.integer = g.asInt();
+        break;
+      case 40:
+        v.kind = K::Real;
+        v.xyz[0] = g.asReal();
+        break;
+      case 1:
+        v.kind = K::Text;
+        v.text = g.text;
+        break;
       case 12:
         v.kind = K::Point2d;
         v.xyz[0] = g.asReal();
@@ -154,13 +199,20 @@ void gcdbGroupsToFiled(const GcDbGroups& groups, GcDbDatabase* db, std::vector<G
       case 340:
       case 350:
       case 360: {
-        v.kind = g.code == 360 ? K::HardOwner : g.code == 330 ? K::SoftPointer : g.code == 340 ? K::HardPointer : K::SoftOwner;
+        v.kind = g.code == 360   ? K::HardOwner
+                 : g.code == 330 ? K::SoftPointer
+                 : g.code == 340 ? K::HardPointer
+                                 : K::SoftOwner;
         std::uint64_t h = 0;
         if (db != nullptr && gcdbParseHandle(g.text, h) && h != 0) v.id = db->Id_Of_Handle(h);
         break;
       }
-      case 310: v.kind = K::Bytes; v.bytes = g.bytes; break;
-      default: continue;  // not a filed kind; a damaged record reads short, the class gets its defaults
+      case 310:
+        v.kind = K::Bytes;
+        v.bytes = g.bytes;
+        break;
+      default:
+        continue;  // not a filed kind; a damaged record reads short, the class gets its defaults
     }
     out.push_back(std::move(v));
   }

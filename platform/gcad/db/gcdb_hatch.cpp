@@ -38,7 +38,8 @@ struct Hatch_Shape {
   void Build(const std::vector<GcDbHatchLoop>& all) {
     for (const GcDbHatchLoop& loop : all) {
       loops.emplace_back();
-      if (loop.type & GcDbHatch::kPolyline) Polyline(loop);
+      if (loop.type & GcDbHatch::kPolyline)
+        Polyline(loop);
       else
         for (const GcDbHatchEdge& e : loop.edges) Edge(e);
     }
@@ -124,7 +125,8 @@ struct Hatch_Shape {
           for (std::size_t i = 1; i < pts.size(); ++i) pieces->push_back(new GcDbLine(pts[i - 1], pts[i]));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 };
@@ -194,7 +196,8 @@ struct Hatch_Mover {
         if (e.hasStartTangent) Vector(e.startTangent);
         if (e.hasEndTangent) Vector(e.endTangent);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   void Loop(GcDbHatchLoop& loop) const {
@@ -285,8 +288,10 @@ void For_Hatch_Groups(const GcDbGroups& g, F&& f) {
   bool inHatch = false;
   for (const GcDbGroup& x : g) {
     if (x.code == 1001) break;
-    if (x.code == 100) inHatch = x.text == L"AcDbHatch";
-    else if (inHatch) f(x);
+    if (x.code == 100)
+      inHatch = x.text == L"AcDbHatch";
+    else if (inHatch)
+      f(x);
   }
 }
 
@@ -332,14 +337,32 @@ std::vector<gcdb_hatch::Pattern_Line> GcDbHatch::Pattern_Lines() const {
     if (x.code == 78) in_pattern = true;
     if (!in_pattern) return;
     switch (x.code) {
-      case 53: lines.emplace_back(); lines.back().angle = x.asReal() * kDeg; break;
-      case 43: if (!lines.empty()) lines.back().base.x = x.asReal(); break;
-      case 44: if (!lines.empty()) lines.back().base.y = x.asReal(); break;
-      case 45: if (!lines.empty()) lines.back().offset.x = x.asReal(); break;
-      case 46: if (!lines.empty()) lines.back().offset.y = x.asReal(); break;
-      case 49: if (!lines.empty()) lines.back().dashes.push_back(x.asReal()); break;
-      case 47: case 98: case 450: in_pattern = false; break;
-      default: break;
+      case 53:
+        lines.emplace_back();
+        lines.back().angle = x.asReal() * kDeg;
+        break;
+      case 43:
+        if (!lines.empty()) lines.back().base.x = x.asReal();
+        break;
+      case 44:
+        if (!lines.empty()) lines.back().base.y = x.asReal();
+        break;
+      case 45:
+        if (!lines.empty()) lines.back().offset.x = x.asReal();
+        break;
+      case 46:
+        if (!lines.empty()) lines.back().offset.y = x.asReal();
+        break;
+      case 49:
+        if (!lines.empty()) lines.back().dashes.push_back(x.asReal());
+        break;
+      case 47:
+      case 98:
+      case 450:
+        in_pattern = false;
+        break;
+      default:
+        break;
     }
   });
   return lines;
@@ -375,12 +398,15 @@ bool GcDbHatch::Gradient_First_Colour(int& index, std::int64_t& true_colour) con
   true_colour = -1;
   For_Hatch_Groups(keptGroups(), [&](const GcDbGroup& x) {
     if (done) return;
-    if (x.code == 450) gradient = x.asInt() != 0;
+    if (x.code == 450)
+      gradient = x.asInt() != 0;
     else if (x.code == 463) {
       done = first;
       first = true;
-    } else if (first && x.code == 63) index = static_cast<int>(x.asInt());
-    else if (first && x.code == 421) true_colour = x.asInt() & 0xFFFFFF;
+    } else if (first && x.code == 63)
+      index = static_cast<int>(x.asInt());
+    else if (first && x.code == 421)
+      true_colour = x.asInt() & 0xFFFFFF;
   });
   return gradient && (index > 0 || true_colour >= 0);
 }

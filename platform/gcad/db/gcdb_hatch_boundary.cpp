@@ -11,27 +11,29 @@
 using namespace gcdb_field;
 
 const GcDbFieldTable& GcDbHatch::fieldTable() const {
-  static const GcDbFieldTable t = With_Entity(
-      {{L"AcDbHatch",
-        {Make(10, &GcDbHatch::elevation_), Make(210, &GcDbHatch::normal_), Make(2, &GcDbHatch::pattern_),
-         Make(70, &GcDbHatch::solid_), Make(71, &GcDbHatch::associative_),
-         // The boundary and the seed points are read by the hatch itself (dxfInGroups); their first group marks
-         // where they are written.
-         List({91}, [](GcDbObject*, const GcDbGroupList&) {},
-              [](const GcDbObject* o, GcDbGroups& out) {
-                auto* h = static_cast<const GcDbHatch*>(o);
-                if (h->file_loops_ || !h->loops_.empty()) Write_Hatch_Boundary(h->loops_, out);
-              }),
-         List({98}, [](GcDbObject*, const GcDbGroupList&) {},
-              [](const GcDbObject* o, GcDbGroups& out) {
-                auto* h = static_cast<const GcDbHatch*>(o);
-                if (!h->file_seeds_ && h->seeds_.empty()) return;
-                out.push_back(GcDbGroup::Int(98, static_cast<std::int64_t>(h->seeds_.size())));
-                for (const auto& p : h->seeds_) {
-                  out.push_back(GcDbGroup::Real(10, p.x));
-                  out.push_back(GcDbGroup::Real(20, p.y));
-                }
-              })}}});
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbHatch",
+                    {Make(10, &GcDbHatch::elevation_), Make(210, &GcDbHatch::normal_), Make(2, &GcDbHatch::pattern_),
+                     Make(70, &GcDbHatch::solid_), Make(71, &GcDbHatch::associative_),
+                     // The boundary and the seed points are read by the hatch itself (dxfInGroups); their first group
+                     // marks where they are written.
+                     List(
+                         {91}, [](GcDbObject*, const GcDbGroupList&) {},
+                         [](const GcDbObject* o, GcDbGroups& out) {
+                           auto* h = static_cast<const GcDbHatch*>(o);
+                           if (h->file_loops_ || !h->loops_.empty()) Write_Hatch_Boundary(h->loops_, out);
+                         }),
+                     List(
+                         {98}, [](GcDbObject*, const GcDbGroupList&) {},
+                         [](const GcDbObject* o, GcDbGroups& out) {
+                           auto* h = static_cast<const GcDbHatch*>(o);
+                           if (!h->file_seeds_ && h->seeds_.empty()) return;
+                           out.push_back(GcDbGroup::Int(98, static_cast<std::int64_t>(h->seeds_.size())));
+                           for (const auto& p : h->seeds_) {
+                             out.push_back(GcDbGroup::Real(10, p.x));
+                             out.push_back(GcDbGroup::Real(20, p.y));
+                           }
+                         })}}});
   return t;
 }
 
@@ -121,8 +123,7 @@ bool Read_Edge(Group_Reader& r, std::int64_t type, bool lastEdge, GcDbHatchEdge&
     case GcDbHatchEdge::kLine:
       return r.Take_Point(10, e.start) && r.Take_Point(11, e.end);
     case GcDbHatchEdge::kCirArc:
-      if (!r.Take_Point(10, e.center) || !r.Take(40, e.radius) || !r.Take(50, e.startAngle) ||
-          !r.Take(51, e.endAngle))
+      if (!r.Take_Point(10, e.center) || !r.Take(40, e.radius) || !r.Take(50, e.startAngle) || !r.Take(51, e.endAngle))
         return false;
       r.Take(73, sense);
       e.counterClockwise = sense != 0;
@@ -152,8 +153,8 @@ bool Read_Edge(Group_Reader& r, std::int64_t type, bool lastEdge, GcDbHatchEdge&
       if (r.At(97)) {
         const std::int64_t nf = r.g[r.k].asInt();
         const int next = r.k + 1 < r.n ? r.g[r.k + 1].code : 0;
-        const bool sources = lastEdge && (nf > 0 ? next == 330 : (next != 97 && next != 11 && next != 12 &&
-                                                                   next != 13 && next != 72));
+        const bool sources =
+            lastEdge && (nf > 0 ? next == 330 : (next != 97 && next != 11 && next != 12 && next != 13 && next != 72));
         if (!sources) {
           ++r.k;
           e.hasFitData = true;
@@ -274,7 +275,8 @@ void Write_Hatch_Boundary(const std::vector<GcDbHatchLoop>& loops, GcDbGroups& o
               if (e.hasEndTangent) Write_Point(out, 13, e.endTangent.x, e.endTangent.y);
             }
             break;
-          default: break;
+          default:
+            break;
         }
       }
     }
@@ -296,8 +298,10 @@ void GcDbHatch::dxfInGroups(const GcDbGroup* record, std::size_t count) {
   std::size_t boundary = npos, from = npos;
   bool inHatch = false;
   for (std::size_t i = 0; i < xdata; ++i) {
-    if (record[i].code == 100) inHatch = record[i].text == L"AcDbHatch";
-    else if (inHatch && from == npos) from = i;
+    if (record[i].code == 100)
+      inHatch = record[i].text == L"AcDbHatch";
+    else if (inHatch && from == npos)
+      from = i;
     if (inHatch && record[i].code == 91) {
       boundary = i;
       break;

@@ -18,7 +18,7 @@ bool Contains(const std::vector<GcGePoint2d>& loop, const GcGePoint2d& p) {
 
 // The loops that bound hatched areas: nested loops alternate (even-odd) among those kept.
 std::vector<const std::vector<GcGePoint2d>*> Kept_Loops(const std::vector<std::vector<GcGePoint2d>>& loops,
-                                                       Island_Style style) {
+                                                        Island_Style style) {
   std::vector<const std::vector<GcGePoint2d>*> kept;
   for (std::size_t i = 0; i < loops.size(); ++i) {
     if (loops[i].size() < 3) continue;
@@ -89,13 +89,16 @@ bool Pattern_Segments(const std::vector<std::vector<GcGePoint2d>>& loops, Island
           out.emplace_back(at(t0), at(t1));
         } else {
           // The pattern starts at the family's own origin on each line.
-          if ((t1 - t0) / period * static_cast<double>(family.dashes.size()) > static_cast<double>(most)) return give_up();
+          if ((t1 - t0) / period * static_cast<double>(family.dashes.size()) > static_cast<double>(most))
+            return give_up();
           double pos = std::floor(t0 / period) * period;
           while (pos < t1) {
             for (double e : family.dashes) {
               const double end = pos + std::fabs(e);
-              if (e > 0 && end > t0 && pos < t1) out.emplace_back(at(std::max(pos, t0)), at(std::min(end, t1)));
-              else if (e == 0 && pos >= t0 && pos <= t1) out.emplace_back(at(pos), at(pos));
+              if (e > 0 && end > t0 && pos < t1)
+                out.emplace_back(at(std::max(pos, t0)), at(std::min(end, t1)));
+              else if (e == 0 && pos >= t0 && pos <= t1)
+                out.emplace_back(at(pos), at(pos));
               pos = end;
             }
           }

@@ -19,8 +19,8 @@ constexpr bool kSlabs = true;
 #endif
 
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = 1024;      // larger objects are few: the general heap serves them
-constexpr std::size_t kSlab = 32 << 20;     // address space only: pages are given as they are first touched
+constexpr std::size_t kLargest = 1024;   // larger objects are few: the general heap serves them
+constexpr std::size_t kSlab = 32 << 20;  // address space only: pages are given as they are first touched
 
 struct Free_Block {
   Free_Block* next;
@@ -117,7 +117,9 @@ void Prepare(std::size_t bytes) noexcept {
         heap.spare = heap.spare_backed = static_cast<char*>(Map_Large_Pages(kSlab));
         if (heap.spare == nullptr) return;
       }
-      char* const more = heap.spare + std::min(kSlab, static_cast<std::size_t>(Large_Page_Up(heap.spare + (bytes - left)) - heap.spare));
+      char* const more =
+          heap.spare +
+          std::min(kSlab, static_cast<std::size_t>(Large_Page_Up(heap.spare + (bytes - left)) - heap.spare));
       if (heap.spare_backed < more) {
         ranges[1][0] = heap.spare_backed;
         ranges[1][1] = heap.spare_backed = more;

@@ -39,8 +39,9 @@ GcDbObjectIdArray GcDbLayoutManager::Layouts_In_Tab_Order(GcDbDatabase* db) {
   if (dict == nullptr) return out;
   for (const auto& [name, id] : dict->Entries())
     if (Layout_Of(id) != nullptr) out.push_back(id);
-  std::stable_sort(out.begin(), out.end(),
-                   [](GcDbObjectId a, GcDbObjectId b) { return Layout_Of(a)->getTabOrder() < Layout_Of(b)->getTabOrder(); });
+  std::stable_sort(out.begin(), out.end(), [](GcDbObjectId a, GcDbObjectId b) {
+    return Layout_Of(a)->getTabOrder() < Layout_Of(b)->getTabOrder();
+  });
   return out;
 }
 

@@ -2,8 +2,8 @@
 
 #include "gcad/db/gcdb_arrowheads.h"
 #include "gcad/db/gcdb_dimension_style_values.h"
-#include "gcad/db/gcdb_fit_curve.h"
 #include "gcad/db/gcdb_fields.h"
+#include "gcad/db/gcdb_fit_curve.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/gi/gcgi.h"
 
@@ -13,8 +13,10 @@ struct Leader_Fields {
   static void Read(GcDbLeader* l, const GcDbGroupList& groups) {
     l->vertices_.clear();
     for (const GcDbGroup& g : groups) {
-      if (g.code == 10) l->vertices_.emplace_back(g.asReal(), 0, 0);
-      else if (!l->vertices_.empty()) (g.code == 20 ? l->vertices_.back().y : l->vertices_.back().z) = g.asReal();
+      if (g.code == 10)
+        l->vertices_.emplace_back(g.asReal(), 0, 0);
+      else if (!l->vertices_.empty())
+        (g.code == 20 ? l->vertices_.back().y : l->vertices_.back().z) = g.asReal();
     }
     l->vertex_count_ = static_cast<int>(l->vertices_.size());
   }
@@ -35,12 +37,13 @@ const GcDbFieldTable& GcDbLeader::fieldTable() const {
         {L"AcDbLeader",
          {Make(3, &GcDbLeader::style_), Make(71, &GcDbLeader::arrowhead_, 1.0), Make(72, &GcDbLeader::path_type_),
           Make(73, &GcDbLeader::creation_, 3.0), Make(74, &GcDbLeader::hook_direction_), Make(75, &GcDbLeader::hook_),
-          Make(40, &GcDbLeader::text_height_), Make(41, &GcDbLeader::text_width_),
-          Make(76, &GcDbLeader::vertex_count_),
+          Make(40, &GcDbLeader::text_height_), Make(41, &GcDbLeader::text_width_), Make(76, &GcDbLeader::vertex_count_),
           gcdb_field::List(
               {10, 20, 30},
               [](GcDbObject* o, const GcDbGroupList& g) { Leader_Fields::Read(static_cast<GcDbLeader*>(o), g); },
-              [](const GcDbObject* o, GcDbGroups& out) { Leader_Fields::Write(static_cast<const GcDbLeader*>(o), out); }),
+              [](const GcDbObject* o, GcDbGroups& out) {
+                Leader_Fields::Write(static_cast<const GcDbLeader*>(o), out);
+              }),
           Make(77, &GcDbLeader::colour_), Make(340, &GcDbLeader::annotation_), Make(210, &GcDbLeader::normal_),
           Make(211, &GcDbLeader::horizontal_), Make(212, &GcDbLeader::block_offset_),
           Make(213, &GcDbLeader::annotation_offset_)}});

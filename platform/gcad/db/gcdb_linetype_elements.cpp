@@ -19,19 +19,34 @@ std::vector<Element> Elements_Of(const GcDbLinetypeTableRecord* record) {
     if (out.empty()) continue;
     Element& e = out.back();
     switch (g.code) {
-      case 74: e.flags = static_cast<int>(g.asInt()); break;
-      case 75: e.shape = static_cast<int>(g.asInt()); break;
-      case 46: e.scale = g.asReal(); break;
-      case 50: e.rotation = g.asReal() * kDeg; break;
-      case 44: e.x = g.asReal(); break;
-      case 45: e.y = g.asReal(); break;
-      case 9: e.text = g.text; break;
+      case 74:
+        e.flags = static_cast<int>(g.asInt());
+        break;
+      case 75:
+        e.shape = static_cast<int>(g.asInt());
+        break;
+      case 46:
+        e.scale = g.asReal();
+        break;
+      case 50:
+        e.rotation = g.asReal() * kDeg;
+        break;
+      case 44:
+        e.x = g.asReal();
+        break;
+      case 45:
+        e.y = g.asReal();
+        break;
+      case 9:
+        e.text = g.text;
+        break;
       case 340: {
         std::uint64_t handle = 0;
         if (db && gcdbParseHandle(g.text, handle)) (void)db->getGcDbObjectId(e.style, false, GcDbHandle(handle));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return out;

@@ -12,10 +12,10 @@ class GcDbLinetypeTableRecord;
 namespace gcdb_linetype {
 
 struct Element {
-  double length = 0;       // a dash (> 0), a gap (< 0), a dot (0), drawing units
-  int flags = 0;           // 1: rotation absolute, 2: a text, 4: a shape
-  int shape = 0;           // the shape's number in its file
-  GcDbObjectId style;      // the text style, or the shape file's style record
+  double length = 0;                             // a dash (> 0), a gap (< 0), a dot (0), drawing units
+  int flags = 0;                                 // 1: rotation absolute, 2: a text, 4: a shape
+  int shape = 0;                                 // the shape's number in its file
+  GcDbObjectId style;                            // the text style, or the shape file's style record
   double scale = 1, rotation = 0, x = 0, y = 0;  // rotation in radians; offsets in drawing units
   std::wstring text;
   bool Has_Text() const { return (flags & 2) != 0; }

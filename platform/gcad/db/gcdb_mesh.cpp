@@ -81,9 +81,16 @@ struct Mesh_Fields {
         case 92:
           part = Part::Vertices;
           continue;
-        case 10: m->vertices_.emplace_back(); m->vertices_.back().x = g.asReal(); continue;
-        case 20: if (!m->vertices_.empty()) m->vertices_.back().y = g.asReal(); continue;
-        case 30: if (!m->vertices_.empty()) m->vertices_.back().z = g.asReal(); continue;
+        case 10:
+          m->vertices_.emplace_back();
+          m->vertices_.back().x = g.asReal();
+          continue;
+        case 20:
+          if (!m->vertices_.empty()) m->vertices_.back().y = g.asReal();
+          continue;
+        case 30:
+          if (!m->vertices_.empty()) m->vertices_.back().z = g.asReal();
+          continue;
         case 93:
           part = Part::Faces;
           left = g.asInt();
@@ -115,9 +122,11 @@ struct Mesh_Fields {
             continue;
           }
           break;
-        default: break;
+        default:
+          break;
       }
-      if (part == Part::Head) m->rest_.push_back(g);
+      if (part == Part::Head)
+        m->rest_.push_back(g);
       else {
         part = Part::Tail;
         m->rest_.push_back(g);
@@ -128,7 +137,8 @@ struct Mesh_Fields {
   static void Write(const GcDbSubDMesh* m, GcDbGroups& out) {
     // The head (version, blend crease, level) is what came before the vertex count.
     std::size_t tail = 0;
-    while (tail < m->rest_.size() && (m->rest_[tail].code == 71 || m->rest_[tail].code == 72 || m->rest_[tail].code == 91))
+    while (tail < m->rest_.size() &&
+           (m->rest_[tail].code == 71 || m->rest_[tail].code == 72 || m->rest_[tail].code == 91))
       out.push_back(m->rest_[tail++]);
     out.push_back(GcDbGroup::Int(92, static_cast<std::int64_t>(m->vertices_.size())));
     for (const GcGePoint3d& p : m->vertices_) {
@@ -160,7 +170,9 @@ const GcDbFieldTable& GcDbSubDMesh::fieldTable() const {
          {gcdb_field::List(
              kMeshCodes,
              [](GcDbObject* o, const GcDbGroupList& g) { Mesh_Fields::Read(static_cast<GcDbSubDMesh*>(o), g); },
-             [](const GcDbObject* o, GcDbGroups& out) { Mesh_Fields::Write(static_cast<const GcDbSubDMesh*>(o), out); })}});
+             [](const GcDbObject* o, GcDbGroups& out) {
+               Mesh_Fields::Write(static_cast<const GcDbSubDMesh*>(o), out);
+             })}});
     return table;
   }();
   return t;

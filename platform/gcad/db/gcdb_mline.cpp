@@ -20,8 +20,7 @@ namespace {
 using gcad_host::Object_Of;
 
 // The codes of the start point, the normal and the vertices: read and written as one run, in file order.
-const std::vector<int> kGeometryCodes = {10, 20, 30, 210, 220, 230, 11, 21, 31, 12, 22, 32,
-                                         13, 23, 33, 74, 41, 75, 42};
+const std::vector<int> kGeometryCodes = {10, 20, 30, 210, 220, 230, 11, 21, 31, 12, 22, 32, 13, 23, 33, 74, 41, 75, 42};
 
 double& Component(GcGePoint3d& p, int code) { return code % 100 < 20 ? p.x : code % 100 < 30 ? p.y : p.z; }
 double& Component(GcGeVector3d& v, int code) { return code % 100 < 20 ? v.x : code % 100 < 30 ? v.y : v.z; }
@@ -95,12 +94,14 @@ const GcDbFieldTable& GcDbMline::fieldTable() const {
     table.push_back(
         {L"AcDbMline",
          {Make(2, &GcDbMline::style_name_), Make(340, &GcDbMline::style_id_), Make(40, &GcDbMline::scale_, 1.0),
-          Make(70, &GcDbMline::justification_), Make(71, &GcDbMline::flags_, 1.0),
-          Make(72, &GcDbMline::vertex_count_), Make(73, &GcDbMline::element_count_),
+          Make(70, &GcDbMline::justification_), Make(71, &GcDbMline::flags_, 1.0), Make(72, &GcDbMline::vertex_count_),
+          Make(73, &GcDbMline::element_count_),
           gcdb_field::List(
               kGeometryCodes,
               [](GcDbObject* o, const GcDbGroupList& g) { Mline_Fields::Read(static_cast<GcDbMline*>(o), g); },
-              [](const GcDbObject* o, GcDbGroups& out) { Mline_Fields::Write(static_cast<const GcDbMline*>(o), out); })}});
+              [](const GcDbObject* o, GcDbGroups& out) {
+                Mline_Fields::Write(static_cast<const GcDbMline*>(o), out);
+              })}});
     return table;
   }();
   return t;
@@ -114,7 +115,8 @@ GcDbMline::Style GcDbMline::Resolved_Style() const {
     auto* nod = db ? GcDbDictionary::cast(Object_Of(db->namedObjectsDictionaryId())) : nullptr;
     GcDbObjectId styles_id, style_id;
     if (nod && nod->getAt(GCDB_MLINESTYLE_DICTIONARY, styles_id) == Gcad::eOk)
-      if (auto* styles = GcDbDictionary::cast(Object_Of(styles_id)); styles && styles->getAt(style_name_.c_str(), style_id) == Gcad::eOk)
+      if (auto* styles = GcDbDictionary::cast(Object_Of(styles_id));
+          styles && styles->getAt(style_name_.c_str(), style_id) == Gcad::eOk)
         record = GcDbMlineStyle::cast(Object_Of(style_id));
   }
   Style style;
@@ -127,14 +129,20 @@ GcDbMline::Style GcDbMline::Resolved_Style() const {
   bool in_elements = false;
   for (const GcDbGroup& g : record->keptGroups()) {
     if (!in_elements) {
-      if (g.code == 70) style.flags = static_cast<int>(g.asInt());
-      else if (g.code == 62) style.fill_colour = static_cast<int>(g.asInt());
-      else if (g.code == 71) in_elements = true;
+      if (g.code == 70)
+        style.flags = static_cast<int>(g.asInt());
+      else if (g.code == 62)
+        style.fill_colour = static_cast<int>(g.asInt());
+      else if (g.code == 71)
+        in_elements = true;
       continue;
     }
-    if (g.code == 49) style.elements.push_back({g.asReal(), 256, L"BYLAYER"});
-    else if (g.code == 62 && !style.elements.empty()) style.elements.back().colour = static_cast<int>(g.asInt());
-    else if (g.code == 6 && !style.elements.empty()) style.elements.back().linetype = g.text;
+    if (g.code == 49)
+      style.elements.push_back({g.asReal(), 256, L"BYLAYER"});
+    else if (g.code == 62 && !style.elements.empty())
+      style.elements.back().colour = static_cast<int>(g.asInt());
+    else if (g.code == 6 && !style.elements.empty())
+      style.elements.back().linetype = g.text;
   }
   return style;
 }
@@ -216,7 +224,8 @@ bool GcDbMline::worldDraw(GcGiWorldDraw* wd) const {
       const double length = (b - a).dotProduct(d);
       // After the offset come the element's breaks: the stretches drawn, in pairs from the segment's start;
       // a last one without its end runs to the next vertex.
-      const auto& params = e < vertices_[i].element_params.size() ? vertices_[i].element_params[e] : std::vector<double>{};
+      const auto& params =
+          e < vertices_[i].element_params.size() ? vertices_[i].element_params[e] : std::vector<double>{};
       if (params.size() <= 1) {
         const GcGePoint3d whole[2] = {a, b};
         wd->geometry().polyline(2, whole);

@@ -26,7 +26,7 @@ class GcDbMline : public GcDbEntity {
     std::wstring linetype = L"BYLAYER";
   };
   struct Style {
-    int flags = 0;        // 1 fill, 2 mitres shown, 16/256 square caps, 64/1024 round caps at start/end
+    int flags = 0;  // 1 fill, 2 mitres shown, 16/256 square caps, 64/1024 round caps at start/end
     int fill_colour = 256;
     std::vector<Element> elements;
   };

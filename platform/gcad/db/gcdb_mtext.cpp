@@ -17,34 +17,37 @@ using gcad_host::Object_Of;
 GCDB_DEFINE_MEMBERS(GcDbMText, GcDbEntity, L"MTEXT")
 
 const GcDbFieldTable& GcDbMText::fieldTable() const {
-  static const GcDbFieldTable t = With_Entity(
-      {{L"AcDbMText",
-        {Make(10, &GcDbMText::location_), Make(40, &GcDbMText::height_, 2.5), Make(41, &GcDbMText::width_),
-         Make(46, &GcDbMText::defined_height_), Make(71, &GcDbMText::attachment_, 1.0),
-         Make(72, &GcDbMText::drawing_direction_, 1.0),
-         List({3, 1},
-              [](GcDbObject* o, const GcDbGroupList& g) {
-                auto* m = static_cast<GcDbMText*>(o);
-                std::wstring tail;
-                for (const auto& x : g) {
-                  if (x.code == 3) m->contents_ += x.text;
-                  else tail = x.text;
-                }
-                m->contents_ += tail;
-              },
-              [](const GcDbObject* o, GcDbGroups& out) {
-                const std::wstring& c = static_cast<const GcDbMText*>(o)->contents_;
-                // Pieces of 250 characters in groups 3, the rest in group 1.
-                std::size_t at = 0;
-                while (c.size() - at > 250) {
-                  out.push_back(GcDbGroup::Text(3, c.substr(at, 250)));
-                  at += 250;
-                }
-                out.push_back(GcDbGroup::Text(1, c.substr(at)));
-              }),
-         Make(7, &GcDbMText::style_), Make(210, &GcDbMText::normal_), Make(11, &GcDbMText::direction_),
-         Make(50, &GcDbMText::rotation_deg_), Make(73, &GcDbMText::spacing_style_, 1.0),
-         Make(44, &GcDbMText::spacing_factor_, 1.0)}}});
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbMText",
+                    {Make(10, &GcDbMText::location_), Make(40, &GcDbMText::height_, 2.5), Make(41, &GcDbMText::width_),
+                     Make(46, &GcDbMText::defined_height_), Make(71, &GcDbMText::attachment_, 1.0),
+                     Make(72, &GcDbMText::drawing_direction_, 1.0),
+                     List(
+                         {3, 1},
+                         [](GcDbObject* o, const GcDbGroupList& g) {
+                           auto* m = static_cast<GcDbMText*>(o);
+                           std::wstring tail;
+                           for (const auto& x : g) {
+                             if (x.code == 3)
+                               m->contents_ += x.text;
+                             else
+                               tail = x.text;
+                           }
+                           m->contents_ += tail;
+                         },
+                         [](const GcDbObject* o, GcDbGroups& out) {
+                           const std::wstring& c = static_cast<const GcDbMText*>(o)->contents_;
+                           // Pieces of 250 characters in groups 3, the rest in group 1.
+                           std::size_t at = 0;
+                           while (c.size() - at > 250) {
+                             out.push_back(GcDbGroup::Text(3, c.substr(at, 250)));
+                             at += 250;
+                           }
+                           out.push_back(GcDbGroup::Text(1, c.substr(at)));
+                         }),
+                     Make(7, &GcDbMText::style_), Make(210, &GcDbMText::normal_), Make(11, &GcDbMText::direction_),
+                     Make(50, &GcDbMText::rotation_deg_), Make(73, &GcDbMText::spacing_style_, 1.0),
+                     Make(44, &GcDbMText::spacing_factor_, 1.0)}}});
   return t;
 }
 Gcad::ErrorStatus GcDbMText::setContents(const GCHAR* text) {

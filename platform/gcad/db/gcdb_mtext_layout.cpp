@@ -155,10 +155,14 @@ void Parse(std::wstring_view s, const Format& base, std::vector<Format>& formats
         paragraphs.emplace_back();
         paragraphs.back().format = current();
         break;
-      case L'~': put(L'\u00A0'); break;
+      case L'~':
+        put(L'\u00A0');
+        break;
       case L'\\':
       case L'{':
-      case L'}': put(k); break;
+      case L'}':
+        put(k);
+        break;
       case L'f':
       case L'F':
         cur.font = Font_Switch(arg(i), base.font);
@@ -315,8 +319,10 @@ Layout Lay_Out(std::wstring_view contents, const Font& font, double height, doub
       for (; i < g.size(); ++i) {
         if (definedWidth > 0 && i > start && width + g[i].advance > definedWidth + 1e-9) break;
         width += g[i].advance;
-        if (g[i].stack < 0 && Breaks_After(g[i].c)) lastBreak = i + 1;
-        else if (i + 1 < g.size() && g[i + 1].stack < 0 && Is_Wide(g[i + 1].c)) lastBreak = i + 1;
+        if (g[i].stack < 0 && Breaks_After(g[i].c))
+          lastBreak = i + 1;
+        else if (i + 1 < g.size() && g[i + 1].stack < 0 && Is_Wide(g[i + 1].c))
+          lastBreak = i + 1;
       }
       const std::size_t end = i < g.size() && lastBreak > start ? lastBreak : i;
       std::size_t last = end;

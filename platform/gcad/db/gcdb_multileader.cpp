@@ -28,15 +28,21 @@ std::vector<int> Part_Codes() {
 
 // A raw colour on an entity drawn for the multileader: by block keeps the multileader's own.
 void Apply(GcDbEntity& e, const gcdb_mleader::Raw_Colour& colour) {
-  if (colour.By_Layer()) (void)e.setColorIndex(256);
-  else if (colour.True_Colour()) e.Set_True_Color(colour.Rgb());
-  else if (!colour.By_Block() && colour.Index() > 0) (void)e.setColorIndex(static_cast<Gc::UInt16>(colour.Index()));
+  if (colour.By_Layer())
+    (void)e.setColorIndex(256);
+  else if (colour.True_Colour())
+    e.Set_True_Color(colour.Rgb());
+  else if (!colour.By_Block() && colour.Index() > 0)
+    (void)e.setColorIndex(static_cast<Gc::UInt16>(colour.Index()));
 }
 
 void Apply(GcGiSubEntityTraits& traits, const gcdb_mleader::Raw_Colour& colour) {
-  if (colour.By_Layer()) traits.setColor(256);
-  else if (colour.True_Colour()) traits.setTrueColor(colour.Rgb());
-  else if (!colour.By_Block() && colour.Index() > 0) traits.setColor(static_cast<Gc::UInt16>(colour.Index()));
+  if (colour.By_Layer())
+    traits.setColor(256);
+  else if (colour.True_Colour())
+    traits.setTrueColor(colour.Rgb());
+  else if (!colour.By_Block() && colour.Index() > 0)
+    traits.setColor(static_cast<Gc::UInt16>(colour.Index()));
 }
 
 }  // namespace
@@ -54,8 +60,10 @@ struct Mleader_Fields {
   }
   static void Write(const GcDbMLeader* m, GcDbGroups& out) {
     for (std::size_t i = 0; i < m->groups_.size(); ++i) {
-      if (i < m->ids_.size() && !m->ids_[i].isNull()) out.push_back(GcDbGroup::Handle(m->groups_[i].code, m->ids_[i].handle()));
-      else out.push_back(m->groups_[i]);
+      if (i < m->ids_.size() && !m->ids_[i].isNull())
+        out.push_back(GcDbGroup::Handle(m->groups_[i].code, m->ids_[i].handle()));
+      else
+        out.push_back(m->groups_[i]);
     }
   }
 };
@@ -66,8 +74,11 @@ const GcDbFieldTable& GcDbMLeader::fieldTable() const {
     table.push_back(
         {L"AcDbMLeader",
          {gcdb_field::List(
-             Part_Codes(), [](GcDbObject* o, const GcDbGroupList& g) { Mleader_Fields::Read(static_cast<GcDbMLeader*>(o), g); },
-             [](const GcDbObject* o, GcDbGroups& out) { Mleader_Fields::Write(static_cast<const GcDbMLeader*>(o), out); })}});
+             Part_Codes(),
+             [](GcDbObject* o, const GcDbGroupList& g) { Mleader_Fields::Read(static_cast<GcDbMLeader*>(o), g); },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               Mleader_Fields::Write(static_cast<const GcDbMLeader*>(o), out);
+             })}});
     return table;
   }();
   return t;
@@ -108,8 +119,10 @@ Gcad::ErrorStatus GcDbMLeader::getGeomExtents(GcDbExtents& e) const {
     (void)text.setDirection(d.text_direction);
     (void)text.setTextHeight(d.text_height);
     GcDbExtents box;
-    if (text.getGeomExtents(box) == Gcad::eOk) e.addExt(box);
-    else e.addPoint(d.text_location);
+    if (text.getGeomExtents(box) == Gcad::eOk)
+      e.addExt(box);
+    else
+      e.addPoint(d.text_location);
   }
   if (d.has_block) e.addPoint(d.block_location);
   return e.isEmpty() ? Gcad::eInvalidExtents : Gcad::eOk;
@@ -177,7 +190,8 @@ bool GcDbMLeader::worldDraw(GcGiWorldDraw* wd) const {
     block.setPropertiesFrom(this);
     Apply(block, d.block_colour);
     (void)block.setNormal(d.block_normal.isZeroLength() ? GcGeVector3d(0, 0, 1) : d.block_normal.normal());
-    if (d.block_scale.x != 0 && d.block_scale.y != 0 && d.block_scale.z != 0) (void)block.setScaleFactors(d.block_scale);
+    if (d.block_scale.x != 0 && d.block_scale.y != 0 && d.block_scale.z != 0)
+      (void)block.setScaleFactors(d.block_scale);
     (void)block.setRotation(d.block_rotation);
     block.worldDraw(wd);
     // The block's attributes show the values the multileader keeps for them.

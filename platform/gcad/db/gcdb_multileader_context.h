@@ -58,8 +58,8 @@ struct Description {
   GcDbObjectId leader_linetype;
   int leader_lineweight = -2;
   bool has_landing = true, has_dogleg = true;
-  GcDbObjectId arrow_block;                              // null: closed filled
-  std::vector<std::pair<int, GcDbObjectId>> line_arrows;  // a leader line's own arrowhead, by its index
+  GcDbObjectId arrow_block;                                       // null: closed filled
+  std::vector<std::pair<int, GcDbObjectId>> line_arrows;          // a leader line's own arrowhead, by its index
   std::vector<std::pair<GcDbObjectId, std::wstring>> attributes;  // a block's attribute definitions' values
 };
 

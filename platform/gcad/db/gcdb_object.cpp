@@ -7,8 +7,8 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entity.h"
-#include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_symtab.h"
 #include "win/script_input.h"
 
 namespace {
@@ -249,8 +249,10 @@ const GcDbGroups& GcDbObject::keptGroups() const {
 }
 
 void GcDbObject::Set_Kept(GcDbGroups groups) {
-  if (groups.empty()) kept_.reset();
-  else kept_ = std::make_shared<const GcDbGroups>(std::move(groups));
+  if (groups.empty())
+    kept_.reset();
+  else
+    kept_ = std::make_shared<const GcDbGroups>(std::move(groups));
 }
 
 void GcDbObject::dxfInGroups(const GcDbGroup* record, std::size_t count) {

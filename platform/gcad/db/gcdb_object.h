@@ -119,7 +119,10 @@ class GcDbObject : public GcRxObject {
   // A reference read from a file that named `from` names `to` instead: owner, extension dictionary, reactors and
   // the id fields of the class's table (a dictionary, its entries too).
   virtual void Repoint_Read(GcDbObjectId from, GcDbObjectId to);
-  void Mark_Loaded() { new_ = false; modified_ = false; }
+  void Mark_Loaded() {
+    new_ = false;
+    modified_ = false;
+  }
   void Set_Kept(GcDbGroups groups);
   // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.
   GcDbDatabase* Source_Database() const { return extras_ ? extras_->source_db : nullptr; }
@@ -206,18 +209,18 @@ Gcad::ErrorStatus gcdbOpenGcDbObject(T*& object, GcDbObjectId id, GcDb::OpenMode
 std::set<const GcRxClass*>& gcdbStandInClasses();
 
 // Defines a database class: its descriptor is registered when the library loads, after its parent's.
-#define GCDB_DEFINE_MEMBERS(CLASS, PARENT, DXFNAME)                                                    \
-  GcRxClass* CLASS::gpDesc = nullptr;                                                                  \
-  GcRxClass* CLASS::desc() {                                                                           \
-    if (gpDesc == nullptr) {                                                                           \
-      PARENT::desc();                                                                                  \
-      gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, 0, 0, 0, &CLASS::gcrxCreate, DXFNAME, L"");       \
-      gcdbStandInClasses().insert(gpDesc);                                                             \
-    }                                                                                                  \
-    return gpDesc;                                                                                     \
-  }                                                                                                    \
-  GcRxClass* CLASS::isA() const { return desc(); }                                                     \
-  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                              \
-  void CLASS::rxInit() { desc(); }                                                                     \
-  /* Registered when the library loads, so a module's class finds its parent by name at once. */       \
+#define GCDB_DEFINE_MEMBERS(CLASS, PARENT, DXFNAME)                                              \
+  GcRxClass* CLASS::gpDesc = nullptr;                                                            \
+  GcRxClass* CLASS::desc() {                                                                     \
+    if (gpDesc == nullptr) {                                                                     \
+      PARENT::desc();                                                                            \
+      gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, 0, 0, 0, &CLASS::gcrxCreate, DXFNAME, L""); \
+      gcdbStandInClasses().insert(gpDesc);                                                       \
+    }                                                                                            \
+    return gpDesc;                                                                               \
+  }                                                                                              \
+  GcRxClass* CLASS::isA() const { return desc(); }                                               \
+  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                        \
+  void CLASS::rxInit() { desc(); }                                                               \
+  /* Registered when the library loads, so a module's class finds its parent by name at once. */ \
   [[maybe_unused]] static const bool CLASS##_registered_at_load = CLASS::desc() != nullptr;

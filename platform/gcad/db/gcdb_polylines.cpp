@@ -210,8 +210,8 @@ Gcad::ErrorStatus GcDbPolyline::transformBy(const GcGeMatrix3d& m) {
 // One segment of an exploded polyline: an arc in the plane of the normal where it bulges, else a line between the
 // given world points; it takes the polyline's properties.
 static GcDbEntity* Segment_Piece(const GcDbEntity* owner, const GcGePoint2d& a, const GcGePoint2d& b, double bulge,
-                          double elevation, const GcGeVector3d& normal, const GcGePoint3d& world_a,
-                          const GcGePoint3d& world_b) {
+                                 double elevation, const GcGeVector3d& normal, const GcGePoint3d& world_a,
+                                 const GcGePoint3d& world_b) {
   gcge::Bulge_Arc arc;
   GcDbEntity* piece;
   if (!gcge::Arc_Of_Bulge(a, b, bulge, arc)) {
@@ -253,7 +253,8 @@ Gcad::ErrorStatus GcDbPolyline::getPointAtParam(double t, GcGePoint3d& p) const 
   double end = 0;
   if (getEndParam(end) != Gcad::eOk || t < -1e-10 || t > end + 1e-10) return Gcad::eInvalidInput;
   const std::size_t n = vertices_.size();
-  const std::size_t i = std::min(static_cast<std::size_t>(std::max(t, 0.0)), n == 1 ? 0 : static_cast<std::size_t>(end) - (end > 0 ? 1 : 0));
+  const std::size_t i = std::min(static_cast<std::size_t>(std::max(t, 0.0)),
+                                 n == 1 ? 0 : static_cast<std::size_t>(end) - (end > 0 ? 1 : 0));
   const double f = n == 1 ? 0 : t - static_cast<double>(i);
   double seg, part;
   Polyline_Point(Plane_To_World(), vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, f,
@@ -269,8 +270,8 @@ Gcad::ErrorStatus GcDbPolyline::getDistAtParam(double t, double& d) const {
     GcGePoint3d p;
     double seg, part;
     const double f = std::min(1.0, t - static_cast<double>(i));
-    Polyline_Point(Plane_To_World(), vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_, f,
-                   p, seg, part);
+    Polyline_Point(Plane_To_World(), vertices_[i].point, vertices_[(i + 1) % n].point, vertices_[i].bulge, elevation_,
+                   f, p, seg, part);
     d += part;
   }
   return Gcad::eOk;
@@ -431,7 +432,8 @@ Gcad::ErrorStatus GcDb2dPolyline::getPointAtParam(double t, GcGePoint3d& p) cons
   double end = 0;
   if (getEndParam(end) != Gcad::eOk || t < -1e-10 || t > end + 1e-10) return Gcad::eInvalidInput;
   const std::size_t n = pts.size();
-  const std::size_t i = std::min(static_cast<std::size_t>(std::max(t, 0.0)), n == 1 ? 0 : static_cast<std::size_t>(end) - (end > 0 ? 1 : 0));
+  const std::size_t i = std::min(static_cast<std::size_t>(std::max(t, 0.0)),
+                                 n == 1 ? 0 : static_cast<std::size_t>(end) - (end > 0 ? 1 : 0));
   const double f = n == 1 ? 0 : t - static_cast<double>(i);
   const GcGeMatrix3d back = To_Plane(normal_);
   const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % n];
@@ -451,8 +453,8 @@ Gcad::ErrorStatus GcDb2dPolyline::getDistAtParam(double t, double& d) const {
     const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
     GcGePoint3d p;
     double seg, part;
-    Polyline_Point(To_World(normal_), {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, std::min(1.0, t - static_cast<double>(i)), p,
-                   seg, part);
+    Polyline_Point(To_World(normal_), {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, std::min(1.0, t - static_cast<double>(i)),
+                   p, seg, part);
     d += part;
   }
   return Gcad::eOk;
@@ -488,8 +490,10 @@ bool GcDb2dPolyline::worldDraw(GcGiWorldDraw* wd) const {
   for (std::size_t i = 0; i < segments; ++i) {
     if (!generated && i > 0) out = {pts[i]};
     const GcGePoint3d a = back * pts[i], b = back * pts[(i + 1) % pts.size()];
-    if (bulges[i] == 0) out.push_back(pts[(i + 1) % pts.size()]);
-    else Bulge_Segment(w, {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, nullptr, &out);
+    if (bulges[i] == 0)
+      out.push_back(pts[(i + 1) % pts.size()]);
+    else
+      Bulge_Segment(w, {a.x, a.y}, {b.x, b.y}, bulges[i], a.z, nullptr, &out);
     if (!generated) Draw_Points(wd, out);
   }
   if (generated) Draw_Points(wd, out);

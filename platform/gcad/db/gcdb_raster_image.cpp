@@ -17,31 +17,34 @@ GCDB_DEFINE_MEMBERS(GcDbRasterImage, GcDbEntity, L"IMAGE")
 GCDB_DEFINE_MEMBERS(GcDbWipeout, GcDbRasterImage, L"WIPEOUT")
 
 const GcDbFieldTable& GcDbRasterImage::fieldTable() const {
-  static const GcDbFieldTable t = With_Entity(
-      {{L"AcDbRasterImage|AcDbWipeout",
-        {Make(90, &GcDbRasterImage::class_version_), Make(10, &GcDbRasterImage::origin_),
-         Make(11, &GcDbRasterImage::u_), Make(12, &GcDbRasterImage::v_), Make(13, &GcDbRasterImage::size_),
-         Make(340, &GcDbRasterImage::def_), Make(70, &GcDbRasterImage::display_, 7.0),
-         Make(280, &GcDbRasterImage::clipping_), Make(281, &GcDbRasterImage::brightness_, 50.0),
-         Make(282, &GcDbRasterImage::contrast_, 50.0), Make(283, &GcDbRasterImage::fade_),
-         Make(360, &GcDbRasterImage::def_reactor_), Make(71, &GcDbRasterImage::clip_type_, 1.0),
-         List({91, 14, 24},
-              [](GcDbObject* o, const GcDbGroupList& g) {
-                auto& c = static_cast<GcDbRasterImage*>(o)->clip_;
-                for (const auto& x : g) {
-                  if (x.code == 14) c.emplace_back(x.asReal(), 0);
-                  else if (x.code == 24 && !c.empty()) c.back().y = x.asReal();
-                }
-              },
-              [](const GcDbObject* o, GcDbGroups& out) {
-                const auto& c = static_cast<const GcDbRasterImage*>(o)->clip_;
-                out.push_back(GcDbGroup::Int(91, static_cast<std::int64_t>(c.size())));
-                for (const auto& p : c) {
-                  out.push_back(GcDbGroup::Real(14, p.x));
-                  out.push_back(GcDbGroup::Real(24, p.y));
-                }
-              }),
-         Make(290, &GcDbRasterImage::clip_mode_, 0.0, 1021)}}});
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbRasterImage|AcDbWipeout",
+                    {Make(90, &GcDbRasterImage::class_version_), Make(10, &GcDbRasterImage::origin_),
+                     Make(11, &GcDbRasterImage::u_), Make(12, &GcDbRasterImage::v_), Make(13, &GcDbRasterImage::size_),
+                     Make(340, &GcDbRasterImage::def_), Make(70, &GcDbRasterImage::display_, 7.0),
+                     Make(280, &GcDbRasterImage::clipping_), Make(281, &GcDbRasterImage::brightness_, 50.0),
+                     Make(282, &GcDbRasterImage::contrast_, 50.0), Make(283, &GcDbRasterImage::fade_),
+                     Make(360, &GcDbRasterImage::def_reactor_), Make(71, &GcDbRasterImage::clip_type_, 1.0),
+                     List(
+                         {91, 14, 24},
+                         [](GcDbObject* o, const GcDbGroupList& g) {
+                           auto& c = static_cast<GcDbRasterImage*>(o)->clip_;
+                           for (const auto& x : g) {
+                             if (x.code == 14)
+                               c.emplace_back(x.asReal(), 0);
+                             else if (x.code == 24 && !c.empty())
+                               c.back().y = x.asReal();
+                           }
+                         },
+                         [](const GcDbObject* o, GcDbGroups& out) {
+                           const auto& c = static_cast<const GcDbRasterImage*>(o)->clip_;
+                           out.push_back(GcDbGroup::Int(91, static_cast<std::int64_t>(c.size())));
+                           for (const auto& p : c) {
+                             out.push_back(GcDbGroup::Real(14, p.x));
+                             out.push_back(GcDbGroup::Real(24, p.y));
+                           }
+                         }),
+                     Make(290, &GcDbRasterImage::clip_mode_, 0.0, 1021)}}});
   return t;
 }
 const GcDbFieldTable& GcDbWipeout::fieldTable() const { return GcDbRasterImage::fieldTable(); }

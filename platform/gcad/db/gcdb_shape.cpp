@@ -52,8 +52,9 @@ struct GcDbShape::Placed {
 
 bool GcDbShape::Place(Placed& placed, bool flatten, std::wstring& why) const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
-  auto* styles = db ? GcDbSymbolTable::cast(db->textStyleTableId().stub() ? db->textStyleTableId().stub()->object : nullptr)
-                    : nullptr;
+  auto* styles =
+      db ? GcDbSymbolTable::cast(db->textStyleTableId().stub() ? db->textStyleTableId().stub()->object : nullptr)
+         : nullptr;
   // The loaded shape files are the styles marked as shape files, in table order; the first holding the name
   // draws it. Without one, the files not found are named, else those that lack it.
   std::shared_ptr<const gcad_host::Shx_Shape_File> file;
@@ -72,7 +73,7 @@ bool GcDbShape::Place(Placed& placed, bool flatten, std::wstring& why) const {
     list += (list.empty() ? L"" : L"、") + std::wstring(name);
   }
   if (shape == nullptr) {
-    why = !missing.empty() ? L"形文件 " + missing + L" 找不到或无法读取"
+    why = !missing.empty()   ? L"形文件 " + missing + L" 找不到或无法读取"
           : !lacking.empty() ? L"形文件 " + lacking + L" 中没有此形"
                              : L"图形没有加载形文件";
     return false;
@@ -146,7 +147,8 @@ Gcad::ErrorStatus GcDbShape::transformBy(const GcGeMatrix3d& m) {
   const GcGeVector3d n = Rare_Normal();
   const GcGeMatrix3d to_world = GcGeMatrix3d::planeToWorld(n);
   const GcGePoint3d world = to_world * position_;
-  const GcGeVector3d x_axis = m.apply(to_world.apply(GcGeVector3d(std::cos(rotation_deg_ * kDeg), std::sin(rotation_deg_ * kDeg), 0)));
+  const GcGeVector3d x_axis =
+      m.apply(to_world.apply(GcGeVector3d(std::cos(rotation_deg_ * kDeg), std::sin(rotation_deg_ * kDeg), 0)));
   const GcGeVector3d moved_normal = m.apply(n).normal();
   Set_Rare_Normal(moved_normal);
   const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(moved_normal);

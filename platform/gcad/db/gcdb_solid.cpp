@@ -13,17 +13,18 @@ const GcDbFieldTable& GcDbSolid::fieldTable() const {
   static const GcDbFieldTable t = [] {
     GcDbFieldTable own = {{L"AcDbTrace", {}}};
     for (int i = 0; i < 4; ++i)
-      own[0].fields.push_back(List({10 + i, 20 + i, 30 + i},
-                                   [i](GcDbObject* o, const GcDbGroupList& g) {
-                                     auto& p = static_cast<GcDbSolid*>(o)->corner_[i];
-                                     for (const auto& x : g) (x.code < 20 ? p.x : x.code < 30 ? p.y : p.z) = x.asReal();
-                                   },
-                                   [i](const GcDbObject* o, GcDbGroups& out) {
-                                     const auto& p = static_cast<const GcDbSolid*>(o)->corner_[i];
-                                     out.push_back(GcDbGroup::Real(10 + i, p.x));
-                                     out.push_back(GcDbGroup::Real(20 + i, p.y));
-                                     out.push_back(GcDbGroup::Real(30 + i, p.z));
-                                   }));
+      own[0].fields.push_back(List(
+          {10 + i, 20 + i, 30 + i},
+          [i](GcDbObject* o, const GcDbGroupList& g) {
+            auto& p = static_cast<GcDbSolid*>(o)->corner_[i];
+            for (const auto& x : g) (x.code < 20 ? p.x : x.code < 30 ? p.y : p.z) = x.asReal();
+          },
+          [i](const GcDbObject* o, GcDbGroups& out) {
+            const auto& p = static_cast<const GcDbSolid*>(o)->corner_[i];
+            out.push_back(GcDbGroup::Real(10 + i, p.x));
+            out.push_back(GcDbGroup::Real(20 + i, p.y));
+            out.push_back(GcDbGroup::Real(30 + i, p.z));
+          }));
     own[0].fields.push_back(Make(39, &GcDbSolid::thickness_));
     own[0].fields.push_back(Make(210, &GcDbSolid::normal_));
     return With_Entity(own);

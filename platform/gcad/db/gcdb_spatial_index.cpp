@@ -278,8 +278,9 @@ void Spatial_Index::Build_Grid() {
       return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(at, origin), per), _mm_setzero_pd()), last));
     };
     Span s;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&s),
-                     _mm_unpacklo_epi64(cell(_mm_cvtps_pd(corners)), cell(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)))));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(&s),
+        _mm_unpacklo_epi64(cell(_mm_cvtps_pd(corners)), cell(_mm_cvtps_pd(_mm_movehl_ps(corners, corners)))));
     return s;
   };
   static_assert(sizeof(Span) == 4 * sizeof(int));
@@ -366,8 +367,10 @@ void Spatial_Index::Unfile(std::uint32_t n, const Float_Box& b) {
         if (filed_[k] == n) filed_[k] = kNone;
       if (later_head_.empty()) continue;
       for (std::uint32_t* at = &later_head_[cell]; *at != kNone;) {
-        if (later_[*at].n == n) *at = later_[*at].next;
-        else at = &later_[*at].next;
+        if (later_[*at].n == n)
+          *at = later_[*at].next;
+        else
+          at = &later_[*at].next;
       }
     }
 }
@@ -430,8 +433,10 @@ bool Spatial_Index::Catch_Up() {
     // Takes entity n out of the cells (or the list without extents) it is filed in.
     auto unfile = [&](std::uint32_t n) {
       const auto unplaced = std::find(unplaced_.begin(), unplaced_.end(), n);
-      if (unplaced != unplaced_.end()) unplaced_.erase(unplaced);
-      else Unfile(n, boxes_[n]);
+      if (unplaced != unplaced_.end())
+        unplaced_.erase(unplaced);
+      else
+        Unfile(n, boxes_[n]);
     };
     const std::vector<std::uint32_t> erased_at = Numbers_Of(erased);
     for (std::size_t k = 0; k < erased.size(); ++k) {
@@ -468,8 +473,10 @@ bool Spatial_Index::Catch_Up() {
     const GcDbObjectIdArray& list = *list_;
     for (std::size_t k = count_; k < list.size(); ++k) {
       const GcDbObjectId& id = list[k];
-      if (Object_Of(id) == nullptr || id.isErased()) Own_Ids();  // passed over, as below
-      else added.push_back(id);
+      if (Object_Of(id) == nullptr || id.isErased())
+        Own_Ids();  // passed over, as below
+      else
+        added.push_back(id);
     }
   } else {
     std::size_t at = 0;
@@ -546,7 +553,8 @@ bool Segment_Meets_Box(double ax, double ay, double bx, double by, const Box& bo
 bool Spatial_Index::Meets_Segment(std::uint32_t n, double ax, double ay, double bx, double by) const {
   const Float_Box& f = boxes_[n];
   if (!Segment_Meets_Box(ax, ay, bx, by, {f.x1, f.y1, f.x2, f.y2})) return false;
-  if (const Box in = Inward(f.x1, f.y1, f.x2, f.y2); in.x1 <= in.x2 && in.y1 <= in.y2 && Segment_Meets_Box(ax, ay, bx, by, in))
+  if (const Box in = Inward(f.x1, f.y1, f.x2, f.y2);
+      in.x1 <= in.x2 && in.y1 <= in.y2 && Segment_Meets_Box(ax, ay, bx, by, in))
     return true;
   return Segment_Meets_Box(ax, ay, bx, by, Exact_Box(n));
 }
@@ -613,8 +621,10 @@ class Index_Keeper : public GcDbDatabaseReactor {
         auto it = indexes.find(object->objectId().stub());
         if (it == indexes.end()) return;
         // A space that gained entities is checked against its index rather than indexed again.
-        if (Is_Space(record)) it->second->Note_Record_Changed();
-        else indexes.erase(it);
+        if (Is_Space(record))
+          it->second->Note_Record_Changed();
+        else
+          indexes.erase(it);
       }
       return;
     }
@@ -628,9 +638,12 @@ class Index_Keeper : public GcDbDatabaseReactor {
     auto it = indexes.find(entity->ownerId().stub());
     if (it == indexes.end()) return;
     // One changed is filed again by its new box, one erased is left out; one brought back costs the index.
-    if (!erased) it->second->Note_Modified(object->objectId());
-    else if (object->isErased()) it->second->Note_Erased(object->objectId());
-    else indexes.erase(it);
+    if (!erased)
+      it->second->Note_Modified(object->objectId());
+    else if (object->isErased())
+      it->second->Note_Erased(object->objectId());
+    else
+      indexes.erase(it);
   }
   // An entity appended to a space joins its index when next asked for (a batch appends its own records
   // between the frame search and the sheets; building a million-entity index again cost a second). Its

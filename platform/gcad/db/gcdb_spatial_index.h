@@ -39,7 +39,9 @@ struct Page_Allocator {
   }
   void deallocate(T* p, std::size_t n) noexcept { Give_Pages(p, n * sizeof(T)); }
   template <typename U>
-  bool operator==(const Page_Allocator<U>&) const { return true; }
+  bool operator==(const Page_Allocator<U>&) const {
+    return true;
+  }
 };
 template <typename T>
 using Large_Vector = std::vector<T, Page_Allocator<T>>;
@@ -140,7 +142,7 @@ class Spatial_Index {
   Large_Vector<GcDbObjectId> ids_;
   std::size_t count_ = 0;
   Large_Vector<Float_Box> boxes_;
-  std::vector<Box> exact_;  // the boxes given, for an index not built from a record
+  std::vector<Box> exact_;               // the boxes given, for an index not built from a record
   std::vector<std::uint32_t> unplaced_;  // entities without extents
   // The grid, rows from the bottom. What the build filed lies in one array, cell k's from first_[k] to
   // first_[k + 1] (kNone where one was taken out since); what is filed later goes in a list per cell,

@@ -19,8 +19,8 @@ namespace {
 
 using gcad_host::Object_Of;
 
-const wchar_t* const kTableOrder[] = {L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE",
-                                      L"BLOCK_RECORD"};
+const wchar_t* const kTableOrder[] = {L"VPORT", L"LTYPE", L"LAYER",    L"STYLE",       L"VIEW",
+                                      L"UCS",   L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"};
 
 }  // namespace
 
@@ -46,8 +46,10 @@ void Ensure_Record(GcDbDatabase* db, const std::wstring& table, const wchar_t* n
   auto* r = new R();
   r->Set_Open(0, false);
   (void)r->setName(name);
-  if (open->add(r) != Gcad::eOk) delete r;
-  else r->close();
+  if (open->add(r) != Gcad::eOk)
+    delete r;
+  else
+    r->close();
   open->close();
 }
 
@@ -58,8 +60,10 @@ GcDbObjectId Ensure_Entry(GcDbDatabase* db, GcDbObjectId dictId, const wchar_t* 
   GcDbDictionary* open = nullptr;
   if (gcdbOpenObject(open, dictId, GcDb::kForWrite) != Gcad::eOk) return id;
   auto* sub = new GcDbDictionary();
-  if (open->setAt(name, sub, id) == Gcad::eOk) sub->close();
-  else delete sub;
+  if (open->setAt(name, sub, id) == Gcad::eOk)
+    sub->close();
+  else
+    delete sub;
   open->close();
   return id;
 }
@@ -315,8 +319,10 @@ struct Copier {
       delete copy;
       return;
     }
-    if (open->add(copy) == Gcad::eOk) copy->close();
-    else delete copy;
+    if (open->add(copy) == Gcad::eOk)
+      copy->close();
+    else
+      delete copy;
     open->close();
   }
 
@@ -392,8 +398,10 @@ struct Copier {
       if (subCopy == nullptr) continue;
       if (!m.isIdentity()) (void)subCopy->transformBy(m);
       GcDbObjectId sid;
-      if (copy->Append_Sub(sid, subCopy) != Gcad::eOk) delete subCopy;
-      else subCopy->close();
+      if (copy->Append_Sub(sid, subCopy) != Gcad::eOk)
+        delete subCopy;
+      else
+        subCopy->close();
     }
     copy->close();
   }
@@ -465,7 +473,8 @@ Gcad::ErrorStatus GcDbDatabase::wblock(GcDbDatabase*& output, GcDbObjectId block
   ms->close();
   copier.Bind_Clips();
   const GcGePoint3d base = src->origin();
-  out->Set_Header_Var(L"$INSBASE", {GcDbGroup::Real(10, base.x), GcDbGroup::Real(20, base.y), GcDbGroup::Real(30, base.z)});
+  out->Set_Header_Var(L"$INSBASE",
+                      {GcDbGroup::Real(10, base.x), GcDbGroup::Real(20, base.y), GcDbGroup::Real(30, base.z)});
   output = out.release();
   return Gcad::eOk;
 }

@@ -160,31 +160,55 @@ struct Table_Style_Fields {
       }
       if (row < 0) {
         switch (g.code) {
-          case 280: (seen_280++ == 0 ? s->version_ : s->title_suppressed_) = static_cast<int>(g.asInt()); break;
-          case 281: s->header_suppressed_ = static_cast<int>(g.asInt()); break;
-          case 3: s->description_ = g.text; break;
-          case 70: s->flow_ = static_cast<int>(g.asInt()); break;
-          case 71: s->flags_ = static_cast<int>(g.asInt()); break;
-          case 40: s->horz_margin_ = g.asReal(); break;
-          case 41: s->vert_margin_ = g.asReal(); break;
-          default: break;
+          case 280:
+            (seen_280++ == 0 ? s->version_ : s->title_suppressed_) = static_cast<int>(g.asInt());
+            break;
+          case 281:
+            s->header_suppressed_ = static_cast<int>(g.asInt());
+            break;
+          case 3:
+            s->description_ = g.text;
+            break;
+          case 70:
+            s->flow_ = static_cast<int>(g.asInt());
+            break;
+          case 71:
+            s->flags_ = static_cast<int>(g.asInt());
+            break;
+          case 40:
+            s->horz_margin_ = g.asReal();
+            break;
+          case 41:
+            s->vert_margin_ = g.asReal();
+            break;
+          default:
+            break;
         }
         continue;
       }
       GcDbTableStyle::Row_Format& r = s->rows_[kFile_Row_Order[row]];
-      if (g.code >= 274 && g.code <= 279) r.grid[static_cast<std::size_t>(g.code - 274)].weight = static_cast<int>(g.asInt());
+      if (g.code >= 274 && g.code <= 279)
+        r.grid[static_cast<std::size_t>(g.code - 274)].weight = static_cast<int>(g.asInt());
       else if (g.code >= 284 && g.code <= 289)
         r.grid[static_cast<std::size_t>(g.code - 284)].visibility = static_cast<int>(g.asInt());
       else if (g.code >= 64 && g.code <= 69)
         (void)r.grid[static_cast<std::size_t>(g.code - 64)].colour.setColorIndex(static_cast<Gc::UInt16>(g.asInt()));
-      else if (g.code == 140) r.text_height = g.asReal();
-      else if (g.code == 170) r.alignment = static_cast<int>(g.asInt());
-      else if (g.code == 62) (void)r.text_colour.setColorIndex(static_cast<Gc::UInt16>(g.asInt()));
-      else if (g.code == 63) (void)r.background.setColorIndex(static_cast<Gc::UInt16>(g.asInt()));
-      else if (g.code == 283) r.background_none = g.asInt() == 0 ? 1 : 0;
-      else if (g.code == 90) r.data_type = static_cast<int>(g.asInt());
-      else if (g.code == 91) r.unit = static_cast<int>(g.asInt());
-      else if (g.code == 1) r.format = g.text;
+      else if (g.code == 140)
+        r.text_height = g.asReal();
+      else if (g.code == 170)
+        r.alignment = static_cast<int>(g.asInt());
+      else if (g.code == 62)
+        (void)r.text_colour.setColorIndex(static_cast<Gc::UInt16>(g.asInt()));
+      else if (g.code == 63)
+        (void)r.background.setColorIndex(static_cast<Gc::UInt16>(g.asInt()));
+      else if (g.code == 283)
+        r.background_none = g.asInt() == 0 ? 1 : 0;
+      else if (g.code == 90)
+        r.data_type = static_cast<int>(g.asInt());
+      else if (g.code == 91)
+        r.unit = static_cast<int>(g.asInt());
+      else if (g.code == 1)
+        r.format = g.text;
     }
   }
 
@@ -222,8 +246,8 @@ struct Table_Style_Fields {
 const GcDbFieldTable& GcDbTableStyle::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"AcDbTableStyle",
-       {List({280, 3, 70, 71, 40, 41, 281, 7, 140, 170, 62, 63, 283, 90, 91, 1, 274, 275, 276, 277, 278, 279, 284, 285,
-              286, 287, 288, 289, 64, 65, 66, 67, 68, 69},
+       {List({280, 3,   70,  71,  40,  41,  281, 7,   140, 170, 62,  63, 283, 90, 91, 1,  274,
+              275, 276, 277, 278, 279, 284, 285, 286, 287, 288, 289, 64, 65,  66, 67, 68, 69},
              &Table_Style_Fields::In, &Table_Style_Fields::Out)}}};
   return t;
 }
@@ -240,8 +264,10 @@ void Add_Standard(GcDbDatabase* db, const wchar_t* dictionary, GcDbObject* style
     return;
   }
   GcDbObjectId id;
-  if (dict->has(L"Standard") || dict->setAt(L"Standard", style, id) != Gcad::eOk) delete style;
-  else style->close();
+  if (dict->has(L"Standard") || dict->setAt(L"Standard", style, id) != Gcad::eOk)
+    delete style;
+  else
+    style->close();
   dict->close();
 }
 
@@ -253,12 +279,11 @@ void gcdbAddDefaultStyles(GcDbDatabase* db) {
 
   // The host's defaults as its files give them; the stand-in keeps them as groups.
   auto* mleader = new GcDbMLeaderStyle();
-  mleader->dxfInGroups(GcDbGroups{GcDbGroup::Text(100, L"AcDbMLeaderStyle"), GcDbGroup::Int(179, 2),
-                                  GcDbGroup::Int(170, 2), GcDbGroup::Int(171, 1), GcDbGroup::Int(172, 0),
-                                  GcDbGroup::Int(90, 2), GcDbGroup::Real(40, 0.0), GcDbGroup::Real(41, 0.0),
-                                  GcDbGroup::Int(173, 1), GcDbGroup::Int(91, -1056964608), GcDbGroup::Int(92, -2),
-                                  GcDbGroup::Int(290, 1), GcDbGroup::Real(42, 2.0), GcDbGroup::Real(43, 4.0),
-                                  GcDbGroup::Text(3, L"Standard"), GcDbGroup::Real(44, 0.18)});
+  mleader->dxfInGroups(GcDbGroups{
+      GcDbGroup::Text(100, L"AcDbMLeaderStyle"), GcDbGroup::Int(179, 2), GcDbGroup::Int(170, 2), GcDbGroup::Int(171, 1),
+      GcDbGroup::Int(172, 0), GcDbGroup::Int(90, 2), GcDbGroup::Real(40, 0.0), GcDbGroup::Real(41, 0.0),
+      GcDbGroup::Int(173, 1), GcDbGroup::Int(91, -1056964608), GcDbGroup::Int(92, -2), GcDbGroup::Int(290, 1),
+      GcDbGroup::Real(42, 2.0), GcDbGroup::Real(43, 4.0), GcDbGroup::Text(3, L"Standard"), GcDbGroup::Real(44, 0.18)});
   Add_Standard(db, GCDB_MLEADERSTYLE_DICTIONARY, mleader);
 
   auto* mline = new GcDbMlineStyle();

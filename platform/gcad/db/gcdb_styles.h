@@ -12,11 +12,25 @@ namespace GcDb {
 enum RowType : int { kUnknownRow = 0, kDataRow = 1, kTitleRow = 2, kHeaderRow = 4, kAllRows = 7 };
 enum FlowDirection : int { kTtoB = 0, kBtoT = 1 };
 enum CellAlignment : int {
-  kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight, kBottomLeft, kBottomCenter, kBottomRight
+  kTopLeft = 1,
+  kTopCenter,
+  kTopRight,
+  kMiddleLeft,
+  kMiddleCenter,
+  kMiddleRight,
+  kBottomLeft,
+  kBottomCenter,
+  kBottomRight
 };
 // Grid lines of a cell, as masks.
 enum GridLineType : int {
-  kInvalidGridLine = 0, kHorzTop = 1, kHorzInside = 2, kHorzBottom = 4, kVertLeft = 8, kVertInside = 16, kVertRight = 32,
+  kInvalidGridLine = 0,
+  kHorzTop = 1,
+  kHorzInside = 2,
+  kHorzBottom = 4,
+  kVertLeft = 8,
+  kVertInside = 16,
+  kVertRight = 32,
   kAllGridLines = 63
 };
 }  // namespace GcDb

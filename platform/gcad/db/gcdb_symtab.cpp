@@ -77,11 +77,12 @@ bool GcDbSymbolTable::Folded_Equal::operator()(Asked_Name asked, const std::wstr
 const GcDbFieldTable& GcDbSymbolTable::fieldTable() const {
   static const GcDbFieldTable t = {
       {L"", {Make(2, &GcDbSymbolTable::table_name_)}},
-      {L"AcDbSymbolTable", {List({70}, [](GcDbObject*, const GcDbGroupList&) {},
-                                 [](const GcDbObject* o, GcDbGroups& out) {
-                                   out.push_back(GcDbGroup::Int(
-                                       70, static_cast<const GcDbSymbolTable*>(o)->Records().size()));
-                                 })}},
+      {L"AcDbSymbolTable",
+       {List(
+           {70}, [](GcDbObject*, const GcDbGroupList&) {},
+           [](const GcDbObject* o, GcDbGroups& out) {
+             out.push_back(GcDbGroup::Int(70, static_cast<const GcDbSymbolTable*>(o)->Records().size()));
+           })}},
   };
   return t;
 }
@@ -105,9 +106,7 @@ bool GcDbSymbolTable::has(const GCHAR* name) const {
   return getAt(name, id) == Gcad::eOk;
 }
 
-bool GcDbSymbolTable::has(GcDbObjectId id) const {
-  return !id.isErased() && place_.find(id.stub()) != place_.end();
-}
+bool GcDbSymbolTable::has(GcDbObjectId id) const { return !id.isErased() && place_.find(id.stub()) != place_.end(); }
 
 void GcDbSymbolTable::Append_Read(GcDbObjectId id) {
   records_.push_back(id);
@@ -215,20 +214,22 @@ GcDbFieldTable GcDbSymbolTableRecord::Record_Table(const wchar_t* marker, std::v
 
 const GcDbFieldTable& GcDbLayerTableRecord::fieldTable() const {
   static const GcDbFieldTable t = Record_Table(
-      L"AcDbLayerTableRecord",
-      {Make(62, &GcDbLayerTableRecord::color_, 7.0), Make(6, &GcDbLayerTableRecord::linetype_),
-       Make(290, &GcDbLayerTableRecord::plottable_, 1.0, 1015), Make(370, &GcDbLayerTableRecord::lineweight_, -3.0, 1015),
-       // Written only when set: 420 with 0 is black, not "no true colour".
-       List({420},
-            [](GcDbObject* o, const GcDbGroupList& g) {
-              auto* layer = static_cast<GcDbLayerTableRecord*>(o);
-              layer->true_color_ = g.front().asInt() & 0xFFFFFF;
-              layer->true_color_set_ = true;
-            },
-            [](const GcDbObject* o, GcDbGroups& out) {
-              auto* layer = static_cast<const GcDbLayerTableRecord*>(o);
-              if (layer->true_color_set_) out.push_back(GcDbGroup::Int(420, layer->true_color_));
-            })});
+      L"AcDbLayerTableRecord", {Make(62, &GcDbLayerTableRecord::color_, 7.0), Make(6, &GcDbLayerTableRecord::linetype_),
+                                Make(290, &GcDbLayerTableRecord::plottable_, 1.0, 1015),
+                                Make(370, &GcDbLayerTableRecord::lineweight_, -3.0, 1015),
+                                // Written only when set: 420 with 0 is black, not "no true colour".
+                                List(
+                                    {420},
+                                    [](GcDbObject* o, const GcDbGroupList& g) {
+                                      auto* layer = static_cast<GcDbLayerTableRecord*>(o);
+                                      layer->true_color_ = g.front().asInt() & 0xFFFFFF;
+                                      layer->true_color_set_ = true;
+                                    },
+                                    [](const GcDbObject* o, GcDbGroups& out) {
+                                      auto* layer = static_cast<const GcDbLayerTableRecord*>(o);
+                                      if (layer->true_color_set_)
+                                        out.push_back(GcDbGroup::Int(420, layer->true_color_));
+                                    })});
   return t;
 }
 
@@ -261,7 +262,8 @@ GcCmColor GcDbLayerTableRecord::color() const {
   GcCmColor colour;
   if (true_color_set_)
     (void)colour.setRGB(static_cast<std::uint8_t>(true_color_ >> 16 & 0xFF),
-                        static_cast<std::uint8_t>(true_color_ >> 8 & 0xFF), static_cast<std::uint8_t>(true_color_ & 0xFF));
+                        static_cast<std::uint8_t>(true_color_ >> 8 & 0xFF),
+                        static_cast<std::uint8_t>(true_color_ & 0xFF));
   else
     (void)colour.setColorIndex(colorIndex());
   return colour;
@@ -301,10 +303,10 @@ Gcad::ErrorStatus GcDbLayerTableRecord::setLineWeight(GcDb::LineWeight weight) {
 // ---- linetypes, styles, viewports
 
 const GcDbFieldTable& GcDbLinetypeTableRecord::fieldTable() const {
-  static const GcDbFieldTable t = Record_Table(
-      L"AcDbLinetypeTableRecord", {Make(3, &GcDbLinetypeTableRecord::description_),
-                                   Make(72, &GcDbLinetypeTableRecord::alignment_, 65.0),
-                                   Make(40, &GcDbLinetypeTableRecord::pattern_length_)});
+  static const GcDbFieldTable t =
+      Record_Table(L"AcDbLinetypeTableRecord", {Make(3, &GcDbLinetypeTableRecord::description_),
+                                                Make(72, &GcDbLinetypeTableRecord::alignment_, 65.0),
+                                                Make(40, &GcDbLinetypeTableRecord::pattern_length_)});
   return t;
 }
 
@@ -320,12 +322,12 @@ double GcDbLinetypeTableRecord::dashLengthAt(int index) const {
 }
 
 const GcDbFieldTable& GcDbTextStyleTableRecord::fieldTable() const {
-  static const GcDbFieldTable t = Record_Table(
-      L"AcDbTextStyleTableRecord",
-      {Make(40, &GcDbTextStyleTableRecord::height_), Make(41, &GcDbTextStyleTableRecord::width_, 1.0),
-       Make(50, &GcDbTextStyleTableRecord::oblique_), Make(71, &GcDbTextStyleTableRecord::generation_),
-       Make(42, &GcDbTextStyleTableRecord::prior_size_), Make(3, &GcDbTextStyleTableRecord::font_),
-       Make(4, &GcDbTextStyleTableRecord::big_font_)});
+  static const GcDbFieldTable t =
+      Record_Table(L"AcDbTextStyleTableRecord",
+                   {Make(40, &GcDbTextStyleTableRecord::height_), Make(41, &GcDbTextStyleTableRecord::width_, 1.0),
+                    Make(50, &GcDbTextStyleTableRecord::oblique_), Make(71, &GcDbTextStyleTableRecord::generation_),
+                    Make(42, &GcDbTextStyleTableRecord::prior_size_), Make(3, &GcDbTextStyleTableRecord::font_),
+                    Make(4, &GcDbTextStyleTableRecord::big_font_)});
   return t;
 }
 
@@ -336,8 +338,10 @@ Gcad::ErrorStatus GcDbTextStyleTableRecord::font(std::wstring& typeface, bool& b
   charset = pitchAndFamily = 0;
   bool in = false;
   for (const auto& g : xDataGroups()) {
-    if (g.code == 1001) in = g.text == L"ACAD";
-    else if (in && g.code == 1000) typeface = g.text;
+    if (g.code == 1001)
+      in = g.text == L"ACAD";
+    else if (in && g.code == 1000)
+      typeface = g.text;
     else if (in && g.code == 1071) {
       // Flags: charset in bits 8..15, pitch and family in 0..7, italic 0x1000000, bold 0x2000000.
       const auto v = static_cast<std::uint32_t>(g.integer);
@@ -364,12 +368,12 @@ Gcad::ErrorStatus GcDbTextStyleTableRecord::setFont(const GCHAR* typeface, bool 
 }
 
 const GcDbFieldTable& GcDbViewportTableRecord::fieldTable() const {
-  static const GcDbFieldTable t = Record_Table(
-      L"AcDbViewportTableRecord",
-      {Make(10, &GcDbViewportTableRecord::lower_left_), Make(11, &GcDbViewportTableRecord::upper_right_),
-       Make(12, &GcDbViewportTableRecord::center_), Make(16, &GcDbViewportTableRecord::view_dir_),
-       Make(17, &GcDbViewportTableRecord::target_), Make(40, &GcDbViewportTableRecord::height_, 1.0),
-       Make(41, &GcDbViewportTableRecord::aspect_, 1.0), Make(51, &GcDbViewportTableRecord::twist_)});
+  static const GcDbFieldTable t =
+      Record_Table(L"AcDbViewportTableRecord",
+                   {Make(10, &GcDbViewportTableRecord::lower_left_), Make(11, &GcDbViewportTableRecord::upper_right_),
+                    Make(12, &GcDbViewportTableRecord::center_), Make(16, &GcDbViewportTableRecord::view_dir_),
+                    Make(17, &GcDbViewportTableRecord::target_), Make(40, &GcDbViewportTableRecord::height_, 1.0),
+                    Make(41, &GcDbViewportTableRecord::aspect_, 1.0), Make(51, &GcDbViewportTableRecord::twist_)});
   return t;
 }
 
@@ -384,10 +388,11 @@ const GcDbFieldTable& GcDbBlockTableRecord::fieldTable() const {
 }
 
 const GcDbFieldTable& GcDbBlockBegin::fieldTable() const {
-  static const GcDbFieldTable t = With_Entity(
-      {{L"AcDbBlockBegin",
-        {Make(2, &GcDbBlockBegin::name), Make(70, &GcDbBlockBegin::flags), Make(10, &GcDbBlockBegin::base),
-         Make(3, &GcDbBlockBegin::name3), Make(1, &GcDbBlockBegin::xref_path), Make(4, &GcDbBlockBegin::description)}}});
+  static const GcDbFieldTable t =
+      With_Entity({{L"AcDbBlockBegin",
+                    {Make(2, &GcDbBlockBegin::name), Make(70, &GcDbBlockBegin::flags), Make(10, &GcDbBlockBegin::base),
+                     Make(3, &GcDbBlockBegin::name3), Make(1, &GcDbBlockBegin::xref_path),
+                     Make(4, &GcDbBlockBegin::description)}}});
   return t;
 }
 
@@ -434,7 +439,8 @@ bool GcDbBlockTableRecord::isPaperSpace() const {
 GcDbObjectId GcDbBlockTableRecord::Dynamic_Definition() const {
   bool in = false;
   for (const auto& g : xDataGroups()) {
-    if (g.code == 1001) in = g.text == L"AcDbBlockRepBTag";
+    if (g.code == 1001)
+      in = g.text == L"AcDbBlockRepBTag";
     else if (in && g.code == 1005) {
       std::uint64_t h = 0;
       if (database() != nullptr && gcdbParseHandle(g.text, h) && h != 0) return database()->Id_Of_Handle(h);

@@ -160,24 +160,63 @@ class GcDbLinetypeTableRecord : public GcDbSymbolTableRecord {
 class GcDbTextStyleTableRecord : public GcDbSymbolTableRecord {
  public:
   GCRX_DECLARE_MEMBERS(GcDbTextStyleTableRecord);
-  Gcad::ErrorStatus fileName(const GCHAR*& name) const { name = font_.c_str(); return Gcad::eOk; }
-  Gcad::ErrorStatus setFileName(const GCHAR* name) { assertWriteEnabled(); font_ = name ? name : L""; return Gcad::eOk; }
-  Gcad::ErrorStatus bigFontFileName(const GCHAR*& name) const { name = big_font_.c_str(); return Gcad::eOk; }
-  Gcad::ErrorStatus setBigFontFileName(const GCHAR* name) { assertWriteEnabled(); big_font_ = name ? name : L""; return Gcad::eOk; }
+  Gcad::ErrorStatus fileName(const GCHAR*& name) const {
+    name = font_.c_str();
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus setFileName(const GCHAR* name) {
+    assertWriteEnabled();
+    font_ = name ? name : L"";
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus bigFontFileName(const GCHAR*& name) const {
+    name = big_font_.c_str();
+    return Gcad::eOk;
+  }
+  Gcad::ErrorStatus setBigFontFileName(const GCHAR* name) {
+    assertWriteEnabled();
+    big_font_ = name ? name : L"";
+    return Gcad::eOk;
+  }
   double textSize() const { return height_; }
-  Gcad::ErrorStatus setTextSize(double v) { assertWriteEnabled(); height_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus setTextSize(double v) {
+    assertWriteEnabled();
+    height_ = v;
+    return Gcad::eOk;
+  }
   double xScale() const { return width_; }
-  Gcad::ErrorStatus setXScale(double v) { assertWriteEnabled(); width_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus setXScale(double v) {
+    assertWriteEnabled();
+    width_ = v;
+    return Gcad::eOk;
+  }
   double obliquingAngle() const { return oblique_; }
-  Gcad::ErrorStatus setObliquingAngle(double v) { assertWriteEnabled(); oblique_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus setObliquingAngle(double v) {
+    assertWriteEnabled();
+    oblique_ = v;
+    return Gcad::eOk;
+  }
   double priorSize() const { return prior_size_; }
-  Gcad::ErrorStatus setPriorSize(double v) { assertWriteEnabled(); prior_size_ = v; return Gcad::eOk; }
+  Gcad::ErrorStatus setPriorSize(double v) {
+    assertWriteEnabled();
+    prior_size_ = v;
+    return Gcad::eOk;
+  }
   Gc::UInt8 flagBits() const { return static_cast<Gc::UInt8>(generation_); }
-  void setFlagBits(Gc::UInt8 v) { assertWriteEnabled(); generation_ = v; }
+  void setFlagBits(Gc::UInt8 v) {
+    assertWriteEnabled();
+    generation_ = v;
+  }
   bool isShapeFile() const { return (flags_ & 1) != 0; }
-  void setIsShapeFile(bool v) { assertWriteEnabled(); flags_ = v ? (flags_ | 1) : (flags_ & ~1); }
+  void setIsShapeFile(bool v) {
+    assertWriteEnabled();
+    flags_ = v ? (flags_ | 1) : (flags_ & ~1);
+  }
   bool isVertical() const { return (flags_ & 4) != 0; }
-  void setIsVertical(bool v) { assertWriteEnabled(); flags_ = v ? (flags_ | 4) : (flags_ & ~4); }
+  void setIsVertical(bool v) {
+    assertWriteEnabled();
+    flags_ = v ? (flags_ | 4) : (flags_ & ~4);
+  }
   // The TrueType face kept in the record's extended data.
   Gcad::ErrorStatus font(std::wstring& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
   Gcad::ErrorStatus setFont(const GCHAR* typeface, bool bold, bool italic, int charset, int pitchAndFamily);
@@ -204,15 +243,30 @@ class GcDbViewportTableRecord : public GcDbAbstractViewTableRecord {
  public:
   GCRX_DECLARE_MEMBERS(GcDbViewportTableRecord);
   GcGePoint2d centerPoint() const { return center_; }
-  void setCenterPoint(const GcGePoint2d& p) { assertWriteEnabled(); center_ = p; }
+  void setCenterPoint(const GcGePoint2d& p) {
+    assertWriteEnabled();
+    center_ = p;
+  }
   double height() const { return height_; }
-  void setHeight(double v) { assertWriteEnabled(); height_ = v; }
+  void setHeight(double v) {
+    assertWriteEnabled();
+    height_ = v;
+  }
   double width() const { return height_ * aspect_; }
-  void setWidth(double v) { assertWriteEnabled(); aspect_ = height_ != 0 ? v / height_ : 1.0; }
+  void setWidth(double v) {
+    assertWriteEnabled();
+    aspect_ = height_ != 0 ? v / height_ : 1.0;
+  }
   GcGeVector3d viewDirection() const { return view_dir_; }
-  void setViewDirection(const GcGeVector3d& v) { assertWriteEnabled(); view_dir_ = v; }
+  void setViewDirection(const GcGeVector3d& v) {
+    assertWriteEnabled();
+    view_dir_ = v;
+  }
   GcGePoint3d target() const { return target_; }
-  void setTarget(const GcGePoint3d& p) { assertWriteEnabled(); target_ = p; }
+  void setTarget(const GcGePoint3d& p) {
+    assertWriteEnabled();
+    target_ = p;
+  }
   double viewTwist() const { return twist_; }
   std::wstring dxfRecordName() const override { return L"VPORT"; }
   const GcDbFieldTable& fieldTable() const override;
@@ -269,10 +323,18 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   // them, keeping their order among themselves; the stand-in keeps draw order as the order of the list.
   Gcad::ErrorStatus Move_In_Draw_Order(const GcDbObjectIdArray& ids, bool to_front);
   GcGePoint3d origin() const { return origin_; }
-  Gcad::ErrorStatus setOrigin(const GcGePoint3d& p) { assertWriteEnabled(); origin_ = p; return Gcad::eOk; }
+  Gcad::ErrorStatus setOrigin(const GcGePoint3d& p) {
+    assertWriteEnabled();
+    origin_ = p;
+    return Gcad::eOk;
+  }
   bool isLayout() const { return !layout_.isNull(); }
   GcDbObjectId getLayoutId() const { return layout_; }
-  Gcad::ErrorStatus setLayoutId(GcDbObjectId id) { assertWriteEnabled(); layout_ = id; return Gcad::eOk; }
+  Gcad::ErrorStatus setLayoutId(GcDbObjectId id) {
+    assertWriteEnabled();
+    layout_ = id;
+    return Gcad::eOk;
+  }
   bool isAnonymous() const { return (block_flags_ & 1) != 0; }
   bool hasAttributeDefinitions() const;
   bool isFromExternalReference() const { return (block_flags_ & 4) != 0; }
@@ -283,7 +345,10 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   GcDbObjectId Dynamic_Definition() const;
   GcDbObjectId Block_Begin() const { return begin_; }
   GcDbObjectId Block_End() const { return end_; }
-  void Set_Begin_End(GcDbObjectId begin, GcDbObjectId end) { begin_ = begin; end_ = end; }
+  void Set_Begin_End(GcDbObjectId begin, GcDbObjectId end) {
+    begin_ = begin;
+    end_ = end;
+  }
   int Block_Flags() const { return block_flags_; }
   void Set_Block_Flags(int flags) { block_flags_ = flags; }
   void Set_Origin_Raw(const GcGePoint3d& p) { origin_ = p; }

@@ -25,19 +25,35 @@ GcDbTable::Grid GcDbTable::Cells() const {
     }
     if (!in_table) continue;
     switch (g.code) {
-      case 11: grid.direction.x = g.asReal(); direction_read = true; break;
-      case 21: grid.direction.y = g.asReal(); break;
-      case 141: grid.row_heights.push_back(g.asReal()); break;
-      case 142: grid.column_widths.push_back(g.asReal()); break;
-      case 171: grid.cells.emplace_back(); break;
+      case 11:
+        grid.direction.x = g.asReal();
+        direction_read = true;
+        break;
+      case 21:
+        grid.direction.y = g.asReal();
+        break;
+      case 141:
+        grid.row_heights.push_back(g.asReal());
+        break;
+      case 142:
+        grid.column_widths.push_back(g.asReal());
+        break;
+      case 171:
+        grid.cells.emplace_back();
+        break;
       default:
         if (grid.cells.empty()) break;
         // A cell's first text (code 1; long texts continue in 2 and 3 before it) is what it shows.
-        if (g.code == 173) grid.cells.back().merged = g.asInt() != 0;
-        else if (g.code == 175) grid.cells.back().columns = std::max<int>(1, static_cast<int>(g.asInt()));
-        else if (g.code == 176) grid.cells.back().rows = std::max<int>(1, static_cast<int>(g.asInt()));
-        else if (g.code == 140) grid.cells.back().text_height = g.asReal();
-        else if ((g.code == 2 || g.code == 3) && grid.cells.back().text.empty()) grid.cells.back().text += g.text;
+        if (g.code == 173)
+          grid.cells.back().merged = g.asInt() != 0;
+        else if (g.code == 175)
+          grid.cells.back().columns = std::max<int>(1, static_cast<int>(g.asInt()));
+        else if (g.code == 176)
+          grid.cells.back().rows = std::max<int>(1, static_cast<int>(g.asInt()));
+        else if (g.code == 140)
+          grid.cells.back().text_height = g.asReal();
+        else if ((g.code == 2 || g.code == 3) && grid.cells.back().text.empty())
+          grid.cells.back().text += g.text;
         else if (g.code == 1 && grid.cells.back().text.find(L'\x1') == std::wstring::npos) {
           grid.cells.back().text += g.text;
           grid.cells.back().text += L'\x1';  // the first text is the cell's; later ones are its value's copies
@@ -92,7 +108,8 @@ bool GcDbTable::worldDraw(GcGiWorldDraw* wd) const {
     const std::size_t r = i / columns, c = i % columns;
     const std::size_t r2 = std::min(rows, r + static_cast<std::size_t>(cell.rows));
     const std::size_t c2 = std::min(columns, c + static_cast<std::size_t>(cell.columns));
-    const GcGePoint3d frame[4] = {at(left[c], top[r]), at(left[c2], top[r]), at(left[c2], top[r2]), at(left[c], top[r2])};
+    const GcGePoint3d frame[4] = {at(left[c], top[r]), at(left[c2], top[r]), at(left[c2], top[r2]),
+                                  at(left[c], top[r2])};
     wd->geometry().polygon(4, frame);
     if (cell.text.empty()) continue;
     GcDbMText text;

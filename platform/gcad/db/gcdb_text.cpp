@@ -186,10 +186,14 @@ gcdb_text::Placed_Text GcDbText::Placement() const {
     }
   } else if (!isDefaultAlignment()) {
     base = align_;
-    if (halign_ == GcDb::kTextCenter || halign_ == GcDb::kTextMid) x0 = -p.width / 2;
-    else if (halign_ == GcDb::kTextRight) x0 = -p.width;
-    if (halign_ == GcDb::kTextMid || valign_ == GcDb::kTextVertMid) y0 = -p.height / 2;
-    else if (valign_ == GcDb::kTextTop) y0 = -p.height;
+    if (halign_ == GcDb::kTextCenter || halign_ == GcDb::kTextMid)
+      x0 = -p.width / 2;
+    else if (halign_ == GcDb::kTextRight)
+      x0 = -p.width;
+    if (halign_ == GcDb::kTextMid || valign_ == GcDb::kTextVertMid)
+      y0 = -p.height / 2;
+    else if (valign_ == GcDb::kTextTop)
+      y0 = -p.height;
   }
   p.x_axis = w.apply({std::cos(r), std::sin(r), 0});
   p.y_axis = w.apply({-std::sin(r), std::cos(r), 0});
@@ -243,7 +247,8 @@ bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   s.width_factor = unit > 0 && p.height > 0 ? p.width / (unit * p.height) : width_;
   s.oblique = p.oblique;
   s.advance = p.width;
-  const bool ok = wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, coded.text.c_str(), s);
+  const bool ok =
+      wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, coded.text.c_str(), s);
   // Underlines run 0.2 of the height below the baseline, overlines as far above the top; in the text's pen.
   if (unit > 0 && (!coded.underlines.empty() || !coded.overlines.empty())) {
     wd->subEntityTraits().setLineType(GcDbObjectId());

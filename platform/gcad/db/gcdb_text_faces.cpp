@@ -31,9 +31,9 @@ struct Face_Family {
   const char* family;
 };
 constexpr Face_Family kLatinFaces[] = {
-    {"arial", "DejaVu Sans"},       {"helvetica", "DejaVu Sans"},      {"verdana", "DejaVu Sans"},
-    {"tahoma", "DejaVu Sans"},      {"calibri", "DejaVu Sans"},        {"times new roman", "DejaVu Serif"},
-    {"times", "DejaVu Serif"},      {"courier new", "DejaVu Sans Mono"}, {"monotxt", "DejaVu Sans Mono"},
+    {"arial", "DejaVu Sans"},  {"helvetica", "DejaVu Sans"},        {"verdana", "DejaVu Sans"},
+    {"tahoma", "DejaVu Sans"}, {"calibri", "DejaVu Sans"},          {"times new roman", "DejaVu Serif"},
+    {"times", "DejaVu Serif"}, {"courier new", "DejaVu Sans Mono"}, {"monotxt", "DejaVu Sans Mono"},
 };
 
 std::string Lower(std::string s) {
@@ -91,8 +91,8 @@ bool Fc_Match(const char* family, bool bold, bool italic, FcChar32 must_hold, Ma
   FcChar8* path = nullptr;
   if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
     FcCharSet* held = nullptr;
-    found = must_hold == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &held) == FcResultMatch &&
-                               FcCharSetHasChar(held, must_hold));
+    found = must_hold == 0 ||
+            (FcPatternGetCharSet(match, FC_CHARSET, 0, &held) == FcResultMatch && FcCharSetHasChar(held, must_hold));
     if (family != nullptr && found) {
       // A family is taken only where it is installed, not the nearest one fontconfig offers instead.
       found = false;
@@ -160,8 +160,10 @@ class Face_Table {
   int Look_Up_Primary(const Font& font) {
     std::wstring key = font.file;
     for (auto& c : key) c = static_cast<wchar_t>(std::towlower(c));
-    if (font.truetype) key += std::wstring(L"|t") + (font.bold ? L"b" : L"") + (font.italic ? L"i" : L"");
-    else key = L"|shx";  // every SHX font draws with the CJK face
+    if (font.truetype)
+      key += std::wstring(L"|t") + (font.bold ? L"b" : L"") + (font.italic ? L"i" : L"");
+    else
+      key = L"|shx";  // every SHX font draws with the CJK face
     if (auto it = primary_.find(key); it != primary_.end()) return it->second;
     const int id = font.truetype ? Resolve_TrueType(font) : Cjk(false, false);
     primary_.emplace(key, id);

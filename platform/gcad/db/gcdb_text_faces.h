@@ -14,7 +14,7 @@ struct Font {
   std::wstring file;
   std::wstring big_font;
   bool truetype = false;
-  bool bold = false;    // asked by MTEXT's font switch; TrueType only
+  bool bold = false;  // asked by MTEXT's font switch; TrueType only
   bool italic = false;
 };
 
@@ -26,8 +26,8 @@ double Shx_Cell(wchar_t c);
 // An installed face, read once for the process.
 struct Face {
   std::string path;
-  std::string family;             // the family the file names itself by
-  int index = 0;                  // the face in a collection
+  std::string family;  // the family the file names itself by
+  int index = 0;       // the face in a collection
   unsigned units_per_em = 1000;
   double cap_height = 0.7;        // the capitals' height per em (its 'H')
   double ideograph_height = 0.7;  // an ideograph's height per em (its 国); the cap height in a face without one
@@ -59,9 +59,9 @@ Char_Glyph Glyph_Of(const Font& font, wchar_t c);
 struct Glyph_Run {
   int face = -1;
   double em = 1, rise = 0;
-  double x = 0;          // start along the baseline from the text's start
-  double width = 0;      // the model's width of the run
-  double stretch = 1;    // width / the face's own advances: 1 for TrueType, the SHX cells' share otherwise
+  double x = 0;        // start along the baseline from the text's start
+  double width = 0;    // the model's width of the run
+  double stretch = 1;  // width / the face's own advances: 1 for TrueType, the SHX cells' share otherwise
   std::wstring text;
   std::vector<std::uint32_t> glyphs;  // one a character
   std::vector<double> offsets;        // each glyph's start from the run's start, stretched

@@ -66,7 +66,7 @@ struct Line_Box {
 
 // Where a single-line text's box lies relative to its insertion, and its direction.
 struct Placed_Text {
-  GcGePoint3d start;           // start of the baseline, world
+  GcGePoint3d start;            // start of the baseline, world
   GcGeVector3d x_axis, y_axis;  // unit direction along and up the text (y shear-free), world
   double width = 0, height = 0, oblique = 0;
   // The four corners of the sheared box.
@@ -84,12 +84,12 @@ struct Run_Colour {
 // One run of multi-line text: characters of one format on one line.
 struct Run {
   std::wstring text;
-  double x = 0;            // offset along the line from the line's start
-  double rise = 0;         // baseline above the line's (a stacked part's), negative below
+  double x = 0;     // offset along the line from the line's start
+  double rise = 0;  // baseline above the line's (a stacked part's), negative below
   double height = 0;
   double width_factor = 1;
   double oblique = 0;
-  double width = 0;        // advance of the run
+  double width = 0;  // advance of the run
   Font font;
   Run_Colour colour;
 };

@@ -74,8 +74,10 @@ GcDbFcf::Field Field_Of(std::wstring_view text) {
       i = end;
     } else if (gdt) {
       const wchar_t symbol = gcdb_gdt::Symbol_Of(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))));
-      if (symbol != 0) field.push_back({L"", symbol});
-      else if (c != L' ') add_text(c);
+      if (symbol != 0)
+        field.push_back({L"", symbol});
+      else if (c != L' ')
+        add_text(c);
     } else {
       add_text(c);
     }

@@ -37,10 +37,14 @@ bool gcdbParseHandle(std::wstring_view text, std::uint64_t& value) {
   std::uint64_t v = 0;
   for (wchar_t c : text) {
     int d;
-    if (c >= L'0' && c <= L'9') d = c - L'0';
-    else if (c >= L'A' && c <= L'F') d = c - L'A' + 10;
-    else if (c >= L'a' && c <= L'f') d = c - L'a' + 10;
-    else return false;
+    if (c >= L'0' && c <= L'9')
+      d = c - L'0';
+    else if (c >= L'A' && c <= L'F')
+      d = c - L'A' + 10;
+    else if (c >= L'a' && c <= L'f')
+      d = c - L'a' + 10;
+    else
+      return false;
     v = v * 16 + static_cast<std::uint64_t>(d);
   }
   value = v;
@@ -77,22 +81,28 @@ GcDbHandle GcDbGroup::handleValue() const {
 }
 double GcDbGroup::asReal() const {
   switch (gcdbGroupTypeOf(code)) {
-    case GcDbGroupType::Real: return real;
+    case GcDbGroupType::Real:
+      return real;
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
     case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: return static_cast<double>(integer);
-    default: return 0.0;
+    case GcDbGroupType::Bool:
+      return static_cast<double>(integer);
+    default:
+      return 0.0;
   }
 }
 std::int64_t GcDbGroup::asInt() const {
   switch (gcdbGroupTypeOf(code)) {
-    case GcDbGroupType::Real: return static_cast<std::int64_t>(real);
+    case GcDbGroupType::Real:
+      return static_cast<std::int64_t>(real);
     case GcDbGroupType::Int16:
     case GcDbGroupType::Int32:
     case GcDbGroupType::Int64:
-    case GcDbGroupType::Bool: return integer;
-    default: return 0;
+    case GcDbGroupType::Bool:
+      return integer;
+    default:
+      return 0;
   }
 }
 

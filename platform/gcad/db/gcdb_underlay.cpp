@@ -42,29 +42,30 @@ struct Pdf_Reference_Fields {
     using gcdb_field::Make;
     static const GcDbFieldTable t = [] {
       GcDbFieldTable table = GcDbEntity().GcDbEntity::fieldTable();
-      table.push_back(
-          {L"AcDbUnderlayReference",
-           {Make(340, &GcDbPdfReference::definition_), Make(10, &GcDbPdfReference::position_),
-            Make(41, &GcDbPdfReference::sx_, 1.0), Make(42, &GcDbPdfReference::sy_, 1.0),
-            Make(43, &GcDbPdfReference::sz_, 1.0), Make(50, &GcDbPdfReference::rotation_deg_),
-            Make(210, &GcDbPdfReference::normal_), Make(280, &GcDbPdfReference::flags_, 2.0),
-            Make(281, &GcDbPdfReference::contrast_, 100.0), Make(282, &GcDbPdfReference::fade_),
-            gcdb_field::List(
-                {11, 21},
-                [](GcDbObject* o, const GcDbGroupList& groups) {
-                  auto& b = static_cast<GcDbPdfReference*>(o)->boundary_;
-                  b.clear();
-                  for (const GcDbGroup& g : groups) {
-                    if (g.code == 11) b.emplace_back(g.asReal(), 0);
-                    else if (!b.empty()) b.back().y = g.asReal();
-                  }
-                },
-                [](const GcDbObject* o, GcDbGroups& out) {
-                  for (const GcGePoint2d& p : static_cast<const GcDbPdfReference*>(o)->boundary_) {
-                    out.push_back(GcDbGroup::Real(11, p.x));
-                    out.push_back(GcDbGroup::Real(21, p.y));
-                  }
-                })}});
+      table.push_back({L"AcDbUnderlayReference",
+                       {Make(340, &GcDbPdfReference::definition_), Make(10, &GcDbPdfReference::position_),
+                        Make(41, &GcDbPdfReference::sx_, 1.0), Make(42, &GcDbPdfReference::sy_, 1.0),
+                        Make(43, &GcDbPdfReference::sz_, 1.0), Make(50, &GcDbPdfReference::rotation_deg_),
+                        Make(210, &GcDbPdfReference::normal_), Make(280, &GcDbPdfReference::flags_, 2.0),
+                        Make(281, &GcDbPdfReference::contrast_, 100.0), Make(282, &GcDbPdfReference::fade_),
+                        gcdb_field::List(
+                            {11, 21},
+                            [](GcDbObject* o, const GcDbGroupList& groups) {
+                              auto& b = static_cast<GcDbPdfReference*>(o)->boundary_;
+                              b.clear();
+                              for (const GcDbGroup& g : groups) {
+                                if (g.code == 11)
+                                  b.emplace_back(g.asReal(), 0);
+                                else if (!b.empty())
+                                  b.back().y = g.asReal();
+                              }
+                            },
+                            [](const GcDbObject* o, GcDbGroups& out) {
+                              for (const GcGePoint2d& p : static_cast<const GcDbPdfReference*>(o)->boundary_) {
+                                out.push_back(GcDbGroup::Real(11, p.x));
+                                out.push_back(GcDbGroup::Real(21, p.y));
+                              }
+                            })}});
       return table;
     }();
     return t;
@@ -75,7 +76,8 @@ const GcDbFieldTable& GcDbPdfReference::fieldTable() const { return Pdf_Referenc
 GcGePoint3d GcDbPdfReference::To_World(const GcGePoint2d& p) const {
   const double c = std::cos(rotation_deg_ * kDeg), s = std::sin(rotation_deg_ * kDeg);
   const double x = p.x * sx_, y = p.y * sy_;
-  return GcGeMatrix3d::planeToWorld(normal_) * GcGePoint3d(position_.x + c * x - s * y, position_.y + s * x + c * y, position_.z);
+  return GcGeMatrix3d::planeToWorld(normal_) *
+         GcGePoint3d(position_.x + c * x - s * y, position_.y + s * x + c * y, position_.z);
 }
 
 bool GcDbPdfReference::Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGeVector3d& v, std::wstring& why) const {
@@ -86,7 +88,8 @@ bool GcDbPdfReference::Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGe
   }
   double width = 0, height = 0;
   std::string error;
-  if (!gcad_host::Pdf_Page_Size(win::To_Host_Path(definition->File()), definition->Page_Number(), width, height, error)) {
+  if (!gcad_host::Pdf_Page_Size(win::To_Host_Path(definition->File()), definition->Page_Number(), width, height,
+                                error)) {
     why = L"找不到或无法读取 PDF 参考底图文件 " + definition->File() + L" 的第 " +
           std::to_wstring(definition->Page_Number()) + L" 页";
     return false;

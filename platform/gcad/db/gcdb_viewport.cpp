@@ -23,18 +23,19 @@ const GcDbFieldTable& GcDbViewport::fieldTable() const {
          Make(12, &GcDbViewport::view_center_), Make(16, &GcDbViewport::view_dir_),
          Make(17, &GcDbViewport::view_target_), Make(45, &GcDbViewport::view_height_, 1.0),
          Make(51, &GcDbViewport::twist_), Make(90, &GcDbViewport::flags_), Make(340, &GcDbViewport::clip_entity_),
-         List({331},
-              [](GcDbObject* o, const GcDbGroupList& g) {
-                auto* vp = static_cast<GcDbViewport*>(o);
-                GcDbDatabase* db = gcdbResolveDatabase(o);
-                std::uint64_t h = 0;
-                for (const auto& x : g)
-                  if (db && gcdbParseHandle(x.text, h) && h) vp->frozen_.push_back(db->Id_Of_Handle(h));
-              },
-              [](const GcDbObject* o, GcDbGroups& out) {
-                for (const auto& id : static_cast<const GcDbViewport*>(o)->frozen_)
-                  out.push_back(GcDbGroup::Handle(331, id.handle()));
-              })}}});
+         List(
+             {331},
+             [](GcDbObject* o, const GcDbGroupList& g) {
+               auto* vp = static_cast<GcDbViewport*>(o);
+               GcDbDatabase* db = gcdbResolveDatabase(o);
+               std::uint64_t h = 0;
+               for (const auto& x : g)
+                 if (db && gcdbParseHandle(x.text, h) && h) vp->frozen_.push_back(db->Id_Of_Handle(h));
+             },
+             [](const GcDbObject* o, GcDbGroups& out) {
+               for (const auto& id : static_cast<const GcDbViewport*>(o)->frozen_)
+                 out.push_back(GcDbGroup::Handle(331, id.handle()));
+             })}}});
   return t;
 }
 void GcDbViewport::setNonRectClipOn() {
@@ -73,7 +74,8 @@ Gcad::ErrorStatus GcDbViewport::thawAllLayersInViewport() {
   return Gcad::eOk;
 }
 Gcad::ErrorStatus GcDbViewport::getGeomExtents(GcDbExtents& e) const {
-  e = GcDbExtents(center_ - GcGeVector3d(width_ / 2, height_ / 2, 0), center_ + GcGeVector3d(width_ / 2, height_ / 2, 0));
+  e = GcDbExtents(center_ - GcGeVector3d(width_ / 2, height_ / 2, 0),
+                  center_ + GcGeVector3d(width_ / 2, height_ / 2, 0));
   return Gcad::eOk;
 }
 Gcad::ErrorStatus GcDbViewport::transformBy(const GcGeMatrix3d& m) {
@@ -89,6 +91,7 @@ bool GcDbViewport::worldDraw(GcGiWorldDraw* wd) const {
   if (number_ == 1) return true;
   Set_Traits(wd);
   const GcGeVector3d dx(width_ / 2, 0, 0), dy(0, height_ / 2, 0);
-  const GcGePoint3d pts[5] = {center_ - dx - dy, center_ + dx - dy, center_ + dx + dy, center_ - dx + dy, center_ - dx - dy};
+  const GcGePoint3d pts[5] = {center_ - dx - dy, center_ + dx - dy, center_ + dx + dy, center_ - dx + dy,
+                              center_ - dx - dy};
   return wd->geometry().polyline(5, pts);
 }

@@ -80,7 +80,8 @@ void Draw_Wide(GcGiWorldDraw* wd, const GcGeMatrix3d& toWorld, double z, const s
     }
     std::vector<GcGePoint2d> left, right;
     for (std::size_t k = 0; k < centre.size(); ++k) {
-      const double half = (a.start + (a.end - a.start) * static_cast<double>(k) / static_cast<double>(centre.size() - 1)) / 2;
+      const double half =
+          (a.start + (a.end - a.start) * static_cast<double>(k) / static_cast<double>(centre.size() - 1)) / 2;
       left.push_back(centre[k] + across[k] * half);
       right.push_back(centre[k] - across[k] * half);
     }
@@ -92,9 +93,14 @@ void Draw_Wide(GcGiWorldDraw* wd, const GcGeMatrix3d& toWorld, double z, const s
     traits.setFillType(false);
     const std::size_t m = left.size();
     ends[i] = {true,
-               left.front(), right.front(), left.back(), right.back(),
-               Direction(left[0], left[1]), Direction(right[0], right[1]),
-               Direction(left[m - 2], left[m - 1]), Direction(right[m - 2], right[m - 1])};
+               left.front(),
+               right.front(),
+               left.back(),
+               right.back(),
+               Direction(left[0], left[1]),
+               Direction(right[0], right[1]),
+               Direction(left[m - 2], left[m - 1]),
+               Direction(right[m - 2], right[m - 1])};
   }
   // The wedge between two bands at their shared vertex, on each side: up to where the edges cross (a mitre),
   // or cut straight across (a bevel) where they do not cross ahead or would cross too far out.

@@ -61,8 +61,8 @@ void Run_Attsync() {
   if (answer.kind != Prompt_Input::Kind::Typed || answer.text.empty()) return;
   const std::wstring name = answer.text;
   GcDbDatabase* db = gcdbCurDwg();
-  auto* table = db ? GcDbSymbolTable::cast(db->blockTableId().stub() ? db->blockTableId().stub()->object : nullptr)
-                   : nullptr;
+  auto* table =
+      db ? GcDbSymbolTable::cast(db->blockTableId().stub() ? db->blockTableId().stub()->object : nullptr) : nullptr;
   GcDbObjectId block_id;
   if (table == nullptr || table->getAt(name.c_str(), block_id) != Gcad::eOk) {
     gcutPrintf(L"\n找不到块“%s”。", name.c_str());

@@ -68,8 +68,10 @@ bool Run_Command(const std::wstring& typed) {
   ++g_command_depth;
   cmd->functionAddr()();
   --g_command_depth;
-  if (g_cancelled) gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandCancelled(name.c_str()); });
-  else gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandEnded(name.c_str()); });
+  if (g_cancelled)
+    gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandCancelled(name.c_str()); });
+  else
+    gcedEditor()->Notify([&](GcEditorReactor* r) { r->commandEnded(name.c_str()); });
   g_cancelled = outerCancelled;
   return true;
 }
@@ -95,7 +97,6 @@ std::optional<std::wstring> Take_Pending_Line(GcApDocument* doc, bool blank_ends
   pending.erase(0, end == std::wstring::npos ? pending.size() : end);
   return line;
 }
-
 
 // "@point X Y [Z]" (and a jig's "@move"): the cursor gets to the point before the click; a malformed one is
 // the prompt's to refuse.
@@ -208,9 +209,9 @@ Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std
   }
   int type = 0;
   std::int64_t name[2] = {0, 0};
-  win::Transcript_Write((Parse_Name_Token(*typed, type, name) ? std::wstring(type == RTPICKS ? L"(选择集)" : L"(图元)")
-                                                                : *typed) +
-                        L"\n");
+  win::Transcript_Write(
+      (Parse_Name_Token(*typed, type, name) ? std::wstring(type == RTPICKS ? L"(选择集)" : L"(图元)") : *typed) +
+      L"\n");
   input.kind = Prompt_Input::Kind::Typed;
   input.text = std::move(*typed);
   return input;
@@ -259,9 +260,13 @@ int gcedCommandS(int type, ...) {
         break;
       }
       case RTSHORT:
-      case RTLONG: tokens.push_back(std::to_wstring(va_arg(args, int))); break;
+      case RTLONG:
+        tokens.push_back(std::to_wstring(va_arg(args, int)));
+        break;
       case RTREAL:
-      case RTANG: tokens.push_back(win::Format(L"%.16g", va_arg(args, double))); break;
+      case RTANG:
+        tokens.push_back(win::Format(L"%.16g", va_arg(args, double)));
+        break;
       case RTPOINT: {
         const double* p = va_arg(args, const double*);
         tokens.push_back(win::Format(L"%.16g,%.16g", p[0], p[1]));
@@ -273,7 +278,9 @@ int gcedCommandS(int type, ...) {
         break;
       }
       case RTENAME:
-      case RTPICKS: tokens.push_back(gcad_host::Name_Token(type, va_arg(args, const std::int64_t*))); break;
+      case RTPICKS:
+        tokens.push_back(gcad_host::Name_Token(type, va_arg(args, const std::int64_t*)));
+        break;
       default:
         va_end(args);
         return RTERROR;
@@ -290,8 +297,10 @@ int gcedCommandS(int type, ...) {
     gcad_host::g_argument_frames.back().pop_front();
     const bool outer = gcad_host::g_cancelled;
     gcad_host::g_cancelled = false;
-    if (!gcad_host::Run_Command(name)) result = RTERROR;
-    else if (gcad_host::g_cancelled && result == RTNORM) result = RTCAN;
+    if (!gcad_host::Run_Command(name))
+      result = RTERROR;
+    else if (gcad_host::g_cancelled && result == RTNORM)
+      result = RTCAN;
     gcad_host::g_cancelled = outer;
   }
   gcad_host::g_argument_frames.pop_back();

@@ -38,8 +38,8 @@ std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt);
 struct Prompt_Input {
   enum class Kind { Typed, Action, Cancelled };
   Kind kind = Kind::Cancelled;
-  std::wstring text;         // typed text (Typed)
-  win::Script_Line action;   // the action taken (Action)
+  std::wstring text;        // typed text (Typed)
+  win::Script_Line action;  // the action taken (Action)
 };
 // Reads an answer as Read_Prompt_Answer does, also taking the script's next action when its verb is one of
 // verbs. "@key NAME" reaches the window-message watchers while the prompt waits; Esc then cancels it. With

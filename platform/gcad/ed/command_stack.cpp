@@ -11,10 +11,9 @@ GcEdCommandStack::Group* GcEdCommandStack::Find_Group(const std::wstring& name) 
   return nullptr;
 }
 
-Gcad::ErrorStatus GcEdCommandStack::addCommand(const GCHAR* groupName, const GCHAR* globalName,
-                                               const GCHAR* localName, Gc::Int32 flags, GcRxFunctionPtr function,
-                                               GcEdUIContext* context, int functionCode, HINSTANCE resources,
-                                               GcEdCommand** commandOut) {
+Gcad::ErrorStatus GcEdCommandStack::addCommand(const GCHAR* groupName, const GCHAR* globalName, const GCHAR* localName,
+                                               Gc::Int32 flags, GcRxFunctionPtr function, GcEdUIContext* context,
+                                               int functionCode, HINSTANCE resources, GcEdCommand** commandOut) {
   if (groupName == nullptr || globalName == nullptr || *globalName == 0 || function == nullptr)
     return Gcad::eInvalidInput;
   Group* group = Find_Group(groupName);

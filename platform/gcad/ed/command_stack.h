@@ -63,10 +63,9 @@ class GcEdCommandStack : public GcRxObject {
 
   // A name already in the same group is refused with eDuplicateKey; other groups may hold the same name,
   // and the group added last is searched first, as a host searches its stack from the top.
-  Gcad::ErrorStatus addCommand(const GCHAR* groupName, const GCHAR* globalName, const GCHAR* localName,
-                               Gc::Int32 flags, GcRxFunctionPtr function, GcEdUIContext* context = nullptr,
-                               int functionCode = -1, HINSTANCE resources = nullptr,
-                               GcEdCommand** commandOut = nullptr);
+  Gcad::ErrorStatus addCommand(const GCHAR* groupName, const GCHAR* globalName, const GCHAR* localName, Gc::Int32 flags,
+                               GcRxFunctionPtr function, GcEdUIContext* context = nullptr, int functionCode = -1,
+                               HINSTANCE resources = nullptr, GcEdCommand** commandOut = nullptr);
   GcEdCommand* lookupGlobalCmd(const GCHAR* name) const;
   GcEdCommand* lookupLocalCmd(const GCHAR* name) const;
   GcEdCommand* lookupCmd(const GCHAR* name, bool globalFlag) const;

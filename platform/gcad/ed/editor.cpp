@@ -15,7 +15,9 @@ void GcEditor::removeReactor(GcEditorReactor* reactor) {
   reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
 }
 
-bool GcEditor::Has(GcEditorReactor* r) const { return std::find(reactors_.begin(), reactors_.end(), r) != reactors_.end(); }
+bool GcEditor::Has(GcEditorReactor* r) const {
+  return std::find(reactors_.begin(), reactors_.end(), r) != reactors_.end();
+}
 
 GcEditor* gcedEditor() {
   GcRxDictionary* registry = gcrxSysRegistry();

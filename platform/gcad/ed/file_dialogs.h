@@ -10,8 +10,8 @@
 // result as a string the caller frees with the node (gcutRelRb); RTNORM when chosen, RTCAN on cancel.
 int gcedGetFileD(const GCHAR* title, const GCHAR* defaultName, const GCHAR* extensions, int flags, resbuf* result);
 // The host's file navigation dialog: the same answer, into *result (made when null).
-int gcedGetFileNavDialog(const GCHAR* title, const GCHAR* defaultName, const GCHAR* extensions,
-                         const GCHAR* dialogName, int flags, resbuf** result);
+int gcedGetFileNavDialog(const GCHAR* title, const GCHAR* defaultName, const GCHAR* extensions, const GCHAR* dialogName,
+                         int flags, resbuf** result);
 
 // The full path of the module that calls it, as the host loaded it.
 const GCHAR* gcedGetAppName();

@@ -4,8 +4,8 @@
 
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/ed/documents.h"
-#include "gcad/ed/views.h"
 #include "gcad/ed/prompts.h"
+#include "gcad/ed/views.h"
 #include "gcad/gccolor.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -17,9 +17,7 @@ namespace {
 constexpr std::uint32_t kDefaultColour = 0xFFFFFF;
 
 // Keeps what the monitors draw for one cursor position.
-class Recording_Viewport_Draw final : public GcGiViewportDraw,
-                                       private GcGiSubEntityTraits,
-                                       private GcGiWorldGeometry {
+class Recording_Viewport_Draw final : public GcGiViewportDraw, private GcGiSubEntityTraits, private GcGiWorldGeometry {
  public:
   explicit Recording_Viewport_Draw(std::vector<Monitor_Piece>& pieces) : pieces_(pieces) {}
 

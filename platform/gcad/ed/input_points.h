@@ -53,8 +53,7 @@ class GcEdInputPointMonitor {
 class GcEdInputContextReactor {
  public:
   virtual ~GcEdInputContextReactor() = default;
-  virtual void beginGetPoint(const GcGePoint3d* base, const GCHAR* prompt, int initGetFlags,
-                             const GCHAR* keywords) {}
+  virtual void beginGetPoint(const GcGePoint3d* base, const GCHAR* prompt, int initGetFlags, const GCHAR* keywords) {}
   virtual void endGetPoint(int status, const GcGePoint3d& point, const GCHAR*& keyword) {}
   virtual void beginGetString(const GCHAR* prompt, int initGetFlags) {}
   virtual void endGetString(int status, const GCHAR* text) {}
@@ -70,11 +69,11 @@ namespace gcad_host {
 struct Monitor_Piece {
   enum class Kind { Polyline, Pline, Polygon, Circle, Text };
   Kind kind = Kind::Polyline;
-  std::uint32_t colour = 0;                 // 0xRRGGBB of the traits when it was drawn
-  std::vector<GcGePoint3d> points;          // world points; a circle's centre
+  std::uint32_t colour = 0;                      // 0xRRGGBB of the traits when it was drawn
+  std::vector<GcGePoint3d> points;               // world points; a circle's centre
   std::vector<double> start_widths, end_widths;  // per vertex, for a Pline
-  double size = 0;                          // text height, circle radius
-  GcGeVector3d direction;                   // text direction
+  double size = 0;                               // text height, circle radius
+  GcGeVector3d direction;                        // text direction
   std::wstring text;
   std::wstring font, big_font;
 };

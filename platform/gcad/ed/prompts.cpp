@@ -102,9 +102,12 @@ int Point_Result(Answer answer, const double p[3], gds_point result) {
     case Answer::Point:
       for (int i = 0; i < 3; ++i) result[i] = p[i];
       return RTNORM;
-    case Answer::Keyword: return RTKWORD;
-    case Answer::Enter: return RTNONE;
-    case Answer::Cancel: return RTCAN;
+    case Answer::Keyword:
+      return RTKWORD;
+    case Answer::Enter:
+      return RTNONE;
+    case Answer::Cancel:
+      return RTCAN;
   }
   return RTERROR;
 }

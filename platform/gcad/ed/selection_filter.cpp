@@ -32,12 +32,18 @@ std::vector<Token> Tokens_Of(std::wstring_view p) {
   for (std::size_t i = 0; i < p.size(); ++i) {
     Token t;
     const wchar_t c = p[i];
-    if (c == L'`' && i + 1 < p.size()) t.c = p[++i];
-    else if (c == L'*') t.kind = Token::Kind::Star;
-    else if (c == L'?') t.kind = Token::Kind::Any;
-    else if (c == L'#') t.kind = Token::Kind::Digit;
-    else if (c == L'@') t.kind = Token::Kind::Letter;
-    else if (c == L'.') t.kind = Token::Kind::Other;
+    if (c == L'`' && i + 1 < p.size())
+      t.c = p[++i];
+    else if (c == L'*')
+      t.kind = Token::Kind::Star;
+    else if (c == L'?')
+      t.kind = Token::Kind::Any;
+    else if (c == L'#')
+      t.kind = Token::Kind::Digit;
+    else if (c == L'@')
+      t.kind = Token::Kind::Letter;
+    else if (c == L'.')
+      t.kind = Token::Kind::Other;
     else if (c == L'[') {
       t.kind = Token::Kind::Set;
       std::size_t j = i + 1;
@@ -55,7 +61,8 @@ std::vector<Token> Tokens_Of(std::wstring_view p) {
         }
       }
       i = j;
-    } else t.c = c;
+    } else
+      t.c = c;
     tokens.push_back(t);
   }
   return tokens;
@@ -63,12 +70,18 @@ std::vector<Token> Tokens_Of(std::wstring_view p) {
 
 bool Token_Matches(const Token& t, wchar_t c, bool ignore_case) {
   switch (t.kind) {
-    case Token::Kind::Literal: return Fold(t.c, ignore_case) == Fold(c, ignore_case);
-    case Token::Kind::Any: return true;
-    case Token::Kind::Digit: return std::iswdigit(static_cast<wint_t>(c)) != 0;
-    case Token::Kind::Letter: return std::iswalpha(static_cast<wint_t>(c)) != 0;
-    case Token::Kind::Other: return std::iswalnum(static_cast<wint_t>(c)) == 0;
-    case Token::Kind::Star: return true;
+    case Token::Kind::Literal:
+      return Fold(t.c, ignore_case) == Fold(c, ignore_case);
+    case Token::Kind::Any:
+      return true;
+    case Token::Kind::Digit:
+      return std::iswdigit(static_cast<wint_t>(c)) != 0;
+    case Token::Kind::Letter:
+      return std::iswalpha(static_cast<wint_t>(c)) != 0;
+    case Token::Kind::Other:
+      return std::iswalnum(static_cast<wint_t>(c)) == 0;
+    case Token::Kind::Star:
+      return true;
     case Token::Kind::Set: {
       bool in = false;
       const wchar_t f = Fold(c, ignore_case);
@@ -151,14 +164,20 @@ bool Selection_Filter::Parse_Until(const resbuf*& rb, const std::wstring& closer
     Node test;
     test.code = rb->restype == RTDXF0 ? 0 : rb->restype;
     test.type = gcdbGroupCodeToType(test.code);
-    if (test.type == RTSTR) test.text = rb->resval.rstring ? rb->resval.rstring : L"";
-    else if (test.type == RTREAL) test.real = rb->resval.rreal;
+    if (test.type == RTSTR)
+      test.text = rb->resval.rstring ? rb->resval.rstring : L"";
+    else if (test.type == RTREAL)
+      test.real = rb->resval.rreal;
     else if (test.type == RT3DPOINT || test.type == RTPOINT)
       for (int i = 0; i < 3; ++i) test.point[i] = rb->resval.rpoint[i];
-    else if (test.type == RTSHORT) test.integer = rb->resval.rint;
-    else if (test.type == RTLONG) test.integer = rb->resval.rlong;
-    else if (test.type == RTINT64) test.integer = rb->resval.int64;
-    else return false;
+    else if (test.type == RTSHORT)
+      test.integer = rb->resval.rint;
+    else if (test.type == RTLONG)
+      test.integer = rb->resval.rlong;
+    else if (test.type == RTINT64)
+      test.integer = rb->resval.int64;
+    else
+      return false;
     group.children.push_back(std::move(test));
     rb = rb->rbnext;
   }
@@ -181,10 +200,12 @@ bool Selection_Filter::Matches(const Node& node, const GcDbEntity* entity, Entit
       for (const auto& c : node.children)
         if (Matches(c, entity, groups)) return true;
       return false;
-    case Node::Kind::Not: return !Matches(node.children[0], entity, groups);
+    case Node::Kind::Not:
+      return !Matches(node.children[0], entity, groups);
     case Node::Kind::One_Of_Two:
       return Matches(node.children[0], entity, groups) != Matches(node.children[1], entity, groups);
-    case Node::Kind::Test: break;
+    case Node::Kind::Test:
+      break;
   }
   if (node.code == 0) return Wild_Match(entity->dxfRecordName(), node.text, true);
   if (node.code == 8) return Wild_Match(entity->layer(), node.text, true);

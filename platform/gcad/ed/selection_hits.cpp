@@ -10,8 +10,8 @@
 #include <string>
 
 #include "gcad/ads/gcads.h"
-#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_entities.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/ed/sysvars.h"
@@ -68,8 +68,8 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
     return true;
   }
   // A text is picked anywhere in its box, as a host picks texts.
-  bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction,
-            const wchar_t* text, const GcGiTextStyle& style) override {
+  bool text(const GcGePoint3d& position, const GcGeVector3d& normal, const GcGeVector3d& direction, const wchar_t* text,
+            const GcGiTextStyle& style) override {
     gcdb_text::Font font;
     font.file = style.font_file;
     font.big_font = style.big_font_file;
@@ -77,8 +77,9 @@ class Outline_Draw final : public GcGiWorldDraw, public GcGiSubEntityTraits, pub
     font.bold = style.bold;
     font.italic = style.italic;
     // The width the text metrics laid the text out with, where the entity gives it.
-    const double width = style.advance > 0 ? style.advance
-                                           : gcdb_text::Advance(font, text ? text : L"") * style.height * style.width_factor;
+    const double width = style.advance > 0
+                             ? style.advance
+                             : gcdb_text::Advance(font, text ? text : L"") * style.height * style.width_factor;
     if (width <= 0 || style.height <= 0) return true;
     const GcGeVector3d x = direction.length() > 0 ? direction.normal() : GcGeVector3d::kXAxis;
     const GcGeVector3d y = (normal.length() > 0 ? normal.normal() : GcGeVector3d::kZAxis).crossProduct(x).normal();
@@ -211,9 +212,12 @@ GcGeMatrix3d Matrix_Between(int from, int to) {
 bool Real_Var(const wchar_t* name, double& value) {
   resbuf rb{};
   if (gcedGetVar(name, &rb) != RTNORM) return false;
-  if (rb.restype == RTREAL) value = rb.resval.rreal;
-  else if (rb.restype == RTSHORT) value = rb.resval.rint;
-  else if (rb.restype == RTPOINT || rb.restype == RT3DPOINT) value = rb.resval.rpoint[1];
+  if (rb.restype == RTREAL)
+    value = rb.resval.rreal;
+  else if (rb.restype == RTSHORT)
+    value = rb.resval.rint;
+  else if (rb.restype == RTPOINT || rb.restype == RT3DPOINT)
+    value = rb.resval.rpoint[1];
   else {
     if (rb.restype == RTSTR) std::free(rb.resval.rstring);
     return false;
@@ -251,7 +255,8 @@ bool Drawn_Box(GcDbObjectId id, Box& box) {
   if (!drawn || !std::isfinite(d.x1) || !std::isfinite(d.y1) || !std::isfinite(d.x2) || !std::isfinite(d.y2))
     return false;
   const double pad =
-      1e-9 * (1 + std::max({std::fabs(d.x1), std::fabs(d.y1), std::fabs(d.x2), std::fabs(d.y2), d.x2 - d.x1, d.y2 - d.y1}));
+      1e-9 *
+      (1 + std::max({std::fabs(d.x1), std::fabs(d.y1), std::fabs(d.x2), std::fabs(d.y2), d.x2 - d.x1, d.y2 - d.y1}));
   box = {d.x1 - pad, d.y1 - pad, d.x2 + pad, d.y2 + pad};
   return true;
 }
@@ -358,8 +363,10 @@ bool Outline_Of(const GcDbEntity* entity, const GcGeMatrix3d& world_to_display, 
   outline = Outline();
   Outline_Draw draw(world_to_display, outline);
   entity->worldDraw(&draw);
-  if (draw.Given_Up()) outline = Outline();
-  else if (!outline.empty) return true;
+  if (draw.Given_Up())
+    outline = Outline();
+  else if (!outline.empty)
+    return true;
   // The overall paper-space viewport draws nothing and is never picked.
   if (GcDbViewport::cast(entity) != nullptr) return false;
   // Entities that draw nothing (points, kinds kept as read), or too much, are picked by their extents.

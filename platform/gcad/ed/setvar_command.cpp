@@ -27,16 +27,22 @@ std::wstring Number_Text(double value) {
 // The value as the prompt shows it; a text in quotes.
 std::wstring Shown_Value(const resbuf& value) {
   switch (value.restype) {
-    case RTSHORT: return std::to_wstring(value.resval.rint);
-    case RTLONG: return std::to_wstring(value.resval.rlong);
+    case RTSHORT:
+      return std::to_wstring(value.resval.rint);
+    case RTLONG:
+      return std::to_wstring(value.resval.rlong);
     case RTREAL:
-    case RTANG: return Number_Text(value.resval.rreal);
-    case RTSTR: return L"\"" + std::wstring(value.resval.rstring ? value.resval.rstring : L"") + L"\"";
-    case RTPOINT: return Number_Text(value.resval.rpoint[0]) + L"," + Number_Text(value.resval.rpoint[1]);
+    case RTANG:
+      return Number_Text(value.resval.rreal);
+    case RTSTR:
+      return L"\"" + std::wstring(value.resval.rstring ? value.resval.rstring : L"") + L"\"";
+    case RTPOINT:
+      return Number_Text(value.resval.rpoint[0]) + L"," + Number_Text(value.resval.rpoint[1]);
     case RT3DPOINT:
       return Number_Text(value.resval.rpoint[0]) + L"," + Number_Text(value.resval.rpoint[1]) + L"," +
              Number_Text(value.resval.rpoint[2]);
-    default: return L"";
+    default:
+      return L"";
   }
 }
 
@@ -60,7 +66,8 @@ bool Typed_Value(const resbuf& current, const std::wstring& typed, resbuf& value
       return number >= -32768 && number <= 32767;
     }
     case RTREAL:
-    case RTANG: return Parse_Real(typed, value.resval.rreal);
+    case RTANG:
+      return Parse_Real(typed, value.resval.rreal);
     case RTSTR:
       // "." stands for an empty text, as the host takes it.
       text = typed == L"." ? L"" : typed;
@@ -74,7 +81,8 @@ bool Typed_Value(const resbuf& current, const std::wstring& typed, resbuf& value
       for (int i = 0; i < 3; ++i) value.resval.rpoint[i] = point[i];
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

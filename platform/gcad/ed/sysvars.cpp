@@ -68,14 +68,20 @@ void Fill(const Var& v, resbuf& out) {
 bool Store(Var& v, const resbuf& in) {
   switch (v.type) {
     case Var_Type::Short:
-      if (in.restype == RTSHORT) v.number = in.resval.rint;
-      else if (in.restype == RTLONG) v.number = in.resval.rlong;
-      else return false;
+      if (in.restype == RTSHORT)
+        v.number = in.resval.rint;
+      else if (in.restype == RTLONG)
+        v.number = in.resval.rlong;
+      else
+        return false;
       return true;
     case Var_Type::Real:
-      if (in.restype == RTREAL || in.restype == RTANG) v.real = in.resval.rreal;
-      else if (in.restype == RTSHORT) v.real = in.resval.rint;
-      else return false;
+      if (in.restype == RTREAL || in.restype == RTANG)
+        v.real = in.resval.rreal;
+      else if (in.restype == RTSHORT)
+        v.real = in.resval.rint;
+      else
+        return false;
       return true;
     case Var_Type::String:
       if (in.restype != RTSTR) return false;
@@ -238,8 +244,8 @@ void Define_Standard_Vars() {
   Define_String_Var(L"LOCALE", L"CHS", true);
   Define_String_Var(L"CPROFILE", L"<<Unnamed Profile>>", true);
   // The root folders follow the user and the host version, which are known only once the host is set up.
-  for (const auto& [name, value] : {std::pair{L"LOCALROOTPREFIX", &Local_Root_Prefix},
-                                    std::pair{L"ROAMABLEROOTPREFIX", &Roamable_Root_Prefix}}) {
+  for (const auto& [name, value] :
+       {std::pair{L"LOCALROOTPREFIX", &Local_Root_Prefix}, std::pair{L"ROAMABLEROOTPREFIX", &Roamable_Root_Prefix}}) {
     Define_Var(name, Var_Type::String, true);
     Hook_Var(
         name,

@@ -147,10 +147,14 @@ GcGeVector3d Header_Vector(GcDbDatabase* db, const wchar_t* name, const GcGeVect
   GcGeVector3d v;
   bool any = false;
   for (const auto& g : *groups) {
-    if (g.code == 10) v.x = g.asReal();
-    else if (g.code == 20) v.y = g.asReal();
-    else if (g.code == 30) v.z = g.asReal();
-    else continue;
+    if (g.code == 10)
+      v.x = g.asReal();
+    else if (g.code == 20)
+      v.y = g.asReal();
+    else if (g.code == 30)
+      v.z = g.asReal();
+    else
+      continue;
     any = true;
   }
   return any ? v : fallback;

@@ -81,9 +81,7 @@ class GcGeVector3d {
     return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
   }
   // Angle between the two, 0 to pi.
-  double angleTo(const GcGeVector3d& o) const {
-    return std::atan2(crossProduct(o).length(), dotProduct(o));
-  }
+  double angleTo(const GcGeVector3d& o) const { return std::atan2(crossProduct(o).length(), dotProduct(o)); }
   // Signed angle about the reference axis, 0 to 2 pi.
   double angleTo(const GcGeVector3d& o, const GcGeVector3d& ref) const {
     double a = angleTo(o);
@@ -124,8 +122,8 @@ inline GcGeVector3d operator*(double s, const GcGeVector3d& v) { return v * s; }
 inline GcGeVector3d GcGeVector3d::perpVector() const {
   // The arbitrary axis rule of drawing files: near the Z axis take Y x N, else Z x N.
   const GcGeVector3d n = normal();
-  const GcGeVector3d a = (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? kYAxis.crossProduct(n)
-                                                                                     : kZAxis.crossProduct(n);
+  const GcGeVector3d a =
+      (std::fabs(n.x) < 1.0 / 64 && std::fabs(n.y) < 1.0 / 64) ? kYAxis.crossProduct(n) : kZAxis.crossProduct(n);
   return a.normal();
 }
 

@@ -79,7 +79,8 @@ bool Arc_Of_Bulge(const GcGePoint2d& a, const GcGePoint2d& b, double bulge, Bulg
 
 bool Nurbs::Valid() const {
   const std::size_t n = control.size();
-  if (degree < 1 || n < static_cast<std::size_t>(degree) + 1 || knots.size() != n + static_cast<std::size_t>(degree) + 1)
+  if (degree < 1 || n < static_cast<std::size_t>(degree) + 1 ||
+      knots.size() != n + static_cast<std::size_t>(degree) + 1)
     return false;
   if (!weights.empty() && weights.size() != n) return false;
   for (std::size_t i = 1; i < knots.size(); ++i)

@@ -81,9 +81,9 @@ class GcGeMatrix3d {
   }
   static GcGeMatrix3d worldToPlane(const GcGeVector3d& normal) { return planeToWorld(normal).inverse(); }
   // Maps one coordinate system onto another: a point with coordinates c in the first gets c in the second.
-  static GcGeMatrix3d alignCoordSys(const GcGePoint3d& fromOrigin, const GcGeVector3d& fromX,
-                                    const GcGeVector3d& fromY, const GcGeVector3d& fromZ, const GcGePoint3d& toOrigin,
-                                    const GcGeVector3d& toX, const GcGeVector3d& toY, const GcGeVector3d& toZ) {
+  static GcGeMatrix3d alignCoordSys(const GcGePoint3d& fromOrigin, const GcGeVector3d& fromX, const GcGeVector3d& fromY,
+                                    const GcGeVector3d& fromZ, const GcGePoint3d& toOrigin, const GcGeVector3d& toX,
+                                    const GcGeVector3d& toY, const GcGeVector3d& toZ) {
     return alignCoordSys(toOrigin, toX, toY, toZ) * alignCoordSys(fromOrigin, fromX, fromY, fromZ).inverse();
   }
 
@@ -92,7 +92,9 @@ class GcGeMatrix3d {
   GcGeMatrix3d& setToRotation(double a, const GcGeVector3d& axis, const GcGePoint3d& base = GcGePoint3d::kOrigin) {
     return *this = rotation(a, axis, base);
   }
-  GcGeMatrix3d& setToScaling(double s, const GcGePoint3d& base = GcGePoint3d::kOrigin) { return *this = scaling(s, base); }
+  GcGeMatrix3d& setToScaling(double s, const GcGePoint3d& base = GcGePoint3d::kOrigin) {
+    return *this = scaling(s, base);
+  }
   GcGeMatrix3d& setToMirroring(const GcGePoint3d& p, const GcGeVector3d& n) { return *this = mirroring(p, n); }
   GcGeMatrix3d& setCoordSystem(const GcGePoint3d& origin, const GcGeVector3d& x, const GcGeVector3d& y,
                                const GcGeVector3d& z) {
@@ -149,7 +151,8 @@ class GcGeMatrix3d {
   }
   // Axes of equal length, at right angles: a similarity (move, turn, mirror, uniform scale).
   bool isUniScaledOrtho(double tol = 1e-10) const {
-    const GcGeVector3d x = apply(GcGeVector3d::kXAxis), y = apply(GcGeVector3d::kYAxis), z = apply(GcGeVector3d::kZAxis);
+    const GcGeVector3d x = apply(GcGeVector3d::kXAxis), y = apply(GcGeVector3d::kYAxis),
+                       z = apply(GcGeVector3d::kZAxis);
     const double l = x.length();
     return l > tol && std::fabs(y.length() - l) <= tol * l && std::fabs(z.length() - l) <= tol * l &&
            x.isPerpendicularTo(y, tol) && y.isPerpendicularTo(z, tol) && x.isPerpendicularTo(z, tol);
@@ -231,7 +234,8 @@ inline const GcGeMatrix3d GcGeMatrix3d::kIdentity{};
 
 inline GcGePoint3d operator*(const GcGeMatrix3d& m, const GcGePoint3d& p) {
   const auto& e = m.entry;
-  return {e[0][0] * p.x + e[0][1] * p.y + e[0][2] * p.z + e[0][3], e[1][0] * p.x + e[1][1] * p.y + e[1][2] * p.z + e[1][3],
+  return {e[0][0] * p.x + e[0][1] * p.y + e[0][2] * p.z + e[0][3],
+          e[1][0] * p.x + e[1][1] * p.y + e[1][2] * p.z + e[1][3],
           e[2][0] * p.x + e[2][1] * p.y + e[2][2] * p.z + e[2][3]};
 }
 inline GcGeVector3d operator*(const GcGeMatrix3d& m, const GcGeVector3d& v) { return m.apply(v); }

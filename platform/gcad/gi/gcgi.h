@@ -31,11 +31,11 @@ class GcGiSubEntityTraits {
 
 // Text as the context lays it out: position of the baseline start, direction along the baseline.
 struct GcGiTextStyle {
-  std::wstring font_file;      // TrueType file or SHX name of the style
+  std::wstring font_file;  // TrueType file or SHX name of the style
   std::wstring big_font_file;
   double height = 1.0;
   double width_factor = 1.0;
-  double oblique = 0.0;        // radians
+  double oblique = 0.0;  // radians
   // The text's width along its baseline as the text metrics lay it out (drawing units; 0 when not known): a
   // device draws the text to this width, so it stands where its extents say.
   double advance = 0.0;

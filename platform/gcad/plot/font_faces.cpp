@@ -144,7 +144,8 @@ Path Text_Outlines(const Text_Item& text, double tolerance_mm) {
       case CAIRO_PATH_CLOSE_PATH:
         if (!pending) out.Close();
         break;
-      case CAIRO_PATH_CURVE_TO: break;  // a flat path has none
+      case CAIRO_PATH_CURVE_TO:
+        break;  // a flat path has none
     }
   }
   cairo_path_destroy(path);

@@ -21,8 +21,8 @@ struct Placed_Run {
   double em_mm = 1;                   // the em size on paper
   std::vector<std::uint32_t> glyphs;  // with the characters they show
   std::wstring text;
-  std::vector<double> x;              // each glyph's start along the run, ems
-  bool embolden = false;              // outlines drawn thicker by gcdb_text::kSyntheticBoldPerEm of an em
+  std::vector<double> x;  // each glyph's start along the run, ems
+  bool embolden = false;  // outlines drawn thicker by gcdb_text::kSyntheticBoldPerEm of an em
 };
 // The runs of a text; none for characters that no installed face can show.
 std::vector<Placed_Run> Place_Text(const Text_Item& text);

@@ -140,8 +140,10 @@ char* Write_Short_Number(char* out, double value, int decimals) {
 
 void Append_Number(std::string& out, double value, int decimals) {
   char buffer[kNumber_Room];
-  if (char* end = Write_Short_Number(buffer, value, decimals)) out.append(buffer, end);
-  else out += Encode_Number(value, decimals);
+  if (char* end = Write_Short_Number(buffer, value, decimals))
+    out.append(buffer, end);
+  else
+    out += Encode_Number(value, decimals);
 }
 
 }  // namespace gcad_plot

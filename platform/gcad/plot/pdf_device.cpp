@@ -122,7 +122,8 @@ class Pdf_Device final : public Device {
       Pdf_Run run;
       std::wstring reason;
       bool mapped = false;
-      Guard(L"a text", [&] { mapped = fonts_.Map_Glyphs(*doc_, placed.face, placed.glyphs, placed.text, run, reason); });
+      Guard(L"a text",
+            [&] { mapped = fonts_.Map_Glyphs(*doc_, placed.face, placed.glyphs, placed.text, run, reason); });
       if (Failed()) return;
       if (!mapped) return Fail(Plot_Error::Render_Failed, L"a text: " + reason);
       Use_Fill_Colour();

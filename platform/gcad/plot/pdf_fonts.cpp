@@ -227,8 +227,8 @@ std::string To_Unicode_CMap(const std::vector<std::pair<std::uint32_t, std::uint
 Pdf_Fonts::Pdf_Fonts() = default;
 Pdf_Fonts::~Pdf_Fonts() = default;
 
-bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::uint32_t>& glyphs,
-                           std::wstring_view text, Pdf_Run& run, std::wstring& reason) {
+bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::uint32_t>& glyphs, std::wstring_view text,
+                           Pdf_Run& run, std::wstring& reason) {
   auto known = by_face_.find(face_number);
   if (known == by_face_.end()) {
     std::shared_ptr<Pdf_Face> face = Load_Face(gcdb_text::Face_Numbered(face_number), reason);

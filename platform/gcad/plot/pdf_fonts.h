@@ -17,8 +17,8 @@ struct Pdf_Face;
 
 // A run of glyphs of one embedded font.
 struct Pdf_Run {
-  int font = -1;          // index into the file's fonts
-  std::string codes;      // the glyph ids as a hex string body, four digits each (Identity-H)
+  int font = -1;      // index into the file's fonts
+  std::string codes;  // the glyph ids as a hex string body, four digits each (Identity-H)
 };
 
 class Pdf_Fonts {
@@ -30,8 +30,8 @@ class Pdf_Fonts {
 
   // Glyphs of an installed face (gcdb_text::Face_Numbered), each showing the character of `text` at its place;
   // false with a reason when the face cannot be read.
-  bool Map_Glyphs(QPDF& doc, int face, const std::vector<std::uint32_t>& glyphs, std::wstring_view text,
-                  Pdf_Run& run, std::wstring& reason);
+  bool Map_Glyphs(QPDF& doc, int face, const std::vector<std::uint32_t>& glyphs, std::wstring_view text, Pdf_Run& run,
+                  std::wstring& reason);
   // The resource name ("/F1") and the indirect font dictionary of a font, filled in by Embed.
   const std::string& Name(int font) const { return fonts_[static_cast<std::size_t>(font)].name; }
   QPDFObjectHandle Object(int font) const { return fonts_[static_cast<std::size_t>(font)].object; }

@@ -65,7 +65,8 @@ class Deflater {
         packed.resize(stream_.total_out);
         return;
       }
-      if (status != STATELESS_OVERFLOW || room > 0xFFFFFFFFu / 2) throw std::runtime_error("a stream could not be deflated");
+      if (status != STATELESS_OVERFLOW || room > 0xFFFFFFFFu / 2)
+        throw std::runtime_error("a stream could not be deflated");
       room *= 2;
     }
   }

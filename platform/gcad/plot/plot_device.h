@@ -84,11 +84,11 @@ struct Text_Item {
   double width_factor = 1;  // 1 keeps the font's proportions
   std::wstring face;        // TrueType family or SHX file name of the text style
   std::wstring text;
-  double advance_mm = 0;    // width along the baseline as the drawing lays the text out; 0: the font's own
-  bool truetype = false;    // face names a TrueType file or typeface; else an SHX font, drawn by the SHX model
-  bool bold = false;        // a TrueType face's bold and italic forms (made up where the face has none)
+  double advance_mm = 0;  // width along the baseline as the drawing lays the text out; 0: the font's own
+  bool truetype = false;  // face names a TrueType file or typeface; else an SHX font, drawn by the SHX model
+  bool bold = false;      // a TrueType face's bold and italic forms (made up where the face has none)
   bool italic = false;
-  double oblique = 0;       // radians the glyphs lean to the right
+  double oblique = 0;  // radians the glyphs lean to the right
 };
 
 struct Image_Item {

@@ -122,7 +122,8 @@ class Row_Deflater {
     stream_->avail_in = static_cast<std::uint32_t>(size);
     stream_->end_of_stream = last ? 1 : 0;
     for (;;) {
-      if (packed_.size() - used_ < size / 2 + 4096) packed_.resize(std::max<std::size_t>(2 * packed_.size(), used_ + size + 65536));
+      if (packed_.size() - used_ < size / 2 + 4096)
+        packed_.resize(std::max<std::size_t>(2 * packed_.size(), used_ + size + 65536));
       stream_->next_out = reinterpret_cast<unsigned char*>(packed_.data()) + used_;
       stream_->avail_out = static_cast<std::uint32_t>(packed_.size() - used_);
       const std::uint32_t room = stream_->avail_out;

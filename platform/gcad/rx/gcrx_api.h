@@ -21,8 +21,11 @@ struct GcRxSdkNote {
 inline int gcrxSdkApiVersion() { return GCAD_SDK_VERSION; }
 
 // Placed once in a module's entry file.
-#define GCRX_DECLARE_SDK_NOTE()                                                                              \
-  extern "C" __attribute__((section(GCRX_SDK_NOTE_SECTION), used, aligned(4))) const GcRxSdkNote gcrxSdkNote = { \
-      sizeof kGcRxSdkNoteOwner, sizeof(std::int32_t), kGcRxSdkNoteType, {'G', 'C', 'A', 'D', 0, 0, 0, 0},       \
-      GCAD_SDK_VERSION}
+#define GCRX_DECLARE_SDK_NOTE()                                                \
+  extern "C" __attribute__((section(GCRX_SDK_NOTE_SECTION), used, aligned(4))) \
+  const GcRxSdkNote gcrxSdkNote = {sizeof kGcRxSdkNoteOwner,                   \
+                                   sizeof(std::int32_t),                       \
+                                   kGcRxSdkNoteType,                           \
+                                   {'G', 'C', 'A', 'D', 0, 0, 0, 0},           \
+                                   GCAD_SDK_VERSION}
 #endif

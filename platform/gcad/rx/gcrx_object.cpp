@@ -87,8 +87,8 @@ GcRxClass* newGcRxClass(const GCHAR* className, const GCHAR* parentClassName, in
   if (GcRxClass* existing = gcrxFindClass(className)) return existing;
   GcRxClass* parent = gcrxFindClass(parentClassName);
   if (parent == nullptr) parent = Root_Class();
-  auto* cls = new GcRxClass(className, parent, appName ? appName : L"", dxfName ? dxfName : L"", constructor,
-                            proxyFlags);
+  auto* cls =
+      new GcRxClass(className, parent, appName ? appName : L"", dxfName ? dxfName : L"", constructor, proxyFlags);
   Classes()[className] = cls;
   return cls;
 }
@@ -97,8 +97,10 @@ void deleteGcRxClass(GcRxClass* cls) {
   if (cls == nullptr || cls == Root_Class() || cls == Class_Class()) return;
   auto& classes = Classes();
   for (auto it = classes.begin(); it != classes.end();) {
-    if (it->second == cls) it = classes.erase(it);
-    else ++it;
+    if (it->second == cls)
+      it = classes.erase(it);
+    else
+      ++it;
   }
   delete cls;
 }

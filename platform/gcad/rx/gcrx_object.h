@@ -62,40 +62,40 @@ void gcrxBuildClassHierarchy();
 std::vector<GcRxClass*> gcrxClasses();
 
 // In a class body: the class's descriptor, its exact class and its cast.
-#define GCRX_DECLARE_MEMBERS(CLASS)                                                          \
- public:                                                                                     \
-  static GcRxClass* desc();                                                                  \
-  GcRxClass* isA() const override;                                                           \
-  static CLASS* cast(const GcRxObject* object) {                                             \
+#define GCRX_DECLARE_MEMBERS(CLASS)                                                                            \
+ public:                                                                                                       \
+  static GcRxClass* desc();                                                                                    \
+  GcRxClass* isA() const override;                                                                             \
+  static CLASS* cast(const GcRxObject* object) {                                                               \
     return (object && object->isKindOf(CLASS::desc())) ? const_cast<CLASS*>(static_cast<const CLASS*>(object)) \
-                                                        : nullptr;                           \
-  }                                                                                          \
-  static void rxInit();                                                                      \
-  static GcRxObject* gcrxCreate();                                                           \
+                                                       : nullptr;                                              \
+  }                                                                                                            \
+  static void rxInit();                                                                                        \
+  static GcRxObject* gcrxCreate();                                                                             \
   static GcRxClass* gpDesc
 
 // At file scope: the descriptor is made by rxInit, named as the class, with the parent's name and the
 // module's application name.
-#define GCRX_DXF_DEFINE_MEMBERS(CLASS, PARENT, DWGVER, MAINTVER, PROXYFLAGS, DXFNAME, APPNAME)            \
-  GcRxClass* CLASS::gpDesc = nullptr;                                                                  \
-  GcRxClass* CLASS::desc() { return gpDesc; }                                                          \
-  GcRxClass* CLASS::isA() const { return gpDesc; }                                                     \
-  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                              \
-  void CLASS::rxInit() {                                                                               \
-    gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, DWGVER, MAINTVER, PROXYFLAGS, &CLASS::gcrxCreate,   \
-                          L## #DXFNAME, APPNAME);                                                      \
+#define GCRX_DXF_DEFINE_MEMBERS(CLASS, PARENT, DWGVER, MAINTVER, PROXYFLAGS, DXFNAME, APPNAME)                     \
+  GcRxClass* CLASS::gpDesc = nullptr;                                                                              \
+  GcRxClass* CLASS::desc() { return gpDesc; }                                                                      \
+  GcRxClass* CLASS::isA() const { return gpDesc; }                                                                 \
+  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                                          \
+  void CLASS::rxInit() {                                                                                           \
+    gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, DWGVER, MAINTVER, PROXYFLAGS, &CLASS::gcrxCreate, L## #DXFNAME, \
+                          APPNAME);                                                                                \
   }
 
-#define GCRX_NO_CONS_DEFINE_MEMBERS(CLASS, PARENT)                                                     \
-  GcRxClass* CLASS::gpDesc = nullptr;                                                                  \
-  GcRxClass* CLASS::desc() { return gpDesc; }                                                          \
-  GcRxClass* CLASS::isA() const { return gpDesc; }                                                     \
-  GcRxObject* CLASS::gcrxCreate() { return nullptr; }                                                  \
+#define GCRX_NO_CONS_DEFINE_MEMBERS(CLASS, PARENT)    \
+  GcRxClass* CLASS::gpDesc = nullptr;                 \
+  GcRxClass* CLASS::desc() { return gpDesc; }         \
+  GcRxClass* CLASS::isA() const { return gpDesc; }    \
+  GcRxObject* CLASS::gcrxCreate() { return nullptr; } \
   void CLASS::rxInit() { gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, 0, nullptr, nullptr, nullptr); }
 
-#define GCRX_CONS_DEFINE_MEMBERS(CLASS, PARENT)                                                        \
-  GcRxClass* CLASS::gpDesc = nullptr;                                                                  \
-  GcRxClass* CLASS::desc() { return gpDesc; }                                                          \
-  GcRxClass* CLASS::isA() const { return gpDesc; }                                                     \
-  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                              \
+#define GCRX_CONS_DEFINE_MEMBERS(CLASS, PARENT)           \
+  GcRxClass* CLASS::gpDesc = nullptr;                     \
+  GcRxClass* CLASS::desc() { return gpDesc; }             \
+  GcRxClass* CLASS::isA() const { return gpDesc; }        \
+  GcRxObject* CLASS::gcrxCreate() { return new CLASS(); } \
   void CLASS::rxInit() { gpDesc = newGcRxClass(L## #CLASS, L## #PARENT, 0, &CLASS::gcrxCreate, nullptr, nullptr); }

@@ -34,9 +34,7 @@ GcRxDictionary* gcrxSysRegistry() {
   return registry;
 }
 
-GcRxDynamicLinker* gcrxDynamicLinker() {
-  return GcRxDynamicLinker::cast(gcrxSysRegistry()->at(L"DynamicLinker"));
-}
+GcRxDynamicLinker* gcrxDynamicLinker() { return GcRxDynamicLinker::cast(gcrxSysRegistry()->at(L"DynamicLinker")); }
 
 bool GcRxDynamicLinker::unlockApplication(void* appId) {
   auto it = apps_.find(appId);

@@ -40,28 +40,61 @@ Pairs Drawing() {
   Record(p, "ENDSEC", {});
   Record(p, "SECTION", {{2, "TABLES"}});
   Record(p, "TABLE", {{2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"}});
-  Record(p, "LAYER", {{5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}, {2, "0"},
-                      {70, "0"}, {62, "7"}, {6, "Continuous"}});
+  Record(p, "LAYER",
+         {{5, "10"},
+          {330, "2"},
+          {100, "AcDbSymbolTableRecord"},
+          {100, "AcDbLayerTableRecord"},
+          {2, "0"},
+          {70, "0"},
+          {62, "7"},
+          {6, "Continuous"}});
   Record(p, "ENDTAB", {});
   Record(p, "TABLE", {{2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"}});
-  for (const auto& [handle, name, layout] : {std::tuple<std::string, std::string, std::string>{"1F", "*Model_Space", "2A"},
-                                             {"1E", "*Paper_Space", "3"},
-                                             {"1D", "B", "0"}})
-    Record(p, "BLOCK_RECORD", {{5, handle}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
-                               {2, name}, {340, layout}});
+  for (const auto& [handle, name, layout] :
+       {std::tuple<std::string, std::string, std::string>{"1F", "*Model_Space", "2A"},
+        {"1E", "*Paper_Space", "3"},
+        {"1D", "B", "0"}})
+    Record(p, "BLOCK_RECORD",
+           {{5, handle},
+            {330, "1"},
+            {100, "AcDbSymbolTableRecord"},
+            {100, "AcDbBlockTableRecord"},
+            {2, name},
+            {340, layout}});
   Record(p, "ENDTAB", {});
   Record(p, "ENDSEC", {});
   Record(p, "SECTION", {{2, "BLOCKS"}});
   auto line = [&](const std::string& handle, const std::string& owner) {
-    Record(p, "LINE", {{5, handle}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"}, {10, "0.0"},
-                       {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"}, {31, "0.0"}});
+    Record(p, "LINE",
+           {{5, handle},
+            {330, owner},
+            {100, "AcDbEntity"},
+            {8, "0"},
+            {100, "AcDbLine"},
+            {10, "0.0"},
+            {20, "0.0"},
+            {30, "0.0"},
+            {11, "1.0"},
+            {21, "1.0"},
+            {31, "0.0"}});
   };
   for (const auto& [begin, end, owner, name] :
        {std::tuple<std::string, std::string, std::string, std::string>{"20", "21", "1F", "*Model_Space"},
         {"24", "25", "1E", "*Paper_Space"},
         {"26", "27", "1D", "B"}}) {
-    Record(p, "BLOCK", {{5, begin}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"}, {2, name},
-                        {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, name}});
+    Record(p, "BLOCK",
+           {{5, begin},
+            {330, owner},
+            {100, "AcDbEntity"},
+            {8, "0"},
+            {100, "AcDbBlockBegin"},
+            {2, name},
+            {70, "0"},
+            {10, "0.0"},
+            {20, "0.0"},
+            {30, "0.0"},
+            {3, name}});
     if (name == "B") {
       line("28", "1D");
       line("29", "1D");
@@ -73,26 +106,85 @@ Pairs Drawing() {
   line("30", "1F");
   line("31", "1F");
   line("32", "1F");
-  Record(p, "INSERT", {{5, "33"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"}, {2, "B"},
-                       {10, "5.0"}, {20, "5.0"}, {30, "0.0"}});
-  Record(p, "CIRCLE", {{5, "34"}, {330, "1E"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"}, {100, "AcDbCircle"},
-                       {10, "5.0"}, {20, "5.0"}, {30, "0.0"}, {40, "2.0"}});
+  Record(p, "INSERT",
+         {{5, "33"},
+          {330, "1F"},
+          {100, "AcDbEntity"},
+          {8, "0"},
+          {100, "AcDbBlockReference"},
+          {2, "B"},
+          {10, "5.0"},
+          {20, "5.0"},
+          {30, "0.0"}});
+  Record(p, "CIRCLE",
+         {{5, "34"},
+          {330, "1E"},
+          {100, "AcDbEntity"},
+          {67, "1"},
+          {8, "0"},
+          {100, "AcDbCircle"},
+          {10, "5.0"},
+          {20, "5.0"},
+          {30, "0.0"},
+          {40, "2.0"}});
   Record(p, "ENDSEC", {});
   Record(p, "SECTION", {{2, "OBJECTS"}});
-  Record(p, "DICTIONARY", {{5, "C"}, {330, "0"}, {100, "AcDbDictionary"}, {281, "1"}, {3, "ACAD_LAYOUT"}, {350, "1A"},
-                           {3, "MYDATA"}, {350, "40"}});
-  Record(p, "DICTIONARY", {{5, "1A"}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"},
-                           {100, "AcDbDictionary"}, {281, "1"}, {3, "Layout1"}, {350, "3"}, {3, "Model"}, {350, "2A"}});
+  Record(p, "DICTIONARY",
+         {{5, "C"},
+          {330, "0"},
+          {100, "AcDbDictionary"},
+          {281, "1"},
+          {3, "ACAD_LAYOUT"},
+          {350, "1A"},
+          {3, "MYDATA"},
+          {350, "40"}});
+  Record(p, "DICTIONARY",
+         {{5, "1A"},
+          {102, "{ACAD_REACTORS"},
+          {330, "C"},
+          {102, "}"},
+          {330, "C"},
+          {100, "AcDbDictionary"},
+          {281, "1"},
+          {3, "Layout1"},
+          {350, "3"},
+          {3, "Model"},
+          {350, "2A"}});
   for (const auto& [handle, name, tab, block] :
        {std::tuple<std::string, std::string, std::string, std::string>{"2A", "Model", "0", "1F"},
         {"3", "Layout1", "1", "1E"}})
-    Record(p, "LAYOUT", {{5, handle}, {102, "{ACAD_REACTORS"}, {330, "1A"}, {102, "}"}, {330, "1A"},
-                         {100, "AcDbPlotSettings"}, {1, ""}, {100, "AcDbLayout"}, {1, name}, {70, "1"}, {71, tab},
-                         {330, block}});
-  Record(p, "DICTIONARY", {{5, "40"}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"},
-                           {100, "AcDbDictionary"}, {281, "1"}, {3, "K"}, {350, "41"}});
-  Record(p, "XRECORD", {{5, "41"}, {102, "{ACAD_REACTORS"}, {330, "40"}, {102, "}"}, {330, "40"},
-                        {100, "AcDbXrecord"}, {280, "1"}, {1, "kept"}});
+    Record(p, "LAYOUT",
+           {{5, handle},
+            {102, "{ACAD_REACTORS"},
+            {330, "1A"},
+            {102, "}"},
+            {330, "1A"},
+            {100, "AcDbPlotSettings"},
+            {1, ""},
+            {100, "AcDbLayout"},
+            {1, name},
+            {70, "1"},
+            {71, tab},
+            {330, block}});
+  Record(p, "DICTIONARY",
+         {{5, "40"},
+          {102, "{ACAD_REACTORS"},
+          {330, "C"},
+          {102, "}"},
+          {330, "C"},
+          {100, "AcDbDictionary"},
+          {281, "1"},
+          {3, "K"},
+          {350, "41"}});
+  Record(p, "XRECORD",
+         {{5, "41"},
+          {102, "{ACAD_REACTORS"},
+          {330, "40"},
+          {102, "}"},
+          {330, "40"},
+          {100, "AcDbXrecord"},
+          {280, "1"},
+          {1, "kept"}});
   Record(p, "ENDSEC", {});
   Record(p, "EOF", {});
   return p;
@@ -144,12 +236,24 @@ std::string Binary(const Pairs& p) {
     out.append(reinterpret_cast<const char*>(&c), 2);
     auto put = [&](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
     switch (gcdbGroupTypeOf(code)) {
-      case GcDbGroupType::Real: put(std::stod(value)); break;
-      case GcDbGroupType::Int16: put(static_cast<std::int16_t>(std::stoi(value))); break;
-      case GcDbGroupType::Int32: put(static_cast<std::int32_t>(std::stoi(value))); break;
-      case GcDbGroupType::Int64: put(static_cast<std::int64_t>(std::stoll(value))); break;
-      case GcDbGroupType::Bool: put(static_cast<std::uint8_t>(std::stoi(value))); break;
-      default: out.append(value.c_str(), value.size() + 1); break;
+      case GcDbGroupType::Real:
+        put(std::stod(value));
+        break;
+      case GcDbGroupType::Int16:
+        put(static_cast<std::int16_t>(std::stoi(value)));
+        break;
+      case GcDbGroupType::Int32:
+        put(static_cast<std::int32_t>(std::stoi(value)));
+        break;
+      case GcDbGroupType::Int64:
+        put(static_cast<std::int64_t>(std::stoll(value)));
+        break;
+      case GcDbGroupType::Bool:
+        put(static_cast<std::uint8_t>(std::stoi(value)));
+        break;
+      default:
+        out.append(value.c_str(), value.size() + 1);
+        break;
     }
   }
   return out;
@@ -231,19 +335,27 @@ TEST(Damaged_Drawings, The_Whole_Drawing_Opens_As_Written) {
 }
 
 TEST(Damaged_Drawings, A_Section_Without_Its_Endsec_Ends_Where_The_Next_Section_Starts) {
-  auto line = [](const Pairs& p, const std::string& next) { return "line " + std::to_string(Line_Of(Section(p, next))); };
+  auto line = [](const Pairs& p, const std::string& next) {
+    return "line " + std::to_string(Line_Of(Section(p, next)));
+  };
   const std::string all = kModel + " | " + kPaper;
   const Pairs header = Without_Endsec(kDrawing, "HEADER"), tables = Without_Endsec(kDrawing, "TABLES"),
               blocks = Without_Endsec(kDrawing, "BLOCKS"), entities = Without_Endsec(kDrawing, "ENTITIES"),
               objects = Without_Endsec(kDrawing, "OBJECTS");
   const Case cases[] = {
-      {"HEADER", Ascii(header), "", all, line(header, "TABLES") + ": the HEADER section has no ENDSEC; it ends where the TABLES section starts"},
-      {"TABLES", Ascii(tables), "", all, line(tables, "BLOCKS") + ": the TABLES section has no ENDSEC; it ends where the BLOCKS section starts"},
-      {"BLOCKS", Ascii(blocks), "", all, line(blocks, "ENTITIES") + ": the BLOCKS section has no ENDSEC; it ends where the ENTITIES section starts"},
-      {"ENTITIES", Ascii(entities), "", all, line(entities, "OBJECTS") + ": the ENTITIES section has no ENDSEC; it ends where the OBJECTS section starts"},
-      {"OBJECTS", Ascii(objects), "", all, "line " + std::to_string(Line_Of(objects.size() - 1)) + ": the OBJECTS section has no ENDSEC; it ends at EOF"},
-      {"ENTITIES, binary", Binary(entities), "", all, "offset " + std::to_string(Offset_Of(entities, Section(entities, "OBJECTS"))) +
-                                                         ": the ENTITIES section has no ENDSEC; it ends where the OBJECTS section starts"},
+      {"HEADER", Ascii(header), "", all,
+       line(header, "TABLES") + ": the HEADER section has no ENDSEC; it ends where the TABLES section starts"},
+      {"TABLES", Ascii(tables), "", all,
+       line(tables, "BLOCKS") + ": the TABLES section has no ENDSEC; it ends where the BLOCKS section starts"},
+      {"BLOCKS", Ascii(blocks), "", all,
+       line(blocks, "ENTITIES") + ": the BLOCKS section has no ENDSEC; it ends where the ENTITIES section starts"},
+      {"ENTITIES", Ascii(entities), "", all,
+       line(entities, "OBJECTS") + ": the ENTITIES section has no ENDSEC; it ends where the OBJECTS section starts"},
+      {"OBJECTS", Ascii(objects), "", all,
+       "line " + std::to_string(Line_Of(objects.size() - 1)) + ": the OBJECTS section has no ENDSEC; it ends at EOF"},
+      {"ENTITIES, binary", Binary(entities), "", all,
+       "offset " + std::to_string(Offset_Of(entities, Section(entities, "OBJECTS"))) +
+           ": the ENTITIES section has no ENDSEC; it ends where the OBJECTS section starts"},
   };
   for (const Case& c : cases) Check(c);
 }
@@ -253,13 +365,25 @@ TEST(Damaged_Drawings, Entities_That_End_Up_In_No_Layout_Go_To_A_Space_A_Layout_
   // A second paper space with a line of its own and no layout; a layout with no block record.
   Pairs second = kDrawing;
   const std::size_t endtab = Find(second, 0, "ENDTAB", Find(second, 2, "BLOCK_RECORD"));
-  second.insert(second.begin() + static_cast<std::ptrdiff_t>(endtab),
-                {{0, "BLOCK_RECORD"}, {5, "1C"}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
-                 {2, "*Paper_Space0"}, {340, "0"}});
+  second.insert(second.begin() + static_cast<std::ptrdiff_t>(endtab), {{0, "BLOCK_RECORD"},
+                                                                       {5, "1C"},
+                                                                       {330, "1"},
+                                                                       {100, "AcDbSymbolTableRecord"},
+                                                                       {100, "AcDbBlockTableRecord"},
+                                                                       {2, "*Paper_Space0"},
+                                                                       {340, "0"}});
   const std::size_t entities_end = Endsec(second, "ENTITIES");
-  second.insert(second.begin() + static_cast<std::ptrdiff_t>(entities_end),
-                {{0, "LINE"}, {5, "35"}, {330, "1C"}, {100, "AcDbEntity"}, {67, "1"}, {8, "0"}, {100, "AcDbLine"},
-                 {10, "0.0"}, {20, "0.0"}, {11, "1.0"}, {21, "1.0"}});
+  second.insert(second.begin() + static_cast<std::ptrdiff_t>(entities_end), {{0, "LINE"},
+                                                                             {5, "35"},
+                                                                             {330, "1C"},
+                                                                             {100, "AcDbEntity"},
+                                                                             {67, "1"},
+                                                                             {8, "0"},
+                                                                             {100, "AcDbLine"},
+                                                                             {10, "0.0"},
+                                                                             {20, "0.0"},
+                                                                             {11, "1.0"},
+                                                                             {21, "1.0"}});
   const std::string made = "layouts made: Model (*Model_Space), Layout1 (*Paper_Space)";
   const Case cases[] = {
       {"no TABLES section", Ascii(Without_Section(kDrawing, "TABLES")), "", all,
@@ -267,15 +391,17 @@ TEST(Damaged_Drawings, Entities_That_End_Up_In_No_Layout_Go_To_A_Space_A_Layout_
       {"ACAD_LAYOUT is 0", Ascii(With_Value(kDrawing, "C", 350, "0")), "", all,
        "the root's ACAD_LAYOUT entry named no dictionary and was set again"},
       {"ACAD_LAYOUT names a line", Ascii(With_Value(kDrawing, "C", 350, "30")), "", all,
-       "the root's ACAD_LAYOUT entry named no dictionary and was set again", "BLOCKS section: BLOCK 3, ENDBLK 3, LINE 2",
+       "the root's ACAD_LAYOUT entry named no dictionary and was set again",
+       "BLOCKS section: BLOCK 3, ENDBLK 3, LINE 2",
        "Named objects: MYDATA; ACAD_GROUP; ACAD_LAYOUT; ACAD_PLOTSETTINGS;"},
-      {"no OBJECTS section", Ascii(Without_Section(kDrawing, "OBJECTS")), "", all, made, "BLOCKS section: BLOCK 3, ENDBLK 3, LINE 2",
-       "Named objects: ACAD_GROUP; ACAD_LAYOUT; ACAD_PLOTSETTINGS;"},
+      {"no OBJECTS section", Ascii(Without_Section(kDrawing, "OBJECTS")), "", all, made,
+       "BLOCKS section: BLOCK 3, ENDBLK 3, LINE 2", "Named objects: ACAD_GROUP; ACAD_LAYOUT; ACAD_PLOTSETTINGS;"},
       {"no TABLES and no OBJECTS", Ascii(Without_Section(Without_Section(kDrawing, "TABLES"), "OBJECTS")), "", all,
        "block records made: *Model_Space, *Paper_Space, B; " + made, "BLOCKS section: BLOCK 3, ENDBLK 3, LINE 2",
        "Named objects: ACAD_GROUP; ACAD_LAYOUT; ACAD_PLOTSETTINGS;"},
-      {"owners that are a layer and nothing", Ascii(With_Value(With_Value(kDrawing, "31", 330, "10"), "34", 330, "999")), "",
-       all, "2 entities name an owner that is no block record of the drawing and were put in model and paper space"},
+      {"owners that are a layer and nothing",
+       Ascii(With_Value(With_Value(kDrawing, "31", 330, "10"), "34", 330, "999")), "", all,
+       "2 entities name an owner that is no block record of the drawing and were put in model and paper space"},
       {"a layout whose block record is lost", Ascii(With_Value(kDrawing, "3", 330, "999", 2)), "", all,
        "layouts given back their space: Layout1 (*Paper_Space)"},
       {"a paper space without a layout", Ascii(second), "", all + " | Layout2 [tab 2] *Paper_Space0: LINE 1",
@@ -292,7 +418,9 @@ TEST(Damaged_Drawings, An_Object_Whose_Handle_Cannot_Be_Read_Or_Collides_Takes_A
     p.erase(p.begin() + static_cast<std::ptrdiff_t>(seed), p.begin() + static_cast<std::ptrdiff_t>(seed) + 2);
     return p;
   }();
-  auto line_of = [](const Pairs& p, const std::string& handle) { return std::to_string(Line_Of(Find(p, 5, handle) - 1)); };
+  auto line_of = [](const Pairs& p, const std::string& handle) {
+    return std::to_string(Line_Of(Find(p, 5, handle) - 1));
+  };
   const std::string top = "FFFFFFFFFFFFFFFF";
   const Pairs topped = With_Value(With_Value(kDrawing, "30", 5, top), "31", 5, top);
   const Case cases[] = {
@@ -302,8 +430,8 @@ TEST(Damaged_Drawings, An_Object_Whose_Handle_Cannot_Be_Read_Or_Collides_Takes_A
        "line " + line_of(unseeded, "30") + ": 2 objects have a handle that cannot be read and were given a new one"},
       {"the top handle twice", Ascii(topped), "", all,
        "line " + line_of(kDrawing, "31") + ": 1 object repeats a handle already in use and was given a new one"},
-      {"the top handle, then unreadable hex", Ascii(With_Value(With_Value(kDrawing, "30", 5, top), "31", 5, "G1")), "", all,
-       "line " + line_of(kDrawing, "31") + ": 1 object has a handle that cannot be read and was given a new one"},
+      {"the top handle, then unreadable hex", Ascii(With_Value(With_Value(kDrawing, "30", 5, top), "31", 5, "G1")), "",
+       all, "line " + line_of(kDrawing, "31") + ": 1 object has a handle that cannot be read and was given a new one"},
       {"a repeated handle, no handle seed", Ascii(With_Value(unseeded, "31", 5, "30")), "", all,
        "line " + line_of(unseeded, "31") + ": 1 object repeats a handle already in use and was given a new one"},
   };
@@ -318,7 +446,8 @@ std::string Damaged(std::string bytes, std::size_t at, const std::string& to) {
 
 TEST(Damaged_Drawings, A_Binary_Group_That_Cannot_Be_What_Its_Code_Says_Is_Refused_With_Its_Offset) {
   const std::string bin = Binary(kDrawing);
-  const std::size_t endblk = Find(kDrawing, 0, "ENDBLK", Find(kDrawing, 2, "B"));  // block B's end, near the end of BLOCKS
+  const std::size_t endblk =
+      Find(kDrawing, 0, "ENDBLK", Find(kDrawing, 2, "B"));  // block B's end, near the end of BLOCKS
   const std::size_t handle = endblk + 1, entity = endblk + 3;
   const std::size_t at = Offset_Of(kDrawing, handle), text = Offset_Of(kDrawing, entity);
   auto offset = [](std::size_t n) { return "offset " + std::to_string(n) + ": "; };
@@ -328,12 +457,18 @@ TEST(Damaged_Drawings, A_Binary_Group_That_Cannot_Be_What_Its_Code_Says_Is_Refus
   const std::size_t r12_endblk = r12.find(std::string("ENDBLK\0\x05", 8), r12.find("$PAPER_SPACE"));
   const Case cases[] = {
       {"a code the format does not define", Damaged(bin, at, "\x53"), offset(at) + "not a group code", "", ""},
-      {"control bytes in a text", Damaged(bin, text + 2 + 4, "\x01"), offset(text) + "group 100 holds control bytes, not text", "", ""},
+      {"control bytes in a text", Damaged(bin, text + 2 + 4, "\x01"),
+       offset(text) + "group 100 holds control bytes, not text", "", ""},
       {"a handle that is no hex", Damaged(bin, at + 2, "Z"), offset(at) + "group 5 holds no handle", "", ""},
-      {"a record name lost", Damaged(bin, Offset_Of(kDrawing, endblk) + 2, std::string(1, '\0')), offset(Offset_Of(kDrawing, endblk)) + "group 0 holds no record name", "", ""},
-      {"cut between two pairs in ENTITIES", bin.substr(0, mid), offset(mid) + "the file ends inside the ENTITIES section (file cut short)", "", ""},
+      {"a record name lost", Damaged(bin, Offset_Of(kDrawing, endblk) + 2, std::string(1, '\0')),
+       offset(Offset_Of(kDrawing, endblk)) + "group 0 holds no record name", "", ""},
+      {"cut between two pairs in ENTITIES", bin.substr(0, mid),
+       offset(mid) + "the file ends inside the ENTITIES section (file cut short)", "", ""},
       {"cut inside a pair", bin.substr(0, mid + 5), offset(mid) + "value of group 10 cut short", "", ""},
-      {"two bytes damaged near the end of BLOCKS (one-byte codes)", Damaged(r12, r12_endblk + 7, "\x81" "B"),
+      {"two bytes damaged near the end of BLOCKS (one-byte codes)",
+       Damaged(r12, r12_endblk + 7,
+               "\x81"
+               "B"),
        offset(r12_endblk + 7 + 9) + "group 0 holds no record name", "", ""},
   };
   for (const Case& c : cases) Check(c);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -37,9 +37,12 @@ std::map<std::string, Survey> Read_Survey() {
   const std::regex head(R"(^### \d+\. `([^`]+)`)");
   std::smatch m;
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, head)) file = m[1];
-    else if (line.rfind("- ENTITIES section: ", 0) == 0) out[file].entities = line.substr(20);
-    else if (line.rfind("- BLOCKS section: ", 0) == 0) out[file].blocks = line.substr(18);
+    if (std::regex_search(line, m, head))
+      file = m[1];
+    else if (line.rfind("- ENTITIES section: ", 0) == 0)
+      out[file].entities = line.substr(20);
+    else if (line.rfind("- BLOCKS section: ", 0) == 0)
+      out[file].blocks = line.substr(18);
   }
   return out;
 }
@@ -69,8 +72,10 @@ std::map<std::string, int> To_Narrow(const std::map<std::wstring, int>& w) {
 std::map<std::uint64_t, std::wstring> Texts(GcDbDatabase* db) {
   std::map<std::uint64_t, std::wstring> out;
   for (GcDbStub* s : db->Objects_In_Order()) {
-    if (auto* t = GcDbText::cast(s->object)) out[s->handle.value()] = t->textString();
-    else if (auto* m = GcDbMText::cast(s->object)) out[s->handle.value()] = m->contents();
+    if (auto* t = GcDbText::cast(s->object))
+      out[s->handle.value()] = t->textString();
+    else if (auto* m = GcDbMText::cast(s->object))
+      out[s->handle.value()] = m->contents();
   }
   return out;
 }

@@ -64,7 +64,8 @@ struct Read_Pair {
 };
 
 std::string Replace_All(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -113,14 +114,16 @@ std::string Pair_Bytes(const Layout& l, const std::string& codeLine, const std::
 
 TEST(Pair_Reader, Reals_Read_As_From_Chars_Reads_Them) {
   const std::string values[] = {
-      "0.0", "13872.1", "100000.0", "1234567.", "1234567", "12345678", "-0.5", ".5", "-.5", "5.", "5", "-5",
-      "0", "-0", "-0.0", "1e5", "1E-3", "-1.5e+2", "7.25e3", "123456789012345", "1234567890123456",
-      "12345678.1234567", "1234567.12345678", "1234567.1234567", "123456.12345678", ".1234567", ".12345678",
-      "0.1234567", "0.12345678", "1.0000001", "0.000000000000001", "9007199254740993", "99999999.9999999",
-      "00000001.5", "0000000000000001.5", "9.99999999", "  1.5", "1.5  ", "\t2.5\t", " -3.25 ",
+      "0.0", "13872.1", "100000.0", "1234567.", "1234567", "12345678", "-0.5", ".5", "-.5", "5.", "5", "-5", "0", "-0",
+      "-0.0", "1e5", "1E-3", "-1.5e+2", "7.25e3", "123456789012345", "1234567890123456", "12345678.1234567",
+      "1234567.12345678", "1234567.1234567", "123456.12345678", ".1234567", ".12345678", "0.1234567", "0.12345678",
+      "1.0000001", "0.000000000000001", "9007199254740993", "99999999.9999999", "00000001.5", "0000000000000001.5",
+      "9.99999999", "  1.5", "1.5  ", "\t2.5\t", " -3.25 ",
       // Not numbers: each must fail as from_chars fails.
-      "-", ".", "-.", "", "1.2.3", "1..2", "0x10", "1.5x", "+1.5", "1,5", "--1", "1-", "1:5", "1/5", "1.5:",
-      "1\xB5", "\xFA" "1.5", "1.5\xFF", "1 5", "12345.67 8", "1.5\rx", "1.5\r\r"};
+      "-", ".", "-.", "", "1.2.3", "1..2", "0x10", "1.5x", "+1.5", "1,5", "--1", "1-", "1:5", "1/5", "1.5:", "1\xB5",
+      "\xFA"
+      "1.5",
+      "1.5\xFF", "1 5", "12345.67 8", "1.5\rx", "1.5\r\r"};
   for (const Layout& l : Layouts()) {
     for (const std::string& value : values) {
       for (const std::string codeLine : {"10", " 10", "1020"}) {
@@ -148,9 +151,11 @@ TEST(Pair_Reader, Reals_Read_As_From_Chars_Reads_Them) {
 }
 
 TEST(Pair_Reader, Integers_Read_As_From_Chars_Reads_Them) {
-  const std::string values[] = {"0", "6", "-6", "+6", "-0", "256", "32767", "1234567", "12345678", "123456789",
-                                "-12345678", "9223372036854775807", "1.0", "1.9", "-1.9", "1e3", " 7 ", "7\t",
-                                "  -42", "abc", "", "-", "+", "99999999999999999999", "1 2", "0x1", "7a", "--7", "7\rx"};
+  const std::string values[] = {"0",     "6",       "-6",       "+6",        "-0",        "256",
+                                "32767", "1234567", "12345678", "123456789", "-12345678", "9223372036854775807",
+                                "1.0",   "1.9",     "-1.9",     "1e3",       " 7 ",       "7\t",
+                                "  -42", "abc",     "",         "-",         "+",         "99999999999999999999",
+                                "1 2",   "0x1",     "7a",       "--7",       "7\rx"};
   for (const Layout& l : Layouts()) {
     for (const std::string& value : values) {
       const Read_Pair r = Read_Second(Pair_Bytes(l, " 70", value));
@@ -186,9 +191,10 @@ TEST(Pair_Reader, Integers_Read_As_From_Chars_Reads_Them) {
 
 TEST(Pair_Reader, Code_Lines_And_Texts_Read_As_Before) {
   // A code line is its trimmed text through from_chars, from -5 to 1071.
-  const std::string codeLines[] = {"0", "  0", "   0", "       8", "        8", "\t8", "8 ", "8\t", "10", " 10", "1071",
-                                   "1072", "9999", "-5", "-6", "  -1", "0010", "00010", "000010", "0000010", "1 0",
-                                   "+10", "", " ", "x", "10x", "1000", "  999", "8\rx", "8\r\r"};
+  const std::string codeLines[] = {"0",    "  0",   "   0",   "       8", "        8", "\t8",  "8 ", "8\t",
+                                   "10",   " 10",   "1071",   "1072",     "9999",      "-5",   "-6", "  -1",
+                                   "0010", "00010", "000010", "0000010",  "1 0",       "+10",  "",   " ",
+                                   "x",    "10x",   "1000",   "  999",    "8\rx",      "8\r\r"};
   for (const Layout& l : Layouts()) {
     for (const std::string& codeLine : codeLines) {
       const Read_Pair r = Read_Second(Pair_Bytes(l, codeLine, "7"));
@@ -222,11 +228,18 @@ TEST(Pair_Reader, Code_Lines_And_Texts_Read_As_Before) {
     std::string value, expect;
   };
   const std::string longText = "  " + std::string(40, 'a') + " b ";
-  const Text_Case texts[] = {
-      {"  1", "  keep me  ", "  keep me  "}, {"  8", "  trim me\t ", "trim me"}, {"  8", "", ""},
-      {"1000", " kept ", " kept "},          {"1001", " cut ", "cut"},         {"  1", longText, longText},
-      {"  8", longText, Trimmed(longText)},  {"  1", "a\rb", "a\rb"},          {"  8", "ends in CR\r", "ends in CR"},
-      {"  5", " 1F ", "1F"},                 {"  0", " LINE ", "LINE"},        {"300", " x ", " x "}};
+  const Text_Case texts[] = {{"  1", "  keep me  ", "  keep me  "},
+                             {"  8", "  trim me\t ", "trim me"},
+                             {"  8", "", ""},
+                             {"1000", " kept ", " kept "},
+                             {"1001", " cut ", "cut"},
+                             {"  1", longText, longText},
+                             {"  8", longText, Trimmed(longText)},
+                             {"  1", "a\rb", "a\rb"},
+                             {"  8", "ends in CR\r", "ends in CR"},
+                             {"  5", " 1F ", "1F"},
+                             {"  0", " LINE ", "LINE"},
+                             {"300", " x ", " x "}};
   for (const Layout& l : Layouts()) {
     if (!l.ended) continue;
     for (const auto& c : texts) {
@@ -325,8 +338,9 @@ TEST(Pair_Reader, Reads_Nothing_Past_Its_Bytes) {
 
 TEST(Dxf_Text, Lines_End_Only_At_Lf_And_Escapes_Resolve) {
   // 入 is E5 85 A5: the 0x85 inside it is no line end.
-  const std::string bytes = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  1\r\n\xE5\x85\xA5\\U+6807\\M+5B1EA\r\n"
-                            "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  const std::string bytes =
+      "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  1\r\n\xE5\x85\xA5\\U+6807\\M+5B1EA\r\n"
+      "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
   const auto r = gcdxf::Read_Pairs(bytes, L"t.dxf");
   ASSERT_TRUE(r.error.empty());
   ASSERT_EQ(r.pairs.size(), 6u);
@@ -381,7 +395,8 @@ TEST(Dxf_Text, Whole_String_Encoding_Matches_Per_Character) {
       {"mixed runs with lacking inside", L"图한纸😀说Жé€明"},
       {"Latin-1 and symbols", L"café ± ° µ § ¤ ‰ • … ™"},
       {"lone surrogates", std::wstring(L"a") + wchar_t(0xD800) + L"图" + wchar_t(0xDFFF) + wchar_t(0xDC00) + L"z"},
-      {"beyond Unicode and negative", std::wstring(L"图") + wchar_t(0x110000) + wchar_t(0x7FFFFFFF) + wchar_t(-5) + L"纸"},
+      {"beyond Unicode and negative",
+       std::wstring(L"图") + wchar_t(0x110000) + wchar_t(0x7FFFFFFF) + wchar_t(-5) + L"纸"},
       {"replacement characters from invalid UTF-8", decoded_bad},
       {"private use and specials", std::wstring(L"\uE000\uF8FF\uFFFD\uFEFF\uFFFF") + L"图"},
       {"long", long_mixed},
@@ -408,8 +423,8 @@ TEST(Dxf_Text, Every_Bmp_Character_Encodes_As_Before) {
       block += c;
       expect += per;
       if (block.size() == 300 || c == 0xFFFF) {
-        ASSERT_EQ(gcdxf::Encode_Text(block, false, cp), expect) << cp << " block ending U+" << std::hex
-                                                                << static_cast<unsigned>(c);
+        ASSERT_EQ(gcdxf::Encode_Text(block, false, cp), expect)
+            << cp << " block ending U+" << std::hex << static_cast<unsigned>(c);
         block.clear();
         expect.clear();
       }

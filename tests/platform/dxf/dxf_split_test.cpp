@@ -33,23 +33,27 @@ std::string Drawing(int records) {
     const std::string x = std::to_string(i), handle = "  5\n" + Hex(h++) + "\n";
     switch (i % 4) {
       case 0:
-        out += "  0\nLINE\n" + handle + "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + x + ".5\n 20\n0.0\n 30\n0.0\n 11\n" +
-               x + "\n 21\n1.0\n 31\n0.0\n";
+        out += "  0\nLINE\n" + handle + "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + x +
+               ".5\n 20\n0.0\n 30\n0.0\n 11\n" + x + "\n 21\n1.0\n 31\n0.0\n";
         break;
       case 1:
-        out += "  0\nTEXT\n" + handle + "100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n" + x + "\n 20\n2.0\n 30\n0.0\n 40\n2.5\n  1\n" +
-               (i % 8 == 1 ? std::string("0") : "Sheet " + x) + "\n100\nAcDbText\n";
+        out += "  0\nTEXT\n" + handle + "100\nAcDbEntity\n  8\n0\n100\nAcDbText\n 10\n" + x +
+               "\n 20\n2.0\n 30\n0.0\n 40\n2.5\n  1\n" + (i % 8 == 1 ? std::string("0") : "Sheet " + x) +
+               "\n100\nAcDbText\n";
         break;
       case 2:
-        out += "  0\nPOLYLINE\n" + handle + "100\nAcDbEntity\n  8\n0\n100\nAcDb2dPolyline\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n";
+        out += "  0\nPOLYLINE\n" + handle +
+               "100\nAcDbEntity\n  8\n0\n100\nAcDb2dPolyline\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n";
         for (int v = 0; v < 3; ++v)
-          out += "  0\nVERTEX\n  5\n" + Hex(h++) + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n" +
-                 std::to_string(v) + "\n 20\n" + x + "\n 30\n0.0\n";
+          out += "  0\nVERTEX\n  5\n" + Hex(h++) +
+                 "\n100\nAcDbEntity\n  8\n0\n100\nAcDbVertex\n100\nAcDb2dVertex\n 10\n" + std::to_string(v) +
+                 "\n 20\n" + x + "\n 30\n0.0\n";
         out += "  0\nSEQEND\n  5\n" + Hex(h++) + "\n100\nAcDbEntity\n  8\n0\n";
         break;
       default:
-        out += "  0\nLWPOLYLINE\n" + handle + "100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n0\n 10\n0.0\n 20\n" + x +
-               "\n 10\n1.0\n 20\n" + x + "\n";
+        out += "  0\nLWPOLYLINE\n" + handle +
+               "100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n 90\n2\n 70\n0\n 10\n0.0\n 20\n" + x + "\n 10\n1.0\n 20\n" +
+               x + "\n";
         break;
     }
   }

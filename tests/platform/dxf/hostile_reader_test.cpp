@@ -2,8 +2,8 @@
 // the transcript line that tells what was mended or left out) or is refused with its line, never a crash.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -80,9 +80,11 @@ void Check(const Case& c) {
   }
   ASSERT_NE(db, nullptr) << c.what << ": " << Narrow(error);
   EXPECT_EQ(Narrow(gcad_host::Format_Counts(gcad_host::Count_Sections(db.get()).entities)), c.entities) << c.what;
-  if (c.transcript.empty()) EXPECT_EQ(transcript, "") << c.what;
+  if (c.transcript.empty())
+    EXPECT_EQ(transcript, "") << c.what;
   else
-    EXPECT_TRUE(transcript.find("hostile.dxf: ") != std::string::npos && transcript.find(c.transcript) != std::string::npos)
+    EXPECT_TRUE(transcript.find("hostile.dxf: ") != std::string::npos &&
+                transcript.find(c.transcript) != std::string::npos)
         << c.what << ": " << transcript;
 }
 
@@ -96,11 +98,13 @@ TEST(Hostile_Drawings, Bytes_After_Eof_Are_Left_Unread_And_A_Byte_Order_Mark_Is_
       {"NUL padding", kTwoLines + std::string(512, '\0'), "", "LINE 2", after + "512 bytes"},
       {"text after EOF", kTwoLines + "garbage that is no group code\n  0\nLINE\n", "", "LINE 2", after},
       {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + kTwoLines, "", "LINE 2", ""},
-      {"a byte-order mark and CR LF lines", "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n"
-                                            "  0\r\nENDSEC\r\n  0\r\nEOF\r\n\x1a",
+      {"a byte-order mark and CR LF lines",
+       "\xEF\xBB\xBF  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n"
+       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n\x1a",
        "", "LINE 1", after + "1 bytes"},
       {"binary", bin, "", "LINE 2", ""},
-      {"binary with NUL padding", bin + std::string(100, '\0'), "", "LINE 2", "offset " + std::to_string(bin.size() - 6) + ": " + after + "100 bytes"},
+      {"binary with NUL padding", bin + std::string(100, '\0'), "", "LINE 2",
+       "offset " + std::to_string(bin.size() - 6) + ": " + after + "100 bytes"},
       {"binary with a ^Z and text", bin + "\x1a trailing", "", "LINE 2", after + "10 bytes"},
       // Damage before EOF is still refused.
       {"a bad pair before EOF", kTwoLines.substr(0, kTwoLines.find("  0\nENDSEC")) + "xyz\n0\n  0\nENDSEC\n  0\nEOF\n",
@@ -193,8 +197,9 @@ TEST(Hostile_Drawings, Every_Layout_Has_A_Name_Of_Its_Own) {
   const Layout_Case cases[] = {
       {"a name lost: the dictionary's key comes back", Replace_Once(whole, layout, "AcDbLayout\r\n  1\r\n\r\n"),
        "Layout [tab 1]|Layout2 [tab 2]|", "a layout without a name (tab 1) is named \"Layout\"\n"},
-      {"a blank name and its key lost", Replace_Once(Replace_Once(whole, layout, "AcDbLayout\r\n  1\r\n  \r\n"),
-                                                    "  3\r\nLayout\r\n350", "  3\r\n\r\n350"),
+      {"a blank name and its key lost",
+       Replace_Once(Replace_Once(whole, layout, "AcDbLayout\r\n  1\r\n  \r\n"), "  3\r\nLayout\r\n350",
+                    "  3\r\n\r\n350"),
        "Layout1 [tab 1]|Layout2 [tab 2]|", "a layout without a name (tab 1) is named \"Layout1\"\n"},
       {"a name repeated", Replace_Once(whole, layout2, layout), "Layout [tab 1]|Layout1 [tab 2]|",
        "a layout named again \"Layout\" (tab 2) is named \"Layout1\"\n"},
@@ -227,7 +232,8 @@ namespace {
 
 // A LINE with the handle given (none when empty).
 std::string Line(const std::string& handle) {
-  return "  0\nLINE\n" + (handle.empty() ? "" : "  5\n" + handle + "\n") + "  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
+  return "  0\nLINE\n" + (handle.empty() ? "" : "  5\n" + handle + "\n") +
+         "  8\n0\n 10\n0.0\n 20\n0.0\n 11\n1.0\n 21\n1.0\n";
 }
 
 TEST(Hostile_Drawings, The_Top_Handle_Neither_Wraps_The_Seed_Nor_Loses_An_Object) {
@@ -239,12 +245,14 @@ TEST(Hostile_Drawings, The_Top_Handle_Neither_Wraps_The_Seed_Nor_Loses_An_Object
       "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nB\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n" + Line("") +
       "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n";
   const std::string entities = "  0\nSECTION\n  2\nENTITIES\n" + lines + repeat + "  0\nENDSEC\n";
-  const std::string r2000 = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n  0\nENDSEC\n";
+  const std::string r2000 =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n  0\nENDSEC\n";
   const std::string repeated = "1 object repeats a handle already in use and was given a new one";
   const Case cases[] = {
       {"R12, entities then a block", entities + block + "  0\nEOF\n", "", "LINE 8", repeated},
       {"R2000, read in parallel", r2000 + entities + block + "  0\nEOF\n", "", "LINE 8", repeated},
-      {"a block holding the top handle", "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\nFFFFFFFFFFFFFFFF\n" + block.substr(block.find("  8\n0\n  2\nB")) +
+      {"a block holding the top handle",
+       "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  5\nFFFFFFFFFFFFFFFF\n" + block.substr(block.find("  8\n0\n  2\nB")) +
            "  0\nSECTION\n  2\nENTITIES\n" + lines + "  0\nENDSEC\n  0\nEOF\n",
        "", "LINE 7", "a handle already in use and"},
   };
@@ -273,57 +281,138 @@ std::string Linked_Drawing(const Handles& h) {
   std::string s = rec("SECTION", {{2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "100"}}) +
                   rec("ENDSEC", {}) + rec("SECTION", {{2, "TABLES"}});
   s += rec("TABLE", {{2, "VPORT"}, {5, "8"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"}}) +
-       rec("VPORT", {{5, "9"}, {330, "8"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbViewportTableRecord"},
-                     {2, "*Active"}, {70, "0"}}) +
+       rec("VPORT", {{5, "9"},
+                     {330, "8"},
+                     {100, "AcDbSymbolTableRecord"},
+                     {100, "AcDbViewportTableRecord"},
+                     {2, "*Active"},
+                     {70, "0"}}) +
        rec("ENDTAB", {});
   s += rec("TABLE", {{2, "LAYER"}, {5, h.layer_table}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"}});
   for (const auto& [handle, name] : {std::pair<std::string, std::string>{"10", "0"}, {"11", "WALLS"}})
-    s += rec("LAYER", {{5, handle}, {330, h.layer_table}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
-                       {2, name}, {70, "0"}, {62, "7"}, {6, "Continuous"}});
+    s += rec("LAYER", {{5, handle},
+                       {330, h.layer_table},
+                       {100, "AcDbSymbolTableRecord"},
+                       {100, "AcDbLayerTableRecord"},
+                       {2, name},
+                       {70, "0"},
+                       {62, "7"},
+                       {6, "Continuous"}});
   s += rec("ENDTAB", {});
   s += rec("TABLE", {{2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"}});
-  for (const auto& [handle, name, layout] : {std::tuple<std::string, std::string, std::string>{h.model, "*Model_Space", "22"},
-                                             {h.paper, "*Paper_Space", "23"}})
-    s += rec("BLOCK_RECORD", {{5, handle}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
-                              {2, name}, {340, layout}});
+  for (const auto& [handle, name, layout] :
+       {std::tuple<std::string, std::string, std::string>{h.model, "*Model_Space", "22"},
+        {h.paper, "*Paper_Space", "23"}})
+    s += rec("BLOCK_RECORD", {{5, handle},
+                              {330, "1"},
+                              {100, "AcDbSymbolTableRecord"},
+                              {100, "AcDbBlockTableRecord"},
+                              {2, name},
+                              {340, layout}});
   s += rec("ENDTAB", {}) + rec("ENDSEC", {}) + rec("SECTION", {{2, "BLOCKS"}});
   for (const auto& [begin, end, owner, name] :
        {std::tuple<std::string, std::string, std::string, std::string>{"20", "21", h.model, "*Model_Space"},
         {"24", "25", h.paper, "*Paper_Space"}})
-    s += rec("BLOCK", {{5, begin}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"}, {2, name},
-                       {70, "0"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {3, name}}) +
-         rec("ENDBLK", {{5, end}, {330, owner}, {100, "AcDbEntity"},
-                        {8, "0"}, {100, "AcDbBlockEnd"}});
+    s += rec("BLOCK", {{5, begin},
+                       {330, owner},
+                       {100, "AcDbEntity"},
+                       {8, "0"},
+                       {100, "AcDbBlockBegin"},
+                       {2, name},
+                       {70, "0"},
+                       {10, "0.0"},
+                       {20, "0.0"},
+                       {30, "0.0"},
+                       {3, name}}) +
+         rec("ENDBLK", {{5, end}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
   s += rec("ENDSEC", {}) + rec("SECTION", {{2, "ENTITIES"}});
   auto line = [&](const std::string& handle, const std::string& owner, bool paper) {
     std::string l = rec("LINE", {{5, handle}, {330, owner}, {100, "AcDbEntity"}});
     if (paper) l += pairs({{67, "1"}});
-    return l + pairs({{8, "0"}, {100, "AcDbLine"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"},
+    return l + pairs({{8, "0"},
+                      {100, "AcDbLine"},
+                      {10, "0.0"},
+                      {20, "0.0"},
+                      {30, "0.0"},
+                      {11, "1.0"},
+                      {21, "1.0"},
                       {31, "0.0"}});
   };
   s += line("30", h.model, false);
-  s += rec("POLYLINE", {{5, h.polyline}, {330, h.model}, {100, "AcDbEntity"}, {8, "WALLS"}, {100, "AcDb2dPolyline"},
-                        {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {70, "0"}});
+  s += rec("POLYLINE", {{5, h.polyline},
+                        {330, h.model},
+                        {100, "AcDbEntity"},
+                        {8, "WALLS"},
+                        {100, "AcDb2dPolyline"},
+                        {66, "1"},
+                        {10, "0.0"},
+                        {20, "0.0"},
+                        {30, "0.0"},
+                        {70, "0"}});
   for (const std::string v : {"32", "33"})
-    s += rec("VERTEX", {{5, v}, {330, h.polyline}, {100, "AcDbEntity"}, {8, "WALLS"}, {100, "AcDbVertex"},
-                        {100, "AcDb2dVertex"}, {10, v == "32" ? "0.0" : "5.0"}, {20, "0.0"}, {30, "0.0"}});
+    s += rec("VERTEX", {{5, v},
+                        {330, h.polyline},
+                        {100, "AcDbEntity"},
+                        {8, "WALLS"},
+                        {100, "AcDbVertex"},
+                        {100, "AcDb2dVertex"},
+                        {10, v == "32" ? "0.0" : "5.0"},
+                        {20, "0.0"},
+                        {30, "0.0"}});
   s += rec("SEQEND", {{5, "34"}, {330, h.polyline}, {100, "AcDbEntity"}, {8, "WALLS"}});
   s += line("35", h.paper, true);
   s += rec("ENDSEC", {}) + rec("SECTION", {{2, "OBJECTS"}});
-  s += rec("DICTIONARY", {{5, "C"}, {330, "0"}, {100, "AcDbDictionary"}, {281, "1"}, {3, "ACAD_LAYOUT"}, {350, "1A"},
-                          {3, "MYDATA"}, {350, h.my_data}});
-  s += rec("DICTIONARY", {{5, "1A"}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"}, {100, "AcDbDictionary"},
-                          {281, "1"}, {3, "Layout1"}, {350, "23"}, {3, "Model"}, {350, "22"}});
-  for (const auto& [handle, name, tab, block] : {std::tuple<std::string, std::string, std::string, std::string>{
-                                                     "22", "Model", "0", h.model},
-                                                 {"23", "Layout1", "1", h.paper}})
-    s += rec("LAYOUT", {{5, handle}, {102, "{ACAD_REACTORS"}, {330, "1A"}, {102, "}"}, {330, "1A"},
-                        {100, "AcDbPlotSettings"}, {1, ""}, {100, "AcDbLayout"}, {1, name}, {70, "1"}, {71, tab},
+  s += rec("DICTIONARY", {{5, "C"},
+                          {330, "0"},
+                          {100, "AcDbDictionary"},
+                          {281, "1"},
+                          {3, "ACAD_LAYOUT"},
+                          {350, "1A"},
+                          {3, "MYDATA"},
+                          {350, h.my_data}});
+  s += rec("DICTIONARY", {{5, "1A"},
+                          {102, "{ACAD_REACTORS"},
+                          {330, "C"},
+                          {102, "}"},
+                          {330, "C"},
+                          {100, "AcDbDictionary"},
+                          {281, "1"},
+                          {3, "Layout1"},
+                          {350, "23"},
+                          {3, "Model"},
+                          {350, "22"}});
+  for (const auto& [handle, name, tab, block] :
+       {std::tuple<std::string, std::string, std::string, std::string>{"22", "Model", "0", h.model},
+        {"23", "Layout1", "1", h.paper}})
+    s += rec("LAYOUT", {{5, handle},
+                        {102, "{ACAD_REACTORS"},
+                        {330, "1A"},
+                        {102, "}"},
+                        {330, "1A"},
+                        {100, "AcDbPlotSettings"},
+                        {1, ""},
+                        {100, "AcDbLayout"},
+                        {1, name},
+                        {70, "1"},
+                        {71, tab},
                         {330, block}});
-  s += rec("DICTIONARY", {{5, h.my_data}, {102, "{ACAD_REACTORS"}, {330, "C"}, {102, "}"}, {330, "C"},
-                          {100, "AcDbDictionary"}, {281, "1"}, {3, "K"}, {350, "41"}});
-  s += rec("XRECORD", {{5, "41"}, {102, "{ACAD_REACTORS"}, {330, h.my_data}, {102, "}"}, {330, h.my_data},
-                       {100, "AcDbXrecord"}, {280, "1"}, {1, "kept"}});
+  s += rec("DICTIONARY", {{5, h.my_data},
+                          {102, "{ACAD_REACTORS"},
+                          {330, "C"},
+                          {102, "}"},
+                          {330, "C"},
+                          {100, "AcDbDictionary"},
+                          {281, "1"},
+                          {3, "K"},
+                          {350, "41"}});
+  s += rec("XRECORD", {{5, "41"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, h.my_data},
+                       {102, "}"},
+                       {330, h.my_data},
+                       {100, "AcDbXrecord"},
+                       {280, "1"},
+                       {1, "kept"}});
   return s + rec("ENDSEC", {}) + rec("EOF", {});
 }
 
@@ -343,8 +432,7 @@ std::string Links(GcDbDatabase* db) {
       int owned = 0;
       for (const auto& v : pl->Sub_Entities()) owned += Obj(v)->ownerId() == id ? 1 : 0;
       out += "polyline: " + std::to_string(pl->Sub_Entities().size()) + " vertices, " + std::to_string(owned) +
-             " owned by it, end owned " +
-             (Obj(pl->Sequence_End())->ownerId() == id ? "by it" : "elsewhere") + "; ";
+             " owned by it, end owned " + (Obj(pl->Sequence_End())->ownerId() == id ? "by it" : "elsewhere") + "; ";
     }
   auto* nod = GcDbDictionary::cast(Obj(db->namedObjectsDictionaryId()));
   GcDbObjectId data, kept;
@@ -388,13 +476,15 @@ TEST(Hostile_Drawings, A_Record_Given_A_New_Handle_Keeps_What_Belongs_To_It) {
     auto db = gcad_host::Open_Drawing(W(work / "linked.dxf"), error);
     ASSERT_NE(db, nullptr) << c.what << ": " << Narrow(error);
     const std::string transcript = Narrow(win::Transcript_Text());
-    EXPECT_EQ(transcript.find("1 object repeats a handle") != std::string::npos, c.handles.layer_table != "2" ||
-              c.handles.polyline != "31" || c.handles.paper != "1E" || c.handles.model != "1F" || c.handles.my_data != "40")
+    EXPECT_EQ(transcript.find("1 object repeats a handle") != std::string::npos,
+              c.handles.layer_table != "2" || c.handles.polyline != "31" || c.handles.paper != "1E" ||
+                  c.handles.model != "1F" || c.handles.my_data != "40")
         << c.what << ": " << transcript;
     const std::string info = Narrow(gcad_host::Drawing_Info(db.get()));
     EXPECT_NE(info.find("Model [tab 0] *Model_Space: LINE 1, POLYLINE 1\n  Layout1 [tab 1] *Paper_Space: LINE 1"),
               std::string::npos)
-        << c.what << "\n" << info;
+        << c.what << "\n"
+        << info;
     EXPECT_EQ(Links(db.get()), expected_links) << c.what;
     // Saved and read again, it holds the same, linked the same.
     ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(work / "saved.dxf"), error)) << c.what << Narrow(error);
@@ -423,8 +513,9 @@ TEST(Hostile_Drawings, A_Table_Whose_Name_Is_Damaged_Keeps_Its_Records) {
     win::Transcript_Clear();
     auto db = gcad_host::Open_Drawing(W(path), error);
     ASSERT_NE(db, nullptr) << Narrow(error);
-    EXPECT_EQ(Narrow(win::Transcript_Text()), Narrow(W(path)) + ": line 4699: the table named \"" + bad +
-                                                   "\" holds BLOCK_RECORD records and is read as the BLOCK_RECORD table\n");
+    EXPECT_EQ(Narrow(win::Transcript_Text()),
+              Narrow(W(path)) + ": line 4699: the table named \"" + bad +
+                  "\" holds BLOCK_RECORD records and is read as the BLOCK_RECORD table\n");
     EXPECT_EQ(Info_After_Version(db.get()), expected);
     ASSERT_TRUE(gcad_host::Save_Drawing(db.get(), W(work / "saved.dxf"), error)) << Narrow(error);
     auto again = gcad_host::Open_Drawing(W(work / "saved.dxf"), error);

@@ -10,14 +10,14 @@
 #include "mfc/afxwin.h"
 #include "mfc/resources.h"
 #include "mfc/ui_host.h"
+#include "support/picture_files.h"
+#include "support/script.h"
+#include "support/temp_folder.h"
 #include "win/code_page.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
-#include "support/picture_files.h"
-#include "support/script.h"
-#include "support/temp_folder.h"
 
 namespace {
 

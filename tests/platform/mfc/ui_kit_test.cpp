@@ -9,9 +9,9 @@
 #include "mfc/resources.h"
 #include "mfc/ui_host.h"
 #include "mfc/winuser.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ LRESULT Test_Dialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(green);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return DefDlgProcW(dialog, message, wParam, lParam);
 }
@@ -94,7 +95,6 @@ class Ui_Kit : public ::testing::Test {
     g_events.clear();
   }
   void TearDown() override { ui::Reset(); }
-
 
   static HWND Open() {
     HWND d = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), nullptr, Test_Dialog, 0);
@@ -282,9 +282,8 @@ TEST_F(Ui_Kit, CheckBoxesShowATickAndRadioButtonsARoundBox) {
   SendMessageW(GetDlgItem(d, 915), BM_SETCHECK, BST_CHECKED, 0);
   const std::vector<COLORREF> checked = ui::Client_Pixels(d, middle);
   EXPECT_GT(Count_Colour(checked, paper), 10);  // white shows around the tick
-  const int dark = static_cast<int>(std::count_if(checked.begin(), checked.end(), [](COLORREF c) {
-    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
-  }));
+  const int dark = static_cast<int>(std::count_if(
+      checked.begin(), checked.end(), [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128; }));
   EXPECT_GE(dark, 6);  // the tick's strokes
   EXPECT_NE(dark, 49);
 
@@ -414,8 +413,8 @@ TEST_F(Ui_Kit, AModalDialogTakesTheMouseAndGivesTheActivationBack) {
   RegisterClassW_Proc(L"Leave_Probe", Leave_Probe);
   HWND owner = Open();
   ShowWindow(owner, SW_SHOW);
-  HWND probe = CreateWindowExW(0, L"Leave_Probe", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr,
-                               nullptr, nullptr);
+  HWND probe =
+      CreateWindowExW(0, L"Leave_Probe", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner, nullptr, nullptr, nullptr);
   ASSERT_NE(probe, nullptr);
   TRACKMOUSEEVENT track{};
   track.cbSize = sizeof track;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "win/code_page.h"
+
+#include <gtest/gtest.h>
 
 TEST(CodePage, ChineseRoundTripsThroughGbk) {
   const std::string gbk = "\xC5\xFA\xB4\xF2\xD3\xA1";  // 批打印
@@ -18,7 +18,11 @@ TEST(CodePage, MissingCharactersBecomeOneDefaultCharacterEach) {
   EXPECT_EQ(WideCharToMultiByte(936, 0, L"a批", -1, out, 16, nullptr, &used), 4);
   EXPECT_FALSE(used);
   // A broken GBK sequence costs its byte, not the rest of the text.
-  EXPECT_EQ(win::Ansi_To_Wide("\xC5" "A\xB4\xF2", 936).back(), L'打');
+  EXPECT_EQ(win::Ansi_To_Wide("\xC5"
+                              "A\xB4\xF2",
+                              936)
+                .back(),
+            L'打');
 }
 
 TEST(CodePage, AnsiFollowsTheSystemCodePage) {

@@ -1,3 +1,5 @@
+#include "win/file_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include "support/script.h"
 #include "support/temp_folder.h"
 #include "win/code_page.h"
-#include "win/file_dialogs.h"
 #include "win/transcript.h"
 
 namespace {

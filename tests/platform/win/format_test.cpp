@@ -1,7 +1,8 @@
+#include "win/format.h"
+
 #include <gtest/gtest.h>
 
 #include "mfc/cstring.h"
-#include "win/format.h"
 
 TEST(WindowsFormat, FollowsTheWideRulesOfWindows) {
   struct Case {

@@ -22,7 +22,8 @@ TEST_F(Registry, ValuesSurviveAReloadFromTheHiveFile) {
   win::Load_Registry();
   std::wstring loader;
   DWORD managed = 7;
-  EXPECT_TRUE(win::Registry_Get_String(HKEY_CURRENT_USER, L"software\\gstarsoft\\GSTARCAD\\r25\\ZH-CN\\applications\\kv_batchplot2025",
+  EXPECT_TRUE(win::Registry_Get_String(HKEY_CURRENT_USER,
+                                       L"software\\gstarsoft\\GSTARCAD\\r25\\ZH-CN\\applications\\kv_batchplot2025",
                                        L"loader", loader));
   EXPECT_EQ(loader, L"C:\\K-BatchPlot\\a \"b\".grx");
   EXPECT_TRUE(win::Registry_Get_Dword(HKEY_CURRENT_USER, key, L"MANAGED", managed));

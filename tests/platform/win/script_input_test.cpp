@@ -1,7 +1,8 @@
+#include "win/script_input.h"
+
 #include <gtest/gtest.h>
 
 #include "win/message_box.h"
-#include "win/script_input.h"
 #include "win/transcript.h"
 
 namespace {

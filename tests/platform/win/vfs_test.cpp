@@ -1,10 +1,11 @@
+#include "win/vfs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "support/temp_folder.h"
 #include "win/unicode.h"
-#include "win/vfs.h"
 #include "win/win_files.h"
 
 using test_support::Temp_Folder;
@@ -46,7 +47,8 @@ TEST_F(Vfs, ExistingNamesResolveWithoutCase) {
 
 TEST_F(Vfs, ListingGivesDotsFirstThenNamesWithoutCase) {
   std::filesystem::create_directories(prefix_.path() + "/drive_c/data/sub");
-  for (const char* name : {"b.txt", "A.txt", "c.dat"}) test_support::Write_File(prefix_ / ("drive_c/data/" + std::string(name)), "");
+  for (const char* name : {"b.txt", "A.txt", "c.dat"})
+    test_support::Write_File(prefix_ / ("drive_c/data/" + std::string(name)), "");
   WIN32_FIND_DATAW found;
   HANDLE h = FindFirstFileW(L"C:\\data\\*.*", &found);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);

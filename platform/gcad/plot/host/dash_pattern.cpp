@@ -156,11 +156,13 @@ class Dasher {
     const double ux = hx / half, uy = hy / half;
     auto point = [&](double d) { return Paper_Point{a.x + ux * d, a.y + uy * d}; };
     const double direction = std::atan2(uy, ux);
-    Walk(t0 * length, t1 * length, point, [&](double) { return direction; }, [&](double s0, double s1, bool joined) {
-      if (!joined) out_.Move_To(point(s0));
-      out_.Line_To(point(s1));
-      ++pieces_;
-    });
+    Walk(
+        t0 * length, t1 * length, point, [&](double) { return direction; },
+        [&](double s0, double s1, bool joined) {
+          if (!joined) out_.Move_To(point(s0));
+          out_.Line_To(point(s1));
+          ++pieces_;
+        });
     if (t1 < 1) Skip((1 - t1) * length);
   }
 
@@ -188,9 +190,9 @@ class Dasher {
   double length_;
   Clip_Rect clip_;
   Path out_;
-  std::size_t k_ = 0;   // the element the pattern is in
-  double into_ = 0;     // how far into it
-  bool open_ = false;   // a dash is being drawn and ends where the next piece starts
+  std::size_t k_ = 0;  // the element the pattern is in
+  double into_ = 0;    // how far into it
+  bool open_ = false;  // a dash is being drawn and ends where the next piece starts
   std::uint64_t pieces_ = 0;
   bool lost_phase_ = false;  // a run too long for the pattern to be placed along it
 };

@@ -16,7 +16,9 @@
 namespace gcad_plot {
 namespace {
 
-bool Exists(const std::wstring& windows_path) { return GetFileAttributesW(windows_path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& windows_path) {
+  return GetFileAttributesW(windows_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 Media Paper(int index, const wchar_t* name, const wchar_t* locale, long long w, long long l, long long edge,
             Paper_Units units = Paper_Units::Tenth_Mm) {
@@ -128,27 +130,41 @@ bool Install_Host_Plot_Files(const std::wstring& install, std::wstring& failed_f
   const std::wstring styles = plotters + L"\\Plot Styles";
   const std::vector<Shipped_Device> devices = {
       {{L"DWG To PDF.pc3", L"DWG to PDF 1.0", L"pdf", L"FILE:", papers + L"\\DWG To PDF.pmp", 600},
-       L"DWG To PDF.pmp", L"DWG to PDF 1.0", Iso_Papers(50)},
+       L"DWG To PDF.pmp",
+       L"DWG to PDF 1.0",
+       Iso_Papers(50)},
       {{L"DWF6 ePlot.pc3", L"dwf 6.0", L"dwf", L"FILE:", papers + L"\\DWF6 ePlot.pmp", 400},
-       L"DWF6 ePlot.pmp", L"dwf 6.0", Iso_Papers(58)},
+       L"DWF6 ePlot.pmp",
+       L"dwf 6.0",
+       Iso_Papers(58)},
       {{L"PublishToWeb PNG.pc3", L"Icad Raster PNG.1.0", L"png", L"FILE:", papers + L"\\PublishToWeb PNG.pmp", 96},
-       L"PublishToWeb PNG.pmp", L"Icad Raster PNG.1.0", Raster_Papers()},
+       L"PublishToWeb PNG.pmp",
+       L"Icad Raster PNG.1.0",
+       Raster_Papers()},
       {{L"PublishToWeb JPG.pc3", L"Icad Raster JEPG.1.0", L"jpg", L"FILE:", papers + L"\\PublishToWeb JPG.pmp", 96},
-       L"PublishToWeb JPG.pmp", L"Icad Raster JEPG.1.0", Raster_Papers()},
+       L"PublishToWeb JPG.pmp",
+       L"Icad Raster JEPG.1.0",
+       Raster_Papers()},
       // A paper printer: any port other than "FILE:"; the host spools its pages to the print queue.
       {{L"Office Laser 400.pc3", L"", L"", L"USB001", papers + L"\\Office Laser 400.pmp", 600, 1},
-       L"Office Laser 400.pmp", L"", Iso_Papers(42)},
+       L"Office Laser 400.pmp",
+       L"",
+       Iso_Papers(42)},
   };
   // The virtual Windows' own printers: a second paper printer, and the fax and document writer that a printer
   // list leaves out.
   const std::wstring windows = Windows_Printer_Folder();
   const std::vector<Shipped_Device> printers = {
       {{L"Plan Printer 600.pc3", L"", L"", L"LPT1:", windows + L"\\Plan Printer 600.pmp", 600, 1},
-       L"Plan Printer 600.pmp", L"", Form_Papers(50)},
+       L"Plan Printer 600.pmp",
+       L"",
+       Form_Papers(50)},
       {{L"Fax.pc3", L"", L"", L"SHRFAX:", windows + L"\\Fax.pmp", 200, 1}, L"Fax.pmp", L"", Form_Papers(40)},
       {{L"Microsoft XPS Document Writer.pc3", L"", L"", L"PORTPROMPT:",
         windows + L"\\Microsoft XPS Document Writer.pmp", 600, 1},
-       L"Microsoft XPS Document Writer.pmp", L"", Form_Papers(0)},
+       L"Microsoft XPS Document Writer.pmp",
+       L"",
+       Form_Papers(0)},
   };
   for (const Shipped_Device& d : devices)
     if (!Install_Device(d, plotters, papers, failed_file)) return false;

@@ -14,8 +14,8 @@ struct Host_Device_Spec {
   std::wstring file_name;     // "DWG To PDF.pc3"
   std::wstring inner_driver;  // empty for a printer without a file driver
   std::wstring extension;
-  std::wstring port;          // "FILE:" or a printer port
-  std::wstring paper_file;    // Windows path of its paper description
+  std::wstring port;        // "FILE:" or a printer port
+  std::wstring paper_file;  // Windows path of its paper description
   int dpi = 300;
   int copies = 1;
 };

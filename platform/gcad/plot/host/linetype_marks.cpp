@@ -77,8 +77,10 @@ void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std
       for (const gcad_host::Shx_Figure& figure : shape.outline.figures) {
         path.Move_To(place(figure.x, figure.y));
         for (const gcad_host::Shx_Segment& s : figure.segments) {
-          if (s.bulge == 0) path.Line_To(place(s.x, s.y));
-          else path.Bulge_To(place(s.x, s.y), s.bulge);
+          if (s.bulge == 0)
+            path.Line_To(place(s.x, s.y));
+          else
+            path.Bulge_To(place(s.x, s.y), s.bulge);
         }
       }
       if (path.Empty() || !(k != 0) || !std::isfinite(k)) continue;

@@ -52,10 +52,14 @@ bool Cut_Segment(Paper_Point& a, Paper_Point& b, const Clip_Rect& r) {
     if ((ca & cb) != 0) return false;
     const int c = ca != 0 ? ca : cb;
     Paper_Point& p = ca != 0 ? a : b;
-    if (c & 1) p = At_X(a, b, r.x1);
-    else if (c & 2) p = At_X(a, b, r.x2);
-    else if (c & 4) p = At_Y(a, b, r.y1);
-    else p = At_Y(a, b, r.y2);
+    if (c & 1)
+      p = At_X(a, b, r.x1);
+    else if (c & 2)
+      p = At_X(a, b, r.x2);
+    else if (c & 4)
+      p = At_Y(a, b, r.y1);
+    else
+      p = At_Y(a, b, r.y2);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     (ca != 0 ? ca : cb) = Beyond(p, r);
   }
@@ -91,8 +95,10 @@ bool Clip_Segment(Paper_Point a, Paper_Point b, const Clip_Rect& r, double& t0, 
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   return true;
@@ -143,14 +149,18 @@ Path Clip_Fill(const Path& path, const Clip_Rect& r, double tolerance_mm) {
   Path out;
   for (const Figure& f : Figures_Of(path.Flattened(tolerance_mm))) {
     std::vector<Paper_Point> poly = f.points;
-    poly = Cut(poly, [&](Paper_Point p) { return p.x >= r.x1; },
-               [&](Paper_Point a, Paper_Point b) { return At_X(a, b, r.x1); });
-    poly = Cut(poly, [&](Paper_Point p) { return p.x <= r.x2; },
-               [&](Paper_Point a, Paper_Point b) { return At_X(a, b, r.x2); });
-    poly = Cut(poly, [&](Paper_Point p) { return p.y >= r.y1; },
-               [&](Paper_Point a, Paper_Point b) { return At_Y(a, b, r.y1); });
-    poly = Cut(poly, [&](Paper_Point p) { return p.y <= r.y2; },
-               [&](Paper_Point a, Paper_Point b) { return At_Y(a, b, r.y2); });
+    poly = Cut(
+        poly, [&](Paper_Point p) { return p.x >= r.x1; },
+        [&](Paper_Point a, Paper_Point b) { return At_X(a, b, r.x1); });
+    poly = Cut(
+        poly, [&](Paper_Point p) { return p.x <= r.x2; },
+        [&](Paper_Point a, Paper_Point b) { return At_X(a, b, r.x2); });
+    poly = Cut(
+        poly, [&](Paper_Point p) { return p.y >= r.y1; },
+        [&](Paper_Point a, Paper_Point b) { return At_Y(a, b, r.y1); });
+    poly = Cut(
+        poly, [&](Paper_Point p) { return p.y <= r.y2; },
+        [&](Paper_Point a, Paper_Point b) { return At_Y(a, b, r.y2); });
     if (poly.size() < 3) continue;
     out.Move_To(poly[0]);
     for (std::size_t i = 1; i < poly.size(); ++i) out.Line_To(poly[i]);

@@ -88,7 +88,8 @@ bool Parse_Point(const std::wstring& text, double& x, double& y) {
     const auto r = std::from_chars(part.data(), part.data() + part.size(), v);
     return r.ec == std::errc() && r.ptr == part.data() + part.size() && std::isfinite(v);
   };
-  return read(std::string_view(s).substr(0, comma), x) && read(std::string_view(s).substr(comma + 1, end - comma - 1), y);
+  return read(std::string_view(s).substr(0, comma), x) &&
+         read(std::string_view(s).substr(comma + 1, end - comma - 1), y);
 }
 
 struct Keyword {
@@ -205,8 +206,10 @@ bool Plot_Run::Ask_Device() {
   }
   const Driver_Entry* driver = sheet_.device.configuration.Driver();
   raster_ = driver != nullptr && Is_Raster(driver->type);
-  if (raster_) sheet_.units = GcDbPlotSettings::kPixels;
-  else if (sheet_.units == GcDbPlotSettings::kPixels) sheet_.units = GcDbPlotSettings::kMillimeters;
+  if (raster_)
+    sheet_.units = GcDbPlotSettings::kPixels;
+  else if (sheet_.units == GcDbPlotSettings::kPixels)
+    sheet_.units = GcDbPlotSettings::kMillimeters;
   // A paper the new device lacks gives way to its first.
   if (sheet_.device.papers.Find(sheet_.media) == nullptr && !sheet_.device.papers.media.empty())
     sheet_.media = sheet_.device.papers.media.front().name;
@@ -261,16 +264,16 @@ bool Plot_Run::Ask_Orientation() {
 }
 
 bool Plot_Run::Ask_Area() {
-  const std::vector<Keyword> keys = {{L"D", L"显示"}, {L"E", L"范围"}, {L"L", sheet_.model ? L"图形界限" : L"布局"},
-                                     {L"V", L"视图"}, {L"W", L"窗口"}};
+  const std::vector<Keyword> keys = {
+      {L"D", L"显示"}, {L"E", L"范围"}, {L"L", sheet_.model ? L"图形界限" : L"布局"}, {L"V", L"视图"}, {L"W", L"窗口"}};
   const Area_Kind kinds[] = {Area_Kind::Display, Area_Kind::Extents,
                              sheet_.model ? Area_Kind::Limits : Area_Kind::Layout, Area_Kind::View, Area_Kind::Window};
   for (;;) {
     int current = 4;
     for (int i = 0; i < 5; ++i)
       if (kinds[i] == sheet_.area) current = i;
-    const std::wstring prompt = L"输入打印区域 [显示(D)/范围(E)/" + std::wstring(keys[2].word) + L"(L)/视图(V)/窗口(W)] <" +
-                                keys[static_cast<std::size_t>(current)].word + L">: ";
+    const std::wstring prompt = L"输入打印区域 [显示(D)/范围(E)/" + std::wstring(keys[2].word) +
+                                L"(L)/视图(V)/窗口(W)] <" + keys[static_cast<std::size_t>(current)].word + L">: ";
     auto k = Ask_Keyword(prompt, keys, current);
     if (!k) return false;
     if (kinds[*k] == Area_Kind::View) {
@@ -301,8 +304,9 @@ bool Plot_Run::Ask_Area() {
 }
 
 bool Plot_Run::Ask_Scale_And_Offset() {
-  const std::wstring unit = sheet_.units == GcDbPlotSettings::kInches ? L"英寸"
-                            : sheet_.units == GcDbPlotSettings::kPixels ? L"像素" : L"毫米";
+  const std::wstring unit = sheet_.units == GcDbPlotSettings::kInches   ? L"英寸"
+                            : sheet_.units == GcDbPlotSettings::kPixels ? L"像素"
+                                                                        : L"毫米";
   for (;;) {
     const std::wstring current = sheet_.fit ? L"布满" : L"1=" + Number(1 / sheet_.paper_per_unit);
     auto a = Ask(L"输入打印比例 (打印的" + unit + L"=图形单位) 或 [布满(F)] <" + current + L">: ");
@@ -468,7 +472,8 @@ void Plot_Run::Run() {
   if (!Ask_File()) return;
   auto save = Ask_Yes_No(L"是否保存对页面设置的修改?", false);
   if (!save) return;
-  auto k = Ask_Keyword(L"是否继续打印? [继续打印(Y)/取消打印(N)] <继续打印>: ", {{L"Y", L"继续打印"}, {L"N", L"取消打印"}}, 0);
+  auto k = Ask_Keyword(L"是否继续打印? [继续打印(Y)/取消打印(N)] <继续打印>: ",
+                       {{L"Y", L"继续打印"}, {L"N", L"取消打印"}}, 0);
   if (!k) return;
   if (*save) Save_To_Layout();
   if (*k == 1) {
@@ -498,8 +503,10 @@ void Plot_Run::Run() {
     Say(L"打印失败：" + Failure_Text(s, sheet_));
     return;
   }
-  if (sheet_.to_file) Say(L"已打印到文件 " + result.written);
-  else Say(L"已发送到打印机 " + sheet_.device.name + L"：" + result.written);
+  if (sheet_.to_file)
+    Say(L"已打印到文件 " + result.written);
+  else
+    Say(L"已发送到打印机 " + sheet_.device.name + L"：" + result.written);
   if (Plot_Log_On()) {
     const Status logged = Append_Plot_Log(Local_Time_Text() + L"\t" + drawing + L"\t" + layout_name_ + L"\t" +
                                           sheet_.device.name + L"\t" + sheet_.media + L"\t" + result.written);
@@ -520,9 +527,12 @@ void Plot_Stamp_Command() {
     if (!a) return;
     const std::wstring answer = Trimmed(*a);
     if (answer.empty()) return;
-    if (win::Equal_No_Case(answer, L"O") || win::Equal_No_Case(answer, L"ON") || answer == L"开") g_plot_stamp = true;
-    else if (win::Equal_No_Case(answer, L"OFF") || answer == L"关") g_plot_stamp = false;
-    else Say(L"无效的选项关键字。");
+    if (win::Equal_No_Case(answer, L"O") || win::Equal_No_Case(answer, L"ON") || answer == L"开")
+      g_plot_stamp = true;
+    else if (win::Equal_No_Case(answer, L"OFF") || answer == L"关")
+      g_plot_stamp = false;
+    else
+      Say(L"无效的选项关键字。");
   }
 }
 

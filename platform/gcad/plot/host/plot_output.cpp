@@ -5,17 +5,17 @@
 #include <cwchar>
 
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/ed/sysvars.h"
 #include "gcad/plot/device_registry.h"
-#include "gcad/plot/host/plot_renderer.h"
-#include "gcad/db/gcdb_spatial_index.h"
-#include "gcad/plot/paper_transform.h"
 #include "gcad/plot/host/kept_plot_files.h"
+#include "gcad/plot/host/plot_renderer.h"
+#include "gcad/plot/paper_transform.h"
 #include "gcad/plot/whole_file.h"
-#include "win/unicode.h"
 #include "win/clock.h"
 #include "win/environment.h"
+#include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
 
@@ -81,11 +81,12 @@ void Read_Plot_Settings(const GcDbPlotSettings& settings, Sheet_Request& sheet) 
   sheet.units = settings.plotPaperUnits();
   sheet.rotation = settings.plotRotation();
   const int type = settings.plotType();
-  sheet.area = type == GcDbPlotSettings::kWindow ? Area_Kind::Window
+  sheet.area = type == GcDbPlotSettings::kWindow    ? Area_Kind::Window
                : type == GcDbPlotSettings::kExtents ? Area_Kind::Extents
-               : type == GcDbPlotSettings::kLimits ? Area_Kind::Limits
+               : type == GcDbPlotSettings::kLimits  ? Area_Kind::Limits
                : type == GcDbPlotSettings::kDisplay ? Area_Kind::Display
-               : sheet.model ? Area_Kind::Extents : Area_Kind::Layout;
+               : sheet.model                        ? Area_Kind::Extents
+                                                    : Area_Kind::Layout;
   settings.getPlotWindowArea(sheet.x1, sheet.y1, sheet.x2, sheet.y2);
   double num = 1, den = 1;
   settings.getCustomPrintScale(num, den);
@@ -217,8 +218,8 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   renderer.Draw_Space(request.block, Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
   if (renderer.Given_Up())
     return Status(Plot_Error::Render_Failed, L"窗口中的内容过多（超过 " + std::to_wstring(Plot_Renderer::kMostVisits) +
-                                                 L" 个对象和阵列单元，或 " + std::to_wstring(Plot_Renderer::kMostPieces) +
-                                                 L" 段图形），未打印");
+                                                 L" 个对象和阵列单元，或 " +
+                                                 std::to_wstring(Plot_Renderer::kMostPieces) + L" 段图形），未打印");
   if (!request.stamp.empty()) {
     // Inside the printable area, so every device keeps it whatever the window covers.
     device->Set_Pen(Pen{0x000000, 0});

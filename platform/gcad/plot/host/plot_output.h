@@ -14,25 +14,25 @@ enum class Area_Kind { Display, Extents, Limits, View, Window, Layout };
 
 // Everything "-plot" has asked, with the layout's settings where an answer kept them.
 struct Sheet_Request {
-  GcDbObjectId block;                  // the space plotted: model space or the layout's paper space
+  GcDbObjectId block;  // the space plotted: model space or the layout's paper space
   bool model = true;
   Device_Info device;
-  std::wstring media;                  // canonical name
-  int units = 1;                       // GcDbPlotSettings::PlotPaperUnits
-  int rotation = 0;                    // 0..3: odd turns the media a quarter, 2 and 3 plot upside down
+  std::wstring media;  // canonical name
+  int units = 1;       // GcDbPlotSettings::PlotPaperUnits
+  int rotation = 0;    // 0..3: odd turns the media a quarter, 2 and 3 plot upside down
   Area_Kind area = Area_Kind::Window;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the window, drawing units
   bool fit = true;
-  double paper_per_unit = 1;           // in the paper units when not fitting
+  double paper_per_unit = 1;  // in the paper units when not fitting
   bool centred = true;
-  double offset_x = 0, offset_y = 0;   // in the paper units
+  double offset_x = 0, offset_y = 0;  // in the paper units
   bool plot_styles = true;
-  std::wstring style_table;            // empty: none
+  std::wstring style_table;  // empty: none
   bool lineweights = true;
   bool to_file = true;
-  std::wstring file;                   // Windows path of the output when to_file
+  std::wstring file;  // Windows path of the output when to_file
   bool image_frame = true;
-  std::wstring stamp;                  // the plot stamp, written along the printable area's lower edge; empty: none
+  std::wstring stamp;  // the plot stamp, written along the printable area's lower edge; empty: none
   // A preview: the sheet as the screen shows it, a PNG at the preview's resolution whatever the device,
   // on the preview background, written to `file`; no print queue.
   bool preview = false;
@@ -40,8 +40,8 @@ struct Sheet_Request {
 };
 
 struct Sheet_Result {
-  std::wstring written;                // Windows path of the file written (the output, or the spooled job)
-  std::uint64_t entities = 0;          // entities drawn
+  std::wstring written;        // Windows path of the file written (the output, or the spooled job)
+  std::uint64_t entities = 0;  // entities drawn
   double page_width_mm = 0, page_height_mm = 0;
 };
 

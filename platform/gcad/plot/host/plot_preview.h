@@ -11,10 +11,16 @@
 
 class GcPlPlotInfo {
  public:
-  void setLayout(const GcDbObjectId& layout) { layout_ = layout; validated_ = false; }
+  void setLayout(const GcDbObjectId& layout) {
+    layout_ = layout;
+    validated_ = false;
+  }
   GcDbObjectId layout() const { return layout_; }
   // Settings plotted instead of the layout's own (a page setup being tried); null: the layout's.
-  void setOverrideSettings(const GcDbPlotSettings* settings) { override_ = settings; validated_ = false; }
+  void setOverrideSettings(const GcDbPlotSettings* settings) {
+    override_ = settings;
+    validated_ = false;
+  }
   const GcDbPlotSettings* overrideSettings() const { return override_; }
   bool isValidated() const { return validated_; }
 

@@ -8,8 +8,8 @@
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
-#include "gcad/ge/gcge_curves.h"
 #include "gcad/db/gcdb_text_metrics.h"
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/plot/host/dash_pattern.h"
 #include "gcad/plot/host/entity_drawing.h"
 #include "win/transcript.h"
@@ -42,7 +42,8 @@ bool Shown_Part(const Image_Item& item, const Clip_Rect& window, const std::vect
   if (!(x1 < x2) || !(y1 < y2) || !(std::fabs(det) > 0)) return false;
   // Each corner of the box in the picture's own coordinates: s across, t up, the picture 0 to 1.
   double s_low = 1, s_high = 0, t_low = 1, t_high = 0;
-  for (const Paper_Point corner : {Paper_Point{x1, y1}, Paper_Point{x2, y1}, Paper_Point{x2, y2}, Paper_Point{x1, y2}}) {
+  for (const Paper_Point corner :
+       {Paper_Point{x1, y1}, Paper_Point{x2, y1}, Paper_Point{x2, y2}, Paper_Point{x1, y2}}) {
     const double dx = corner.x - item.origin.x, dy = corner.y - item.origin.y;
     const double s = (dx * u.y - dy * u.x) / det, t = (a.x * dy - a.y * dx) / det;
     s_low = std::min(s_low, s), s_high = std::max(s_high, s), t_low = std::min(t_low, t), t_high = std::max(t_high, t);
@@ -91,9 +92,12 @@ const Plot_Renderer::Linetype_Look& Plot_Renderer::Linetype_Of(GcDbStub* linetyp
   if (auto* record = GcDbLinetypeTableRecord::cast(Object_Of(linetype))) {
     std::wstring name = record->Name();
     for (auto& c : name) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    if (name == L"BYLAYER") look.kind = Linetype_Look::Kind::By_Layer;
-    else if (name == L"BYBLOCK") look.kind = Linetype_Look::Kind::By_Block;
-    else look.dashes = record->Dashes();
+    if (name == L"BYLAYER")
+      look.kind = Linetype_Look::Kind::By_Layer;
+    else if (name == L"BYBLOCK")
+      look.kind = Linetype_Look::Kind::By_Block;
+    else
+      look.dashes = record->Dashes();
     look.name = record->Name();
     for (const gcdb_linetype::Element& e : gcdb_linetype::Elements_Of(record))
       if (e.Has_Text() || e.Has_Shape()) {
@@ -117,8 +121,12 @@ bool Plot_Renderer::Ready() {
   dirty_ = false;
   // Outside references the outcome follows from the traits alone: entities sharing theirs share it.
   const bool top = blocks_.empty();
-  const Traits_Key key{layer_, colour_, true_colour_ ? static_cast<std::int64_t>(*true_colour_) : -1, lineweight_,
-                       linetype_by_layer_, linetype_by_layer_ ? nullptr : linetype_};
+  const Traits_Key key{layer_,
+                       colour_,
+                       true_colour_ ? static_cast<std::int64_t>(*true_colour_) : -1,
+                       lineweight_,
+                       linetype_by_layer_,
+                       linetype_by_layer_ ? nullptr : linetype_};
   if (top) {
     if (const auto it = resolved_.find(key); it != resolved_.end()) return Take_Resolved(it->second);
   }
@@ -126,7 +134,8 @@ bool Plot_Renderer::Ready() {
   if (top) {
     Resolved& r = resolved_[key];
     r.plotted = plotted_;
-    if (ready) r = {true, resolved_colour_, resolved_true_, resolved_lineweight_, dashes_, linetype_look_, resolved_pen_};
+    if (ready)
+      r = {true, resolved_colour_, resolved_true_, resolved_lineweight_, dashes_, linetype_look_, resolved_pen_};
   }
   return ready;
 }
@@ -147,8 +156,8 @@ bool Plot_Renderer::Take_Resolved(const Resolved& r) {
 bool Plot_Renderer::Resolve() {
   GcDbStub* layer = Effective_Layer();
   const Layer_Look& look = Look_Of(layer);
-  plotted_ = look.plotted &&
-             std::find(viewport_frozen_.begin(), viewport_frozen_.end(), layer) == viewport_frozen_.end();
+  plotted_ =
+      look.plotted && std::find(viewport_frozen_.begin(), viewport_frozen_.end(), layer) == viewport_frozen_.end();
   if (!plotted_) return false;
   const Block_Context* block = blocks_.empty() ? nullptr : &blocks_.back();
   // Colour: by layer takes the layer's, by block the reference's (black-white 7 at the top level).
@@ -163,9 +172,12 @@ bool Plot_Renderer::Resolve() {
     resolved_true_ = true_colour_;
   }
   if (resolved_colour_ < 1 || resolved_colour_ > 255) resolved_colour_ = 7;
-  if (lineweight_ == kLineweightByLayer) resolved_lineweight_ = look.lineweight;
-  else if (lineweight_ == kLineweightByBlock) resolved_lineweight_ = block ? block->lineweight : -3;
-  else resolved_lineweight_ = lineweight_;
+  if (lineweight_ == kLineweightByLayer)
+    resolved_lineweight_ = look.lineweight;
+  else if (lineweight_ == kLineweightByBlock)
+    resolved_lineweight_ = block ? block->lineweight : -3;
+  else
+    resolved_lineweight_ = lineweight_;
   // Linetype: by layer takes the layer's, by block the reference's (continuous at the top level).
   const Linetype_Look* linetype = linetype_by_layer_ ? &Linetype_Of(look.linetype) : &Linetype_Of(linetype_);
   if (linetype->kind == Linetype_Look::Kind::By_Layer) linetype = &Linetype_Of(look.linetype);
@@ -213,9 +225,7 @@ void Plot_Renderer::setLineType(const GcDbObjectId& linetypeId) {
   linetype_ = linetypeId.stub();
   dirty_ = true;
 }
-void Plot_Renderer::setLineTypeScale(double scale) {
-  ltscale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0;
-}
+void Plot_Renderer::setLineTypeScale(double scale) { ltscale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0; }
 
 double Plot_Renderer::Linear_Scale() const {
   const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0));
@@ -247,10 +257,9 @@ Paper_Point Plot_Renderer::To_Paper(const GcGePoint3d& p) const {
 bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
   auto finite = [](const Paper_Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
   for (const Path_Step& step : path.Steps()) {
-    const bool ok = step.kind == Path_Step::Kind::Arc
-                        ? finite(step.centre) && std::isfinite(step.radius) && std::isfinite(step.start_angle) &&
-                              std::isfinite(step.sweep)
-                        : step.kind == Path_Step::Kind::Close || finite(step.to);
+    const bool ok = step.kind == Path_Step::Kind::Arc ? finite(step.centre) && std::isfinite(step.radius) &&
+                                                            std::isfinite(step.start_angle) && std::isfinite(step.sweep)
+                                                      : step.kind == Path_Step::Kind::Close || finite(step.to);
     if (!ok) {
       left_out_ = true;
       return false;
@@ -271,7 +280,8 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
     const bool complex = linetype_look_ != nullptr && !linetype_look_->complex.empty();
     std::vector<Dash_Mark> marks;
     if (complex)
-      for (const gcdb_linetype::Element& e : linetype_look_->complex) pattern.marked.push_back(e.Has_Text() || e.Has_Shape());
+      for (const gcdb_linetype::Element& e : linetype_look_->complex)
+        pattern.marked.push_back(e.Has_Text() || e.Has_Shape());
     dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
     if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
   }
@@ -317,8 +327,10 @@ bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
   path.Close();
-  if (filled_ && count >= 3) Emit_Fill(path);
-  else Emit_Stroke(path);
+  if (filled_ && count >= 3)
+    Emit_Fill(path);
+  else
+    Emit_Stroke(path);
   return true;
 }
 
@@ -347,7 +359,9 @@ bool Plot_Renderer::circularArc(const GcGePoint3d& centre, double radius, const 
   const double sweep = normal.z < 0 ? -sweepAngle : sweepAngle;
   const GcGeVector3d ref = GcGeVector3d(refVector.x, refVector.y, 0).normal();
   const double start = std::atan2(ref.y, ref.x);
-  auto world_at = [&](double a) { return GcGePoint3d(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z); };
+  auto world_at = [&](double a) {
+    return GcGePoint3d(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z);
+  };
   // The whole map from the arc's plane to paper: a similarity keeps the arc an arc, anything else flattens it.
   const Paper_Point c = To_Paper(centre);
   const Paper_Point px = To_Paper(centre + GcGeVector3d(1, 0, 0));
@@ -361,7 +375,8 @@ bool Plot_Renderer::circularArc(const GcGePoint3d& centre, double radius, const 
     path.Move_To(first);
     path.Arc(c, radius * sx, std::atan2(first.y - c.y, first.x - c.x), det < 0 ? -sweep : sweep);
   } else {
-    const double step = 2 * std::acos(std::max(1 - settings_.tolerance_mm / std::max(radius * std::max(sx, sy), 1e-9), -1.0));
+    const double step =
+        2 * std::acos(std::max(1 - settings_.tolerance_mm / std::max(radius * std::max(sx, sy), 1e-9), -1.0));
     const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / std::max(step, 1e-4)), 4.0, 4096.0));
     path.Move_To(To_Paper(world_at(start)));
     for (int i = 1; i <= n; ++i) path.Line_To(To_Paper(world_at(start + sweep * i / n)));
@@ -428,8 +443,8 @@ const gdi::Decoded_Picture& Plot_Renderer::Picture_Of(const std::wstring& file, 
   return pictures_.emplace(std::move(key), std::move(picture)).first->second;
 }
 
-bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u, const GcGeVector3d& v,
-                          const std::vector<GcGePoint3d>& boundary) {
+bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, const GcGeVector3d& u,
+                          const GcGeVector3d& v, const std::vector<GcGePoint3d>& boundary) {
   if (!Ready()) return true;
   Image_Item item;
   item.origin = To_Paper(origin);
@@ -453,8 +468,10 @@ bool Plot_Renderer::image(const std::wstring& file, const GcGePoint3d& origin, c
     const GcGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
     const bool filled = filled_;
     filled_ = false;
-    if (boundary.size() >= 2) polygon(static_cast<std::uint32_t>(boundary.size()), boundary.data());
-    else polygon(4, corners);
+    if (boundary.size() >= 2)
+      polygon(static_cast<std::uint32_t>(boundary.size()), boundary.data());
+    else
+      polygon(4, corners);
     filled_ = filled;
   }
   return true;
@@ -498,8 +515,10 @@ void Plot_Renderer::Emit_Picture(Image_Item item) {
       const Paper_Point p{item.origin.x + item.across.x * fx + item.up.x * fy,
                           item.origin.y + item.across.y * fx + item.up.y * fy};
       std::uint32_t& pixel = item.argb[static_cast<std::size_t>(row) * item.width + col];
-      if (!clip_.Contains(p) || !Clips_Keep(p)) pixel = 0;
-      else any = any || (pixel >> 24) != 0;
+      if (!clip_.Contains(p) || !Clips_Keep(p))
+        pixel = 0;
+      else
+        any = any || (pixel >> 24) != 0;
     }
   if (!any) return;
   ++pieces_;
@@ -563,8 +582,7 @@ void Plot_Renderer::Draw_Top(const GcDbEntity* entity) {
   blocks_.clear();
   clips_.clear();
   // One entity whose coordinates are not finite costs only its own pieces, not the sheet.
-  if (left_out_)
-    win::Transcript_Write(L"对象 " + entity->getDbHandle().text() + L" 的坐标不是有限数，未打印。\n");
+  if (left_out_) win::Transcript_Write(L"对象 " + entity->getDbHandle().text() + L" 的坐标不是有限数，未打印。\n");
 }
 
 void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "gcad/db/gcdb_linetype_elements.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/gi/gcgi.h"
 #include "gcad/plot/host/dash_pattern.h"
-#include "gdi/picture_decoding.h"
 #include "gcad/plot/host/paper_clip.h"
 #include "gcad/plot/host/polygon_clip.h"
-#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/plot/paper_transform.h"
 #include "gcad/plot/style_table.h"
+#include "gdi/picture_decoding.h"
 
 class GcDbEntity;
 class GcDbViewport;
@@ -30,15 +30,16 @@ using gcad_host::Box;
 struct Render_Settings {
   const Style_Table* table = nullptr;  // null: object colours
   Look_Options look;
-  bool image_frame = true;             // IMAGEFRAME not 0: images plot their frame
-  double tolerance_mm = 0.01;          // arcs are flattened no further than this from the curve
+  bool image_frame = true;     // IMAGEFRAME not 0: images plot their frame
+  double tolerance_mm = 0.01;  // arcs are flattened no further than this from the curve
 };
 
 // Layer, colour and lineweight are resolved once per entity (and again only when it changes its traits);
 // the driver sees finished pens and paths in paper millimetres, cut to the window.
 class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private GcGiWorldGeometry {
  public:
-  Plot_Renderer(Device& device, const Paper_Transform& to_paper, const Clip_Rect& clip, const Render_Settings& settings);
+  Plot_Renderer(Device& device, const Paper_Transform& to_paper, const Clip_Rect& clip,
+                const Render_Settings& settings);
 
   // The entities of the block that meet the window (drawing units), in drawing order. In a layout's paper
   // space, viewports show model space through their own windows.
@@ -82,13 +83,13 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     std::wstring name;
   };
   struct Block_Context {
-    GcGeMatrix3d matrix;          // block coordinates to world
-    int colour = 7;               // what "by block" resolves to
+    GcGeMatrix3d matrix;  // block coordinates to world
+    int colour = 7;       // what "by block" resolves to
     std::optional<std::uint32_t> true_colour;
     int lineweight = -3;
-    GcDbStub* layer = nullptr;    // what layer "0" stands for inside the block
+    GcDbStub* layer = nullptr;                    // what layer "0" stands for inside the block
     const std::vector<double>* dashes = nullptr;  // what "by block" linetype resolves to (null: continuous)
-    const Linetype_Look* linetype = nullptr;       // and the record it came from
+    const Linetype_Look* linetype = nullptr;      // and the record it came from
   };
 
   void Draw_Top(const GcDbEntity* entity);
@@ -194,20 +195,20 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   std::unordered_map<GcDbStub*, Linetype_Look> linetypes_;
   std::map<Picture_Key, gdi::Decoded_Picture> pictures_;
   std::set<std::wstring> pictures_reported_;
-  double global_ltscale_ = 1.0;     // LTSCALE of the drawing being plotted
-  bool paper_ltscale_ = true;       // PSLTSCALE: viewports draw dashes at paper-space size
-  double dash_unit_ = 1.0;          // drawing units of a dash per unit of the current model space
+  double global_ltscale_ = 1.0;  // LTSCALE of the drawing being plotted
+  bool paper_ltscale_ = true;    // PSLTSCALE: viewports draw dashes at paper-space size
+  double dash_unit_ = 1.0;       // drawing units of a dash per unit of the current model space
   // Current traits.
   GcDbStub* layer_ = nullptr;
   int colour_ = 256;
   std::optional<std::uint32_t> true_colour_;
   int lineweight_ = -1;
-  bool linetype_by_layer_ = true;   // no linetype set yet: the entity's layer's
-  GcDbStub* linetype_ = nullptr;    // null: continuous
+  bool linetype_by_layer_ = true;  // no linetype set yet: the entity's layer's
+  GcDbStub* linetype_ = nullptr;   // null: continuous
   double ltscale_ = 1.0;
-  const std::vector<double>* dashes_ = nullptr;  // resolved pattern in drawing units (null: continuous)
+  const std::vector<double>* dashes_ = nullptr;   // resolved pattern in drawing units (null: continuous)
   const Linetype_Look* linetype_look_ = nullptr;  // the record dashes_ came from
-  std::vector<std::wstring> shapes_said_;  // linetypes whose shapes were named as not drawn on this sheet
+  std::vector<std::wstring> shapes_said_;         // linetypes whose shapes were named as not drawn on this sheet
   bool filled_ = false;
   bool dirty_ = true;
   bool plotted_ = true;
@@ -215,12 +216,12 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   std::optional<std::uint32_t> resolved_true_;
   int resolved_lineweight_ = -3;
   Pen resolved_pen_;
-  std::vector<GcDbStub*> viewport_frozen_;  // layers frozen in the viewport being drawn
+  std::vector<GcDbStub*> viewport_frozen_;                          // layers frozen in the viewport being drawn
   std::unordered_map<Traits_Key, Resolved, Traits_Hash> resolved_;  // for the frozen layers above
   std::uint64_t drawn_ = 0;
   mutable std::uint64_t visits_ = 0;  // entities and array cells visited, counted where drawing may stop
   std::uint64_t pieces_ = 0;          // paths, texts and pictures given to the device
-  bool left_out_ = false;  // the entity being drawn had geometry that is not finite
+  bool left_out_ = false;             // the entity being drawn had geometry that is not finite
 };
 
 }  // namespace gcad_plot

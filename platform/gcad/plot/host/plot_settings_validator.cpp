@@ -22,7 +22,8 @@ namespace {
 std::vector<std::wstring> Read_Folder_List(const wchar_t* env_name, const std::wstring& installed) {
   std::vector<std::wstring> out;
   wchar_t buffer[4096];
-  const std::wstring text = gcedGetEnv(env_name, buffer, 4096) == RTNORM && buffer[0] != 0 ? std::wstring(buffer) : installed;
+  const std::wstring text =
+      gcedGetEnv(env_name, buffer, 4096) == RTNORM && buffer[0] != 0 ? std::wstring(buffer) : installed;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(L';', start);
@@ -112,7 +113,9 @@ std::wstring Windows_Printer_Folder() { return L"C:\\windows\\printers"; }
 
 const std::vector<std::wstring>& Plotter_Folders() { return Folder_List(L"PrinterConfigDir", L"\\Plotters"); }
 const std::vector<std::wstring>& Paper_Folders() { return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files"); }
-const std::vector<std::wstring>& Style_Folders() { return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles"); }
+const std::vector<std::wstring>& Style_Folders() {
+  return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles");
+}
 
 void Media_Size_Mm(const Device_Info& device, const Media& media, double& width, double& length) {
   width = media.Width_Mm(device.Dpi());
@@ -256,12 +259,14 @@ GcDbPlotSettingsValidator* gcdbPlotSettingsValidator() {
 Gcad::ErrorStatus GcDbPlotSettingsValidator::plotDeviceList(std::vector<std::wstring>& list) {
   list.clear();
   for (const Listed_File& f : *Kept_Listing(Plotter_Folders(), {L".pc3"}, 0)) {
-    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.name); });
+    const bool seen =
+        std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.name); });
     if (!seen) list.push_back(f.name);
   }
   Sort_No_Case(list);
   std::vector<std::wstring> printers;
-  for (const Listed_File& f : *Kept_Listing({Windows_Printer_Folder()}, {L".pc3"}, 4)) printers.push_back(Without_Pc3(f.name));
+  for (const Listed_File& f : *Kept_Listing({Windows_Printer_Folder()}, {L".pc3"}, 4))
+    printers.push_back(Without_Pc3(f.name));
   Sort_No_Case(printers);
   printers.insert(printers.begin(), kNoDevice);
   list.insert(list.begin(), printers.begin(), printers.end());
@@ -299,7 +304,8 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::getLocaleMediaName(GcDbPlotSettings
 Gcad::ErrorStatus GcDbPlotSettingsValidator::plotStyleSheetList(std::vector<std::wstring>& list) {
   list.clear();
   for (const Listed_File& f : *Kept_Listing(Style_Folders(), {L".ctb", L".stb"}, 3)) {
-    const bool seen = std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.name); });
+    const bool seen =
+        std::any_of(list.begin(), list.end(), [&](const std::wstring& n) { return win::Equal_No_Case(n, f.name); });
     if (!seen) list.push_back(f.name);
   }
   Sort_No_Case(list);
@@ -368,7 +374,8 @@ Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotWindowArea(GcDbPlotSettings*
 }
 
 Gcad::ErrorStatus GcDbPlotSettingsValidator::setPlotType(GcDbPlotSettings* settings, GcDbPlotSettings::PlotType type) {
-  if (settings == nullptr || type < GcDbPlotSettings::kDisplay || type > GcDbPlotSettings::kLayout) return Gcad::eInvalidInput;
+  if (settings == nullptr || type < GcDbPlotSettings::kDisplay || type > GcDbPlotSettings::kLayout)
+    return Gcad::eInvalidInput;
   settings->Set_Plot_Type(type);
   return Gcad::eOk;
 }

@@ -13,10 +13,10 @@ namespace gcad_plot {
 
 // One device as the plotter-configuration folders offer it.
 struct Device_Info {
-  std::wstring name;          // file name with ".pc3", a Windows printer's own name; "无" for no device
-  std::string linux_path;     // of the configuration
+  std::wstring name;       // file name with ".pc3", a Windows printer's own name; "无" for no device
+  std::string linux_path;  // of the configuration
   Plotter_Configuration configuration;
-  Paper_Description papers;   // from the paper description the configuration names
+  Paper_Description papers;  // from the paper description the configuration names
   bool Printer() const { return !configuration.File_Port(); }
   double Dpi() const;
 };
@@ -71,7 +71,9 @@ class GcDbPlotSettingsValidator {
   Gcad::ErrorStatus setPlotOrigin(GcDbPlotSettings* settings, double x, double y);
   Gcad::ErrorStatus setPlotRotation(GcDbPlotSettings* settings, GcDbPlotSettings::PlotRotation rotation);
   Gcad::ErrorStatus setPlotPaperUnits(GcDbPlotSettings* settings, GcDbPlotSettings::PlotPaperUnits units);
-  Gcad::ErrorStatus setDefaultPlotConfig(GcDbPlotSettings* settings) { return setPlotCfgName(settings, gcad_plot::kNoDevice); }
+  Gcad::ErrorStatus setDefaultPlotConfig(GcDbPlotSettings* settings) {
+    return setPlotCfgName(settings, gcad_plot::kNoDevice);
+  }
 };
 
 // The host's one validator (the host application services hand it out).

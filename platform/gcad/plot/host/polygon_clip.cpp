@@ -18,7 +18,9 @@ bool Inside_Ring(const Ring& ring, Paper_Point p) {
   return inside;
 }
 
-double Cross(Paper_Point o, Paper_Point a, Paper_Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+double Cross(Paper_Point o, Paper_Point a, Paper_Point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 std::vector<Ring> Rings_Of(const Path& flat) {
   std::vector<Ring> rings;

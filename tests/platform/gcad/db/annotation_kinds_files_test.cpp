@@ -1,5 +1,5 @@
-// LEADER, MULTILEADER, ARC_DIMENSION, TOLERANCE and PDFUNDERLAY are read as their own classes from the public drawings and
-// saved so that the drawing reopens the same, as an independent reader (ezdxf) sees it, with nothing to mend.
+// LEADER, MULTILEADER, ARC_DIMENSION, TOLERANCE and PDFUNDERLAY are read as their own classes from the public drawings
+// and saved so that the drawing reopens the same, as an independent reader (ezdxf) sees it, with nothing to mend.
 #include <gtest/gtest.h>
 
 #include <sstream>

@@ -27,9 +27,12 @@ std::string Text_Of(const GcDbGroups& groups) {
   std::string s;
   for (const G& g : groups) {
     s += std::to_string(g.code) + "|";
-    if (!g.text.empty()) s += std::string(g.text.begin(), g.text.end());
-    else if (g.real != 0) s += std::to_string(g.real);
-    else s += std::to_string(g.integer);
+    if (!g.text.empty())
+      s += std::string(g.text.begin(), g.text.end());
+    else if (g.real != 0)
+      s += std::to_string(g.real);
+    else
+      s += std::to_string(g.integer);
     s += "\n";
   }
   return s;
@@ -44,8 +47,8 @@ std::string Written(const Case& c) {
 }
 
 GcDbGroups Line(const wchar_t* layer, int color, int unknown) {
-  return {G::Text(8, layer), G::Int(62, color), G::Int(71, unknown), G::Real(10, 1), G::Real(20, 2), G::Real(30, 0),
-          G::Real(11, 3),    G::Real(21, 4),    G::Real(31, 0)};
+  return {G::Text(8, layer), G::Int(62, color), G::Int(71, unknown), G::Real(10, 1), G::Real(20, 2),
+          G::Real(30, 0),    G::Real(11, 3),    G::Real(21, 4),      G::Real(31, 0)};
 }
 GcDbGroups With_Xdata(GcDbGroups g) {
   g.push_back(G::Text(1001, L"APP"));
@@ -53,13 +56,28 @@ GcDbGroups With_Xdata(GcDbGroups g) {
   return g;
 }
 GcDbGroups Marked_Line(const wchar_t* marker) {
-  return {G::Text(100, L"AcDbEntity"), G::Text(8, L"A"), G::Text(100, marker), G::Real(10, 1), G::Real(20, 2),
-          G::Real(30, 0),              G::Real(11, 3),   G::Real(21, 4),        G::Real(31, 0)};
+  return {G::Text(100, L"AcDbEntity"),
+          G::Text(8, L"A"),
+          G::Text(100, marker),
+          G::Real(10, 1),
+          G::Real(20, 2),
+          G::Real(30, 0),
+          G::Real(11, 3),
+          G::Real(21, 4),
+          G::Real(31, 0)};
 }
 GcDbGroups Text(const wchar_t* text, const wchar_t* style, int valign) {
-  return {G::Text(100, L"AcDbEntity"), G::Text(8, L"T"),     G::Text(100, L"AcDbText"), G::Real(10, 1),
-          G::Real(20, 1),              G::Real(30, 0),       G::Real(40, 2.5),          G::Text(1, text),
-          G::Text(7, style),           G::Text(100, L"AcDbText"), G::Int(73, valign)};
+  return {G::Text(100, L"AcDbEntity"),
+          G::Text(8, L"T"),
+          G::Text(100, L"AcDbText"),
+          G::Real(10, 1),
+          G::Real(20, 1),
+          G::Real(30, 0),
+          G::Real(40, 2.5),
+          G::Text(1, text),
+          G::Text(7, style),
+          G::Text(100, L"AcDbText"),
+          G::Int(73, valign)};
 }
 
 TEST(Field_Shapes, A_Record_Read_Again_By_Its_Shape_Reads_As_On_First_Sight) {
@@ -79,12 +97,15 @@ TEST(Field_Shapes, A_Record_Read_Again_By_Its_Shape_Reads_As_On_First_Sight) {
   std::vector<std::string> first(cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) std::thread([&, i] { first[i] = Written(cases[i]); }).join();
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    for (const std::string& s : cases[i].shows) EXPECT_NE(first[i].find(s + "\n"), std::string::npos) << cases[i].what << ": " << s;
-    for (const std::string& s : cases[i].lacks) EXPECT_EQ(first[i].find(s + "\n"), std::string::npos) << cases[i].what << ": " << s;
+    for (const std::string& s : cases[i].shows)
+      EXPECT_NE(first[i].find(s + "\n"), std::string::npos) << cases[i].what << ": " << s;
+    for (const std::string& s : cases[i].lacks)
+      EXPECT_EQ(first[i].find(s + "\n"), std::string::npos) << cases[i].what << ": " << s;
   }
   // Then all on one thread, twice over: every record after the first of its codes follows remembered steps.
   for (int round = 0; round < 2; ++round)
-    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(Written(cases[i]), first[i]) << cases[i].what << ", round " << round;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      EXPECT_EQ(Written(cases[i]), first[i]) << cases[i].what << ", round " << round;
 }
 
 }  // namespace

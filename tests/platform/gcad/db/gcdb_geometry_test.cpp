@@ -361,7 +361,7 @@ TEST_F(Blocks, A_Reference_Draws_Its_Block_Through_Its_Transform) {
   GcDbEntity* e = Open(id);
   EXPECT_TRUE(e->worldDraw(&r));
   e->close();
-  const std::vector<std::string> expected = {"color 3", "push",     "color 256", "polyline 2", "color 256", "polyline 2",
+  const std::vector<std::string> expected = {"color 3",   "push",  "color 256", "polyline 2", "color 256", "polyline 2",
                                              "color 256", "arc 8", "color 256", "text T",     "pop"};
   EXPECT_EQ(r.calls, expected);
 }

@@ -36,8 +36,10 @@ TEST(Gcdb_Heap, Blocks_Held_At_Once_Never_Overlap_And_Keep_Their_Bytes) {
     // Give back every other block; the next round takes those first.
     std::vector<Block> kept;
     for (std::size_t i = 0; i < held.size(); ++i) {
-      if (i % 2 == 0) gcdb_heap::Give(held[i].memory, held[i].size);
-      else kept.push_back(held[i]);
+      if (i % 2 == 0)
+        gcdb_heap::Give(held[i].memory, held[i].size);
+      else
+        kept.push_back(held[i]);
     }
     held.swap(kept);
   }
@@ -81,9 +83,12 @@ TEST(Gcdb_Heap, Threads_Taking_And_Giving_At_Once_Each_Keep_Their_Own_Blocks) {
 TEST(Gcdb_Heap, Objects_Made_And_Deleted_Through_Their_Classes_Use_It_Safely) {
   std::vector<GcDbEntity*> entities;
   for (int i = 0; i < 2000; ++i) {
-    if (i % 3 == 0) entities.push_back(new GcDbLine(GcGePoint3d(i, 0, 0), GcGePoint3d(i, 1, 0)));
-    else if (i % 3 == 1) entities.push_back(new GcDbCircle(GcGePoint3d(i, 0, 0), GcGeVector3d::kZAxis, i + 1.0));
-    else entities.push_back(new GcDbText(GcGePoint3d(i, 0, 0), std::to_wstring(i).c_str()));
+    if (i % 3 == 0)
+      entities.push_back(new GcDbLine(GcGePoint3d(i, 0, 0), GcGePoint3d(i, 1, 0)));
+    else if (i % 3 == 1)
+      entities.push_back(new GcDbCircle(GcGePoint3d(i, 0, 0), GcGeVector3d::kZAxis, i + 1.0));
+    else
+      entities.push_back(new GcDbText(GcGePoint3d(i, 0, 0), std::to_wstring(i).c_str()));
   }
   for (std::size_t i = 0; i < entities.size(); i += 2) {
     delete entities[i];

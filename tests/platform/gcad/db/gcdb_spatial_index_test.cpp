@@ -159,7 +159,8 @@ class Index_Against_Scan : public ::testing::Test {
       for (std::size_t n = 0; n < live.size(); ++n) {
         bool met = false;
         for (std::size_t i = 1; i < fence.size() && !met; ++i) met = Meets(fence[i - 1], fence[i], extents[n]);
-        if (fence.size() == 1) met = extents[n].Overlaps({fence[0].first, fence[0].second, fence[0].first, fence[0].second});
+        if (fence.size() == 1)
+          met = extents[n].Overlaps({fence[0].first, fence[0].second, fence[0].first, fence[0].second});
         if (met) expected.push_back(live[n]);
       }
       EXPECT_EQ(index.Query_Along(fence), expected) << "fence from " << fence[0].first << " " << fence[0].second;

@@ -45,8 +45,10 @@ class Symbol_Table : public ::testing::Test {
     auto* layer = new GcDbLayerTableRecord();
     (void)layer->setName(name);
     const Gcad::ErrorStatus es = table->add(id, layer);
-    if (es == Gcad::eOk) layer->close();
-    else delete layer;
+    if (es == Gcad::eOk)
+      layer->close();
+    else
+      delete layer;
     table->close();
     return es;
   }
@@ -69,8 +71,8 @@ class Symbol_Table : public ::testing::Test {
 // compare does (both sigmas upper-case to Σ).
 TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
   GcDbObjectId walls, doors, greek, fresh, again;
-  const std::vector<std::wstring> probes = {L"walls", L"WALLS", L"Doors", L"windows", L"ΟΔΟΣ", L"οδοσ", L"Ärger",
-                                            L"ärger", L"Paper", L"0", L"", L"wall"};
+  const std::vector<std::wstring> probes = {L"walls", L"WALLS", L"Doors", L"windows", L"ΟΔΟΣ", L"οδοσ",
+                                            L"Ärger", L"ärger", L"Paper", L"0",       L"",     L"wall"};
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -79,7 +81,8 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
   GcDbLayerTable* table = nullptr;
   const auto find = [&](const wchar_t* name, bool erased = false) { return Look_Up(table, name, erased); };
   const Step steps[] = {
-      {"add", [&] {
+      {"add",
+       [&] {
          ASSERT_EQ(Add(L"Walls", walls), Gcad::eOk);
          ASSERT_EQ(Add(L"Doors", doors), Gcad::eOk);
          ASSERT_EQ(Add(L"οδος", greek), Gcad::eOk);
@@ -88,8 +91,8 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
          EXPECT_EQ(find(L"WALLS"), walls);
          EXPECT_EQ(find(L"ΟΔΟΣ"), greek);
        }},
-      {"a name held without regard to case is refused", [&] { EXPECT_EQ(Add(L"wALLS", fresh), Gcad::eDuplicateRecordName); },
-       [&] { EXPECT_EQ(find(L"walls"), walls); }},
+      {"a name held without regard to case is refused",
+       [&] { EXPECT_EQ(Add(L"wALLS", fresh), Gcad::eDuplicateRecordName); }, [&] { EXPECT_EQ(find(L"walls"), walls); }},
       {"rename", [&] { Rename(walls, L"Windows"); },
        [&] {
          EXPECT_TRUE(find(L"walls").isNull());
@@ -109,7 +112,8 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
       {"an erased record's name is free", [&] { ASSERT_EQ(Add(L"Walls", fresh), Gcad::eOk); },
        [&] { EXPECT_EQ(find(L"walls"), fresh); }},
       {"unerase", [&] { Erase(walls, false); }, [&] { EXPECT_EQ(find(L"windows"), walls); }},
-      {"names swapped as layouts swap theirs", [&] {
+      {"names swapped as layouts swap theirs",
+       [&] {
          Rename(walls, L"Doors");
          Rename(doors, L"Walls");
          Rename(fresh, L"Ärger");
@@ -119,7 +123,8 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
          EXPECT_EQ(find(L"walls"), doors);
          EXPECT_EQ(find(L"äRGER"), fresh);
        }},
-      {"erase and add again", [&] {
+      {"erase and add again",
+       [&] {
          Erase(fresh, true);
          ASSERT_EQ(Add(L"ÄRGER", again), Gcad::eOk);
        },

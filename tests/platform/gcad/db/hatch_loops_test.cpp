@@ -213,10 +213,16 @@ TEST(Hatch_Loops, SmallHatchesReadAsTypedLoopsAndComeBackUnchanged) {
       {"polyline loop with a bulge", Drawing(Hatch(bulged)), {bulgedLoop}, {}, {0, 0, 10, 15}},
       // The clockwise arc runs from (10,0) up round to (15,5); the elliptic arc of semi-axes 5 and 2.5 from
       // (15,5) round the right to (15,15); the spline stays inside its control points.
-      {"edge loop of line, arc, elliptic arc and spline", Drawing(line + Hatch(edges)), {edgeLoop}, {},
+      {"edge loop of line, arc, elliptic arc and spline",
+       Drawing(line + Hatch(edges)),
+       {edgeLoop},
+       {},
        {0, 0, 17.5, 15}},
-      {"several loops with islands", Drawing(Hatch(islands, "98\n1\n10\n5\n20\n5\n")), {outer, triangle, circle},
-       {{5, 5}}, {0, 0, 100, 100}},
+      {"several loops with islands",
+       Drawing(Hatch(islands, "98\n1\n10\n5\n20\n5\n")),
+       {outer, triangle, circle},
+       {{5, 5}},
+       {0, 0, 100, 100}},
   };
   Temp_Folder folder;
   for (const Case& c : cases) {
@@ -351,10 +357,9 @@ TEST(Hatch_Loops, AHatchBuiltFromLoopsIsSavedAndReadBackAsBuilt) {
   const auto groups = Boundaries(test_support::Read_File(path));
   ASSERT_EQ(groups.size(), 1u);
   const std::vector<std::pair<int, std::string>> expected = {
-      {91, "2"},  {92, "3"},  {72, "1"},  {73, "1"},  {93, "4"},  {10, "0"},  {20, "0"},  {42, "0"},  {10, "10"},
-      {20, "0"},  {42, "0"},  {10, "10"}, {20, "10"}, {42, "1"},  {10, "0"},  {20, "10"}, {42, "0"},  {97, "0"},
-      {92, "0"},  {93, "1"},  {72, "2"},  {10, "5"},  {20, "5"},  {40, "2"},  {50, "0"},  {51, "360"}, {73, "1"},
-      {97, "0"}};
+      {91, "2"}, {92, "3"},  {72, "1"},  {73, "1"}, {93, "4"}, {10, "0"},   {20, "0"}, {42, "0"}, {10, "10"}, {20, "0"},
+      {42, "0"}, {10, "10"}, {20, "10"}, {42, "1"}, {10, "0"}, {20, "10"},  {42, "0"}, {97, "0"}, {92, "0"},  {93, "1"},
+      {72, "2"}, {10, "5"},  {20, "5"},  {40, "2"}, {50, "0"}, {51, "360"}, {73, "1"}, {97, "0"}};
   Expect_Same_Groups(groups.begin()->second, expected, "built");
   std::wstring error;
   auto back = gcad_host::Open_Drawing(win::Utf8_To_Wide(path), error);
@@ -367,10 +372,9 @@ TEST(Hatch_Loops, AHatchBuiltFromLoopsIsSavedAndReadBackAsBuilt) {
 // Moved, turned and mirrored, the typed loops keep the shape their extents and points show.
 TEST(Hatch_Loops, TransformedLoopsMoveWithTheHatch) {
   auto* h = new GcDbHatch();
-  ASSERT_EQ(h->appendLoop(GcDbHatch::kExternal, {GcDbHatchEdge::Line({0, 0}, {10, 0}),
-                                                 GcDbHatchEdge::Arc({10, 5}, 5, -90, 90),
-                                                 GcDbHatchEdge::Line({10, 10}, {0, 10}),
-                                                 GcDbHatchEdge::Line({0, 10}, {0, 0})}),
+  ASSERT_EQ(h->appendLoop(GcDbHatch::kExternal,
+                          {GcDbHatchEdge::Line({0, 0}, {10, 0}), GcDbHatchEdge::Arc({10, 5}, 5, -90, 90),
+                           GcDbHatchEdge::Line({10, 10}, {0, 10}), GcDbHatchEdge::Line({0, 10}, {0, 0})}),
             Gcad::eOk);
   GcDbExtents box;
   ASSERT_EQ(h->getGeomExtents(box), Gcad::eOk);

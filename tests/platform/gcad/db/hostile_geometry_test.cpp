@@ -58,9 +58,10 @@ std::string Drawing(const std::string& blocks, const std::string& entities) {
 std::string Hatch(const std::string& loops, const std::string& vertices, const std::string& sources,
                   const std::string& seeds) {
   return "0\nHATCH\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n"
-         "70\n1\n71\n0\n91\n" + loops + "\n92\n2\n72\n0\n73\n1\n93\n" + vertices +
-         "\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n5\n10\n0\n20\n5\n97\n" + sources + "\n75\n0\n76\n1\n98\n" +
-         seeds + "\n10\n1\n20\n1\n";
+         "70\n1\n71\n0\n91\n" +
+         loops + "\n92\n2\n72\n0\n73\n1\n93\n" + vertices +
+         "\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n5\n10\n0\n20\n5\n97\n" + sources + "\n75\n0\n76\n1\n98\n" + seeds +
+         "\n10\n1\n20\n1\n";
 }
 
 // A hatch of the same square by four edges, the last a spline whose knot and fit-point counts are given.
@@ -68,8 +69,11 @@ std::string Spline_Hatch(const std::string& knots, const std::string& fits) {
   return "0\nHATCH\n100\nAcDbEntity\n8\n0\n100\nAcDbHatch\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n230\n1\n2\nSOLID\n"
          "70\n1\n71\n0\n91\n1\n92\n1\n93\n4\n"
          "72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n72\n1\n10\n10\n20\n0\n11\n10\n21\n5\n72\n1\n10\n10\n20\n5\n11\n0\n21\n5\n"
-         "72\n4\n94\n1\n73\n0\n74\n0\n95\n" + knots + "\n96\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n0\n20\n5\n10\n0\n20\n0\n"
-         "97\n" + fits + "\n11\n0\n21\n5\n97\n0\n75\n0\n76\n1\n98\n0\n";
+         "72\n4\n94\n1\n73\n0\n74\n0\n95\n" +
+         knots +
+         "\n96\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n0\n20\n5\n10\n0\n20\n0\n"
+         "97\n" +
+         fits + "\n11\n0\n21\n5\n97\n0\n75\n0\n76\n1\n98\n0\n";
 }
 
 // ---- measuring and drawing
@@ -178,14 +182,17 @@ std::string Within(int seconds, const std::function<std::string()>& work) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   bool ended = false;
   while (!ended) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{pipe_ends[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[4096];
     const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
-    if (n <= 0) ended = true;
-    else result.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0)
+      ended = true;
+    else
+      result.append(buffer, static_cast<std::size_t>(n));
   }
   close(pipe_ends[0]);
   if (!ended) kill(child, SIGKILL);
@@ -201,7 +208,8 @@ std::string Within(int seconds, const std::function<std::string()>& work) {
 std::string Chain(int n) {
   std::string blocks;
   for (int i = 0; i < n; ++i)
-    blocks += Block("C" + std::to_string(i), Line(i, 0, i, 1) + (i + 1 < n ? Insert("C" + std::to_string(i + 1), 0, 0) : ""));
+    blocks +=
+        Block("C" + std::to_string(i), Line(i, 0, i, 1) + (i + 1 < n ? Insert("C" + std::to_string(i + 1), 0, 0) : ""));
   return Drawing(blocks, Insert("C0", 0, 0));
 }
 
@@ -227,8 +235,9 @@ TEST(Hostile_Geometry, EachHazardEndsWithItsKnownExtentsAndCounts) {
   };
   const Case cases[] = {
       // The reference inside A to A itself is not entered again; A's line and the outer line remain.
-      {"self insert", Drawing(Block("A", Line(0, 0, 10, 0) + Insert("A", 100, 0)), Insert("A", 0, 0) + Line(0, 0, 0, 5)),
-       true, "index 2 box 0 0 10 5; drawn 2 box 0 0 10 5"},
+      {"self insert",
+       Drawing(Block("A", Line(0, 0, 10, 0) + Insert("A", 100, 0)), Insert("A", 0, 0) + Line(0, 0, 0, 5)), true,
+       "index 2 box 0 0 10 5; drawn 2 box 0 0 10 5"},
       // A holds B, B holds A: each reference goes down until it meets its own block again.
       {"mutual inserts",
        Drawing(Block("A", Line(0, 0, 10, 0) + Insert("B", 0, 10)) + Block("B", Line(0, 0, 0, 3) + Insert("A", 50, 0)),

@@ -1,5 +1,7 @@
 // Compiled shape files: the header, index and definitions read with their lengths checked, each code of a
 // definition drawn as the format says, and the stand-in's own ltypeshp.shx.
+#include "gcad/shx_shape_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <cstdio>
 
 #include "gcad/ltypeshp_file.h"
-#include "gcad/shx_shape_file.h"
 #include "gcad/shx_shape_outline.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
@@ -117,7 +118,8 @@ TEST(Shx_Shape_File, TheFileIsReadWithItsCountsAndLengthsCheckedAgainstTheBytesL
     std::string bytes;
     const char* error;
   } cases[] = {
-      {"AutoCAD-86 unifont 1.0\r\n\x1a" + good.substr(24), "not a shape file (its header is not \"AutoCAD-86 shapes 1.0\")"},
+      {"AutoCAD-86 unifont 1.0\r\n\x1a" + good.substr(24),
+       "not a shape file (its header is not \"AutoCAD-86 shapes 1.0\")"},
       {good.substr(0, 27), "the file ends inside its header"},
       {good.substr(0, 34), "its index of 2 shapes is longer than the file"},
       {good.substr(0, good.size() - 4), "shape 7 is longer than the bytes left"},
@@ -136,11 +138,8 @@ TEST(Shx_Shape_File, TheStandInsLtypeshpHoldsTheShapesItsLinetypesName) {
   std::string error;
   ASSERT_TRUE(Read_Shx_Shape_File(Linetype_Shape_File_Bytes(), file, error)) << error;
   const std::pair<const char*, const char*> expected[] = {
-      {"TRACK1", "0,-1 0,1"},
-      {"ZIG", "0,0 1,1 2,0"},
-      {"BOX", "0,-1 2,-1 2,1 0,1 0,-1"},
-      {"CIRC1", "0,0 2,0b1 0,0b1"},
-      {"BAT", "0,0 0,1 2,1b-1 2,0"},
+      {"TRACK1", "0,-1 0,1"},       {"ZIG", "0,0 1,1 2,0"},        {"BOX", "0,-1 2,-1 2,1 0,1 0,-1"},
+      {"CIRC1", "0,0 2,0b1 0,0b1"}, {"BAT", "0,0 0,1 2,1b-1 2,0"},
   };
   int number = 130;
   for (const auto& [name, figures] : expected) {
@@ -188,7 +187,8 @@ TEST(Shx_Shape_File, AnIndependentReaderDrawsTheStandInsLtypeshpAsWeDo) {
           double px = s.x, py = s.y;
           if (s.bulge != 0) {
             const double radius = chord / (2 * std::sin(std::fabs(sweep) / 2));
-            const double middle = std::atan2(s.y - y, s.x - x) + (sweep > 0 ? 1 : -1) * (M_PI / 2 - std::fabs(sweep) / 2);
+            const double middle =
+                std::atan2(s.y - y, s.x - x) + (sweep > 0 ? 1 : -1) * (M_PI / 2 - std::fabs(sweep) / 2);
             const double cx = x + radius * std::cos(middle), cy = y + radius * std::sin(middle);
             const double a = std::atan2(y - cy, x - cx) + sweep * k / 1000;
             px = cx + radius * std::cos(a), py = cy + radius * std::sin(a);

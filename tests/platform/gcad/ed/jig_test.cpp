@@ -54,16 +54,16 @@ TEST(Jig, ScriptActionsDriveTheDrag) {
   struct Case {
     const wchar_t* script;
     GcEdJig::DragStatus status;
-    int samples;    // samples taken
-    double x, y;    // where the jig's end is afterwards
+    int samples;  // samples taken
+    double x, y;  // where the jig's end is afterwards
   };
   const Case cases[] = {
       {L"@point 5 6\n", GcEdJig::kNormal, 1, 5, 6},
       {L"@move 1 2\n@move 3 4\n@point 5 6\n", GcEdJig::kNormal, 3, 5, 6},
-      {L"7,8\n", GcEdJig::kNormal, 1, 7, 8},                         // a typed point clicks too
-      {L"@point 0 0\n", GcEdJig::kNormal, 1, 0, 0},                   // no change, the click still ends it
+      {L"7,8\n", GcEdJig::kNormal, 1, 7, 8},         // a typed point clicks too
+      {L"@point 0 0\n", GcEdJig::kNormal, 1, 0, 0},  // no change, the click still ends it
       {L"@move 1 2\n@key Esc\n", GcEdJig::kCancel, 1, 1, 2},
-      {L"@move 1 2\n\n", GcEdJig::kNull, 1, 1, 2},                     // Enter
+      {L"@move 1 2\n\n", GcEdJig::kNull, 1, 1, 2},                       // Enter
       {L"@key F8\n@move 3 3\n@point 3 3\n", GcEdJig::kNormal, 2, 3, 3},  // a key lets the drag go on
   };
   for (const auto& c : cases) {

@@ -8,11 +8,11 @@
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
 #include "support/host_session.h"
+#include "support/script.h"
 #include "win/keys.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST(Prompts, PointPromptsTakeTypedPointsActionsKeywordsAndEnter) {
       {L"@point 4 5 6\n", 0, RTNORM, 4, 5, 6, L""},
       {L"s\n", 0, RTKWORD, 0, 0, 0, L"Settings"},
       {L"\n", 0, RTNONE, 0, 0, 0, L""},
-      {L"\n7,8\n", RSG_NONULL, RTNORM, 7, 8, 0, L""},          // Enter refused, asked again
-      {L"1,2,3,4\nwhat\n9,9\n", 0, RTNORM, 9, 9, 0, L""},      // neither points nor keywords
+      {L"\n7,8\n", RSG_NONULL, RTNORM, 7, 8, 0, L""},      // Enter refused, asked again
+      {L"1,2,3,4\nwhat\n9,9\n", 0, RTNORM, 9, 9, 0, L""},  // neither points nor keywords
       {L"@key Esc\n", 0, RTCAN, 0, 0, 0, L""},
       {L"anything\n", RSG_OTHER, RTKWORD, 0, 0, 0, L"anything"},
   };
@@ -79,8 +79,12 @@ TEST(Prompts, KeywordsByAbbreviationAndByGlobalName) {
   };
   // Local names in Chinese host style with their global names after "_".
   const Case cases[] = {
-      {L"LT", RTNORM, L"Ltype"},    {L"lty", RTNORM, L"Ltype"}, {L"L\nltype", RTNORM, L"Ltype"},  // "LType" needs at least "LT"
-      {L"x", RTNORM, L"Exit"},      {L"exit", RTNORM, L"Exit"}, {L"_Exit", RTNORM, L"Exit"},
+      {L"LT", RTNORM, L"Ltype"},
+      {L"lty", RTNORM, L"Ltype"},
+      {L"L\nltype", RTNORM, L"Ltype"},  // "LType" needs at least "LT"
+      {L"x", RTNORM, L"Exit"},
+      {L"exit", RTNORM, L"Exit"},
+      {L"_Exit", RTNORM, L"Exit"},
       {L"yesplease\nLT", RTNORM, L"Ltype"},
       {L"", RTNONE, L""},
   };
@@ -143,8 +147,7 @@ std::vector<int> g_keys;
 void Watch(const MSG* msg) {
   g_keys.push_back(static_cast<int>(msg->wParam));
   // A watcher that cancels what waits, as a key handler queues ESC to the document.
-  if (msg->wParam == VK_TAB)
-    (void)gcDocManagerPtr()->sendStringToExecute(gcDocManagerPtr()->curDocument(), L"\x1b");
+  if (msg->wParam == VK_TAB) (void)gcDocManagerPtr()->sendStringToExecute(gcDocManagerPtr()->curDocument(), L"\x1b");
 }
 
 TEST(Prompts, KeysAtAPromptReachTheWatchersWhileItWaits) {

@@ -16,10 +16,10 @@
 #include "gcad/ed/views.h"
 #include "gcad/gi/gcgi.h"
 #include "support/host_session.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
-#include "support/script.h"
 
 namespace {
 
@@ -94,7 +94,6 @@ class Selection : public ::testing::Test {
     EXPECT_EQ(gcedSSFree(ss), RTNORM);
     return names;
   }
-
 
   // An interactive selection answered by the script; the names selected, or the status when not RTNORM.
   std::vector<std::string> Ask(const std::wstring& script, const wchar_t* mode = L"_:$", int* status = nullptr,
@@ -212,7 +211,9 @@ TEST_F(Selection, FiltersMatchTypesAndLayersWithoutCaseAndGroupWithOr) {
       {"type", gcutBuildList(RTDXF0, L"line", RTNONE), {"line", "slant", "frozen"}},
       {"types", gcutBuildList(RTDXF0, L"Circle,TEXT", RTNONE), {"circle", "text", "paper"}},
       {"layer", gcutBuildList(8, L"fr*", RTNONE), {"frozen"}},
-      {"or", gcutBuildList(-4, L"<or", RTDXF0, L"text", RTDXF0, L"circle", -4, L"or>", RTNONE), {"circle", "text", "paper"}},
+      {"or",
+       gcutBuildList(-4, L"<or", RTDXF0, L"text", RTDXF0, L"circle", -4, L"or>", RTNONE),
+       {"circle", "text", "paper"}},
       {"and", gcutBuildList(RTDXF0, L"LINE", 8, L"0", RTNONE), {"line", "slant"}},
       {"not", gcutBuildList(-4, L"<not", RTDXF0, L"LINE", -4, L"not>", RTNONE), {"circle", "text", "paper"}},
       {"none", gcutBuildList(RTDXF0, L"INSERT", RTNONE), {}},
@@ -344,26 +345,26 @@ TEST_F(Selection, WindowsCrossingsAndFencesTakeWhatShowsWhereItIsDrawn) {
     }
   };
   check("as drawn", {
-      {L"@window -1 -1 11 21", {"line", "locked"}},
-      {L"@crossing 5 -1 6 21", {"line", "locked"}},
-      {L"@fence 5 -1 5 21", {"line", "locked"}},
-      {L"@crossing 3 3 7 7", {}},  // the lines on layers off, not the circle in paper space
-      {L"@window 19 -1 25 5", {"square"}},
-      {L"@crossing 21 1 23 3", {}},  // inside the square, touching none of it
-      {L"@crossing 23 -1 25 1", {"square"}},
-      {L"@fence 22 -2 22 6", {"square"}},
-      {L"@fence 26 -2 26 6", {}},
-      {L"@crossing 41 1 42 2", {"ref"}},  // across the line inside the block: the reference
-      {L"@window -1 -1 60 60", {"line", "locked", "square", "ref"}},
-  });
+                        {L"@window -1 -1 11 21", {"line", "locked"}},
+                        {L"@crossing 5 -1 6 21", {"line", "locked"}},
+                        {L"@fence 5 -1 5 21", {"line", "locked"}},
+                        {L"@crossing 3 3 7 7", {}},  // the lines on layers off, not the circle in paper space
+                        {L"@window 19 -1 25 5", {"square"}},
+                        {L"@crossing 21 1 23 3", {}},  // inside the square, touching none of it
+                        {L"@crossing 23 -1 25 1", {"square"}},
+                        {L"@fence 22 -2 22 6", {"square"}},
+                        {L"@fence 26 -2 26 6", {}},
+                        {L"@crossing 41 1 42 2", {"ref"}},  // across the line inside the block: the reference
+                        {L"@window -1 -1 60 60", {"line", "locked", "square", "ref"}},
+                    });
   // With the UCS 100 to the left the others lie 100 further right in it; the square is drawn in the UCS.
   ASSERT_EQ(gcedSetCurrentUCS(GcGeMatrix3d::translation({-100, 0, 0})), Gcad::eOk);
   check("UCS moved", {
-      {L"@window 19 -1 25 5", {"square"}},
-      {L"@fence 22 -2 22 6", {"square"}},
-      {L"@window 119 -1 125 5", {}},
-      {L"@window 99 -1 111 21", {"line", "locked"}},
-  });
+                         {L"@window 19 -1 25 5", {"square"}},
+                         {L"@fence 22 -2 22 6", {"square"}},
+                         {L"@window 119 -1 125 5", {}},
+                         {L"@window 99 -1 111 21", {"line", "locked"}},
+                     });
   ASSERT_EQ(gcedSetCurrentUCS(GcGeMatrix3d()), Gcad::eOk);
   Ucs_Square* moved = nullptr;
   ASSERT_EQ(gcdbOpenObject(moved, square_id, GcDb::kForWrite), Gcad::eOk);
@@ -375,10 +376,10 @@ TEST_F(Selection, WindowsCrossingsAndFencesTakeWhatShowsWhereItIsDrawn) {
   ASSERT_EQ(erased->erase(), Gcad::eOk);
   erased->close();
   check("square moved, line erased", {
-      {L"@window 19 -1 25 5", {}},
-      {L"@crossing 59 -1 61 1", {"square"}},
-      {L"@window -1 -1 11 21", {"locked"}},
-  });
+                                         {L"@window 19 -1 25 5", {}},
+                                         {L"@crossing 59 -1 61 1", {"square"}},
+                                         {L"@window -1 -1 11 21", {"locked"}},
+                                     });
   ASSERT_EQ(gcdbOpenObject(erased, line, GcDb::kForWrite, true), Gcad::eOk);
   ASSERT_EQ(erased->erase(false), Gcad::eOk);
   erased->close();
@@ -466,15 +467,24 @@ TEST(Wild_Match, PatternsOfTheHost) {
     bool expected;
   };
   const Case cases[] = {
-      {L"LWPOLYLINE", L"lwpolyline", true, true},  {L"LWPOLYLINE", L"lwpolyline", false, false},
-      {L"INSERT", L"LINE,INSERT", true, true},      {L"TCH_TEXT", L"Text,MText,TCH_TEXT", true, true},
-      {L"MTEXT", L"Text", true, false},             {L"A-12", L"A-##", false, true},
-      {L"A-1x", L"A-##", false, false},             {L"Frame", L"F*e", false, true},
-      {L"Frames", L"F*e", false, false},            {L"abc", L"~a*", false, false},
-      {L"xbc", L"~a*", false, true},                {L"b", L"[a-c]", false, true},
-      {L"d", L"[~a-c]", false, true},               {L"*", L"`*", false, true},
-      {L"a,b", L"a`,b", false, true},               {L"", L"*", false, true},
-      {L"x.y", L"x?y", false, true},                {L"x.y", L"@.@", false, true},
+      {L"LWPOLYLINE", L"lwpolyline", true, true},
+      {L"LWPOLYLINE", L"lwpolyline", false, false},
+      {L"INSERT", L"LINE,INSERT", true, true},
+      {L"TCH_TEXT", L"Text,MText,TCH_TEXT", true, true},
+      {L"MTEXT", L"Text", true, false},
+      {L"A-12", L"A-##", false, true},
+      {L"A-1x", L"A-##", false, false},
+      {L"Frame", L"F*e", false, true},
+      {L"Frames", L"F*e", false, false},
+      {L"abc", L"~a*", false, false},
+      {L"xbc", L"~a*", false, true},
+      {L"b", L"[a-c]", false, true},
+      {L"d", L"[~a-c]", false, true},
+      {L"*", L"`*", false, true},
+      {L"a,b", L"a`,b", false, true},
+      {L"", L"*", false, true},
+      {L"x.y", L"x?y", false, true},
+      {L"x.y", L"@.@", false, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(gcad_host::Wild_Match(c.text, c.pattern, c.ignore_case), c.expected)

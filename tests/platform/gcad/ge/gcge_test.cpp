@@ -51,7 +51,13 @@ TEST(Curves, Exact_Boxes_Of_Arcs_And_Ellipses) {
       // A full turn of an ellipse with its major axis along (3, 4): half sizes sqrt(9 + 2.56), sqrt(16 + 1.44).
       {{3, 4, 0}, {-1.6, 1.2, 0}, 0, gcge::kTwoPi, -3.4, -std::sqrt(17.44), 3.4, std::sqrt(17.44)},
       // From 350 degrees over 20: crossing zero takes in the right quadrant point.
-      {{1, 0, 0}, {0, 1, 0}, gcge::kPi * 35 / 18, gcge::kPi / 9, std::cos(gcge::kPi / 18), -std::sin(gcge::kPi / 18), 1,
+      {{1, 0, 0},
+       {0, 1, 0},
+       gcge::kPi * 35 / 18,
+       gcge::kPi / 9,
+       std::cos(gcge::kPi / 18),
+       -std::sin(gcge::kPi / 18),
+       1,
        std::sin(gcge::kPi / 18)},
   };
   for (const auto& c : cases) {

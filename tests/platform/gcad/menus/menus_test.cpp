@@ -9,11 +9,11 @@
 #include "gcad/menus/gcad_automation.h"
 #include "gcad/menus/host_menus.h"
 #include "support/host_session.h"
+#include "support/script.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
-#include "support/script.h"
 
 namespace {
 

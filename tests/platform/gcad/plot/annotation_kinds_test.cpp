@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_arc_dimension.h"
 #include "gcad/db/gcdb_leader.h"
 #include "gcad/db/gcdb_multileader.h"
 #include "gcad/db/gcdb_tolerance.h"
 #include "sheet_fixture.h"
-#include "dxf/drawing_files.h"
 #include "support/pdf_check.h"
 #include "win/unicode.h"
 
@@ -57,8 +57,12 @@ TEST_F(Annotation_Kinds_Test, ALeaderPlotsItsLineAndAnArrowheadSizedByItsDimensi
   // DIMASZ 2 at DIMSCALE 1.5: an arrow 3 long, a third as wide.
   Add_Dimension_Style(L"ARROWS", {G::Real(40, 1.5), G::Real(41, 2)});
   auto leader = [](std::vector<std::pair<double, double>> points, int arrow) {
-    GcDbGroups g = {G::Text(100, L"AcDbLeader"), G::Text(3, L"ARROWS"), G::Int(71, arrow), G::Int(72, 0),
-                    G::Int(73, 3), G::Int(76, static_cast<std::int64_t>(points.size()))};
+    GcDbGroups g = {G::Text(100, L"AcDbLeader"),
+                    G::Text(3, L"ARROWS"),
+                    G::Int(71, arrow),
+                    G::Int(72, 0),
+                    G::Int(73, 3),
+                    G::Int(76, static_cast<std::int64_t>(points.size()))};
     for (auto [x, y] : points) Point(g, 10, x, y);
     return g;
   };
@@ -107,8 +111,8 @@ TEST_F(Annotation_Kinds_Test, ALeaderTakesItsStylesArrowBlockAndRunsAsASplineWhe
 GcDbGroups Multileader(const std::wstring& text, const std::wstring& block_handle) {
   GcDbGroups g = {G::Text(100, L"AcDbMLeader"), G::Int(270, 2), G::Text(300, L"CONTEXT_DATA{"), G::Real(40, 1)};
   Point(g, 10, 50, 50);
-  for (const G& x : {G::Real(41, 2.5), G::Real(140, 2), G::Real(145, 1), G::Int(174, 1), G::Int(175, 1),
-                     G::Int(176, 0), G::Int(177, 0), G::Int(290, text.empty() ? 0 : 1)})
+  for (const G& x : {G::Real(41, 2.5), G::Real(140, 2), G::Real(145, 1), G::Int(174, 1), G::Int(175, 1), G::Int(176, 0),
+                     G::Int(177, 0), G::Int(290, text.empty() ? 0 : 1)})
     g.push_back(x);
   if (!text.empty()) {
     g.push_back(G::Text(304, text));
@@ -141,10 +145,10 @@ GcDbGroups Multileader(const std::wstring& text, const std::wstring& block_handl
   g.push_back(G::Real(40, 2));
   g.push_back(G::Text(304, L"LEADER_LINE{"));
   Point(g, 10, 20, 20);
-  for (const G& x : {G::Int(91, 0), G::Int(92, -1056964608), G::Text(305, L"}"), G::Int(271, 0), G::Text(303, L"}"),
-                     G::Int(272, 9), G::Int(273, 9), G::Text(301, L"}"), G::Int(90, 0), G::Int(170, 1),
-                     G::Int(91, -1056964608), G::Int(171, -2), G::Int(290, 1), G::Int(291, 1), G::Real(41, 2),
-                     G::Real(42, 2), G::Int(172, text.empty() ? 1 : 2)})
+  for (const G& x :
+       {G::Int(91, 0), G::Int(92, -1056964608), G::Text(305, L"}"), G::Int(271, 0), G::Text(303, L"}"), G::Int(272, 9),
+        G::Int(273, 9), G::Text(301, L"}"), G::Int(90, 0), G::Int(170, 1), G::Int(91, -1056964608), G::Int(171, -2),
+        G::Int(290, 1), G::Int(291, 1), G::Real(41, 2), G::Real(42, 2), G::Int(172, text.empty() ? 1 : 2)})
     g.push_back(x);
   return g;
 }
@@ -184,8 +188,8 @@ GcDbGroups Arc_Dimension(const wchar_t* block) {
   GcDbGroups g = {G::Text(100, L"AcDbDimension"), G::Text(2, block)};
   Point(g, 10, 50, 80);
   Point(g, 11, 50, 82);
-  for (const G& x : {G::Int(70, 37), G::Int(71, 5), G::Real(42, 31.4159), G::Text(3, L"ARCS"),
-                     G::Text(100, L"AcDbArcDimension")})
+  for (const G& x :
+       {G::Int(70, 37), G::Int(71, 5), G::Real(42, 31.4159), G::Text(3, L"ARCS"), G::Text(100, L"AcDbArcDimension")})
     g.push_back(x);
   Point(g, 13, 50 + c, 50 + c);
   Point(g, 14, 50 - c, 50 + c);
@@ -267,7 +271,8 @@ TEST_F(Annotation_Kinds_Test, AToleranceFramePlotsItsBoxesTextsAndSymbols) {
 
 TEST_F(Annotation_Kinds_Test, ThePublicDrawingsToleranceAndMultileaderPlotTheirTexts) {
   std::wstring error;
-  auto db = gcad_host::Open_Drawing(win::Utf8_To_Wide(std::string(GC_PUBLIC_DXF_DIR) + "/libredwg_example_2007.dxf"), error);
+  auto db =
+      gcad_host::Open_Drawing(win::Utf8_To_Wide(std::string(GC_PUBLIC_DXF_DIR) + "/libredwg_example_2007.dxf"), error);
   ASSERT_TRUE(db) << win::Wide_To_Utf8(error);
   plotted_ = db.get();
   // The tolerance at (9682.6, 2086.1): concentricity (in strokes: the style is an SHX one), 1, 2, then 10 below.

@@ -2,9 +2,9 @@
 // the stand-in cannot draw is named once and the dashes still plot.
 #include <gtest/gtest.h>
 
-#include "gcad/installation.h"
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_linetype_elements.h"
+#include "gcad/installation.h"
 #include "sheet_fixture.h"
 #include "support/pdf_check.h"
 #include "win/transcript.h"
@@ -22,9 +22,14 @@ class Complex_Linetype_Test : public Sheet_Test {
     GcDbLinetypeTable* table = nullptr;
     ASSERT_EQ(db_.getLinetypeTable(table, GcDb::kForWrite), Gcad::eOk);
     auto* record = new GcDbLinetypeTableRecord();
-    GcDbGroups groups = {G::Text(100, L"AcDbSymbolTableRecord"), G::Text(100, L"AcDbLinetypeTableRecord"),
-                         G::Text(2, name), G::Int(70, 0), G::Text(3, L""), G::Int(72, 65),
-                         G::Int(73, 3), G::Real(40, length)};
+    GcDbGroups groups = {G::Text(100, L"AcDbSymbolTableRecord"),
+                         G::Text(100, L"AcDbLinetypeTableRecord"),
+                         G::Text(2, name),
+                         G::Int(70, 0),
+                         G::Text(3, L""),
+                         G::Int(72, 65),
+                         G::Int(73, 3),
+                         G::Real(40, length)};
     groups.insert(groups.end(), elements.begin(), elements.end());
     record->dxfInGroups(groups);
     ASSERT_EQ(table->add(record), Gcad::eOk);
@@ -41,9 +46,11 @@ class Complex_Linetype_Test : public Sheet_Test {
   }
   // acad.lin's GAS_LINE: a dash of .5, a gap of .2 ending in "GAS" (height .1, .1 back and .05 down), a gap of .25.
   GcDbGroups Gas_Line() {
-    return {G::Real(49, 0.5),   G::Int(74, 0),    G::Real(49, -0.2),  G::Int(74, 2),  G::Int(75, 0),
-            G::Text(340, Standard_Handle()),     G::Real(46, 0.1),   G::Real(50, 0), G::Real(44, -0.1),
-            G::Real(45, -0.05), G::Text(9, L"GAS"), G::Real(49, -0.25), G::Int(74, 0)};
+    return {G::Real(49, 0.5),   G::Int(74, 0),      G::Real(49, -0.2),
+            G::Int(74, 2),      G::Int(75, 0),      G::Text(340, Standard_Handle()),
+            G::Real(46, 0.1),   G::Real(50, 0),     G::Real(44, -0.1),
+            G::Real(45, -0.05), G::Text(9, L"GAS"), G::Real(49, -0.25),
+            G::Int(74, 0)};
   }
 };
 
@@ -64,7 +71,9 @@ TEST_F(Complex_Linetype_Test, AGasLinePlotsItsTextInEachPatternWhereItsGapEnds) 
   (void)upright->setLinetype(L"GAS_LINE");
   Add(upright);
   const auto turned = With(Record(0, 0, 20, 2, 200, 20), "text ");
-  EXPECT_EQ(std::count_if(turned.begin(), turned.end(), [](const std::string& t) { return t.find(" r1.5708 ") != std::string::npos; }), 2);
+  EXPECT_EQ(std::count_if(turned.begin(), turned.end(),
+                          [](const std::string& t) { return t.find(" r1.5708 ") != std::string::npos; }),
+            2);
   // On paper the text is there to read.
   (void)Plot(L"pdf", 0, 0, 20, 2, 200, 20, 72);
   const std::string read = test_support::Command_Output("pdftotext '" + dir_ / "sheet.pdf" + "' -");
@@ -82,11 +91,11 @@ TEST_F(Complex_Linetype_Test, AShapeTheStandInCannotDrawIsNamedOnceAndTheDashesP
   ASSERT_EQ(styles->add(shapes_id, shapes), Gcad::eOk);
   shapes->close();
   styles->close();
-  Add_Linetype(L"BATTING",
-               {G::Real(49, 0.0001), G::Int(74, 0), G::Real(49, -0.1), G::Int(74, 4), G::Int(75, 134),
-                G::Text(340, shapes_id.handle().text()), G::Real(46, -0.1), G::Real(44, -0.1), G::Real(49, -0.2),
-                G::Int(74, 0)},
-               0.3001);
+  Add_Linetype(
+      L"BATTING",
+      {G::Real(49, 0.0001), G::Int(74, 0), G::Real(49, -0.1), G::Int(74, 4), G::Int(75, 134),
+       G::Text(340, shapes_id.handle().text()), G::Real(46, -0.1), G::Real(44, -0.1), G::Real(49, -0.2), G::Int(74, 0)},
+      0.3001);
   for (double y : {0.5, 1.5}) {
     auto* line = new GcDbLine(GcGePoint3d(0, y, 0), GcGePoint3d(19, y, 0));
     (void)line->setLinetype(L"BATTING");
@@ -118,10 +127,10 @@ TEST_F(Complex_Linetype_Test, ABattingLinePlotsItsShapesFromTheInstallationsShap
   // end, and turned half round 0.1 on from the second's: arches above and below the line by turns.
   const std::wstring style = shapes_id.handle().text();
   Add_Linetype(L"BATTING",
-               {G::Real(49, 0.0001), G::Int(74, 0), G::Real(49, -0.1), G::Int(74, 4), G::Int(75, 134),
-                G::Text(340, style), G::Real(46, 0.1), G::Real(50, 0), G::Real(44, -0.1), G::Real(45, 0),
-                G::Real(49, -0.2), G::Int(74, 4), G::Int(75, 134), G::Text(340, style), G::Real(46, 0.1),
-                G::Real(50, 180), G::Real(44, 0.1), G::Real(45, 0), G::Real(49, -0.1), G::Int(74, 0)},
+               {G::Real(49, 0.0001), G::Int(74, 0),    G::Real(49, -0.1), G::Int(74, 4),       G::Int(75, 134),
+                G::Text(340, style), G::Real(46, 0.1), G::Real(50, 0),    G::Real(44, -0.1),   G::Real(45, 0),
+                G::Real(49, -0.2),   G::Int(74, 4),    G::Int(75, 134),   G::Text(340, style), G::Real(46, 0.1),
+                G::Real(50, 180),    G::Real(44, 0.1), G::Real(45, 0),    G::Real(49, -0.1),   G::Int(74, 0)},
                0.4001);
   auto* line = new GcDbLine(GcGePoint3d(0, 1, 0), GcGePoint3d(0.8, 1, 0));
   (void)line->setLinetype(L"BATTING");
@@ -132,9 +141,9 @@ TEST_F(Complex_Linetype_Test, ABattingLinePlotsItsShapesFromTheInstallationsShap
   EXPECT_EQ(win::Transcript_Text(), L"");
   const auto strokes = With(lines, "stroke");
   const std::vector<std::string> expected = {
-      "stroke M0,10 L0,11 A1,11r1s3.1416w-3.1416 L2,10",     // up, over, down from 0
-      "stroke M4,10 L4,9 A3,9r1s0w-3.1416 L2,10",            // turned: down, under, up from 4 back to 2
-      "stroke M4,10 L4,11 A5,11r1s3.1416w-3.1416 L6,10",     // the second pattern's
+      "stroke M0,10 L0,11 A1,11r1s3.1416w-3.1416 L2,10",  // up, over, down from 0
+      "stroke M4,10 L4,9 A3,9r1s0w-3.1416 L2,10",         // turned: down, under, up from 4 back to 2
+      "stroke M4,10 L4,11 A5,11r1s3.1416w-3.1416 L6,10",  // the second pattern's
       "stroke M8,10 L8,9 A7,9r1s0w-3.1416 L6,10",
   };
   ASSERT_EQ(strokes.size(), expected.size() + 1) << ::testing::PrintToString(strokes);
@@ -170,7 +179,8 @@ std::vector<std::string> Elements_Named(GcDbDatabase* db, const wchar_t* name) {
   EXPECT_EQ(table->getAt(name, id), Gcad::eOk) << win::Wide_To_Utf8(name);
   table->close();
   std::vector<std::string> out;
-  for (const auto& e : gcdb_linetype::Elements_Of(GcDbLinetypeTableRecord::cast(id.stub() ? id.stub()->object : nullptr)))
+  for (const auto& e :
+       gcdb_linetype::Elements_Of(GcDbLinetypeTableRecord::cast(id.stub() ? id.stub()->object : nullptr)))
     out.push_back(Text_Of(e));
   return out;
 }
@@ -183,7 +193,8 @@ TEST_F(Complex_Linetype_Test, ALinetypeLoadedFromTheHostsLinFileHoldsTheElements
     ASSERT_EQ(gcad_host::Load_Linetype_File(&db_, name, L"acadiso.lin"), Gcad::eOk) << win::Wide_To_Utf8(name);
   // The public drawing holds both as the host's acadiso.lin made them.
   std::wstring error;
-  auto sample = gcad_host::Open_Drawing(win::Utf8_To_Wide(std::string(GC_PUBLIC_DXF_DIR) + "/netdxf_sample.dxf"), error);
+  auto sample =
+      gcad_host::Open_Drawing(win::Utf8_To_Wide(std::string(GC_PUBLIC_DXF_DIR) + "/netdxf_sample.dxf"), error);
   ASSERT_TRUE(sample) << win::Wide_To_Utf8(error);
   for (const wchar_t* name : {L"BATTING", L"GAS_LINE"})
     EXPECT_EQ(Elements_Named(&db_, name), Elements_Named(sample.get(), name)) << win::Wide_To_Utf8(name);

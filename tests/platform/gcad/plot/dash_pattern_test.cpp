@@ -16,10 +16,14 @@ std::string Text(const Path& path) {
   for (const Path_Step& s : path.Steps()) {
     if (!out.empty()) out += ' ';
     const std::string xy = Encode_Number(s.to.x, 2) + "," + Encode_Number(s.to.y, 2);
-    if (s.kind == Path_Step::Kind::Move) out += "M" + xy;
-    else if (s.kind == Path_Step::Kind::Line) out += "L" + xy;
-    else if (s.kind == Path_Step::Kind::Arc) out += "A" + xy;
-    else out += "Z";
+    if (s.kind == Path_Step::Kind::Move)
+      out += "M" + xy;
+    else if (s.kind == Path_Step::Kind::Line)
+      out += "L" + xy;
+    else if (s.kind == Path_Step::Kind::Arc)
+      out += "A" + xy;
+    else
+      out += "Z";
   }
   return out;
 }
@@ -34,16 +38,27 @@ TEST(Dash_Path, DashesGapsAndDotsFollowThePatternAlongLinesAndCorners) {
     std::string want;
   } cases[] = {
       {"dash and gap", {{4, -2}}, Path().Move_To({0, 10}).Line_To({13, 10}), "M0,10 L4,10 M6,10 L10,10 M12,10 L13,10"},
-      {"a dot is a figure of no length", {{4, -1, 0, -1}}, Path().Move_To({0, 0}).Line_To({10, 0}),
+      {"a dot is a figure of no length",
+       {{4, -1, 0, -1}},
+       Path().Move_To({0, 0}).Line_To({10, 0}),
        "M0,0 L4,0 M5,0 L5,0 M6,0 L10,0"},
-      {"a dash runs round a corner", {{4, -2}}, Path().Move_To({0, 0}).Line_To({3, 0}).Line_To({3, 5}),
+      {"a dash runs round a corner",
+       {{4, -2}},
+       Path().Move_To({0, 0}).Line_To({3, 0}).Line_To({3, 5}),
        "M0,0 L3,0 L3,1 M3,3 L3,5"},
-      {"a closed triangle comes back to its start", {{3, -1}}, Path().Move_To({0, 0}).Line_To({4, 0}).Line_To({4, 4}).Close(),
+      {"a closed triangle comes back to its start",
+       {{3, -1}},
+       Path().Move_To({0, 0}).Line_To({4, 0}).Line_To({4, 4}).Close(),
        "M0,0 L3,0 M4,0 L4,3 M4,4 L1.88,1.88 M1.17,1.17 L0,0"},
-      {"each figure starts the pattern afresh", {{4, -2}}, Path().Move_To({0, 0}).Line_To({5, 0}).Move_To({0, 5}).Line_To({5, 5}),
+      {"each figure starts the pattern afresh",
+       {{4, -2}},
+       Path().Move_To({0, 0}).Line_To({5, 0}).Move_To({0, 5}).Line_To({5, 5}),
        "M0,0 L4,0 M0,5 L4,5"},
       {"without a gap the path stays whole", {{4}}, Path().Move_To({0, 0}).Line_To({50, 0}), "M0,0 L50,0"},
-      {"a pattern shorter than the pen stays whole", {{0.04, -0.04}}, Path().Move_To({0, 0}).Line_To({50, 0}), "M0,0 L50,0"},
+      {"a pattern shorter than the pen stays whole",
+       {{0.04, -0.04}},
+       Path().Move_To({0, 0}).Line_To({50, 0}),
+       "M0,0 L50,0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(Dash_Path(c.path, c.pattern, kPage)), c.want) << c.what;
 }

@@ -28,9 +28,17 @@ T* Made(GcDbGroups groups) {
 }
 
 // An MLINE of two vertices from (x1,y1) to (x2,y2) along x, with the offsets of each element at both.
-GcDbGroups Mline_Groups(const wchar_t* style, double x1, double x2, double y, const std::vector<std::vector<double>>& params) {
-  GcDbGroups g = {G::Text(100, L"AcDbMline"), G::Text(2, style), G::Real(40, 1), G::Int(70, 1), G::Int(71, 1),
-                  G::Int(72, 2), G::Int(73, static_cast<std::int64_t>(params.size())), G::Real(10, x1), G::Real(20, y),
+GcDbGroups Mline_Groups(const wchar_t* style, double x1, double x2, double y,
+                        const std::vector<std::vector<double>>& params) {
+  GcDbGroups g = {G::Text(100, L"AcDbMline"),
+                  G::Text(2, style),
+                  G::Real(40, 1),
+                  G::Int(70, 1),
+                  G::Int(71, 1),
+                  G::Int(72, 2),
+                  G::Int(73, static_cast<std::int64_t>(params.size())),
+                  G::Real(10, x1),
+                  G::Real(20, y),
                   G::Real(30, 0)};
   for (double x : {x1, x2}) {
     // Position (11), segment direction (12), mitre direction (13).
@@ -76,8 +84,8 @@ TEST_F(Entity_Kinds_Test, AnMlinePlotsEachElementOfItsStyleWithItsColourCapsAndB
   const auto lines = Record(0, 0, 100, 100, 100, 100);
   const auto strokes = With(lines, "stroke");
   const std::vector<std::string> expected = {
-      "stroke M10,20 L50,20", "stroke M10,19 L50,19",                             // STANDARD
-      "stroke M10,62 L50,62", "stroke M10,60 L20,60", "stroke M30,60 L50,60",  // WALL's elements, the break
+      "stroke M10,20 L50,20", "stroke M10,19 L50,19",                           // STANDARD
+      "stroke M10,62 L50,62", "stroke M10,60 L20,60", "stroke M30,60 L50,60",   // WALL's elements, the break
       "stroke M10,58 L50,58", "stroke M10,58 L10,62", "stroke M50,58 L50,62"};  // and its square caps
   EXPECT_EQ(strokes, expected);
   EXPECT_EQ(Count(lines, "pen ff0000"), 1) << "the red element";
@@ -92,9 +100,17 @@ TEST_F(Entity_Kinds_Test, AnMlinePlotsEachElementOfItsStyleWithItsColourCapsAndB
 
 TEST_F(Entity_Kinds_Test, ATableDrawsItsBlockAndWithoutOneItsCellsAndTheirTexts) {
   // Two rows of 10, two columns of 30 and 20; the first row one cell across both columns.
-  GcDbGroups cells = {G::Text(100, L"AcDbTable"), G::Int(90, 22), G::Int(91, 2), G::Int(92, 2),
-                      G::Real(11, 1), G::Real(21, 0), G::Real(31, 0), G::Real(141, 10), G::Real(141, 10),
-                      G::Real(142, 30), G::Real(142, 20)};
+  GcDbGroups cells = {G::Text(100, L"AcDbTable"),
+                      G::Int(90, 22),
+                      G::Int(91, 2),
+                      G::Int(92, 2),
+                      G::Real(11, 1),
+                      G::Real(21, 0),
+                      G::Real(31, 0),
+                      G::Real(141, 10),
+                      G::Real(141, 10),
+                      G::Real(142, 30),
+                      G::Real(142, 20)};
   const std::vector<std::tuple<const wchar_t*, int, int>> content = {
       {L"Catalogue", 2, 0}, {L"", 1, 1}, {L"A-101", 1, 0}, {L"Plan", 1, 0}};
   for (const auto& [text, across, merged] : content) {

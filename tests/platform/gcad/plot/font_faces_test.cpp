@@ -15,7 +15,9 @@ TEST(Font_Faces, EachCharacterComesFromAFaceThatHoldsItAtItsOwnSize) {
   item.position = {10, 20};
   item.height_mm = 5;
   item.face = L"txt";
-  item.text = L"\u2300" L"8国";
+  item.text =
+      L"\u2300"
+      L"8国";
   const std::vector<Placed_Run> runs = Place_Text(item);
   // The sign from a face that holds it, the digit and the ideograph from the CJK face at two em sizes.
   ASSERT_EQ(runs.size(), 3u);

@@ -7,9 +7,9 @@
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/hatch_pattern_files.h"
 #include "gcad/host_services.h"
+#include "sheet_fixture.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
-#include "sheet_fixture.h"
 
 namespace gcad_plot::test {
 namespace {
@@ -23,15 +23,23 @@ struct Family {
 // A HATCH record as a drawing file holds it: rectangles as polyline loops, then the pattern data.
 GcDbHatch* Hatch(const wchar_t* name, const std::vector<std::array<double, 4>>& rectangles, int style,
                  const std::vector<Family>& families, int type = 1, double scale = 1, bool twice = false) {
-  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"), GcDbGroup::Text(8, L"0"), GcDbGroup::Text(100, L"AcDbHatch"),
-                  GcDbGroup::Real(10, 0), GcDbGroup::Real(20, 0), GcDbGroup::Real(30, 0),
-                  GcDbGroup::Real(210, 0), GcDbGroup::Real(220, 0), GcDbGroup::Real(230, 1),
-                  GcDbGroup::Text(2, name), GcDbGroup::Int(70, 0), GcDbGroup::Int(71, 0),
+  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"),
+                  GcDbGroup::Text(8, L"0"),
+                  GcDbGroup::Text(100, L"AcDbHatch"),
+                  GcDbGroup::Real(10, 0),
+                  GcDbGroup::Real(20, 0),
+                  GcDbGroup::Real(30, 0),
+                  GcDbGroup::Real(210, 0),
+                  GcDbGroup::Real(220, 0),
+                  GcDbGroup::Real(230, 1),
+                  GcDbGroup::Text(2, name),
+                  GcDbGroup::Int(70, 0),
+                  GcDbGroup::Int(71, 0),
                   GcDbGroup::Int(91, static_cast<std::int64_t>(rectangles.size()))};
   for (std::size_t i = 0; i < rectangles.size(); ++i) {
     const auto& r = rectangles[i];
-    for (const GcDbGroup& x : {GcDbGroup::Int(92, i == 0 ? 3 : 2), GcDbGroup::Int(72, 0), GcDbGroup::Int(73, 1),
-                               GcDbGroup::Int(93, 4)})
+    for (const GcDbGroup& x :
+         {GcDbGroup::Int(92, i == 0 ? 3 : 2), GcDbGroup::Int(72, 0), GcDbGroup::Int(73, 1), GcDbGroup::Int(93, 4)})
       g.push_back(x);
     const double xy[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
     for (const auto& p : xy) {
@@ -46,10 +54,10 @@ GcDbHatch* Hatch(const wchar_t* name, const std::vector<std::array<double, 4>>& 
   // A hatch made in code may carry no pattern lines at all.
   if (!families.empty()) g.push_back(GcDbGroup::Int(78, static_cast<std::int64_t>(families.size())));
   for (const Family& f : families) {
-    for (const GcDbGroup& x : {GcDbGroup::Real(53, f.angle_deg), GcDbGroup::Real(43, f.base_x),
-                               GcDbGroup::Real(44, f.base_y), GcDbGroup::Real(45, f.offset_x),
-                               GcDbGroup::Real(46, f.offset_y),
-                               GcDbGroup::Int(79, static_cast<std::int64_t>(f.dashes.size()))})
+    for (const GcDbGroup& x :
+         {GcDbGroup::Real(53, f.angle_deg), GcDbGroup::Real(43, f.base_x), GcDbGroup::Real(44, f.base_y),
+          GcDbGroup::Real(45, f.offset_x), GcDbGroup::Real(46, f.offset_y),
+          GcDbGroup::Int(79, static_cast<std::int64_t>(f.dashes.size()))})
       g.push_back(x);
     for (double d : f.dashes) g.push_back(GcDbGroup::Real(49, d));
   }
@@ -176,30 +184,39 @@ TEST_F(Hatch_Test, AHatchWithoutPatternLinesTakesItsPatternFromTheShippedFileOrI
 TEST_F(Hatch_Test, AHatchBuiltFromLoopsInCodePlotsAsTheOneReadFromAFile) {
   // A square whose top bends up by a half circle, and beside it an edge loop of a line, an arc, an elliptic
   // arc and a spline: solid fills.
-  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"), GcDbGroup::Text(8, L"0"), GcDbGroup::Text(100, L"AcDbHatch"),
-                  GcDbGroup::Real(10, 0), GcDbGroup::Real(20, 0), GcDbGroup::Real(30, 0),
-                  GcDbGroup::Real(210, 0), GcDbGroup::Real(220, 0), GcDbGroup::Real(230, 1),
-                  GcDbGroup::Text(2, L"SOLID"), GcDbGroup::Int(70, 1), GcDbGroup::Int(71, 0),
-                  GcDbGroup::Int(91, 2), GcDbGroup::Int(92, 3), GcDbGroup::Int(72, 1), GcDbGroup::Int(73, 1),
+  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"),
+                  GcDbGroup::Text(8, L"0"),
+                  GcDbGroup::Text(100, L"AcDbHatch"),
+                  GcDbGroup::Real(10, 0),
+                  GcDbGroup::Real(20, 0),
+                  GcDbGroup::Real(30, 0),
+                  GcDbGroup::Real(210, 0),
+                  GcDbGroup::Real(220, 0),
+                  GcDbGroup::Real(230, 1),
+                  GcDbGroup::Text(2, L"SOLID"),
+                  GcDbGroup::Int(70, 1),
+                  GcDbGroup::Int(71, 0),
+                  GcDbGroup::Int(91, 2),
+                  GcDbGroup::Int(92, 3),
+                  GcDbGroup::Int(72, 1),
+                  GcDbGroup::Int(73, 1),
                   GcDbGroup::Int(93, 4)};
   const double square[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 1}, {0, 10, 0}};
   for (const auto& v : square)
     for (const GcDbGroup& x : {GcDbGroup::Real(10, v[0]), GcDbGroup::Real(20, v[1]), GcDbGroup::Real(42, v[2])})
       g.push_back(x);
   for (const GcDbGroup& x :
-       {GcDbGroup::Int(97, 0), GcDbGroup::Int(92, 1), GcDbGroup::Int(93, 4),
-        GcDbGroup::Int(72, 1), GcDbGroup::Real(10, 20), GcDbGroup::Real(20, 0), GcDbGroup::Real(11, 30),
-        GcDbGroup::Real(21, 0),
-        GcDbGroup::Int(72, 2), GcDbGroup::Real(10, 30), GcDbGroup::Real(20, 5), GcDbGroup::Real(40, 5),
-        GcDbGroup::Real(50, -90), GcDbGroup::Real(51, 90), GcDbGroup::Int(73, 1),
-        GcDbGroup::Int(72, 3), GcDbGroup::Real(10, 25), GcDbGroup::Real(20, 10), GcDbGroup::Real(11, 5),
-        GcDbGroup::Real(21, 0), GcDbGroup::Real(40, 0.5), GcDbGroup::Real(50, 0), GcDbGroup::Real(51, 180),
-        GcDbGroup::Int(73, 1),
-        GcDbGroup::Int(72, 4), GcDbGroup::Int(94, 1), GcDbGroup::Int(73, 0), GcDbGroup::Int(74, 0),
-        GcDbGroup::Int(95, 4), GcDbGroup::Int(96, 2), GcDbGroup::Real(40, 0), GcDbGroup::Real(40, 0),
-        GcDbGroup::Real(40, 1), GcDbGroup::Real(40, 1), GcDbGroup::Real(10, 20), GcDbGroup::Real(20, 10),
-        GcDbGroup::Real(10, 20), GcDbGroup::Real(20, 0), GcDbGroup::Int(97, 0),
-        GcDbGroup::Int(75, 0), GcDbGroup::Int(76, 1), GcDbGroup::Int(98, 0)})
+       {GcDbGroup::Int(97, 0),    GcDbGroup::Int(92, 1),   GcDbGroup::Int(93, 4),    GcDbGroup::Int(72, 1),
+        GcDbGroup::Real(10, 20),  GcDbGroup::Real(20, 0),  GcDbGroup::Real(11, 30),  GcDbGroup::Real(21, 0),
+        GcDbGroup::Int(72, 2),    GcDbGroup::Real(10, 30), GcDbGroup::Real(20, 5),   GcDbGroup::Real(40, 5),
+        GcDbGroup::Real(50, -90), GcDbGroup::Real(51, 90), GcDbGroup::Int(73, 1),    GcDbGroup::Int(72, 3),
+        GcDbGroup::Real(10, 25),  GcDbGroup::Real(20, 10), GcDbGroup::Real(11, 5),   GcDbGroup::Real(21, 0),
+        GcDbGroup::Real(40, 0.5), GcDbGroup::Real(50, 0),  GcDbGroup::Real(51, 180), GcDbGroup::Int(73, 1),
+        GcDbGroup::Int(72, 4),    GcDbGroup::Int(94, 1),   GcDbGroup::Int(73, 0),    GcDbGroup::Int(74, 0),
+        GcDbGroup::Int(95, 4),    GcDbGroup::Int(96, 2),   GcDbGroup::Real(40, 0),   GcDbGroup::Real(40, 0),
+        GcDbGroup::Real(40, 1),   GcDbGroup::Real(40, 1),  GcDbGroup::Real(10, 20),  GcDbGroup::Real(20, 10),
+        GcDbGroup::Real(10, 20),  GcDbGroup::Real(20, 0),  GcDbGroup::Int(97, 0),    GcDbGroup::Int(75, 0),
+        GcDbGroup::Int(76, 1),    GcDbGroup::Int(98, 0)})
     g.push_back(x);
   auto* read = new GcDbHatch();
   read->dxfInGroups(g);

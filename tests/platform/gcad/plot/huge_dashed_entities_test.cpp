@@ -18,8 +18,10 @@ TEST_F(Huge_Dashed_Test, ADashedEntityOfAstronomicalSizePlotsWithinTheWindowAndT
     std::function<GcDbEntity*()> make;
     long strokes_across;  // strokes of the entity that reach the window's far side (a solid one reaches both)
   } cases[] = {
-      {"a line from the window to 1e308", [] { return new GcDbLine(GcGePoint3d(0, 5, 0), GcGePoint3d(1e308, 5, 0)); }, 1},
-      {"a line from -1e308 to 1e308", [] { return new GcDbLine(GcGePoint3d(-1e308, 5, 0), GcGePoint3d(1e308, 5, 0)); }, 1},
+      {"a line from the window to 1e308", [] { return new GcDbLine(GcGePoint3d(0, 5, 0), GcGePoint3d(1e308, 5, 0)); },
+       1},
+      {"a line from -1e308 to 1e308", [] { return new GcDbLine(GcGePoint3d(-1e308, 5, 0), GcGePoint3d(1e308, 5, 0)); },
+       1},
       {"a polyline through 1e300 and back",
        [] {
          auto* pl = new GcDbPolyline();

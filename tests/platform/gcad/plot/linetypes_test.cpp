@@ -112,17 +112,31 @@ TEST_F(Linetype_Test, LinetypesFollowLayerAndBlockAndScaleWithTheEntityAndTheDra
     double ltscale;  // the drawing's LTSCALE
     long figures;
   } cases[] = {
-      {"by layer", [&] { auto* l = Line(10, 10, 40, 10, L"ByLayer", 10); (void)l->setLayer(L"HIDDEN"); return l; }, 1, 4},
+      {"by layer",
+       [&] {
+         auto* l = Line(10, 10, 40, 10, L"ByLayer", 10);
+         (void)l->setLayer(L"HIDDEN");
+         return l;
+       },
+       1, 4},
       {"explicit", [&] { return Line(10, 10, 40, 10, L"DASHED", 10); }, 1, 4},
       {"entity scale", [&] { return Line(10, 10, 40, 10, L"DASHED", 20); }, 1, 2},
       {"drawing scale", [&] { return Line(10, 10, 40, 10, L"DASHED", 10); }, 2, 2},
-      {"continuous on a dashed layer", [&] { auto* l = Line(10, 10, 40, 10, L"Continuous", 10); (void)l->setLayer(L"HIDDEN"); return l; }, 1, 1},
+      {"continuous on a dashed layer",
+       [&] {
+         auto* l = Line(10, 10, 40, 10, L"Continuous", 10);
+         (void)l->setLayer(L"HIDDEN");
+         return l;
+       },
+       1, 1},
       {"by block at the top level", [&] { return Line(10, 10, 40, 10, L"ByBlock", 10); }, 1, 1},
-      {"by block in a dashed reference", [&] {
+      {"by block in a dashed reference",
+       [&] {
          auto* ref = new GcDbBlockReference(GcGePoint3d(10, 10, 0), block);
          (void)ref->setLinetype(L"DASHED");
          return ref;
-       }, 1, 4},
+       },
+       1, 4},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(db_.setLtscale(c.ltscale), Gcad::eOk);

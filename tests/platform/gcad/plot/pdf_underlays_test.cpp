@@ -37,9 +37,18 @@ class Pdf_Underlay_Test : public Sheet_Test {
     GcDbObjectId id;
     EXPECT_EQ(db_.addGcDbObject(id, definition), Gcad::eOk);
     definition->close();
-    GcDbGroups g = {G::Text(100, L"AcDbEntity"), G::Text(8, L"0"), G::Text(100, L"AcDbUnderlayReference"),
-                    G::Handle(340, id.handle()), G::Real(10, x), G::Real(20, y), G::Real(30, 0), G::Real(41, 25.4),
-                    G::Real(42, 25.4), G::Real(43, 25.4), G::Real(50, rotation), G::Int(280, flags)};
+    GcDbGroups g = {G::Text(100, L"AcDbEntity"),
+                    G::Text(8, L"0"),
+                    G::Text(100, L"AcDbUnderlayReference"),
+                    G::Handle(340, id.handle()),
+                    G::Real(10, x),
+                    G::Real(20, y),
+                    G::Real(30, 0),
+                    G::Real(41, 25.4),
+                    G::Real(42, 25.4),
+                    G::Real(43, 25.4),
+                    G::Real(50, rotation),
+                    G::Int(280, flags)};
     for (auto [bx, by] : boundary) {
       g.push_back(G::Real(11, bx));
       g.push_back(G::Real(21, by));
@@ -63,9 +72,23 @@ TEST_F(Pdf_Underlay_Test, AnUnderlayPlotsItsPageWhereItLiesCutToItsBoundary) {
     std::vector<std::pair<double, double>> boundary;
     std::vector<std::pair<double, double>> inked, blank;  // paper millimetres
   } cases[] = {
-      {"the page from (10,10), its black quarter below and left", 10, 10, 0, 2, {}, {{30, 30}, {12, 58}}, {{80, 80}, {30, 70}, {5, 5}}},
+      {"the page from (10,10), its black quarter below and left",
+       10,
+       10,
+       0,
+       2,
+       {},
+       {{30, 30}, {12, 58}},
+       {{80, 80}, {30, 70}, {5, 5}}},
       {"turned a quarter about (110,10): the quarter lies right", 110, 10, 90, 2, {}, {{85, 35}}, {{30, 30}, {85, 85}}},
-      {"cut to its boundary, an inch wide and four high", 10, 10, 0, 3, {{0, 0}, {1, 4}}, {{30, 30}}, {{45, 30}, {55, 55}}},
+      {"cut to its boundary, an inch wide and four high",
+       10,
+       10,
+       0,
+       3,
+       {{0, 0}, {1, 4}},
+       {{30, 30}},
+       {{45, 30}, {55, 55}}},
       {"not shown (280 bit 2 off)", 10, 10, 0, 0, {}, {}, {{30, 30}}},
   };
   for (const Case& c : cases) {
@@ -75,8 +98,10 @@ TEST_F(Pdf_Underlay_Test, AnUnderlayPlotsItsPageWhereItLiesCutToItsBoundary) {
     EXPECT_EQ(Count(lines, "image "), c.flags & 2 ? 1 : 0) << c.what;
     for (const wchar_t* driver : {L"png", L"pdf"}) {
       const Page_Image page = Plot(driver, 0, 0, 120, 120, 120, 120, 100);
-      for (auto [x, y] : c.inked) EXPECT_TRUE(page.Dark_At(x, y)) << c.what << " at " << x << "," << y << ", " << driver;
-      for (auto [x, y] : c.blank) EXPECT_FALSE(page.Dark_At(x, y)) << c.what << " at " << x << "," << y << ", " << driver;
+      for (auto [x, y] : c.inked)
+        EXPECT_TRUE(page.Dark_At(x, y)) << c.what << " at " << x << "," << y << ", " << driver;
+      for (auto [x, y] : c.blank)
+        EXPECT_FALSE(page.Dark_At(x, y)) << c.what << " at " << x << "," << y << ", " << driver;
     }
     EXPECT_EQ(win::Transcript_Text(), L"") << c.what;
     Erase(id);

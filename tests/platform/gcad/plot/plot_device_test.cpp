@@ -148,8 +148,10 @@ class Gathering_Log final : public Device {
   void Do_Stroke(const Path& p) override {
     std::string steps = "stroke";
     for (const Path_Step& s : p.Steps())
-      steps += s.kind == Path_Step::Kind::Move ? " M" : s.kind == Path_Step::Kind::Line ? " L"
-               : s.kind == Path_Step::Kind::Arc ? " A" : " Z";
+      steps += s.kind == Path_Step::Kind::Move   ? " M"
+               : s.kind == Path_Step::Kind::Line ? " L"
+               : s.kind == Path_Step::Kind::Arc  ? " A"
+                                                 : " Z";
     calls.push_back(steps);
   }
   void Do_Fill(const Path&, Fill_Rule) override { calls.push_back("fill"); }
@@ -183,9 +185,8 @@ TEST(Plot_Device, Strokes_In_A_Row_Reach_The_Driver_As_One_Path_In_Call_Order) {
   d.Stroke(Path());
   d.End_Page();
   ASSERT_TRUE(d.Finish().ok());
-  const std::vector<std::string> want = {"pen 1",         "stroke M L M L L Z", "fill", "stroke M L", "text",
-                                         "stroke M L",    "image",              "stroke M L", "pen 2",
-                                         "stroke M A M L", "end"};
+  const std::vector<std::string> want = {"pen 1", "stroke M L M L L Z", "fill",  "stroke M L",     "text", "stroke M L",
+                                         "image", "stroke M L",         "pen 2", "stroke M A M L", "end"};
   EXPECT_EQ(d.calls, want);
 }
 
@@ -261,8 +262,8 @@ TEST(Plot_Numbers, Encoder_Writes_No_Exponent_And_No_Negative_Zero) {
     EXPECT_EQ(appended, "x" + std::string(c.want)) << c.value;
   }
   // Page content rounds half away from zero and trims zeros inside the fraction's digits too.
-  const std::pair<double, const char*> more[] = {{0.0005, "0.001"}, {-2.5, "-3"}, {1.05, "1.05"}, {0.1006, "0.101"},
-                                                 {123456.7, "123456.7"}, {-0.000999, "-0.001"}};
+  const std::pair<double, const char*> more[] = {{0.0005, "0.001"}, {-2.5, "-3"},           {1.05, "1.05"},
+                                                 {0.1006, "0.101"}, {123456.7, "123456.7"}, {-0.000999, "-0.001"}};
   for (const auto& [value, want] : more) {
     std::string out;
     Append_Number(out, value, value == -2.5 ? 0 : 3);

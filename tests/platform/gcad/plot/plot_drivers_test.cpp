@@ -15,9 +15,9 @@
 namespace gcad_plot {
 namespace {
 
+using test_support::Command_Output;
 using test_support::File_Exists;
 using test_support::Read_File;
-using test_support::Command_Output;
 using test_support::Temp_Folder;
 
 // A frame 10 mm inside the page, a circle, a filled triangle, a red text inside and a picture.
@@ -52,7 +52,8 @@ TEST(Plot_Drivers, Pdf_Page_Is_The_Paper_In_Points_With_The_Text) {
   for (std::size_t at = 0; (at = bytes.find(">>\nstream\n", at)) != std::string::npos; ++at) {
     ++streams;
     const std::size_t open = bytes.rfind("<<", at);
-    if (open != std::string::npos && bytes.substr(open, at - open).find("/FlateDecode") != std::string::npos) ++compressed;
+    if (open != std::string::npos && bytes.substr(open, at - open).find("/FlateDecode") != std::string::npos)
+      ++compressed;
   }
   EXPECT_GE(streams, 2u);
   EXPECT_EQ(compressed, streams);
@@ -170,8 +171,8 @@ TEST(Plot_Drivers, Vector_Text_Formats_Hold_The_Frame_And_Text) {
        {"IN;PS16800,11880;", "PU400,400;PD16400,400;PD16400,11480;PD400,11480;PD400,400;", "AA2000,2000,360;",
         ",255,0,0;PW0,", "PM0;", "PG;"}},
       {L"dwf",
-       {"(DWF V06.00)\n", "P 5 1000,1000 41000,1000 41000,28700 1000,28700 1000,1000\n", "(Text 3000,14850 \"SHEET-INSIDE\")",
-        "(Color 255,0,0,255)\n", "(EndOfDWF)\n"}},
+       {"(DWF V06.00)\n", "P 5 1000,1000 41000,1000 41000,28700 1000,28700 1000,1000\n",
+        "(Text 3000,14850 \"SHEET-INSIDE\")", "(Color 255,0,0,255)\n", "(EndOfDWF)\n"}},
       {L"eps", {"%!PS-Adobe-3.0 EPSF-3.0", "%%BoundingBox: 0 0 1191 842"}},
   };
   for (const Case& c : cases) {

@@ -152,7 +152,8 @@ TEST_F(Renderer_Test, LinesCrossingTheWindowAreCutAtItsEdge) {
   Add(Line(50, 50, 150, 50), L"RED");
   const auto lines = Render();
   ASSERT_EQ(Count(lines, "stroke"), 1);
-  const auto stroke = *std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("stroke", 0) == 0; });
+  const auto stroke =
+      *std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("stroke", 0) == 0; });
   EXPECT_EQ(stroke, "stroke M50,50 L100,50");
 }
 
@@ -184,8 +185,10 @@ TEST_F(Renderer_Test, AnEntityWithCoordinatesThatAreNotFiniteIsLeftOutAndTheRest
 enum class Ink { Red, Green, Blue, Other };
 
 Ink Ink_At(cairo_surface_t* s, double x_mm, double y_mm, double dpi) {
-  const int x = static_cast<int>(x_mm * dpi / 25.4), y = cairo_image_surface_get_height(s) - 1 - static_cast<int>(y_mm * dpi / 25.4);
-  const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
+  const int x = static_cast<int>(x_mm * dpi / 25.4),
+            y = cairo_image_surface_get_height(s) - 1 - static_cast<int>(y_mm * dpi / 25.4);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
   const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
   const unsigned r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
   if (r > 200 && g < 80 && b < 80) return Ink::Red;

@@ -52,8 +52,9 @@ TEST_F(Plotted_Text_Test, ControlCodesPlotAsTheirSymbolsAndLines) {
     const wchar_t* written;
     const char* plotted;
     int rules;  // underlines and overlines drawn
-  } cases[] = {{L"%%c8@150", "\u23008@150", 0},   {L"90%%d", "90\u00B0", 0},     {L"%%p0.000", "\u00B10.000", 0},
-               {L"%%uTITLE%%u 1:50", "TITLE 1:50", 1}, {L"%%oA%%o%%uB", "AB", 2}, {L"100%%%", "100%", 0},
+  } cases[] = {{L"%%c8@150", "\u23008@150", 0}, {L"90%%d", "90\u00B0", 0},
+               {L"%%p0.000", "\u00B10.000", 0}, {L"%%uTITLE%%u 1:50", "TITLE 1:50", 1},
+               {L"%%oA%%o%%uB", "AB", 2},       {L"100%%%", "100%", 0},
                {L"%%065BC", "ABC", 0}};
   for (const Case& c : cases) {
     const GcDbObjectId id = Add(new GcDbText(GcGePoint3d(10, 50, 0), c.written, GcDbObjectId(), 5));
@@ -76,7 +77,8 @@ TEST_F(Plotted_Text_Test, MultilineTextTakesTheSymbolCodesToo) {
   (void)m->setLocation(GcGePoint3d(10, 80, 0));
   Add(m);
   std::vector<std::string> plotted;
-  for (const std::string& l : With(Record(0, 0, 100, 100, 100, 100), "text")) plotted.push_back(l.substr(l.find('|') + 1));
+  for (const std::string& l : With(Record(0, 0, 100, 100, 100, 100), "text"))
+    plotted.push_back(l.substr(l.find('|') + 1));
   EXPECT_EQ(plotted, (std::vector<std::string>{"\u23008@150", "45\u00B0"}));
 }
 

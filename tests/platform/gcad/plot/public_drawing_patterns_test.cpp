@@ -23,8 +23,10 @@ class Public_Drawing_Test : public Sheet_Test {
     for (const GcDbObjectId& id : ids) {
       GcDbEntity* e = nullptr;
       ASSERT_EQ(gcdbOpenObject(e, id, GcDb::kForWrite), Gcad::eOk);
-      if (e->getDbHandle().text() == handle) found = true;
-      else ASSERT_EQ(e->erase(), Gcad::eOk);
+      if (e->getDbHandle().text() == handle)
+        found = true;
+      else
+        ASSERT_EQ(e->erase(), Gcad::eOk);
       e->close();
     }
     ASSERT_TRUE(found) << "no entity " << win::Wide_To_Utf8(handle);
@@ -36,7 +38,6 @@ class Public_Drawing_Test : public Sheet_Test {
     return db;
   }
 };
-
 
 // The straight pieces of the recorded strokes (figures of moves and lines).
 std::vector<double> Piece_Lengths(const std::vector<std::string>& lines) {

@@ -41,7 +41,8 @@ std::string Four_Colours(const std::string& path) {
   cairo_surface_flush(s);
   const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
   for (int i = 0; i < 4; ++i) {
-    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + (i / 2) * cairo_image_surface_get_stride(s));
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + (i / 2) * cairo_image_surface_get_stride(s));
     row[i % 2] = colours[i];
   }
   cairo_surface_mark_dirty(s);
@@ -145,7 +146,8 @@ TEST_F(Picture_Test, AMissingPictureFilePlotsItsFrameAndSaysSoOnce) {
   const std::wstring said = win::Transcript_Text();
   const std::size_t first = said.find(L"gone.png");
   EXPECT_NE(first, std::wstring::npos) << win::Wide_To_Utf8(said);
-  EXPECT_EQ(said.find(L"gone.png", first + 1), std::wstring::npos) << "one line for the file, however often it is placed";
+  EXPECT_EQ(said.find(L"gone.png", first + 1), std::wstring::npos)
+      << "one line for the file, however often it is placed";
 }
 
 }  // namespace

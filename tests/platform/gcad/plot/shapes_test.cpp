@@ -37,7 +37,8 @@ class Shape_Test : public Sheet_Test {
   GcDbObjectId Add_Shape(const wchar_t* name, double x, double y, double size, double rotation_deg) {
     auto* shape = new GcDbShape();
     shape->dxfInGroups({G::Text(100, L"AcDbEntity"), G::Text(8, L"0"), G::Text(100, L"AcDbShape"), G::Real(10, x),
-                        G::Real(20, y), G::Real(30, 0), G::Real(40, size), G::Text(2, name), G::Real(50, rotation_deg)});
+                        G::Real(20, y), G::Real(30, 0), G::Real(40, size), G::Text(2, name),
+                        G::Real(50, rotation_deg)});
     return Add(shape);
   }
 };

@@ -33,8 +33,8 @@ struct Page_Image {
   int Width() const { return cairo_image_surface_get_width(surface.get()); }
   int Height() const { return cairo_image_surface_get_height(surface.get()); }
   std::uint32_t Pixel(int x, int y) const {
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface.get()) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface.get());
+    const unsigned char* row = cairo_image_surface_get_data(surface.get()) +
+                               static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface.get());
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
   }
   // Ink darker than half way to black, at a pixel.
@@ -105,7 +105,8 @@ class Sheet_Test : public ::testing::Test {
 
   // The window (x1,y1)-(x2,y2) of model space onto a page of w x h mm, fitted (the window's shape is the page's);
   // pictures recorded at most picture_dpi pixels an inch (0: their own size).
-  std::vector<std::string> Record(double x1, double y1, double x2, double y2, double w, double h, double picture_dpi = 0) {
+  std::vector<std::string> Record(double x1, double y1, double x2, double y2, double w, double h,
+                                  double picture_dpi = 0) {
     Recording_Device device(picture_dpi);
     Draw(device, x1, y1, x2, y2, w, h);
     EXPECT_TRUE(device.Finish().ok());

@@ -1,7 +1,6 @@
 // The plot-style tool's start: command lines split as a Windows program splits them, and its link in the
 // installation kept current without touching a user's own file.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -39,7 +39,8 @@ class Text_Fidelity_Test : public Sheet_Test {
   // The glyph ids the page's text operators show, read from qpdf's uncompressed form of the file.
   std::vector<unsigned> Shown_Glyphs() const {
     const std::string qdf = dir_ / "sheet-qdf.pdf";
-    EXPECT_EQ(std::system(("qpdf --qdf --object-streams=disable '" + dir_ / "sheet.pdf" + "' '" + qdf + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("qpdf --qdf --object-streams=disable '" + dir_ / "sheet.pdf" + "' '" + qdf + "'").c_str()),
+              0);
     const std::string bytes = test_support::Read_File(qdf);
     std::vector<unsigned> glyphs;
     const std::regex shown("<([0-9A-Fa-f]+)> Tj");
@@ -176,9 +177,9 @@ Face_Numbers Numbers_Of(const std::string& family, const std::wstring& text, wch
 
 TEST_F(Text_Fidelity_Test, TrueTypeLinesPlotAtTheirFacesOwnWidthWithTheirCapitalsOrIdeographsTheTextHeight) {
   struct Case {
-    const wchar_t* file;      // the style's font file, missing on this machine but the first
-    const char* family;       // the installed family that draws it
-    const wchar_t* text;      // its first character as tall as the capitals (ideographs)
+    const wchar_t* file;  // the style's font file, missing on this machine but the first
+    const char* family;   // the installed family that draws it
+    const wchar_t* text;  // its first character as tall as the capitals (ideographs)
   } cases[] = {
       {L"DejaVuSans.ttf", "DejaVu Sans", L"HILL 1:50"},
       {L"arial.ttf", "DejaVu Sans", L"HILL 1:50"},
@@ -357,8 +358,8 @@ TEST_F(Text_Fidelity_Test, UnderlinesAndOverlinesRunUnderAndOverTheirWordsOnly) 
 
 TEST_F(Text_Fidelity_Test, BoldAndItalicFontSwitchesThickenAndSlantTheGlyphs) {
   // One "I" or 国 a row, 5 high: plain, bold, italic; the CJK face has no bold and is thickened.
-  const wchar_t* rows[] = {L"{\\fDejaVu Sans;I}", L"{\\fDejaVu Sans|b1;I}", L"{\\fDejaVu Sans|i1;I}",
-                           L"{\\fSimHei;国}", L"{\\fSimHei|b1;国}"};
+  const wchar_t* rows[] = {L"{\\fDejaVu Sans;I}", L"{\\fDejaVu Sans|b1;I}", L"{\\fDejaVu Sans|i1;I}", L"{\\fSimHei;国}",
+                           L"{\\fSimHei|b1;国}"};
   for (int r = 0; r < 5; ++r) Mtext(rows[r], 10, 95 - 15 * r, 5);
   for (const wchar_t* driver : {L"pdf", L"png"}) {
     SCOPED_TRACE(win::Wide_To_Utf8(driver));
