@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 
 #include "gdi/wingdi.h"
 #include "mfc/extension_module.h"
@@ -328,9 +329,7 @@ struct Parser {
     Advance();
     Dialog_Item item;
     DWORD style = WS_CHILD | WS_VISIBLE;
-    auto with_text = [&](const wchar_t* cls, DWORD defaults) {
-      item.window_class = cls;
-      style |= defaults;
+    auto read_text = [&] {
       if (tok.kind == Token::String) return Text(item.text) && (Comma(), true);
       long n = 0;  // ICON takes a resource number as its text
       if (!Number(n)) return false;
@@ -338,42 +337,41 @@ struct Parser {
       Comma();
       return true;
     };
-    bool ok = true;
-    if (kind == L"PUSHBUTTON")
-      ok = with_text(L"Button", BS_PUSHBUTTON | WS_TABSTOP);
-    else if (kind == L"DEFPUSHBUTTON")
-      ok = with_text(L"Button", BS_DEFPUSHBUTTON | WS_TABSTOP);
-    else if (kind == L"CHECKBOX")
-      ok = with_text(L"Button", BS_CHECKBOX | WS_TABSTOP);
-    else if (kind == L"AUTOCHECKBOX")
-      ok = with_text(L"Button", BS_AUTOCHECKBOX | WS_TABSTOP);
-    else if (kind == L"RADIOBUTTON")
-      ok = with_text(L"Button", BS_RADIOBUTTON);
-    else if (kind == L"AUTORADIOBUTTON")
-      ok = with_text(L"Button", BS_AUTORADIOBUTTON);
-    else if (kind == L"GROUPBOX")
-      ok = with_text(L"Button", BS_GROUPBOX);
-    else if (kind == L"LTEXT")
-      ok = with_text(L"Static", SS_LEFT | WS_GROUP);
-    else if (kind == L"CTEXT")
-      ok = with_text(L"Static", SS_CENTER | WS_GROUP);
-    else if (kind == L"RTEXT")
-      ok = with_text(L"Static", SS_RIGHT | WS_GROUP);
-    else if (kind == L"ICON")
-      ok = with_text(L"Static", SS_ICON);
-    else if (kind == L"EDITTEXT")
-      item.window_class = L"Edit", style |= ES_LEFT | WS_BORDER | WS_TABSTOP;
-    else if (kind == L"COMBOBOX")
-      item.window_class = L"ComboBox", style |= WS_TABSTOP;
-    else if (kind == L"LISTBOX")
-      item.window_class = L"ListBox", style |= LBS_NOTIFY | WS_BORDER;
-    else if (kind == L"CONTROL") {
+    // The script's short forms: the window class, the styles they imply and whether a text comes first.
+    struct Short_Form {
+      const wchar_t* kind;
+      const wchar_t* window_class;
+      DWORD style;
+      bool text;
+    };
+    static const Short_Form kShortForms[] = {
+        {L"PUSHBUTTON", L"Button", BS_PUSHBUTTON | WS_TABSTOP, true},
+        {L"DEFPUSHBUTTON", L"Button", BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+        {L"CHECKBOX", L"Button", BS_CHECKBOX | WS_TABSTOP, true},
+        {L"AUTOCHECKBOX", L"Button", BS_AUTOCHECKBOX | WS_TABSTOP, true},
+        {L"RADIOBUTTON", L"Button", BS_RADIOBUTTON, true},
+        {L"AUTORADIOBUTTON", L"Button", BS_AUTORADIOBUTTON, true},
+        {L"GROUPBOX", L"Button", BS_GROUPBOX, true},
+        {L"LTEXT", L"Static", SS_LEFT | WS_GROUP, true},
+        {L"CTEXT", L"Static", SS_CENTER | WS_GROUP, true},
+        {L"RTEXT", L"Static", SS_RIGHT | WS_GROUP, true},
+        {L"ICON", L"Static", SS_ICON, true},
+        {L"EDITTEXT", L"Edit", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+        {L"COMBOBOX", L"ComboBox", WS_TABSTOP, false},
+        {L"LISTBOX", L"ListBox", LBS_NOTIFY | WS_BORDER, false},
+    };
+    const auto form = std::find_if(std::begin(kShortForms), std::end(kShortForms),
+                                   [&](const Short_Form& f) { return kind == f.kind; });
+    if (form != std::end(kShortForms)) {
+      item.window_class = form->window_class;
+      style |= form->style;
+      if (form->text && !read_text()) return false;
+    } else if (kind == L"CONTROL") {
       if (!Text(item.text)) return false;
       Comma();
     } else {
       return Fail(L"unknown control \"" + kind + L"\"");
     }
-    if (!ok) return false;
     long id = 0, x = 0, y = 0, cx = 0, cy = 0;
     if (!Number(id)) return false;
     Comma();
