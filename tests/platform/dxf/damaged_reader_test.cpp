@@ -14,6 +14,7 @@
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_types.h"
+#include "support/layout_objects.h"
 #include "support/temp_folder.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -23,7 +24,7 @@ namespace {
 std::wstring W(const std::string& s) { return win::Ansi_To_Wide(s, CP_UTF8); }
 std::string Narrow(const std::wstring& w) { return win::Wide_To_Ansi(w, CP_UTF8); }
 
-using Pairs = std::vector<std::pair<int, std::string>>;
+using Pairs = test_support::Dxf_Pairs;
 
 void Record(Pairs& p, const std::string& type, const Pairs& groups) {
   p.emplace_back(0, type);
@@ -128,64 +129,8 @@ Pairs Drawing() {
           {30, "0.0"},
           {40, "2.0"}});
   Record(p, "ENDSEC", {});
-  Record(p, "SECTION", {{2, "OBJECTS"}});
-  Record(p, "DICTIONARY",
-         {{5, "C"},
-          {330, "0"},
-          {100, "AcDbDictionary"},
-          {281, "1"},
-          {3, "ACAD_LAYOUT"},
-          {350, "1A"},
-          {3, "MYDATA"},
-          {350, "40"}});
-  Record(p, "DICTIONARY",
-         {{5, "1A"},
-          {102, "{ACAD_REACTORS"},
-          {330, "C"},
-          {102, "}"},
-          {330, "C"},
-          {100, "AcDbDictionary"},
-          {281, "1"},
-          {3, "Layout1"},
-          {350, "3"},
-          {3, "Model"},
-          {350, "2A"}});
-  for (const auto& [handle, name, tab, block] :
-       {std::tuple<std::string, std::string, std::string, std::string>{"2A", "Model", "0", "1F"},
-        {"3", "Layout1", "1", "1E"}})
-    Record(p, "LAYOUT",
-           {{5, handle},
-            {102, "{ACAD_REACTORS"},
-            {330, "1A"},
-            {102, "}"},
-            {330, "1A"},
-            {100, "AcDbPlotSettings"},
-            {1, ""},
-            {100, "AcDbLayout"},
-            {1, name},
-            {70, "1"},
-            {71, tab},
-            {330, block}});
-  Record(p, "DICTIONARY",
-         {{5, "40"},
-          {102, "{ACAD_REACTORS"},
-          {330, "C"},
-          {102, "}"},
-          {330, "C"},
-          {100, "AcDbDictionary"},
-          {281, "1"},
-          {3, "K"},
-          {350, "41"}});
-  Record(p, "XRECORD",
-         {{5, "41"},
-          {102, "{ACAD_REACTORS"},
-          {330, "40"},
-          {102, "}"},
-          {330, "40"},
-          {100, "AcDbXrecord"},
-          {280, "1"},
-          {1, "kept"}});
-  Record(p, "ENDSEC", {});
+  const test_support::Dxf_Pairs objects = test_support::Layout_Objects({"2A", "3", "1F", "1E", "40"});
+  p.insert(p.end(), objects.begin(), objects.end());
   Record(p, "EOF", {});
   return p;
 }
@@ -220,11 +165,7 @@ Pairs With_Value(Pairs p, const std::string& handle, int code, const std::string
   return p;
 }
 
-std::string Ascii(const Pairs& p) {
-  std::string out;
-  for (const auto& [code, value] : p) out += std::to_string(code) + "\n" + value + "\n";
-  return out;
-}
+std::string Ascii(const Pairs& p) { return test_support::Dxf_Text(p); }
 // The line of the code of pair i in Ascii(p).
 std::size_t Line_Of(std::size_t i) { return 2 * i + 1; }
 

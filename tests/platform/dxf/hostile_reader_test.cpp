@@ -15,6 +15,7 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "support/layout_objects.h"
 #include "support/temp_folder.h"
 #include "win/code_page.h"
 #include "win/transcript.h"
@@ -361,59 +362,9 @@ std::string Linked_Drawing(const Handles& h) {
                         {30, "0.0"}});
   s += rec("SEQEND", {{5, "34"}, {330, h.polyline}, {100, "AcDbEntity"}, {8, "WALLS"}});
   s += line("35", h.paper, true);
-  s += rec("ENDSEC", {}) + rec("SECTION", {{2, "OBJECTS"}});
-  s += rec("DICTIONARY", {{5, "C"},
-                          {330, "0"},
-                          {100, "AcDbDictionary"},
-                          {281, "1"},
-                          {3, "ACAD_LAYOUT"},
-                          {350, "1A"},
-                          {3, "MYDATA"},
-                          {350, h.my_data}});
-  s += rec("DICTIONARY", {{5, "1A"},
-                          {102, "{ACAD_REACTORS"},
-                          {330, "C"},
-                          {102, "}"},
-                          {330, "C"},
-                          {100, "AcDbDictionary"},
-                          {281, "1"},
-                          {3, "Layout1"},
-                          {350, "23"},
-                          {3, "Model"},
-                          {350, "22"}});
-  for (const auto& [handle, name, tab, block] :
-       {std::tuple<std::string, std::string, std::string, std::string>{"22", "Model", "0", h.model},
-        {"23", "Layout1", "1", h.paper}})
-    s += rec("LAYOUT", {{5, handle},
-                        {102, "{ACAD_REACTORS"},
-                        {330, "1A"},
-                        {102, "}"},
-                        {330, "1A"},
-                        {100, "AcDbPlotSettings"},
-                        {1, ""},
-                        {100, "AcDbLayout"},
-                        {1, name},
-                        {70, "1"},
-                        {71, tab},
-                        {330, block}});
-  s += rec("DICTIONARY", {{5, h.my_data},
-                          {102, "{ACAD_REACTORS"},
-                          {330, "C"},
-                          {102, "}"},
-                          {330, "C"},
-                          {100, "AcDbDictionary"},
-                          {281, "1"},
-                          {3, "K"},
-                          {350, "41"}});
-  s += rec("XRECORD", {{5, "41"},
-                       {102, "{ACAD_REACTORS"},
-                       {330, h.my_data},
-                       {102, "}"},
-                       {330, h.my_data},
-                       {100, "AcDbXrecord"},
-                       {280, "1"},
-                       {1, "kept"}});
-  return s + rec("ENDSEC", {}) + rec("EOF", {});
+  s += rec("ENDSEC", {}) +
+       test_support::Dxf_Text(test_support::Layout_Objects({"22", "23", h.model, h.paper, h.my_data}));
+  return s + rec("EOF", {});
 }
 
 GcDbObject* Obj(GcDbObjectId id) { return id.stub() ? id.stub()->object : nullptr; }
