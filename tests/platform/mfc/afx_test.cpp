@@ -303,7 +303,8 @@ TEST_F(Afx, ComboDropArrowIsPainted) {
 }
 
 TEST(CImage_Test, LoadsPngAndBmpFiles) {
-  const std::string folder = ::testing::TempDir();
+  const test_support::Temp_Folder temp;
+  const std::string folder = temp.path();
   HDC dc = gdi::Create_Bitmap_DC(3, 2);
   SetPixel(dc, 2, 1, RGB(10, 200, 30));
   ASSERT_TRUE(gdi::Save_Png(gdi::Target_Bitmap(dc), folder + "/picture.png"));
@@ -333,8 +334,8 @@ TEST(CImage_Test, LoadsPngAndBmpFiles) {
 // A seal picture is drawn over what is below it: transparent pixels leave it, half-transparent ones blend, and a
 // transparent colour is left out.
 // A picture drawn by cairo, written as a PNG file of the test's folder.
-std::string Saved_Png(cairo_surface_t* picture, const std::string& name) {
-  const std::string path = ::testing::TempDir() + "/" + name;
+std::string Saved_Png(cairo_surface_t* picture, const test_support::Temp_Folder& folder, const std::string& name) {
+  const std::string path = folder / name;
   EXPECT_EQ(cairo_surface_write_to_png(picture, path.c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(picture);
   return path;
@@ -354,7 +355,8 @@ TEST(CImage_Test, DrawsThroughAlphaAndLeavesOutTheTransparentColour) {
   cairo_rectangle(cr, 2, 0, 1, 1);
   cairo_fill(cr);
   cairo_destroy(cr);
-  const std::string path = Saved_Png(s, "seal.png");
+  const test_support::Temp_Folder folder;
+  const std::string path = Saved_Png(s, folder, "seal.png");
 
   CImage image;
   ASSERT_EQ(image.Load(win::To_Windows_Path(path).c_str()), 0);
@@ -388,7 +390,8 @@ TEST(CImage_Test, APictureLargerThanTheScreenKeepsItsOwnSizeAndOnePastTheLimitsI
   cairo_rectangle(cr, 0, 0, 3000, 40);
   cairo_fill(cr);
   cairo_destroy(cr);
-  const std::string path = Saved_Png(s, "wide.png");
+  const test_support::Temp_Folder folder;
+  const std::string path = Saved_Png(s, folder, "wide.png");
 
   CImage image;
   ASSERT_EQ(image.Load(win::To_Windows_Path(path).c_str()), S_OK);
@@ -407,7 +410,7 @@ TEST(CImage_Test, APictureLargerThanTheScreenKeepsItsOwnSizeAndOnePastTheLimitsI
   EXPECT_EQ(GetPixel(dc, 9, 1), RGB(255, 255, 255));
   DeleteDC(dc);
 
-  const std::string huge = ::testing::TempDir() + "/huge.png";
+  const std::string huge = folder / "huge.png";
   test_support::Write_File(huge, test_support::Png_Claiming(30000, 30000));
   CImage refused;
   EXPECT_EQ(refused.Load(win::To_Windows_Path(huge).c_str()), E_OUTOFMEMORY);

@@ -10,6 +10,7 @@
 #include "mfc/ui_host.h"
 #include "mfc/winuser.h"
 #include "support/script.h"
+#include "support/temp_folder.h"
 #include "win/script_input.h"
 #include "win/unicode.h"
 
@@ -188,7 +189,8 @@ TEST_F(Ui_Kit, SnapshotShowsParentColoursOfControls) {
   // WM_CTLCOLORSTATIC's brush fills the label; the dialog around it keeps the button face.
   EXPECT_EQ(ui::Client_Pixel(d, p.x + 50, p.y + 2), RGB(0, 200, 0));
   EXPECT_EQ(ui::Client_Pixel(d, 2, 140), GetSysColor(COLOR_BTNFACE));
-  const std::string path = ::testing::TempDir() + "/ui_kit_dialog.png";
+  const test_support::Temp_Folder folder;
+  const std::string path = folder / "ui_kit_dialog.png";
   EXPECT_TRUE(ui::Save_Window_Png(d, path));
 }
 
