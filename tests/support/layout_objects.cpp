@@ -4,12 +4,21 @@
 
 namespace test_support {
 
-namespace {
-
-void Record(Dxf_Pairs& p, const std::string& type, const Dxf_Pairs& groups) {
+void Add_Record(Dxf_Pairs& p, const std::string& type, const Dxf_Pairs& groups) {
   p.emplace_back(0, type);
   p.insert(p.end(), groups.begin(), groups.end());
 }
+
+Dxf_Pairs Block_Begin(const std::string& handle, const std::string& owner, const std::string& name) {
+  return {{5, handle}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"}, {2, name}, {70, "0"},
+          {10, "0.0"}, {20, "0.0"},  {30, "0.0"},         {3, name}};
+}
+
+Dxf_Pairs Block_End(const std::string& handle, const std::string& owner) {
+  return {{5, handle}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}};
+}
+
+namespace {
 
 // An object's handle, its owner as reactor and as owner, then its own groups.
 Dxf_Pairs Owned(const std::string& handle, const std::string& owner, const Dxf_Pairs& groups) {
@@ -22,35 +31,35 @@ Dxf_Pairs Owned(const std::string& handle, const std::string& owner, const Dxf_P
 
 Dxf_Pairs Layout_Objects(const Layout_Object_Handles& h) {
   Dxf_Pairs p;
-  Record(p, "SECTION", {{2, "OBJECTS"}});
-  Record(p, "DICTIONARY",
-         {{5, "C"},
-          {330, "0"},
-          {100, "AcDbDictionary"},
-          {281, "1"},
-          {3, "ACAD_LAYOUT"},
-          {350, "1A"},
-          {3, "MYDATA"},
-          {350, h.my_data}});
-  Record(p, "DICTIONARY",
-         Owned("1A", "C",
-               {{100, "AcDbDictionary"},
-                {281, "1"},
-                {3, "Layout1"},
-                {350, h.paper_layout},
-                {3, "Model"},
-                {350, h.model_layout}}));
+  Add_Record(p, "SECTION", {{2, "OBJECTS"}});
+  Add_Record(p, "DICTIONARY",
+             {{5, "C"},
+              {330, "0"},
+              {100, "AcDbDictionary"},
+              {281, "1"},
+              {3, "ACAD_LAYOUT"},
+              {350, "1A"},
+              {3, "MYDATA"},
+              {350, h.my_data}});
+  Add_Record(p, "DICTIONARY",
+             Owned("1A", "C",
+                   {{100, "AcDbDictionary"},
+                    {281, "1"},
+                    {3, "Layout1"},
+                    {350, h.paper_layout},
+                    {3, "Model"},
+                    {350, h.model_layout}}));
   for (const auto& [handle, name, tab, block] :
        {std::tuple<std::string, std::string, std::string, std::string>{h.model_layout, "Model", "0", h.model_block},
         {h.paper_layout, "Layout1", "1", h.paper_block}})
-    Record(
+    Add_Record(
         p, "LAYOUT",
         Owned(
             handle, "1A",
             {{100, "AcDbPlotSettings"}, {1, ""}, {100, "AcDbLayout"}, {1, name}, {70, "1"}, {71, tab}, {330, block}}));
-  Record(p, "DICTIONARY", Owned(h.my_data, "C", {{100, "AcDbDictionary"}, {281, "1"}, {3, "K"}, {350, "41"}}));
-  Record(p, "XRECORD", Owned("41", h.my_data, {{100, "AcDbXrecord"}, {280, "1"}, {1, "kept"}}));
-  Record(p, "ENDSEC", {});
+  Add_Record(p, "DICTIONARY", Owned(h.my_data, "C", {{100, "AcDbDictionary"}, {281, "1"}, {3, "K"}, {350, "41"}}));
+  Add_Record(p, "XRECORD", Owned("41", h.my_data, {{100, "AcDbXrecord"}, {280, "1"}, {1, "kept"}}));
+  Add_Record(p, "ENDSEC", {});
   return p;
 }
 

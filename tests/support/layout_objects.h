@@ -1,9 +1,13 @@
-// The OBJECTS section of a small R2000 test drawing, as group pairs a test can damage one by one.
+// Pieces of the small R2000 test drawings the reader tests damage, as group pairs: the OBJECTS section with the
+// layouts, the space blocks' records, and what --info says of the drawing read.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "dxf/drawing_files.h"
+#include "win/code_page.h"
 
 namespace test_support {
 
@@ -20,5 +24,18 @@ Dxf_Pairs Layout_Objects(const Layout_Object_Handles& h);
 
 // The pairs as ASCII DXF: each code on a line, its value on the next.
 std::string Dxf_Text(const Dxf_Pairs& pairs);
+
+// Adds a record: its type as group 0, then its groups.
+void Add_Record(Dxf_Pairs& p, const std::string& type, const Dxf_Pairs& groups);
+
+// The groups of a BLOCK record after its type, and of its ENDBLK: handle, owner (the block's record), name.
+Dxf_Pairs Block_Begin(const std::string& handle, const std::string& owner, const std::string& name);
+Dxf_Pairs Block_End(const std::string& handle, const std::string& owner);
+
+// Everything --info lists of a drawing but its version line.
+inline std::string Info_After_Version(const GcDbDatabase* db) {
+  const std::string info = win::Wide_To_Ansi(gcad_host::Drawing_Info(db), CP_UTF8);
+  return info.substr(info.find('\n') + 1);
+}
 
 }  // namespace test_support

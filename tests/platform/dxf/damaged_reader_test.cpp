@@ -25,11 +25,8 @@ std::wstring W(const std::string& s) { return win::Ansi_To_Wide(s, CP_UTF8); }
 std::string Narrow(const std::wstring& w) { return win::Wide_To_Ansi(w, CP_UTF8); }
 
 using Pairs = test_support::Dxf_Pairs;
-
-void Record(Pairs& p, const std::string& type, const Pairs& groups) {
-  p.emplace_back(0, type);
-  p.insert(p.end(), groups.begin(), groups.end());
-}
+using test_support::Info_After_Version;
+constexpr auto Record = test_support::Add_Record;
 
 // An R2000 drawing: three lines and a reference of block B in model space, a circle in paper space, B holding two
 // lines, and in OBJECTS the layouts and a dictionary with an Xrecord (which an ENTITIES section running on would
@@ -84,23 +81,12 @@ Pairs Drawing() {
        {std::tuple<std::string, std::string, std::string, std::string>{"20", "21", "1F", "*Model_Space"},
         {"24", "25", "1E", "*Paper_Space"},
         {"26", "27", "1D", "B"}}) {
-    Record(p, "BLOCK",
-           {{5, begin},
-            {330, owner},
-            {100, "AcDbEntity"},
-            {8, "0"},
-            {100, "AcDbBlockBegin"},
-            {2, name},
-            {70, "0"},
-            {10, "0.0"},
-            {20, "0.0"},
-            {30, "0.0"},
-            {3, name}});
+    Record(p, "BLOCK", test_support::Block_Begin(begin, owner, name));
     if (name == "B") {
       line("28", "1D");
       line("29", "1D");
     }
-    Record(p, "ENDBLK", {{5, end}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
+    Record(p, "ENDBLK", test_support::Block_End(end, owner));
   }
   Record(p, "ENDSEC", {});
   Record(p, "SECTION", {{2, "ENTITIES"}});
@@ -207,11 +193,6 @@ std::size_t Offset_Of(const Pairs& p, std::size_t i) {
 const std::string kModel = "Model [tab 0] *Model_Space: LINE 3, INSERT 1";
 const std::string kPaper = "Layout1 [tab 1] *Paper_Space: CIRCLE 1";
 
-// What --info lists but the version line.
-std::string Info_After_Version(const GcDbDatabase* db) {
-  const std::string info = Narrow(gcad_host::Drawing_Info(db));
-  return info.substr(info.find('\n') + 1);
-}
 // The layout lines of --info, joined by " | ".
 std::string Layouts_Of(const std::string& info) {
   std::string out;

@@ -120,11 +120,7 @@ namespace {
 
 const std::string kDir = GC_PUBLIC_DXF_DIR;
 
-// Everything --info lists but the version line.
-std::string Info_After_Version(const GcDbDatabase* db) {
-  const std::string info = Narrow(gcad_host::Drawing_Info(db));
-  return info.substr(info.find('\n') + 1);
-}
+using test_support::Info_After_Version;
 
 TEST(Hostile_Drawings, A_Version_That_Names_No_Release_Is_Saved_As_The_Newest_And_Loses_Nothing) {
   test_support::Temp_Folder work;
@@ -272,13 +268,9 @@ struct Handles {
 // An R2000 drawing with the links a collision can break: layer records in their table, a polyline's vertices,
 // the two spaces with their layouts, and a dictionary holding an Xrecord.
 std::string Linked_Drawing(const Handles& h) {
-  using Groups = std::initializer_list<std::pair<int, std::string>>;
-  auto pairs = [](Groups groups) {
-    std::string out;
-    for (const auto& [code, value] : groups) out += std::to_string(code) + "\n" + value + "\n";
-    return out;
+  auto rec = [](const std::string& type, const test_support::Dxf_Pairs& groups) {
+    return "  0\n" + type + "\n" + test_support::Dxf_Text(groups);
   };
-  auto rec = [&](const std::string& type, Groups groups) { return "  0\n" + type + "\n" + pairs(groups); };
   std::string s = rec("SECTION", {{2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "100"}}) +
                   rec("ENDSEC", {}) + rec("SECTION", {{2, "TABLES"}});
   s += rec("TABLE", {{2, "VPORT"}, {5, "8"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "1"}}) +
@@ -314,30 +306,20 @@ std::string Linked_Drawing(const Handles& h) {
   for (const auto& [begin, end, owner, name] :
        {std::tuple<std::string, std::string, std::string, std::string>{"20", "21", h.model, "*Model_Space"},
         {"24", "25", h.paper, "*Paper_Space"}})
-    s += rec("BLOCK", {{5, begin},
-                       {330, owner},
-                       {100, "AcDbEntity"},
-                       {8, "0"},
-                       {100, "AcDbBlockBegin"},
-                       {2, name},
-                       {70, "0"},
-                       {10, "0.0"},
-                       {20, "0.0"},
-                       {30, "0.0"},
-                       {3, name}}) +
-         rec("ENDBLK", {{5, end}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}});
+    s += rec("BLOCK", test_support::Block_Begin(begin, owner, name)) +
+         rec("ENDBLK", test_support::Block_End(end, owner));
   s += rec("ENDSEC", {}) + rec("SECTION", {{2, "ENTITIES"}});
   auto line = [&](const std::string& handle, const std::string& owner, bool paper) {
     std::string l = rec("LINE", {{5, handle}, {330, owner}, {100, "AcDbEntity"}});
-    if (paper) l += pairs({{67, "1"}});
-    return l + pairs({{8, "0"},
-                      {100, "AcDbLine"},
-                      {10, "0.0"},
-                      {20, "0.0"},
-                      {30, "0.0"},
-                      {11, "1.0"},
-                      {21, "1.0"},
-                      {31, "0.0"}});
+    if (paper) l += test_support::Dxf_Text({{67, "1"}});
+    return l + test_support::Dxf_Text({{8, "0"},
+                                       {100, "AcDbLine"},
+                                       {10, "0.0"},
+                                       {20, "0.0"},
+                                       {30, "0.0"},
+                                       {11, "1.0"},
+                                       {21, "1.0"},
+                                       {31, "0.0"}});
   };
   s += line("30", h.model, false);
   s += rec("POLYLINE", {{5, h.polyline},
