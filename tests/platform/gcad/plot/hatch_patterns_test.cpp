@@ -20,22 +20,28 @@ struct Family {
   std::vector<double> dashes;
 };
 
+// A HATCH record's groups up to its loops, on layer 0 in the plane z = 0: the pattern name, the solid-fill flag
+// and the number of loops.
+GcDbGroups Hatch_Head(const wchar_t* name, int solid, std::int64_t loops) {
+  return {GcDbGroup::Text(100, L"AcDbEntity"),
+          GcDbGroup::Text(8, L"0"),
+          GcDbGroup::Text(100, L"AcDbHatch"),
+          GcDbGroup::Real(10, 0),
+          GcDbGroup::Real(20, 0),
+          GcDbGroup::Real(30, 0),
+          GcDbGroup::Real(210, 0),
+          GcDbGroup::Real(220, 0),
+          GcDbGroup::Real(230, 1),
+          GcDbGroup::Text(2, name),
+          GcDbGroup::Int(70, solid),
+          GcDbGroup::Int(71, 0),
+          GcDbGroup::Int(91, loops)};
+}
+
 // A HATCH record as a drawing file holds it: rectangles as polyline loops, then the pattern data.
 GcDbHatch* Hatch(const wchar_t* name, const std::vector<std::array<double, 4>>& rectangles, int style,
                  const std::vector<Family>& families, int type = 1, double scale = 1, bool twice = false) {
-  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"),
-                  GcDbGroup::Text(8, L"0"),
-                  GcDbGroup::Text(100, L"AcDbHatch"),
-                  GcDbGroup::Real(10, 0),
-                  GcDbGroup::Real(20, 0),
-                  GcDbGroup::Real(30, 0),
-                  GcDbGroup::Real(210, 0),
-                  GcDbGroup::Real(220, 0),
-                  GcDbGroup::Real(230, 1),
-                  GcDbGroup::Text(2, name),
-                  GcDbGroup::Int(70, 0),
-                  GcDbGroup::Int(71, 0),
-                  GcDbGroup::Int(91, static_cast<std::int64_t>(rectangles.size()))};
+  GcDbGroups g = Hatch_Head(name, 0, static_cast<std::int64_t>(rectangles.size()));
   for (std::size_t i = 0; i < rectangles.size(); ++i) {
     const auto& r = rectangles[i];
     for (const GcDbGroup& x :
@@ -184,23 +190,10 @@ TEST_F(Hatch_Test, AHatchWithoutPatternLinesTakesItsPatternFromTheShippedFileOrI
 TEST_F(Hatch_Test, AHatchBuiltFromLoopsInCodePlotsAsTheOneReadFromAFile) {
   // A square whose top bends up by a half circle, and beside it an edge loop of a line, an arc, an elliptic
   // arc and a spline: solid fills.
-  GcDbGroups g = {GcDbGroup::Text(100, L"AcDbEntity"),
-                  GcDbGroup::Text(8, L"0"),
-                  GcDbGroup::Text(100, L"AcDbHatch"),
-                  GcDbGroup::Real(10, 0),
-                  GcDbGroup::Real(20, 0),
-                  GcDbGroup::Real(30, 0),
-                  GcDbGroup::Real(210, 0),
-                  GcDbGroup::Real(220, 0),
-                  GcDbGroup::Real(230, 1),
-                  GcDbGroup::Text(2, L"SOLID"),
-                  GcDbGroup::Int(70, 1),
-                  GcDbGroup::Int(71, 0),
-                  GcDbGroup::Int(91, 2),
-                  GcDbGroup::Int(92, 3),
-                  GcDbGroup::Int(72, 1),
-                  GcDbGroup::Int(73, 1),
-                  GcDbGroup::Int(93, 4)};
+  GcDbGroups g = Hatch_Head(L"SOLID", 1, 2);
+  for (const GcDbGroup& x :
+       {GcDbGroup::Int(92, 3), GcDbGroup::Int(72, 1), GcDbGroup::Int(73, 1), GcDbGroup::Int(93, 4)})
+    g.push_back(x);
   const double square[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 1}, {0, 10, 0}};
   for (const auto& v : square)
     for (const GcDbGroup& x : {GcDbGroup::Real(10, v[0]), GcDbGroup::Real(20, v[1]), GcDbGroup::Real(42, v[2])})
