@@ -41,6 +41,18 @@ void Fix_Clock(std::time_t when) {
   g_fixed_time = when;
 }
 
+void Fix_Local_Clock(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  Fix_Clock(std::mktime(&tm));
+}
+
 void Free_Clock() {
   g_fixed = false;
   g_moved_ns.store(0, std::memory_order_relaxed);

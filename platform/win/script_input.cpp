@@ -117,17 +117,14 @@ void Apply_Setting(const Script_Line& line) {
       Free_Clock();
       return;
     }
-    std::tm tm{};
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     const std::string text = Wide_To_Utf8(line.args.size() >= 2 ? line.args[0] + L" " + line.args[1] : L"");
-    if (line.args.size() < 2 || std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                                            &tm.tm_hour, &tm.tm_min, &tm.tm_sec) != 6) {
+    if (line.args.size() < 2 ||
+        std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) {
       Script_Fail(L"script line " + std::to_wstring(line.number) + L": @clock wants YYYY-MM-DD HH:MM:SS");
       return;
     }
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    tm.tm_isdst = -1;
-    Fix_Clock(std::mktime(&tm));
+    Fix_Local_Clock(year, month, day, hour, minute, second);
   } else if (line.verb == L"fail") {
     const std::wstring kind = line.args.empty() ? L"" : To_Lower(line.args[0]);
     wchar_t* end = nullptr;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 
 #include "mfc/afx_window.h"
@@ -42,15 +41,7 @@ TEST(Paths, NormaliseRemovesOneFinalSlash) {
 }
 
 TEST(Paths, TimeStampNameIsTwelveDigits) {
-  std::tm tm{};
-  tm.tm_year = 125;
-  tm.tm_mon = 2;
-  tm.tm_mday = 7;
-  tm.tm_hour = 9;
-  tm.tm_min = 5;
-  tm.tm_sec = 1;
-  tm.tm_isdst = -1;
-  win::Fix_Clock(std::mktime(&tm));
+  win::Fix_Local_Clock(2025, 3, 7, 9, 5, 1);
   EXPECT_EQ(Make_Time_Stamp_Name(L"A"), L"A250307090501");
   win::Free_Clock();
 }

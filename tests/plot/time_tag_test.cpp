@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "win/clock.h"
 
 namespace {
 
 TEST(Time_Tag, CounterRunsFrom1To1001) {
-  std::tm when{};
-  when.tm_year = 126;
-  when.tm_mon = 11;
-  when.tm_mday = 7;
-  when.tm_hour = 9;
-  when.tm_min = 5;
-  when.tm_sec = 3;
-  when.tm_isdst = -1;
-  win::Fix_Clock(std::mktime(&when));
+  win::Fix_Local_Clock(2026, 12, 7, 9, 5, 3);
   G_Time_Tag_Counter = 0;
   Make_Time_Tag();
   EXPECT_EQ(G_Time_Tag, L"070905031");

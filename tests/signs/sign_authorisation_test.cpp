@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,9 +79,7 @@ class Sign_Authorisation : public ::testing::Test {
     win::Free_Clock();
   }
   static void Fix_Local(int y, int m, int d, int hour, int minute = 0) {
-    std::tm t{};
-    t.tm_year = y - 1900, t.tm_mon = m - 1, t.tm_mday = d, t.tm_hour = hour, t.tm_min = minute, t.tm_isdst = -1;
-    win::Fix_Clock(std::mktime(&t));
+    win::Fix_Local_Clock(y, m, d, hour, minute, 0);
   }
   KV_Sign* Person(int staff, const wchar_t* name, int code) {
     auto* r = new KV_Sign();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,9 +374,7 @@ TEST_F(Sign_Library_Dialog, ANewSignatureNeedsANameAndACodeInRangeAndACodedOneGe
 }
 
 TEST_F(Sign_Library_Dialog, SignaturesMadeInOneSecondGetConsecutiveStaffNumbers) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 14, t.tm_min = 30, t.tm_sec = 5, t.tm_isdst = -1;
-  win::Fix_Clock(std::mktime(&t));
+  win::Fix_Local_Clock(2026, 3, 15, 14, 30, 5);
   Sign_Library library;
   EXPECT_EQ(library.Next_Staff_Number(), 15143005);
   library.Records.Add(Record(15143005, L"First"));
@@ -391,10 +388,7 @@ class New_Signature : public Sign_Library_Dialog {
     Sign_Library_Dialog::SetUp();
     frames_test::New_Drawing();
     frames_test::Rect(frames_test::Model(), 0, 0, 10, 5);
-    std::tm t{};
-    t.tm_year = 2026 - 1900, t.tm_mon = 2, t.tm_mday = 15, t.tm_hour = 14, t.tm_min = 30, t.tm_sec = 5;
-    t.tm_isdst = -1;
-    win::Fix_Clock(std::mktime(&t));
+    win::Fix_Local_Clock(2026, 3, 15, 14, 30, 5);
   }
   void TearDown() override {
     frames_test::End_Drawing();
