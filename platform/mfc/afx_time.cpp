@@ -2,17 +2,8 @@
 
 #include "win/clock.h"
 
-CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  time_ = std::mktime(&tm);
-}
+CTime::CTime(int year, int month, int day, int hour, int minute, int second)
+    : time_(win::Local_Time(year, month, day, hour, minute, second)) {}
 
 CTime::CTime(const SYSTEMTIME& time)
     : CTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond) {}

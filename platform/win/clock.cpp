@@ -41,7 +41,7 @@ void Fix_Clock(std::time_t when) {
   g_fixed_time = when;
 }
 
-void Fix_Local_Clock(int year, int month, int day, int hour, int minute, int second) {
+std::time_t Local_Time(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -50,7 +50,7 @@ void Fix_Local_Clock(int year, int month, int day, int hour, int minute, int sec
   tm.tm_min = minute;
   tm.tm_sec = second;
   tm.tm_isdst = -1;
-  Fix_Clock(std::mktime(&tm));
+  return std::mktime(&tm);
 }
 
 void Free_Clock() {

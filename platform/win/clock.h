@@ -19,8 +19,8 @@ std::int64_t Clock_Ns();
 
 std::time_t Now();
 void Fix_Clock(std::time_t when);
-// The dates fixed at a local time of this machine's zone (month 1 to 12).
-void Fix_Local_Clock(int year, int month, int day, int hour, int minute, int second);
+// A local time of this machine's zone (month 1 to 12) as seconds since 1970.
+std::time_t Local_Time(int year, int month, int day, int hour, int minute, int second);
 // The clock real again: the dates no longer fixed, the clock no longer moved.
 void Free_Clock();
 

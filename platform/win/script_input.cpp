@@ -124,7 +124,7 @@ void Apply_Setting(const Script_Line& line) {
       Script_Fail(L"script line " + std::to_wstring(line.number) + L": @clock wants YYYY-MM-DD HH:MM:SS");
       return;
     }
-    Fix_Local_Clock(year, month, day, hour, minute, second);
+    Fix_Clock(Local_Time(year, month, day, hour, minute, second));
   } else if (line.verb == L"fail") {
     const std::wstring kind = line.args.empty() ? L"" : To_Lower(line.args[0]);
     wchar_t* end = nullptr;

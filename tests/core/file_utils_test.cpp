@@ -41,7 +41,7 @@ TEST(Paths, NormaliseRemovesOneFinalSlash) {
 }
 
 TEST(Paths, TimeStampNameIsTwelveDigits) {
-  win::Fix_Local_Clock(2025, 3, 7, 9, 5, 1);
+  win::Fix_Clock(win::Local_Time(2025, 3, 7, 9, 5, 1));
   EXPECT_EQ(Make_Time_Stamp_Name(L"A"), L"A250307090501");
   win::Free_Clock();
 }

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(Time_Tag, CounterRunsFrom1To1001) {
-  win::Fix_Local_Clock(2026, 12, 7, 9, 5, 3);
+  win::Fix_Clock(win::Local_Time(2026, 12, 7, 9, 5, 3));
   G_Time_Tag_Counter = 0;
   Make_Time_Tag();
   EXPECT_EQ(G_Time_Tag, L"070905031");

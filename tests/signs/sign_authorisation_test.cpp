@@ -79,7 +79,7 @@ class Sign_Authorisation : public ::testing::Test {
     win::Free_Clock();
   }
   static void Fix_Local(int y, int m, int d, int hour, int minute = 0) {
-    win::Fix_Local_Clock(y, m, d, hour, minute, 0);
+    win::Fix_Clock(win::Local_Time(y, m, d, hour, minute, 0));
   }
   KV_Sign* Person(int staff, const wchar_t* name, int code) {
     auto* r = new KV_Sign();

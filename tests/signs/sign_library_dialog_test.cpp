@@ -374,7 +374,7 @@ TEST_F(Sign_Library_Dialog, ANewSignatureNeedsANameAndACodeInRangeAndACodedOneGe
 }
 
 TEST_F(Sign_Library_Dialog, SignaturesMadeInOneSecondGetConsecutiveStaffNumbers) {
-  win::Fix_Local_Clock(2026, 3, 15, 14, 30, 5);
+  win::Fix_Clock(win::Local_Time(2026, 3, 15, 14, 30, 5));
   Sign_Library library;
   EXPECT_EQ(library.Next_Staff_Number(), 15143005);
   library.Records.Add(Record(15143005, L"First"));
@@ -388,7 +388,7 @@ class New_Signature : public Sign_Library_Dialog {
     Sign_Library_Dialog::SetUp();
     frames_test::New_Drawing();
     frames_test::Rect(frames_test::Model(), 0, 0, 10, 5);
-    win::Fix_Local_Clock(2026, 3, 15, 14, 30, 5);
+    win::Fix_Clock(win::Local_Time(2026, 3, 15, 14, 30, 5));
   }
   void TearDown() override {
     frames_test::End_Drawing();
