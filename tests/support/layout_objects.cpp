@@ -18,6 +18,14 @@ Dxf_Pairs Block_End(const std::string& handle, const std::string& owner) {
   return {{5, handle}, {330, owner}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}};
 }
 
+Dxf_Pairs Unit_Line(const std::string& handle, const std::string& owner, bool paper) {
+  Dxf_Pairs p = {{5, handle}, {330, owner}, {100, "AcDbEntity"}};
+  if (paper) p.emplace_back(67, "1");
+  p.insert(p.end(),
+           {{8, "0"}, {100, "AcDbLine"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"}, {31, "0.0"}});
+  return p;
+}
+
 namespace {
 
 // An object's handle, its owner as reactor and as owner, then its own groups.

@@ -31,6 +31,8 @@ void Add_Record(Dxf_Pairs& p, const std::string& type, const Dxf_Pairs& groups);
 // The groups of a BLOCK record after its type, and of its ENDBLK: handle, owner (the block's record), name.
 Dxf_Pairs Block_Begin(const std::string& handle, const std::string& owner, const std::string& name);
 Dxf_Pairs Block_End(const std::string& handle, const std::string& owner);
+// The groups of a LINE record from (0,0) to (1,1) on layer 0 after its type; in paper space with `paper`.
+Dxf_Pairs Unit_Line(const std::string& handle, const std::string& owner, bool paper = false);
 
 // Everything --info lists of a drawing but its version line.
 inline std::string Info_After_Version(const GcDbDatabase* db) {

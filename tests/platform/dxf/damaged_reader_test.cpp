@@ -64,18 +64,7 @@ Pairs Drawing() {
   Record(p, "ENDSEC", {});
   Record(p, "SECTION", {{2, "BLOCKS"}});
   auto line = [&](const std::string& handle, const std::string& owner) {
-    Record(p, "LINE",
-           {{5, handle},
-            {330, owner},
-            {100, "AcDbEntity"},
-            {8, "0"},
-            {100, "AcDbLine"},
-            {10, "0.0"},
-            {20, "0.0"},
-            {30, "0.0"},
-            {11, "1.0"},
-            {21, "1.0"},
-            {31, "0.0"}});
+    Record(p, "LINE", test_support::Unit_Line(handle, owner));
   };
   for (const auto& [begin, end, owner, name] :
        {std::tuple<std::string, std::string, std::string, std::string>{"20", "21", "1F", "*Model_Space"},

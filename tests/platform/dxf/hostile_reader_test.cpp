@@ -310,16 +310,7 @@ std::string Linked_Drawing(const Handles& h) {
          rec("ENDBLK", test_support::Block_End(end, owner));
   s += rec("ENDSEC", {}) + rec("SECTION", {{2, "ENTITIES"}});
   auto line = [&](const std::string& handle, const std::string& owner, bool paper) {
-    std::string l = rec("LINE", {{5, handle}, {330, owner}, {100, "AcDbEntity"}});
-    if (paper) l += test_support::Dxf_Text({{67, "1"}});
-    return l + test_support::Dxf_Text({{8, "0"},
-                                       {100, "AcDbLine"},
-                                       {10, "0.0"},
-                                       {20, "0.0"},
-                                       {30, "0.0"},
-                                       {11, "1.0"},
-                                       {21, "1.0"},
-                                       {31, "0.0"}});
+    return rec("LINE", test_support::Unit_Line(handle, owner, paper));
   };
   s += line("30", h.model, false);
   s += rec("POLYLINE", {{5, h.polyline},
