@@ -51,6 +51,17 @@ class Job_Papers_Test : public ::testing::Test {
     for (const auto& p : job.Papers) names.push_back(p->Get_Name());
     return names;
   }
+  // The five frames both jobs are given: the standard papers, then each other size once, and the paper of each.
+  template <typename Frames>
+  static void Expect_Standard_Then_Own_Papers(const std::vector<CString>& names, const Frames& frames) {
+    ASSERT_EQ(names.size(), 23u);
+    EXPECT_EQ(names[0], L"KV_A4");
+    EXPECT_EQ(names[20], L"KV_A0_Plus_1+1");
+    EXPECT_EQ(names[21], L"KV_A3_Plus_999");
+    EXPECT_EQ(names[22], L"KV_620x438");
+    const wchar_t* frame_names[] = {L"KV_A1", L"KV_A3_Plus_999", L"KV_A3_Plus_999", L"KV_620x438", L"KV_B2"};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(frames[i]->Paper_Name, frame_names[i]) << i;
+  }
 };
 
 TEST_F(Job_Papers_Test, ARebuildListsTheStandardPapersThenEachOtherSizeOnce) {
@@ -63,14 +74,7 @@ TEST_F(Job_Papers_Test, ARebuildListsTheStandardPapersThenEachOtherSizeOnce) {
   setting.Output_Type = gcad_plot::Output_Type::Dwg;
   Assign_Papers(job, 100, true, false);
 
-  const std::vector<CString> names = Names();
-  ASSERT_EQ(names.size(), 23u);
-  EXPECT_EQ(names[0], L"KV_A4");
-  EXPECT_EQ(names[20], L"KV_A0_Plus_1+1");
-  EXPECT_EQ(names[21], L"KV_A3_Plus_999");
-  EXPECT_EQ(names[22], L"KV_620x438");
-  const wchar_t* frame_names[] = {L"KV_A1", L"KV_A3_Plus_999", L"KV_A3_Plus_999", L"KV_620x438", L"KV_B2"};
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(job.Frames[i]->Paper_Name, frame_names[i]) << i;
+  Expect_Standard_Then_Own_Papers(Names(), job.Frames);
   // DWG output needs no device.
   EXPECT_TRUE(G_Device_Files.Config_Path.IsEmpty());
   EXPECT_TRUE(devices_set.empty());
@@ -126,13 +130,7 @@ TEST_F(Job2_Papers_Test, ARebuildListsTheStandardPapersThenEachFramePaperOnceAnd
   Assign_Papers(job2, true);
 
   const std::vector<CString> names = Names2();
-  ASSERT_EQ(names.size(), 23u);
-  EXPECT_EQ(names[0], L"KV_A4");
-  EXPECT_EQ(names[20], L"KV_A0_Plus_1+1");
-  EXPECT_EQ(names[21], L"KV_A3_Plus_999");
-  EXPECT_EQ(names[22], L"KV_620x438");
-  const wchar_t* frame_names[] = {L"KV_A1", L"KV_A3_Plus_999", L"KV_A3_Plus_999", L"KV_620x438", L"KV_B2"};
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(job2.Frames[i]->Paper_Name, frame_names[i]) << i;
+  Expect_Standard_Then_Own_Papers(names, job2.Frames);
   EXPECT_DOUBLE_EQ(job2.Frames[3]->Scale, 100);
 
   // The PDF device's paper description offers every paper of the list.
