@@ -31,6 +31,12 @@ const Shx_Shape* Shx_Shape_File::Find(int number) const {
   return nullptr;
 }
 
+double Shx_Shape_File::Units_Per_Size() const {
+  if (const Shx_Shape* info = Find(0); info != nullptr && !info->bytes.empty())
+    if (const unsigned above = static_cast<unsigned char>(info->bytes[0]); above > 0) return above;
+  return 1;
+}
+
 const Shx_Shape* Shx_Shape_File::Find(std::string_view name) const {
   for (const Shx_Shape& s : shapes)
     if (Same_No_Case(s.name, name)) return &s;

@@ -23,6 +23,9 @@ struct Shx_Shape_File {
   const Shx_Shape* Find(int number) const;
   // By name, without regard to case.
   const Shx_Shape* Find(std::string_view name) const;
+  // How many units of a shape's outline make its size: a font's shapes are measured against its capitals'
+  // height (shape 0's first byte), a shape file's in units of the size (1).
+  double Units_Per_Size() const;
 };
 
 // The file's first bytes.

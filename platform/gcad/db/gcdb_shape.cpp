@@ -84,10 +84,7 @@ bool GcDbShape::Place(Placed& placed, bool flatten, std::wstring& why) const {
     why = L"其定义有误（" + win::Ansi_To_Wide(error) + L"）";
     return false;
   }
-  // A font's shapes are measured against its capitals' height, a shape file's in units of the size.
-  double unit = size_;
-  if (const gcad_host::Shx_Shape* info = file->Find(0); info != nullptr && !info->bytes.empty())
-    if (const unsigned above = static_cast<unsigned char>(info->bytes[0]); above > 0) unit = size_ / above;
+  const double unit = size_ / file->Units_Per_Size();
   const double c = std::cos(rotation_deg_ * kDeg), s = std::sin(rotation_deg_ * kDeg);
   const double slant = std::tan(oblique_deg_ * kDeg);
   const bool true_arcs = !flatten && x_scale_ == 1 && oblique_deg_ == 0;

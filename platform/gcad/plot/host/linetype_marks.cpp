@@ -31,8 +31,7 @@ Element_Shape Decode(const gcdb_linetype::Element& e, const GcDbTextStyleTableRe
   const auto shapes = gcad_host::Find_Shape_File(file, error);
   const gcad_host::Shx_Shape* found = shapes ? shapes->Find(e.shape) : nullptr;
   if (found == nullptr || !gcad_host::Shx_Shape_Outline(*shapes, *found, false, shape.outline, error)) return shape;
-  if (const gcad_host::Shx_Shape* info = shapes->Find(0); info != nullptr && !info->bytes.empty())
-    if (const unsigned above = static_cast<unsigned char>(info->bytes[0]); above > 0) shape.unit = 1.0 / above;
+  shape.unit = 1.0 / shapes->Units_Per_Size();
   shape.drawable = true;
   return shape;
 }
