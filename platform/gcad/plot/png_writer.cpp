@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kSample_Step = 32;  // every 32nd row decides the filter
 
-cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // One row of RGB24 pixels as PNG bytes (filter type first); `above` is the row before it, null for the first.
 // A plain loop for each filter over pointers that alias nothing, which the compiler turns into vector code: this
 // runs over every pixel of a sheet.
@@ -150,8 +145,8 @@ constexpr std::size_t kMost_Chunk = 1 << 20;  // any IDAT length is valid; fewer
 bool Encode_Png(cairo_surface_t* surface, double dpi, std::string& bytes) {
   bytes.clear();
   cairo_surface_flush(surface);
-  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
-    return cairo_surface_write_to_png_stream(surface, &Append, &bytes) == CAIRO_STATUS_SUCCESS;
+  // The raster device draws in RGB24 only.
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24) return false;
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);

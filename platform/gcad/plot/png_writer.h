@@ -15,8 +15,8 @@ enum class Png_Filter : unsigned char { None = 0, Sub = 1, Up = 2 };
 // (the compressor codes a run of them as one match), the smaller differences on a tie.
 Png_Filter Choose_Png_Filter(cairo_surface_t* surface);
 
-// The surface (RGB24, or any format cairo's own writer takes) as a PNG file recording `dpi` as its resolution;
-// false when it cannot be encoded.
+// The RGB24 surface as a PNG file recording `dpi` as its resolution; false for another format or when it cannot
+// be encoded.
 [[nodiscard]] bool Encode_Png(cairo_surface_t* surface, double dpi, std::string& bytes);
 
 }  // namespace gcad_plot
