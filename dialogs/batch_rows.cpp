@@ -72,20 +72,14 @@ void Equal_Cells::Mark(ListCtrl_BatchPlot& list, const std::vector<CString>& tex
       if (texts[row] != texts_[row]) changed.push_back(static_cast<int>(row));
   }
   if (texts.size() != texts_.size() || changed.size() > texts.size() / 8 + 8) return Mark_All(list, texts);
-  std::vector<int> touched;
   for (const int row : changed) {
-    Leave_Group(row, touched);
+    Leave_Group(row);
     texts_[static_cast<std::size_t>(row)] = texts[static_cast<std::size_t>(row)];
     folded_[static_cast<std::size_t>(row)] = win::To_Lower(texts_[static_cast<std::size_t>(row)].GetString());
-    Join_Group(row, touched);
+    Join_Group(row);
   }
-  for (const int row : touched) {
-    if (Shared(row))
-      list.Mark_Cell(row, column_);
-    else
-      list.Unmark_Cell(row, column_);
-  }
-  // Marks dropped by their owner meanwhile (a list filled again) are put back.
+  // Each row's mark set from its group: a look a row, no comparison; this also puts back marks their owner
+  // dropped meanwhile (a list filled again).
   for (int row = 0; row < static_cast<int>(texts_.size()) && row < list.GetItemCount(); ++row)
     if (list.Is_Marked(row, column_) != Shared(row)) {
       if (Shared(row))
@@ -112,21 +106,15 @@ void Equal_Cells::Mark_All(ListCtrl_BatchPlot& list, const std::vector<CString>&
   list.Invalidate();
 }
 
-void Equal_Cells::Leave_Group(int row, std::vector<int>& touched) {
+void Equal_Cells::Leave_Group(int row) {
   const auto group = groups_.find(folded_[static_cast<std::size_t>(row)]);
   if (group == groups_.end()) return;
   std::vector<int>& rows = group->second;
   rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-  touched.insert(touched.end(), rows.begin(), rows.end());
   if (rows.empty()) groups_.erase(group);
 }
 
-void Equal_Cells::Join_Group(int row, std::vector<int>& touched) {
-  std::vector<int>& rows = groups_[folded_[static_cast<std::size_t>(row)]];
-  touched.insert(touched.end(), rows.begin(), rows.end());
-  rows.push_back(row);
-  touched.push_back(row);
-}
+void Equal_Cells::Join_Group(int row) { groups_[folded_[static_cast<std::size_t>(row)]].push_back(row); }
 
 bool Equal_Cells::Shared(int row) const {
   const auto group = groups_.find(folded_[static_cast<std::size_t>(row)]);

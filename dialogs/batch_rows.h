@@ -18,8 +18,8 @@ int Remove_Job_Rows(Plot_Job& job, ListCtrl_BatchPlot& list, int row, std::vecto
 int Remove_Job_Rows(Plot_Job2& job, ListCtrl_BatchPlot& list, int row, std::vector<int> rows, bool erase_markers);
 
 // The red marks of one column's equal texts: a cell is marked when its row's text equals another row's ignoring
-// case (two empty texts are equal). Rows are grouped by their folded text, and the grouping is kept, so that
-// after an edit only the rows whose texts changed and the rows sharing their old or new text are checked again.
+// case (two empty texts are equal). Rows are grouped by their folded text, and the grouping is kept, so that an
+// edit files again only the rows whose texts changed; each row's mark is then read from its group.
 class Equal_Cells {
  public:
   explicit Equal_Cells(int column) : column_(column) {}
@@ -28,8 +28,8 @@ class Equal_Cells {
 
  private:
   void Mark_All(ListCtrl_BatchPlot& list, const std::vector<CString>& texts);
-  void Leave_Group(int row, std::vector<int>& touched);
-  void Join_Group(int row, std::vector<int>& touched);
+  void Leave_Group(int row);
+  void Join_Group(int row);
   bool Shared(int row) const;
 
   int column_;
