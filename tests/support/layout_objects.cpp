@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "support/dxf_builder.h"
+
 namespace test_support {
 
 void Add_Record(Dxf_Pairs& p, const std::string& type, const Dxf_Pairs& groups) {
@@ -72,9 +74,9 @@ Dxf_Pairs Layout_Objects(const Layout_Object_Handles& h) {
 }
 
 std::string Dxf_Text(const Dxf_Pairs& pairs) {
-  std::string out;
-  for (const auto& [code, value] : pairs) out += std::to_string(code) + "\n" + value + "\n";
-  return out;
+  Dxf_Builder text;
+  for (const auto& [code, value] : pairs) text.Pair(code, std::string_view(value));
+  return text.Written();
 }
 
 }  // namespace test_support
