@@ -38,6 +38,6 @@ void Batch_List_Dialog::On_List_Item_Changed(NMHDR*, LRESULT* result) {
   *result = 0;
   Document_Lock lock;
   for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row)
-    Light_Row_Frame(row, (List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0);
+    List.Light_Row(row, (List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0);
   G_Drawing_Helper.Regen();
 }

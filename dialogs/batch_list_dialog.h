@@ -27,8 +27,6 @@ class Batch_List_Dialog : public CGcUiDialog {
   // Whether a click on the column's header acts, and what it does to every row.
   virtual bool Column_Acts(int column) const = 0;
   virtual void Click_Column(int column, const std::vector<int>& rows) = 0;
-  // The marker of the row's frame, lit or not.
-  virtual void Light_Row_Frame(int row, bool lit) = 0;
 
   void On_List_Click(NMHDR* header, LRESULT* result);
   // The list's rows are unselected after the header's action.
