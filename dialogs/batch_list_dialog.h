@@ -33,4 +33,12 @@ class Batch_List_Dialog : public CGcUiDialog {
   void On_List_Column_Click(NMHDR* header, LRESULT* result);
   // Every row's frame follows its selection.
   void On_List_Item_Changed(NMHDR* header, LRESULT* result);
+  // Sets the state of many rows: the list tells every change, but the frames are lit once, after the last.
+  void Set_Rows_State(const std::vector<int>& rows, UINT state, UINT mask);
+
+ private:
+  bool bulk_selection_ = false;
+  bool bulk_changed_ = false;
+
+  void Light_Selected_Rows();
 };
