@@ -1,4 +1,4 @@
-// The output types of the plot settings: each type's file extension, folder and device names, in one table.
+// The output types of the plot settings: each type's file extension, folder and device details, in one table.
 #pragma once
 
 #include "gcad/plot/output_type.h"
@@ -8,6 +8,12 @@ struct Output_Type_Names {
   const wchar_t* Extension;   // of the sheets' files, without the dot: "pdf"
   const wchar_t* Folder;      // the type's folder beside the drawing, which also names its device files: "PDF"
   const wchar_t* Pmp_Driver;  // the driver its paper description names; empty for DWG, which needs no device
+  // What its device file tells of the printer (empty for DWG).
+  const wchar_t* Printer_Description;
+  const wchar_t* Driver_String;
+  const wchar_t* Driver_Version;
+  const wchar_t* Port;
+  int Devmode_Column;  // of the device file's base devmode values: PDF, DWF, JPG and PNG, PLT, EPS
 };
 
 // The type's entry; null for a code of no type.
