@@ -1,6 +1,9 @@
 #include "plot/output_types.h"
 
+#include <algorithm>
 #include <iterator>
+
+#include "core/plot_setting.h"
 
 namespace {
 
@@ -27,3 +30,11 @@ const Output_Type_Names* Find_Output_Type(Output_Type type) {
 }
 
 bool Has_Plot_Device(Output_Type type) { return Find_Output_Type(type) != nullptr && type != Output_Type::Dwg; }
+
+Output_Type Nearest_Output_Type(Output_Type type) {
+  return static_cast<Output_Type>(std::clamp(static_cast<int>(type), 0, static_cast<int>(Output_Type::Dwg)));
+}
+
+Output_Type Current_Output_Type() {
+  return G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Output_Type : Output_Type::Pdf;
+}

@@ -20,3 +20,7 @@ struct Output_Type_Names {
 const Output_Type_Names* Find_Output_Type(gcad_plot::Output_Type type);
 // Every type plots through a device of the plug-in's own but DWG, whose sheets are drawing extracts.
 bool Has_Plot_Device(gcad_plot::Output_Type type);
+// A code of no type counts as the nearest type.
+gcad_plot::Output_Type Nearest_Output_Type(gcad_plot::Output_Type type);
+// The output type of the plot settings in use; PDF while there are none.
+gcad_plot::Output_Type Current_Output_Type();
