@@ -303,20 +303,29 @@ void ListCtrl_BatchPlot::OnDropFiles(HANDLE drop) {
   ::DragFinish(static_cast<HDROP>(drop));
 }
 
+std::size_t ListCtrl_BatchPlot::Frame_Count() const {
+  if (Source_Job != nullptr) return Job_Selected(*Source_Job).size();
+  if (Source_Frames2 != nullptr) return Source_Frames2->size();
+  return 0;
+}
+
+void ListCtrl_BatchPlot::Light_Row(int row, bool lit) {
+  if (row < 0 || static_cast<std::size_t>(row) >= Frame_Count()) return;
+  const int state = lit ? 1 : 0;
+  const auto index = static_cast<std::size_t>(row);
+  if (Source_Job != nullptr)
+    Job_Selected(*Source_Job)[index]->Set_Marker(-1, state);
+  else
+    (*Source_Frames2)[index]->Set_Marker(-1, state);
+}
+
 // A selected row's frame stays lit; rows beyond the frame source are not looked up.
 void ListCtrl_BatchPlot::Set_Row_Marker(int row, bool on) {
-  if (Outline_Mode != 0 || row < 0) return;
-  const int state = Row_Selected(row) || on ? 1 : 0;
-  const auto light = [row, state](const auto& frames) {
-    if (static_cast<std::size_t>(row) >= frames.size()) return;
-    Document_Lock lock;
-    frames[static_cast<std::size_t>(row)]->Set_Marker(-1, state);
-    G_Drawing_Helper.Regen();
-  };
-  if (Source_Job != nullptr)
-    light(Job_Selected(*Source_Job));
-  else if (Source_Frames2 != nullptr)
-    light(*Source_Frames2);
+  if (Outline_Mode != 0 || row < 0 || static_cast<std::size_t>(row) >= Frame_Count()) return;
+  const bool lit = Row_Selected(row) || on;
+  Document_Lock lock;
+  Light_Row(row, lit);
+  G_Drawing_Helper.Regen();
 }
 
 void Auto_Size_Column(CListCtrl& list, int column, CWnd* parent) {

@@ -63,6 +63,9 @@ class ListCtrl_BatchPlot : public CListCtrl {
   int Selected_Row() const;
   // A copy of the hot rows: the clicked row, or every selected row for a selected row of a group column.
   std::vector<int> Click_Rows() const { return Hot_Rows; }
+  // The marker of the row's frame, lit or not; nothing for a row beyond the frame source. The caller holds the
+  // document lock and regenerates.
+  void Light_Row(int row, bool lit);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -74,6 +77,8 @@ class ListCtrl_BatchPlot : public CListCtrl {
 
  private:
   bool Row_Selected(int row) const;
+  // The frames of the source the rows show.
+  std::size_t Frame_Count() const;
   bool Skipped_By_Outline(int row) const;
   void Compute_Hot_Rows();
   void Invalidate_Cell(int row, int column);

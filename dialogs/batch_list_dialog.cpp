@@ -31,13 +31,32 @@ void Batch_List_Dialog::On_List_Column_Click(NMHDR* header, LRESULT* result) {
   for (int row = 0; row < Row_Count(); ++row) rows[static_cast<std::size_t>(row)] = row;
   ReleaseCapture();
   Click_Column(column, rows);
-  for (int row = 0; row < List.GetItemCount(); ++row) List.SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  std::vector<int> listed(static_cast<std::size_t>(List.GetItemCount()));
+  for (int row = 0; row < List.GetItemCount(); ++row) listed[static_cast<std::size_t>(row)] = row;
+  Set_Rows_State(listed, 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void Batch_List_Dialog::On_List_Item_Changed(NMHDR*, LRESULT* result) {
   *result = 0;
+  if (bulk_selection_) {
+    bulk_changed_ = true;
+    return;
+  }
+  Light_Selected_Rows();
+}
+
+void Batch_List_Dialog::Set_Rows_State(const std::vector<int>& rows, UINT state, UINT mask) {
+  bulk_selection_ = true;
+  bulk_changed_ = false;
+  for (int row : rows) List.SetItemState(row, state, mask);
+  bulk_selection_ = false;
+  // As the last change's notice would have left them; nothing when no row changed.
+  if (bulk_changed_) Light_Selected_Rows();
+}
+
+void Batch_List_Dialog::Light_Selected_Rows() {
   Document_Lock lock;
   for (int row = 0; row < std::min(Row_Count(), List.GetItemCount()); ++row)
-    Light_Row_Frame(row, (List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0);
+    List.Light_Row(row, (List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0);
   G_Drawing_Helper.Regen();
 }

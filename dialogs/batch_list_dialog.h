@@ -27,12 +27,18 @@ class Batch_List_Dialog : public CGcUiDialog {
   // Whether a click on the column's header acts, and what it does to every row.
   virtual bool Column_Acts(int column) const = 0;
   virtual void Click_Column(int column, const std::vector<int>& rows) = 0;
-  // The marker of the row's frame, lit or not.
-  virtual void Light_Row_Frame(int row, bool lit) = 0;
 
   void On_List_Click(NMHDR* header, LRESULT* result);
   // The list's rows are unselected after the header's action.
   void On_List_Column_Click(NMHDR* header, LRESULT* result);
   // Every row's frame follows its selection.
   void On_List_Item_Changed(NMHDR* header, LRESULT* result);
+  // Sets the state of many rows: the list tells every change, but the frames are lit once, after the last.
+  void Set_Rows_State(const std::vector<int>& rows, UINT state, UINT mask);
+
+ private:
+  bool bulk_selection_ = false;
+  bool bulk_changed_ = false;
+
+  void Light_Selected_Rows();
 };

@@ -70,7 +70,6 @@ class Dlg_BPlot1 : public Batch_Output_Dialog {
   void Click_Cell(int row, int column, const std::vector<int>& rows) override;
   bool Column_Acts(int column) const override;
   void Click_Column(int column, const std::vector<int>& rows) override;
-  void Light_Row_Frame(int row, bool lit) override { Job.Selected[row]->Set_Marker(-1, lit ? 1 : 0); }
   void On_Naming_Sort();
   void On_Scale_Filter();
   void On_Output_Format_Change();

@@ -12,6 +12,7 @@
 #include "foundations/document_lock.h"
 #include "foundations/drawing_helper.h"
 #include "foundations/modal_furniture.h"
+#include "frames/paper_model.h"
 #include "mfc/commdlg.h"
 #include "plot/batch_plot.h"
 #include "plot/dwg_extract.h"
@@ -76,7 +77,7 @@ bool Dlg_BPlot1::Check_Sheet_Sizes() {
   if (Output_Type() == gcad_plot::Output_Type::Dwg) return true;
   for (const Plot_Drawing1* frame : Job.Selected) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
-    if (paper == nullptr || (paper->Long_Side > 49 && paper->Short_Side > 49)) continue;
+    if (paper == nullptr || (paper->Long_Side >= kSmallest_Paper && paper->Short_Side >= kSmallest_Paper)) continue;
     const int answer = MessageBoxW(
         m_hWnd, L"有纸张尺寸过小，小于 50 x 50 mm。\n\n可能打印比例有误，或者选择的打印范围有误。\n\n是否继续 ?",
         L"Kovrin打印", MB_ICONQUESTION | MB_YESNO);
@@ -86,7 +87,7 @@ bool Dlg_BPlot1::Check_Sheet_Sizes() {
   if (Output_Type() == gcad_plot::Output_Type::Dwf) return true;
   for (const Plot_Drawing1* frame : Job.Selected) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
-    if (paper == nullptr || (paper->Long_Side <= 5080 && paper->Short_Side <= 5080)) continue;
+    if (paper == nullptr || (paper->Long_Side <= kLargest_Paper && paper->Short_Side <= kLargest_Paper)) continue;
     MessageBoxW(m_hWnd, L"有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !",
                 L"Kovrin打印", MB_ICONQUESTION | MB_OK);
     return false;

@@ -198,7 +198,7 @@ bool Dlg_BPlot2::Column_Acts(int column) const {
 }
 
 void Dlg_BPlot2::Click_Column(int column, const std::vector<int>& rows) {
-  for (int row : rows) List.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+  Set_Rows_State(rows, LVIS_SELECTED, LVIS_SELECTED);
   switch (column) {
     case kPaper:
       Unify_Paper(0, rows);

@@ -108,9 +108,6 @@ class Dlg_BPlot2 : public Batch_Output_Dialog {
   bool Column_Acts(int column) const override;
   // Every row is selected first, so that the frames the action touches are lit.
   void Click_Column(int column, const std::vector<int>& rows) override;
-  void Light_Row_Frame(int row, bool lit) override {
-    Job.Frames[static_cast<std::size_t>(row)]->Set_Marker(-1, lit ? 1 : 0);
-  }
   // Button 899: the numbering and order dialog.
   void On_Numbering_Sort();
   // Button 900 and the list menu's file list and catalogue (dlg_bplot2_catalogue.cpp).

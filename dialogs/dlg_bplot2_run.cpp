@@ -18,12 +18,6 @@
 #include "plot/pdf_merge.h"
 #include "plot/stamp_services.h"
 
-namespace {
-
-constexpr int kLargest_Side = 5080;  // millimetres: 200 inches, the most a device takes
-
-}  // namespace
-
 bool Dlg_BPlot2::Check_Rows() {
   // Merged sheets are numbered, so their names may be empty.
   if (Output_Type() != gcad_plot::Output_Type::Pdf || G_BPlot_Cfg.Merge_Pdf == 0) {
@@ -40,7 +34,7 @@ bool Dlg_BPlot2::Check_Rows() {
   if (Output_Type() == gcad_plot::Output_Type::Dwg) return true;
   for (const auto& frame : Job.Frames) {
     const MyPaper* paper = Find_Paper_By_Name(Job.Papers, frame->Paper_Name);
-    if (paper == nullptr || (paper->Long_Side <= kLargest_Side && paper->Short_Side <= kLargest_Side)) continue;
+    if (paper == nullptr || (paper->Long_Side <= kLargest_Paper && paper->Short_Side <= kLargest_Paper)) continue;
     MessageBoxW(m_hWnd, L"有纸张尺寸过大，已超过 5080 mm (即200英寸)。\n\n请检查是否打印比例有误。\n\n打印退出 !",
                 L"Kovrin打印", MB_OK | MB_ICONQUESTION);
     return false;

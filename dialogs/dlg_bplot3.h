@@ -77,7 +77,6 @@ class Dlg_BPlot3 : public Batch_List_Dialog {
   void Click_Cell(int row, int column, const std::vector<int>& rows) override;
   bool Column_Acts(int column) const override { return column == kCopies || column == kPaper; }
   void Click_Column(int column, const std::vector<int>& rows) override;
-  void Light_Row_Frame(int row, bool lit) override { Job.Selected[row]->Set_Marker(-1, lit ? 1 : 0); }
   void On_List_Right_Click(NMHDR* header, LRESULT* result);
   void On_Paper_Statistics();
   void On_Filter();

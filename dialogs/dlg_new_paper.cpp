@@ -1,14 +1,13 @@
 #include "dialogs/dlg_new_paper.h"
 
 #include "core/bplot_cfg.h"
+#include "frames/paper_model.h"
 
 namespace {
 
 constexpr int kTemplate = 714;
 constexpr int kFirstEdit = 880;
 constexpr int kSecondEdit = 879;
-constexpr double kLargest = 5080;  // 200 inches, the largest sheet a device takes
-constexpr double kSmall = 50;
 
 }  // namespace
 
@@ -37,12 +36,12 @@ void Dlg_New_Paper::OnOK() {
   const wchar_t* const too_large = L"尺寸过大，不能超过 5080 mm (即200英寸) !";
   if (!(a > 0)) return Refuse_Input(*this, too_small, kFirstEdit, 0, 10);
   if (!(b > 0)) return Refuse_Input(*this, too_small, kSecondEdit, 0, 10);
-  if (a > kLargest) return Refuse_Input(*this, too_large, kFirstEdit, 0, 10);
-  if (b > kLargest) return Refuse_Input(*this, too_large, kSecondEdit, 0, 10);
-  if (a < kSmall || b < kSmall) {
+  if (a > kLargest_Paper) return Refuse_Input(*this, too_large, kFirstEdit, 0, 10);
+  if (b > kLargest_Paper) return Refuse_Input(*this, too_large, kSecondEdit, 0, 10);
+  if (a < kSmallest_Paper || b < kSmallest_Paper) {
     if (MessageBoxW(GetSafeHwnd(), L"尺寸过小，小于50 mm。\n\n是否确认 ？", L"Kovrin", MB_YESNO | MB_ICONQUESTION) !=
         IDYES) {
-      CWnd* edit = GetDlgItem(a < kSmall ? kFirstEdit : kSecondEdit);
+      CWnd* edit = GetDlgItem(a < kSmallest_Paper ? kFirstEdit : kSecondEdit);
       if (edit != nullptr) {
         edit->SetFocus();
         edit->SendMessage(EM_SETSEL, 0, 10);

@@ -243,9 +243,7 @@ void Paint_Swatch(CWnd& dialog, CDC& dc, const DWG_PLOT_SETTING& settings, bool 
 
 void Set_Type_Folder_Item(CComboBox& combo, Output_Type output_type, int folder_mode) {
   combo.DeleteString(1);
-  // A code of no type shows the nearest type's folder.
-  const int index = std::clamp(Output_Type_Index(output_type), 0, Output_Type_Index(Output_Type::Dwg));
-  combo.InsertString(1, CString(L" 源文件路径\\") + Find_Output_Type(Output_Type_At(index))->Folder);
+  combo.InsertString(1, CString(L" 源文件路径\\") + Find_Output_Type(Nearest_Output_Type(output_type))->Folder);
   combo.SetCurSel(folder_mode);
 }
 

@@ -1,10 +1,8 @@
 // Registration of the plug-in's own entity classes with the host's class tree.
 #pragma once
 
+#include "foundations/command_group.h"
 #include "gcad/rx/gcrx_object.h"
-
-// The application name under which the plug-in's entity classes are registered: its command group in quotes.
-inline constexpr const wchar_t* kClassAppName = L"\"KV_Soft_BatchPlot\"";
 
 // Registers the class under the parent "AcDbEntity", drawing version 33, maintenance version 155, proxy
 // flags 3071, its own name as DXF name and the command group as application. A module that registered the

@@ -110,7 +110,8 @@ void Erase_Unlinked(GcDbObjectId id) {
 }  // namespace
 
 bool Paper_Shows_Well(const MyPaper& paper) {
-  return paper.Long_Side >= 50 && paper.Long_Side <= 5080 && paper.Short_Side >= 50 && paper.Short_Side <= 5080;
+  return paper.Long_Side >= kSmallest_Paper && paper.Long_Side <= kLargest_Paper &&
+         paper.Short_Side >= kSmallest_Paper && paper.Short_Side <= kLargest_Paper;
 }
 
 double Definition_Plot_Scale() {
@@ -128,7 +129,7 @@ MyPaper Paper_Of_Size(double w, double h) {
     g /= 10;
     k /= 10;
   }
-  while (g > 5080) {
+  while (g > kLargest_Paper) {
     g /= 10;
     k /= 10;
   }

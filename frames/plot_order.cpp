@@ -17,6 +17,13 @@ Range Range_Of(const GcGePoint3d& a, const GcGePoint3d& b, bool on_x) {
   return on_x ? Range{std::min(a.x, b.x), std::max(a.x, b.x)} : Range{std::min(a.y, b.y), std::max(a.y, b.y)};
 }
 
+// Whether a frame moves the band's growing edge (its top when growing from the low side, else its bottom) to its
+// far side: it reaches past the edge and lies in the band by more than kOverlap of its length.
+bool Grows_Band(const Range& f, double edge, bool from_low) {
+  return from_low ? f.hi > edge && edge - f.lo > kOverlap * (f.hi - f.lo)
+                  : f.lo < edge && f.hi - edge > kOverlap * (f.hi - f.lo);
+}
+
 // Bottom row and left column grow upwards from the lowest frame; top row and right column downwards.
 int Band(const std::vector<GcGePoint3d>& mins, const std::vector<GcGePoint3d>& maxs, const std::vector<int>& positions,
          bool on_x, bool from_low, std::vector<GcGePoint3d>& out_mins, std::vector<GcGePoint3d>& out_maxs,
@@ -36,7 +43,7 @@ int Band(const std::vector<GcGePoint3d>& mins, const std::vector<GcGePoint3d>& m
     for (bool changed = top - 1 != top; changed;) {
       changed = false;
       for (const Range& f : r) {
-        if (f.hi > top && top - f.lo > kOverlap * (f.hi - f.lo)) {
+        if (Grows_Band(f, top, true)) {
           top = f.hi;
           changed = true;
         }
@@ -46,7 +53,7 @@ int Band(const std::vector<GcGePoint3d>& mins, const std::vector<GcGePoint3d>& m
     for (bool changed = bottom - 1 != bottom; changed;) {
       changed = false;
       for (const Range& f : r) {
-        if (f.lo < bottom && f.hi - bottom > kOverlap * (f.hi - f.lo)) {
+        if (Grows_Band(f, bottom, false)) {
           bottom = f.lo;
           changed = true;
         }
@@ -128,7 +135,7 @@ std::vector<int> First_Band(const std::vector<Range>& r, const std::vector<std::
       changed = false;
       for (std::size_t k = from; k < n && r[by_seed[k]].lo < top; ++k) {
         const Range& f = r[by_seed[k]];
-        if (!taken[by_seed[k]] && f.hi > top && top - f.lo > kOverlap * (f.hi - f.lo)) {
+        if (!taken[by_seed[k]] && Grows_Band(f, top, true)) {
           top = f.hi;
           changed = true;
         }
@@ -143,7 +150,7 @@ std::vector<int> First_Band(const std::vector<Range>& r, const std::vector<std::
       changed = false;
       for (std::size_t k = from; k < n && r[by_seed[k]].hi > bottom; ++k) {
         const Range& f = r[by_seed[k]];
-        if (!taken[by_seed[k]] && f.lo < bottom && f.hi - bottom > kOverlap * (f.hi - f.lo)) {
+        if (!taken[by_seed[k]] && Grows_Band(f, bottom, false)) {
           bottom = f.lo;
           changed = true;
         }

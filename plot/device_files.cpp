@@ -44,45 +44,10 @@ CString Driver_Data(Output_Type type) {
   return data;
 }
 
-struct Detail {
-  const wchar_t* description;
-  const wchar_t* driver_string;
-  const wchar_t* driver_version;
-  const wchar_t* port;
-};
-
-// In the order of the types with a device.
-const Detail kDetails[] = {
-    {L"", L"DWG to PDF", L"1", L"FILE:"},
-    {L"", L"DWF6 ePlot", L"6", L"FILE:"},
-    {L"", L"JPEG 1.0", L"1", L"FILE:"},
-    {L"", L"PNG", L"1", L"FILE:"},
-    {L"HP DesignJet 800  by Pelvarn(Initialized)", L"HP DesignJet 800  by Pelvarn(Initialized)", L"1",
-     L"WSD-3f58a4a6-337d-40f5-a9c1-3b0239193350"},
-    {L"EPS 3.0 driver", L"EPS 3.0", L"1", L"FILE:"},
-};
-
-// The base devmode's column of the type: PDF, DWF, JPG and PNG, PLT, EPS.
-int Base_Devmode_Column(Output_Type type) {
-  switch (type) {
-    case Output_Type::Pdf:
-      return 0;
-    case Output_Type::Dwf:
-      return 1;
-    case Output_Type::Jpg:
-    case Output_Type::Png:
-      return 2;
-    case Output_Type::Plt:
-      return 3;
-    default:
-      return 4;
-  }
-}
-
 void Write_Base_Devmode(Text_Writer& out, Output_Type type) {
   const int vector = Slider_To_Dpi(G_BPlot_Cfg.Vector_Dpi_Slider);
   const int raster = G_BPlot_Cfg.Raster_Dpi;
-  const int column = Base_Devmode_Column(type);
+  const int column = Find_Output_Type(type)->Devmode_Column;
   const CString dpi = Number(column <= 1 ? vector : column == 2 ? raster : 300);
   struct Row {
     const wchar_t* key;
@@ -125,11 +90,10 @@ void Write_Vector_Caps(Text_Writer& out) {
 }
 
 void Write_Printer_Detail(Text_Writer& out, Output_Type type, const CString& desc_path) {
-  const Detail& d = kDetails[static_cast<int>(type)];
   const Output_Type_Names& names = *Find_Output_Type(type);
   Line(out, L"[printerDetailData]");
-  Key(out, L"printer_description", d.description);
-  Key(out, L"printer_driverstring", d.driver_string);
+  Key(out, L"printer_description", names.Printer_Description);
+  Key(out, L"printer_driverstring", names.Driver_String);
   Key(out, L"printer_driverdata", Driver_Data(type));
   Key(out, L"printer_stylefile", L"");
   Key(out, L"printer_pmpfile", desc_path);
@@ -138,9 +102,9 @@ void Write_Printer_Detail(Text_Writer& out, Output_Type type, const CString& des
   Lines(out, {L"printer_ttoption=-1", L"printer_ttftextfill=1", L"printer_overwrite=0", L"printer_paper_size=200",
               L"printer_paper_length=-1", L"printer_paper_width=-1", L"printer_colormode=-1", L"printer_color=-1",
               L"printer_yresolution=-1", L"printer_dithertype=-1", L"printer_specversion=-1"});
-  Key(out, L"printer_driverversion", d.driver_version);
-  Key(out, L"printer_plot_name", d.driver_string);
-  Key(out, L"printer_port", d.port);
+  Key(out, L"printer_driverversion", names.Driver_Version);
+  Key(out, L"printer_plot_name", names.Driver_String);
+  Key(out, L"printer_port", names.Port);
   Lines(out, {L"server_name=", L"printerType=1"});
   Key(out, L"printer_driverinner", names.Pmp_Driver);
   Key(out, L"printer_DefaultExtName", names.Extension);

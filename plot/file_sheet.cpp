@@ -36,7 +36,7 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   const bool layout = G_Drawing_Helper.In_Paper_Space();
 
   Document_Lock lock;
-  Page_Setup setup{Page_Setup::Device_Next{}};
+  Page_Setup setup;
   // Another device would plot the sheet in another form, or on paper: the sheet fails before anything moves.
   const CString device = Make_Pc3_Name(setting.Output_Type);
   if (!setup.Set_Device(device)) {

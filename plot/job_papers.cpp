@@ -6,6 +6,7 @@
 #include "core/plot_setting.h"
 #include "frames/job_services.h"
 #include "plot/device_files.h"
+#include "plot/output_types.h"
 #include "plot/page_setup.h"
 
 void (*G_Set_Layout_Device)(const CString& pc3_name) = &Set_Layout_Device;
@@ -28,8 +29,7 @@ void Assign_Job_Papers(Job& job, bool rebuild, Choose&& choose) {
     }
     Remove_Duplicate_Papers(papers);
   }
-  const auto output_type =
-      G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Output_Type : gcad_plot::Output_Type::Pdf;
+  const auto output_type = Current_Output_Type();
   if (output_type == gcad_plot::Output_Type::Dwg) return;
   // A failed write was reported by the writer; the device is set all the same.
   (void)Write_Device_Files(papers);

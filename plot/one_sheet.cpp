@@ -13,6 +13,7 @@
 #include "gcad/ed/command_line.h"
 #include "gcad/ed/documents.h"
 #include "mfc/afx_window.h"
+#include "plot/output_types.h"
 #include "plot/pdf_rotation.h"
 #include "win/environment.h"
 #include "win/message_box.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr double kTiny = 0.00001;
 
-gcad_plot::Output_Type Output_Type() {
-  return G_Dwg_Plot_Setting != nullptr ? G_Dwg_Plot_Setting->Output_Type : gcad_plot::Output_Type::Pdf;
-}
-
 // "-plot" takes no more answers than a layout sheet to a file asks for.
 constexpr std::size_t kMax_Answers = 24;
 
@@ -35,7 +32,7 @@ constexpr std::size_t kMax_Answers = 24;
 
 std::vector<CString> Sheet_Answers(bool layout, const CString& path, const CString& paper, const CString& vector_offset,
                                    const CString& raster_scale, const CString& raster_offset) {
-  const bool raster = gcad_plot::Is_Raster(Output_Type());
+  const bool raster = gcad_plot::Is_Raster(Current_Output_Type());
   const CString scale = raster ? (raster_scale.IsEmpty() ? CString(L"F") : raster_scale) : CString(L"F");
   const CString& given_offset = raster ? raster_offset : vector_offset;
   const CString offset = given_offset.IsEmpty() ? CString(L"C") : given_offset;
@@ -50,7 +47,7 @@ std::vector<CString> Sheet_Answers(bool layout, const CString& path, const CStri
     a.emplace_back(L"A");
   }
   // The PLT device's port is not a file: it asks whether to write one.
-  if (Output_Type() == gcad_plot::Output_Type::Plt) a.emplace_back(L"Y");
+  if (Current_Output_Type() == gcad_plot::Output_Type::Plt) a.emplace_back(L"Y");
   a.push_back(path);
   a.emplace_back(L"N");
   a.emplace_back(L"Y");
@@ -134,7 +131,7 @@ bool Plot_One_Sheet(bool layout, const CString& path, int sign_display, bool por
   G_Sign_Display = 1;
   G_Sign_Hide_Unauthorised = 0;
   const int orientation = G_BPlot_Cfg.Pdf_Orientation;
-  if (success && Output_Type() == gcad_plot::Output_Type::Pdf && orientation > 0 &&
+  if (success && Current_Output_Type() == gcad_plot::Output_Type::Pdf && orientation > 0 &&
       ((portrait && orientation == 1) || (!portrait && orientation == 2)))
     Rotate_Pdf_If_Needed(path, G_BPlot_Cfg.Pdf_Turn != 0 ? 270 : 90);
   return success;
@@ -194,7 +191,7 @@ bool Fit_Frame(const MyPaper& paper, double width, double height, double& scale,
 
 CString Paper_Offset_Answer(const MyPaper* paper, double width, double height) {
   CString answer;
-  if (paper == nullptr || G_Host_Year != 2007 || Output_Type() != gcad_plot::Output_Type::Pdf) return answer;
+  if (paper == nullptr || G_Host_Year != 2007 || Current_Output_Type() != gcad_plot::Output_Type::Pdf) return answer;
   double scale = 0, x = 0, y = 0;
   if (Fit_Frame(*paper, width, height, scale, x, y))
     answer.Format(L"%d,%d", static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y)));
@@ -204,7 +201,7 @@ CString Paper_Offset_Answer(const MyPaper* paper, double width, double height) {
 void Raster_Answers(const MyPaper* paper, double width, double height, CString& scale, CString& offset) {
   scale.Empty();
   offset.Empty();
-  if (paper == nullptr || !gcad_plot::Is_Raster(Output_Type())) return;
+  if (paper == nullptr || !gcad_plot::Is_Raster(Current_Output_Type())) return;
   double fit = 0, x = 0, y = 0;
   if (!Fit_Frame(*paper, width, height, fit, x, y) || fit <= kTiny) return;
   // The resolution of JPG and PNG sheets, the one their papers were sized by in pixels.

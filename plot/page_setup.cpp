@@ -95,11 +95,7 @@ long Preview_Buttons(int row, int rows) {
 
 Page_Setup::Page_Setup() : Page_Setup(Active_Layout_Name(true)) {}
 
-Page_Setup::Page_Setup(const CString& layout_name) : Page_Setup(layout_name, true) {}
-
-Page_Setup::Page_Setup(Device_Next) : Page_Setup(Active_Layout_Name(true), false) {}
-
-Page_Setup::Page_Setup(const CString& layout_name, bool list_media) {
+Page_Setup::Page_Setup(const CString& layout_name) {
   layout_manager_ = gcdbLayoutManager();
   if (layout_manager_ != nullptr) {
     GcDbObjectId id = layout_manager_->findLayoutNamed(layout_name.GetString());
@@ -110,7 +106,6 @@ Page_Setup::Page_Setup(const CString& layout_name, bool list_media) {
   if (validator_ != nullptr && layout_ != nullptr) validator_->refreshLists(layout_);
   Refresh_Style_List();
   Read_Device();
-  if (list_media) Refresh_Media_List();
 }
 
 Page_Setup::~Page_Setup() { Close_Layout(); }
@@ -134,17 +129,17 @@ bool Page_Setup::Set_Device(const CString& device) {
   if (validator_ == nullptr || layout_ == nullptr) return false;
   const bool ok = validator_->setPlotCfgName(layout_, device.GetString()) == Gcad::eOk;
   validator_->refreshLists(layout_);
-  Refresh_Media_List();
+  media_listed_ = false;
   return ok;
 }
 
-void Page_Setup::Refresh_Media_List() {
+// Most page setups set a device and a paper by name and never read the list: it is made when first read.
+void Page_Setup::List_Media() const {
+  if (media_listed_) return;
+  media_listed_ = true;
   locale_media_.clear();
   canonical_media_.clear();
   if (validator_ == nullptr || layout_ == nullptr) return;
-  const GCHAR* current_name = nullptr;
-  (void)layout_->getCanonicalMediaName(current_name);
-  const CString current = current_name != nullptr ? current_name : L"";
   std::vector<std::wstring> canonical;
   if (validator_->canonicalMediaNameList(layout_, canonical) != Gcad::eOk) return;
   for (const std::wstring& name : canonical) {
@@ -153,11 +148,21 @@ void Page_Setup::Refresh_Media_List() {
     if (Without_Blanks(locale.c_str()).IsEmpty() || Without_Blanks(name.c_str()).IsEmpty()) continue;
     locale_media_.emplace_back(locale.c_str());
     canonical_media_.emplace_back(name.c_str());
-    if (current.CompareNoCase(name.c_str()) == 0) media_ = locale.c_str();
   }
 }
 
+const std::vector<CString>& Page_Setup::Locale_Media() const {
+  List_Media();
+  return locale_media_;
+}
+
+const std::vector<CString>& Page_Setup::Canonical_Media() const {
+  List_Media();
+  return canonical_media_;
+}
+
 CString Page_Setup::Canonical_Media_Of(const CString& locale) const {
+  List_Media();
   for (std::size_t i = 0; i < locale_media_.size(); ++i)
     if (locale_media_[i].CompareNoCase(locale) == 0) return canonical_media_[i];
   return L"A1";

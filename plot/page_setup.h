@@ -19,9 +19,6 @@ class Page_Setup {
   Page_Setup();
   // On the layout of that name; the active one when no layout has it.
   explicit Page_Setup(const CString& layout_name);
-  // On the active layout, for a caller that sets the device next: the papers are listed then, not twice.
-  struct Device_Next {};
-  explicit Page_Setup(Device_Next);
   ~Page_Setup();
   Page_Setup(const Page_Setup&) = delete;
   Page_Setup& operator=(const Page_Setup&) = delete;
@@ -30,7 +27,6 @@ class Page_Setup {
   void Close_Layout();
   void Read_Device();
   [[nodiscard]] bool Set_Device(const CString& device);
-  void Refresh_Media_List();
   CString Canonical_Media_Of(const CString& locale) const;
   // Tries the paper and its rotated variant ("T"), the rotated one first when asked; the name last tried.
   CString Set_Media(const CString& paper, bool rotated);
@@ -64,9 +60,9 @@ class Page_Setup {
   const CString& Style_Table() const { return style_table_; }
   const std::vector<CString>& Style_Tables() const { return style_tables_; }
   const CString& Device() const { return device_; }
-  const CString& Media() const { return media_; }
-  const std::vector<CString>& Locale_Media() const { return locale_media_; }
-  const std::vector<CString>& Canonical_Media() const { return canonical_media_; }
+  // The device's papers, listed when first asked for after the page setup is made or its device set.
+  const std::vector<CString>& Locale_Media() const;
+  const std::vector<CString>& Canonical_Media() const;
 
  private:
   GcDbPlotSettingsValidator* validator_ = nullptr;
@@ -75,11 +71,11 @@ class Page_Setup {
   CString style_table_ = L"acad.ctb";
   std::vector<CString> style_tables_;
   CString device_;
-  CString media_ = L"KV_A1";
-  std::vector<CString> locale_media_;
-  std::vector<CString> canonical_media_;
+  mutable bool media_listed_ = false;
+  mutable std::vector<CString> locale_media_;
+  mutable std::vector<CString> canonical_media_;
 
-  Page_Setup(const CString& layout_name, bool list_media);
+  void List_Media() const;
 };
 
 // The layout manager's active layout name, kept in one string shared by all callers.

@@ -16,8 +16,7 @@ namespace {
 
 // A batch to files as its command runs it: the loop, the output folder opened, the batch command sent again.
 void Run_Batch_To_Files(Batch_Sheets& sheets, const wchar_t* batch_command) {
-  Command_Guard guard;
-  Begin_Command(guard);
+  Command_Frame frame;
   CString folder;
   const bool merging = Merging_Pdf();
   const bool finished = Batch_Plot_Sheets(sheets, folder);
@@ -25,7 +24,6 @@ void Run_Batch_To_Files(Batch_Sheets& sheets, const wchar_t* batch_command) {
   if (finished && !merging && G_BPlot_Cfg.Open_Folder_After != 0 && Get_Path_Kind(folder) == 2)
     (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
   Queue_To_Document(CString(batch_command) + Esc_Esc_String());
-  End_Command(guard);
 }
 
 // A kind's re-plot takes only the sheets its own kind parked, and only for the dialog whose OK handed them over;
@@ -37,10 +35,8 @@ bool Standby_May_Run(Merge_Type kind, bool owned) {
 }
 
 void Run_Standby(Batch_Sheets& sheets) {
-  Command_Guard guard;
-  Begin_Command(guard);
+  Command_Frame frame;
   Replot_Failed_Sheets(sheets);
-  End_Command(guard);
 }
 
 }  // namespace
@@ -63,8 +59,7 @@ void Run_Plot_Temp2() {
 void Run_Plot_Temp3() {
   // Typed by hand, or queued for a dialog that is gone since, or before its OK: there is nothing to plot.
   if (G_Plot_Job == nullptr || !Paper_Dialog_Link().Owns_Job()) return;
-  Command_Guard guard;
-  Begin_Command(guard);
+  Command_Frame frame;
   // The settings go with the dialog when the run closes it.
   const bool to_file = G_Dwg_Plot_Setting->Plot_To_File != 0;
   const CString folder = G_Dwg_Plot_Setting->Plt_Folder;
@@ -72,7 +67,6 @@ void Run_Plot_Temp3() {
   if (finished && to_file && G_BPlot_Cfg.Open_Folder_After != 0 && Get_Path_Kind(folder) == 2)
     (void)ShellExecuteW(nullptr, L"open", folder, nullptr, nullptr, SW_SHOWNORMAL);
   Queue_To_Document(CString(L"KV_BatchPlot_5\n") + Esc_Esc_String());
-  End_Command(guard);
 }
 
 void Run_Plot_BaseFun1_Standby() {

@@ -118,9 +118,7 @@ GcGePoint3d Point_Of(const gds_point p) { return GcGePoint3d(p[0], p[1], p[2]); 
 }  // namespace
 
 bool Ask_Output_File(CString& path) {
-  // A code of no type counts as the nearest type.
-  const auto type = static_cast<Output_Type>(
-      std::clamp(static_cast<int>(G_Dwg_Plot_Setting->Output_Type), 0, static_cast<int>(Output_Type::Dwg)));
+  const Output_Type type = Nearest_Output_Type(G_Dwg_Plot_Setting->Output_Type);
   const CString extension = Find_Output_Type(type)->Extension;
   if (G_BPlot_Cfg.Ask_Output_Location != 0 || type == Output_Type::Plt || type == Output_Type::Eps) {
     if (G_Last_File_Folder.IsEmpty()) G_Last_File_Folder = Get_Source_Folder();

@@ -1,10 +1,10 @@
 // The plug-in's command group: fixed commands, the numbered menu commands and the user's aliases.
 #pragma once
 
+#include "foundations/command_group.h"
 #include "gcad/rx/gcrx_object.h"
 #include "mfc/cstring.h"
 
-inline constexpr const wchar_t* kCommandGroup = L"KV_Soft_BatchPlot";
 inline constexpr int kFirstMenuCommand = 1;
 inline constexpr int kLastMenuCommand = 22;
 
