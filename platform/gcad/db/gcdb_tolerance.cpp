@@ -131,11 +131,6 @@ double Piece_Width(const GcDbFcf::Piece& p, const gcdb_text::Font& font, double 
   return p.symbol != 0 ? h : gcdb_text::Coded_Advance(font, p.text) * h * widthFactor;
 }
 
-std::wstring Style_Name_Of(GcDbObjectId id) {
-  auto* style = GcDbTextStyleTableRecord::cast(Object_Of(id));
-  return style != nullptr ? style->Name() : std::wstring(L"Standard");
-}
-
 }  // namespace
 
 GcDbFcf::Frame GcDbFcf::Lay_Out(double h, const std::wstring& styleName) const {
@@ -173,7 +168,7 @@ GcDbFcf::Frame GcDbFcf::Lay_Out(double h, const std::wstring& styleName) const {
 Gcad::ErrorStatus GcDbFcf::getGeomExtents(GcDbExtents& e) const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
   const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, style_, xDataGroups());
-  const Frame frame = Lay_Out(style.text_height * style.scale, Style_Name_Of(style.text_style));
+  const Frame frame = Lay_Out(style.text_height * style.scale, style.Text_Style_Name());
   if (frame.boxes.empty()) return Gcad::eInvalidExtents;
   GcGeVector3d x, y;
   Axes(x, y);
@@ -200,7 +195,7 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
   const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, style_, xDataGroups());
   const double h = style.text_height * style.scale;
   if (!(h > 0) || !std::isfinite(h)) return true;
-  const std::wstring style_name = Style_Name_Of(style.text_style);
+  const std::wstring style_name = style.Text_Style_Name();
   const Frame frame = Lay_Out(h, style_name);
   GcGeVector3d x, y;
   Axes(x, y);
