@@ -10,6 +10,7 @@
 #include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/gi/gcgi.h"
 
 GCDB_DEFINE_MEMBERS(GcDbArcDimension, GcDbDimension, L"ARC_DIMENSION")
@@ -35,9 +36,8 @@ const GcDbFieldTable& GcDbArcDimension::fieldTable() const { return Arc_Dimensio
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
-
 using gcad_host::Object_Of;
+using gcge::kTwoPi;
 
 // The measurement as the dimension shows it: its own text, "<>" standing for the measured value.
 std::wstring Shown_Text(const std::wstring& own, double measurement, int decimals) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_object.h"
 #include "gcad/gi/gcgi.h"
@@ -16,8 +17,8 @@ GCDB_DEFINE_MEMBERS(GcDbPdfDefinition, GcDbObject, L"PDFDEFINITION")
 GCDB_DEFINE_MEMBERS(GcDbPdfReference, GcDbEntity, L"PDFUNDERLAY")
 
 namespace {
-constexpr double kDeg = 3.14159265358979323846 / 180;
 using gcad_host::Object_Of;
+using gcdb_geometry::kDeg;
 }  // namespace
 
 struct Pdf_Definition_Fields {
@@ -118,15 +119,7 @@ Gcad::ErrorStatus GcDbPdfReference::getGeomExtents(GcDbExtents& e) const {
 
 Gcad::ErrorStatus GcDbPdfReference::transformBy(const GcGeMatrix3d& m) {
   assertWriteEnabled();
-  const GcGeMatrix3d to_world = GcGeMatrix3d::planeToWorld(normal_);
-  const GcGePoint3d world = to_world * position_;
-  const GcGeVector3d x_axis =
-      m.apply(to_world.apply(GcGeVector3d(std::cos(rotation_deg_ * kDeg), std::sin(rotation_deg_ * kDeg), 0)));
-  normal_ = m.apply(normal_).normal();
-  const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(normal_);
-  position_ = to_plane * (m * world);
-  const GcGeVector3d in_plane = to_plane.apply(x_axis);
-  rotation_deg_ = std::atan2(in_plane.y, in_plane.x) / kDeg;
+  normal_ = gcdb_geometry::Move_In_Plane(m, normal_, position_, rotation_deg_);
   const double s = m.scale();
   sx_ *= s;
   sy_ *= s;
