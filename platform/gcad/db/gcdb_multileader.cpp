@@ -180,7 +180,7 @@ bool GcDbMLeader::worldDraw(GcGiWorldDraw* wd) const {
     (void)text.setWidth(d.text_width);
     if (d.text_attachment >= 1 && d.text_attachment <= 9)
       (void)text.setAttachment(static_cast<GcDbMText::AttachmentPoint>(d.text_attachment));
-    if (GcDbTextStyleTableRecord::cast(Object_Of(d.text_style)) != nullptr) (void)text.setTextStyle(d.text_style);
+    (void)text.setTextStyle(d.text_style);
     text.worldDraw(wd);
   }
   if (d.has_block && GcDbBlockTableRecord::cast(Object_Of(d.block)) != nullptr) {
@@ -189,8 +189,7 @@ bool GcDbMLeader::worldDraw(GcGiWorldDraw* wd) const {
     block.setPropertiesFrom(this);
     Apply(block, d.block_colour);
     (void)block.setNormal(d.block_normal.isZeroLength() ? GcGeVector3d(0, 0, 1) : d.block_normal.normal());
-    if (d.block_scale.x != 0 && d.block_scale.y != 0 && d.block_scale.z != 0)
-      (void)block.setScaleFactors(d.block_scale);
+    (void)block.setScaleFactors(d.block_scale);
     (void)block.setRotation(d.block_rotation);
     block.worldDraw(wd);
     // The block's attributes show the values the multileader keeps for them.

@@ -209,7 +209,6 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
     const GcGePoint3d corners[4] = {at(b.left, bottom), at(b.right, bottom), at(b.right, b.top), at(b.left, b.top)};
     wd->geometry().polygon(4, corners);
   }
-  GcDbObjectId style_id = style.text_style;
   const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(n);
   const GcGeVector3d x_in_plane = to_plane.apply(x);
   const double rotation = std::atan2(x_in_plane.y, x_in_plane.x);
@@ -224,7 +223,7 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
     (void)t.setHeight(height);
     (void)t.setRotation(rotation);
     (void)t.setTextString(text.c_str());
-    if (!style_id.isNull()) (void)t.setTextStyle(style_id);
+    (void)t.setTextStyle(style.text_style);
     t.worldDraw(wd);
   };
   for (const Box& b : frame.boxes) {
