@@ -6,7 +6,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
+
+#include "win/folder_cache.h"
 
 namespace gcad_host {
 namespace {
@@ -49,14 +54,36 @@ bool Open_Page(const std::string& path, int number, Document& document, Page& pa
 }  // namespace
 
 bool Pdf_Page_Size(const std::string& path, int number, double& width_pt, double& height_pt, std::string& error) {
-  Document document;
-  Page page;
-  if (!Open_Page(path, number, document, page, error)) return false;
-  poppler_page_get_size(page.get(), &width_pt, &height_pt);
-  if (!(width_pt > 0) || !(height_pt > 0)) {
-    error = "has a page without size";
+  // An underlay asks at every extents and draw: the answer is kept while the file stays as it was.
+  struct Kept {
+    win::File_Stamp stamp;
+    bool read = false, ok = false;
+    double width = 0, height = 0;
+    std::string error;
+  };
+  static std::mutex lock;
+  static std::map<std::pair<std::string, int>, Kept> kept;
+  const win::File_Stamp now = win::Stamp_Of(path);
+  std::lock_guard<std::mutex> guard(lock);
+  Kept& k = kept[{path, number}];
+  if (!k.read || !win::Unchanged(k.stamp, now)) {
+    k = Kept();
+    k.stamp = now;
+    k.read = true;
+    Document document;
+    Page page;
+    if (Open_Page(path, number, document, page, k.error)) {
+      poppler_page_get_size(page.get(), &k.width, &k.height);
+      k.ok = k.width > 0 && k.height > 0;
+      if (!k.ok) k.error = "has a page without size";
+    }
+  }
+  if (!k.ok) {
+    error = k.error;
     return false;
   }
+  width_pt = k.width;
+  height_pt = k.height;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gcad/db/gcdb_object.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
+#include "gcad/ge/gcge_curves.h"
 #include "gcad/gi/gcgi.h"
 
 GCDB_DEFINE_MEMBERS(GcDbArcDimension, GcDbDimension, L"ARC_DIMENSION")
@@ -35,9 +36,8 @@ const GcDbFieldTable& GcDbArcDimension::fieldTable() const { return Arc_Dimensio
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
-
 using gcad_host::Object_Of;
+using gcge::kTwoPi;
 
 // The measurement as the dimension shows it: its own text, "<>" standing for the measured value.
 std::wstring Shown_Text(const std::wstring& own, double measurement, int decimals) {
@@ -77,7 +77,7 @@ bool GcDbArcDimension::worldDraw(GcGiWorldDraw* wd) const {
   if (Has_Block()) return GcDbDimension::worldDraw(wd);
   Set_Traits(wd);
   GcDbDatabase* db = gcdbResolveDatabase(this);
-  const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, Style_Name(), xDataGroups());
+  const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, dimensionStyle(), xDataGroups());
   const double scale = style.scale;
   const GcGePoint3d c = centre_;
   const double radius = Definition_Point().distanceTo(c);
@@ -117,8 +117,7 @@ bool GcDbArcDimension::worldDraw(GcGiWorldDraw* wd) const {
   double along = std::atan2(mid.y - c.y, mid.x - c.x) - kTwoPi / 4;
   while (along > kTwoPi / 4) along -= kTwoPi / 2;
   while (along <= -kTwoPi / 4) along += kTwoPi / 2;
-  auto* text_style = GcDbTextStyleTableRecord::cast(Object_Of(style.text_style));
-  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, text_style ? text_style->Name() : L"Standard");
+  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style.Text_Style_Name());
   std::wstring shown = Shown_Text(dimensionText(), Measurement(), style.decimals);
   // The arc symbol before the text, as a character where the font has one, else drawn above the text.
   const bool symbol_before = style.arc_symbol == 0 && gcdb_text::Has_Character(font, L'\u2312');
@@ -132,7 +131,7 @@ bool GcDbArcDimension::worldDraw(GcGiWorldDraw* wd) const {
   (void)text.setLocation(mid);
   (void)text.setDirection(radial(along));
   (void)text.setTextHeight(h);
-  if (text_style != nullptr) (void)text.setTextStyle(style.text_style);
+  (void)text.setTextStyle(style.text_style);
   text.worldDraw(wd);
   if (style.arc_symbol != 2 && !symbol_before) {
     Set_Traits(wd);

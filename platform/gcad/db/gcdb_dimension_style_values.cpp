@@ -1,6 +1,7 @@
 #include "gcad/db/gcdb_dimension_style_values.h"
 
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entity_fields.h"
 #include "gcad/db/gcdb_symtab.h"
 
 namespace gcdb_dimstyle {
@@ -64,19 +65,20 @@ void Apply(GcDbDatabase* db, int code, const GcDbGroup& value, Values& v) {
 
 }  // namespace
 
-Values Values_Of(GcDbDatabase* db, const std::wstring& style, const GcDbGroups& xdata) {
+std::wstring Values::Text_Style_Name() const {
+  auto* record = GcDbTextStyleTableRecord::cast(gcad_host::Object_Of(text_style));
+  return record != nullptr ? record->Name() : std::wstring(L"Standard");
+}
+
+Values Values_Of(GcDbDatabase* db, GcDbObjectId style, const GcDbGroups& xdata) {
   Values v;
-  if (db != nullptr) {
-    auto* table = GcDbSymbolTable::cast(db->dimStyleTableId().stub() ? db->dimStyleTableId().stub()->object : nullptr);
-    GcDbObjectId id;
-    if (table != nullptr && table->getAt(style.c_str(), id) == Gcad::eOk && id.stub() && id.stub()->object) {
-      bool in_record = false;
-      for (const GcDbGroup& g : id.stub()->object->keptGroups()) {
-        if (g.code == 100)
-          in_record = g.text == L"AcDbDimStyleTableRecord";
-        else if (in_record)
-          Apply(db, g.code, g, v);
-      }
+  if (const GcDbObject* record = gcad_host::Object_Of(style); db != nullptr && record != nullptr) {
+    bool in_record = false;
+    for (const GcDbGroup& g : record->keptGroups()) {
+      if (g.code == 100)
+        in_record = g.text == L"AcDbDimStyleTableRecord";
+      else if (in_record)
+        Apply(db, g.code, g, v);
     }
   }
   // The ACAD application's DSTYLE list: { code value code value ... }.
@@ -97,6 +99,10 @@ Values Values_Of(GcDbDatabase* db, const std::wstring& style, const GcDbGroups& 
   }
   if (!(v.scale > 0)) v.scale = 1;
   return v;
+}
+
+Values Values_Of(GcDbDatabase* db, const std::wstring& style, const GcDbGroups& xdata) {
+  return Values_Of(db, db != nullptr ? gcdb_field::Named(db, db->dimStyleTableId(), style) : GcDbObjectId(), xdata);
 }
 
 }  // namespace gcdb_dimstyle

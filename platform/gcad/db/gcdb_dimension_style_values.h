@@ -24,10 +24,14 @@ struct Values {
   GcDbObjectId text_style;           // DIMTXSTY (null: Standard)
   GcDbObjectId arrow_block;          // DIMBLK (null: closed filled)
   GcDbObjectId leader_arrow_block;   // DIMLDRBLK (null: closed filled)
+  // The name of the text style, Standard when it names no text style.
+  std::wstring Text_Style_Name() const;
 };
 
-// The values of the style named `style` in the database, with the overrides of `xdata` (an entity's
-// extended data, groups 1001 and on) applied over them.
+// The values of the dimension style record `style` (none: the defaults), with the overrides of `xdata` (an
+// entity's extended data, groups 1001 and on) applied over them; handles resolve in `db`.
+Values Values_Of(GcDbDatabase* db, GcDbObjectId style, const GcDbGroups& xdata);
+// The same for the style of that name in the database.
 Values Values_Of(GcDbDatabase* db, const std::wstring& style, const GcDbGroups& xdata);
 
 }  // namespace gcdb_dimstyle

@@ -33,6 +33,22 @@ inline GcGeVector3d Moved_Normal(const GcGeMatrix3d& m, const GcGeVector3d& n) {
   return r.isZeroLength(1e-300) ? n : r.normal();
 }
 
+// A position and rotation (degrees) kept in the plane of normal n, moved by the transform: the position as a
+// world point, the rotation as the x axis it turns; the moved normal, that of n's own image, is returned.
+inline GcGeVector3d Move_In_Plane(const GcGeMatrix3d& m, const GcGeVector3d& n, GcGePoint3d& position,
+                                  double& rotationDeg) {
+  const GcGeMatrix3d to_world = GcGeMatrix3d::planeToWorld(n);
+  const GcGePoint3d world = to_world * position;
+  const GcGeVector3d x_axis =
+      m.apply(to_world.apply(GcGeVector3d(std::cos(rotationDeg * kDeg), std::sin(rotationDeg * kDeg), 0)));
+  const GcGeVector3d moved_normal = m.apply(n).normal();
+  const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(moved_normal);
+  position = to_plane * (m * world);
+  const GcGeVector3d in_plane = to_plane.apply(x_axis);
+  rotationDeg = std::atan2(in_plane.y, in_plane.x) / kDeg;
+  return moved_normal;
+}
+
 inline bool Is_Minus_Z(const GcGeVector3d& n) { return std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z < 0; }
 
 // Entities owned by another (attributes, vertices) change with their owner, open or not.

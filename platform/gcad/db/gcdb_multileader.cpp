@@ -18,6 +18,16 @@ using gcad_host::Object_Of;
 
 bool Is_Handle(int code) { return code >= 330 && code <= 369; }
 
+// The objects the part's handle groups name, in the slots of `ids` still empty (one slot a group).
+void Resolve_Handles(GcDbDatabase* db, const GcDbGroups& groups, std::vector<GcDbObjectId>& ids) {
+  if (db == nullptr) return;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    std::uint64_t handle = 0;
+    if (ids[i].isNull() && Is_Handle(groups[i].code) && gcdbParseHandle(groups[i].text, handle) && handle != 0)
+      ids[i] = db->Id_Of_Handle(handle);
+  }
+}
+
 // Every code the part may hold: it is read and written as one run, in file order.
 std::vector<int> Part_Codes() {
   std::vector<int> codes;
@@ -51,12 +61,7 @@ struct Mleader_Fields {
   static void Read(GcDbMLeader* m, const GcDbGroupList& groups) {
     m->groups_ = groups.Copy();
     m->ids_.assign(m->groups_.size(), GcDbObjectId());
-    GcDbDatabase* db = gcdbResolveDatabase(m);
-    for (std::size_t i = 0; i < m->groups_.size(); ++i) {
-      std::uint64_t handle = 0;
-      if (db != nullptr && Is_Handle(m->groups_[i].code) && gcdbParseHandle(m->groups_[i].text, handle) && handle != 0)
-        m->ids_[i] = db->Id_Of_Handle(handle);
-    }
+    Resolve_Handles(gcdbResolveDatabase(m), m->groups_, m->ids_);
   }
   static void Write(const GcDbMLeader* m, GcDbGroups& out) {
     for (std::size_t i = 0; i < m->groups_.size(); ++i) {
@@ -87,13 +92,7 @@ const GcDbFieldTable& GcDbMLeader::fieldTable() const {
 gcdb_mleader::Description GcDbMLeader::Description() const {
   std::vector<GcDbObjectId> ids = ids_;
   ids.resize(groups_.size());
-  GcDbDatabase* db = gcdbResolveDatabase(this);
-  for (std::size_t i = 0; i < groups_.size(); ++i) {
-    std::uint64_t handle = 0;
-    if (ids[i].isNull() && db != nullptr && Is_Handle(groups_[i].code) && gcdbParseHandle(groups_[i].text, handle) &&
-        handle != 0)
-      ids[i] = db->Id_Of_Handle(handle);
-  }
+  Resolve_Handles(gcdbResolveDatabase(this), groups_, ids);
   return gcdb_mleader::Describe(groups_, ids);
 }
 
@@ -181,7 +180,7 @@ bool GcDbMLeader::worldDraw(GcGiWorldDraw* wd) const {
     (void)text.setWidth(d.text_width);
     if (d.text_attachment >= 1 && d.text_attachment <= 9)
       (void)text.setAttachment(static_cast<GcDbMText::AttachmentPoint>(d.text_attachment));
-    if (GcDbTextStyleTableRecord::cast(Object_Of(d.text_style)) != nullptr) (void)text.setTextStyle(d.text_style);
+    (void)text.setTextStyle(d.text_style);
     text.worldDraw(wd);
   }
   if (d.has_block && GcDbBlockTableRecord::cast(Object_Of(d.block)) != nullptr) {
@@ -190,8 +189,7 @@ bool GcDbMLeader::worldDraw(GcGiWorldDraw* wd) const {
     block.setPropertiesFrom(this);
     Apply(block, d.block_colour);
     (void)block.setNormal(d.block_normal.isZeroLength() ? GcGeVector3d(0, 0, 1) : d.block_normal.normal());
-    if (d.block_scale.x != 0 && d.block_scale.y != 0 && d.block_scale.z != 0)
-      (void)block.setScaleFactors(d.block_scale);
+    (void)block.setScaleFactors(d.block_scale);
     (void)block.setRotation(d.block_rotation);
     block.worldDraw(wd);
     // The block's attributes show the values the multileader keeps for them.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_database.h"
+#include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_groups_rb.h"
 #include "gcad/db/gcdb_symtab.h"
@@ -17,8 +18,8 @@
 GCDB_DEFINE_MEMBERS(GcDbShape, GcDbEntity, L"SHAPE")
 
 namespace {
+using gcdb_geometry::kDeg;
 using gcge::kPi;
-constexpr double kDeg = kPi / 180;
 }  // namespace
 
 struct Shape_Fields {
@@ -141,17 +142,7 @@ Gcad::ErrorStatus GcDbShape::getGeomExtents(GcDbExtents& e) const {
 
 Gcad::ErrorStatus GcDbShape::transformBy(const GcGeMatrix3d& m) {
   assertWriteEnabled();
-  const GcGeVector3d n = Rare_Normal();
-  const GcGeMatrix3d to_world = GcGeMatrix3d::planeToWorld(n);
-  const GcGePoint3d world = to_world * position_;
-  const GcGeVector3d x_axis =
-      m.apply(to_world.apply(GcGeVector3d(std::cos(rotation_deg_ * kDeg), std::sin(rotation_deg_ * kDeg), 0)));
-  const GcGeVector3d moved_normal = m.apply(n).normal();
-  Set_Rare_Normal(moved_normal);
-  const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(moved_normal);
-  position_ = to_plane * (m * world);
-  const GcGeVector3d in_plane = to_plane.apply(x_axis);
-  rotation_deg_ = std::atan2(in_plane.y, in_plane.x) / kDeg;
+  Set_Rare_Normal(gcdb_geometry::Move_In_Plane(m, Rare_Normal(), position_, rotation_deg_));
   size_ *= m.scale();
   return Gcad::eOk;
 }

@@ -12,6 +12,7 @@
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 #include "gcad/gi/gcgi.h"
+#include "win/unicode.h"
 
 GCDB_DEFINE_MEMBERS(GcDbFcf, GcDbEntity, L"TOLERANCE")
 
@@ -33,13 +34,8 @@ const GcDbFieldTable& GcDbFcf::fieldTable() const { return Fcf_Fields::Table(); 
 
 namespace {
 
-using gcad_host::Object_Of;
-
 bool Starts_No_Case(std::wstring_view text, std::size_t at, std::wstring_view head) {
-  if (text.size() - at < head.size()) return false;
-  for (std::size_t i = 0; i < head.size(); ++i)
-    if (std::towlower(static_cast<wint_t>(text[at + i])) != static_cast<wint_t>(head[i])) return false;
-  return true;
+  return win::Equal_No_Case(text.substr(at, head.size()), head);
 }
 
 // A field's text as runs and symbols: braces group, "\F" and "\f" switch the font up to ";" (the GDT font's
@@ -131,11 +127,6 @@ double Piece_Width(const GcDbFcf::Piece& p, const gcdb_text::Font& font, double 
   return p.symbol != 0 ? h : gcdb_text::Coded_Advance(font, p.text) * h * widthFactor;
 }
 
-std::wstring Style_Name_Of(GcDbObjectId id) {
-  auto* style = GcDbTextStyleTableRecord::cast(Object_Of(id));
-  return style != nullptr ? style->Name() : std::wstring(L"Standard");
-}
-
 }  // namespace
 
 GcDbFcf::Frame GcDbFcf::Lay_Out(double h, const std::wstring& styleName) const {
@@ -146,9 +137,9 @@ GcDbFcf::Frame GcDbFcf::Lay_Out(double h, const std::wstring& styleName) const {
   frame.text_height = h;
   frame.row_height = 2 * h;
   GcDbDatabase* db = gcdbResolveDatabase(this);
-  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, styleName);
-  double width_factor = 1, oblique = 0;
-  gcdb_text::Style_Shape(db, styleName, width_factor, oblique);
+  frame.font = gcdb_text::Font_Of_Style(db, styleName);
+  double oblique = 0;
+  gcdb_text::Style_Shape(db, styleName, frame.width_factor, oblique);
   for (std::size_t r = 0; r < frame.rows.size(); ++r) {
     double x = 0;
     const double top = frame.row_height / 2 - static_cast<double>(r) * frame.row_height;
@@ -160,7 +151,7 @@ GcDbFcf::Frame GcDbFcf::Lay_Out(double h, const std::wstring& styleName) const {
       box.field = f;
       box.top = top;
       box.left = x;
-      for (const Piece& p : field) box.content += Piece_Width(p, font, h, width_factor);
+      for (const Piece& p : field) box.content += Piece_Width(p, frame.font, h, frame.width_factor);
       const bool one_symbol = field.size() == 1 && field[0].symbol != 0;
       box.right = x + (one_symbol ? frame.row_height : box.content + h);
       x = box.right;
@@ -173,7 +164,7 @@ GcDbFcf::Frame GcDbFcf::Lay_Out(double h, const std::wstring& styleName) const {
 Gcad::ErrorStatus GcDbFcf::getGeomExtents(GcDbExtents& e) const {
   GcDbDatabase* db = gcdbResolveDatabase(this);
   const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, style_, xDataGroups());
-  const Frame frame = Lay_Out(style.text_height * style.scale, Style_Name_Of(style.text_style));
+  const Frame frame = Lay_Out(style.text_height * style.scale, style.Text_Style_Name());
   if (frame.boxes.empty()) return Gcad::eInvalidExtents;
   GcGeVector3d x, y;
   Axes(x, y);
@@ -200,8 +191,9 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
   const gcdb_dimstyle::Values style = gcdb_dimstyle::Values_Of(db, style_, xDataGroups());
   const double h = style.text_height * style.scale;
   if (!(h > 0) || !std::isfinite(h)) return true;
-  const std::wstring style_name = Style_Name_Of(style.text_style);
-  const Frame frame = Lay_Out(h, style_name);
+  const Frame frame = Lay_Out(h, style.Text_Style_Name());
+  const gcdb_text::Font& font = frame.font;
+  const double width_factor = frame.width_factor;
   GcGeVector3d x, y;
   Axes(x, y);
   const GcGeVector3d n = x.crossProduct(y);
@@ -217,10 +209,6 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
     const GcGePoint3d corners[4] = {at(b.left, bottom), at(b.right, bottom), at(b.right, b.top), at(b.left, b.top)};
     wd->geometry().polygon(4, corners);
   }
-  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_name);
-  double width_factor = 1, oblique = 0;
-  gcdb_text::Style_Shape(db, style_name, width_factor, oblique);
-  GcDbObjectId style_id = style.text_style;
   const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(n);
   const GcGeVector3d x_in_plane = to_plane.apply(x);
   const double rotation = std::atan2(x_in_plane.y, x_in_plane.x);
@@ -235,7 +223,7 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
     (void)t.setHeight(height);
     (void)t.setRotation(rotation);
     (void)t.setTextString(text.c_str());
-    if (!style_id.isNull()) (void)t.setTextStyle(style_id);
+    (void)t.setTextStyle(style.text_style);
     t.worldDraw(wd);
   };
   for (const Box& b : frame.boxes) {
@@ -266,7 +254,7 @@ bool GcDbFcf::worldDraw(GcGiWorldDraw* wd) const {
                                    x * std::cos(a.start) + y * std::sin(a.start), a.sweep);
       if (strokes.letter != 0) {
         const double small = h * 0.6;
-        const double width = gcdb_text::Advance(font, std::wstring(1, strokes.letter)) * small * width_factor;
+        const double width = gcdb_text::Char_Advance(font, strokes.letter) * small * width_factor;
         draw_text(std::wstring(1, strokes.letter), at(along + (h - width) / 2, baseline + (h - small) / 2), small);
       }
       along += h;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_entity.h"
+#include "gcad/db/gcdb_text_faces.h"
 
 class GcDbFcf : public GcDbEntity {
  public:
@@ -39,6 +40,8 @@ class GcDbFcf : public GcDbEntity {
     std::vector<std::vector<Field>> rows;
     std::vector<Box> boxes;
     double text_height = 0, row_height = 0;
+    gcdb_text::Font font;     // the text style's, which measured the boxes
+    double width_factor = 1;  // the text style's
   };
   // Where each non-empty field's box lies: the insertion is the left end of the first row's middle.
   Frame Lay_Out(double textHeight, const std::wstring& styleName) const;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "gcad/db/gcdb_entity_geometry.h"
 #include "gcad/db/gcdb_fields.h"
 #include "gcad/db/gcdb_object.h"
 #include "gcad/gi/gcgi.h"
@@ -16,8 +17,8 @@ GCDB_DEFINE_MEMBERS(GcDbPdfDefinition, GcDbObject, L"PDFDEFINITION")
 GCDB_DEFINE_MEMBERS(GcDbPdfReference, GcDbEntity, L"PDFUNDERLAY")
 
 namespace {
-constexpr double kDeg = 3.14159265358979323846 / 180;
 using gcad_host::Object_Of;
+using gcdb_geometry::kDeg;
 }  // namespace
 
 struct Pdf_Definition_Fields {
@@ -80,11 +81,12 @@ GcGePoint3d GcDbPdfReference::To_World(const GcGePoint2d& p) const {
          GcGePoint3d(position_.x + c * x - s * y, position_.y + s * x + c * y, position_.z);
 }
 
-bool GcDbPdfReference::Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGeVector3d& v, std::wstring& why) const {
+const GcDbPdfDefinition* GcDbPdfReference::Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGeVector3d& v,
+                                                          std::wstring& why) const {
   auto* definition = GcDbPdfDefinition::cast(Object_Of(definition_));
   if (definition == nullptr) {
     why = L"PDF 参考底图没有其定义";
-    return false;
+    return nullptr;
   }
   double width = 0, height = 0;
   std::string error;
@@ -92,13 +94,13 @@ bool GcDbPdfReference::Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGe
                                 error)) {
     why = L"找不到或无法读取 PDF 参考底图文件 " + definition->File() + L" 的第 " +
           std::to_wstring(definition->Page_Number()) + L" 页";
-    return false;
+    return nullptr;
   }
   // Our reading of the host's unit: the page in inches, 72 points to the unit, times the scale.
   origin = To_World({0, 0});
   u = To_World({width / 72, 0}) - origin;
   v = To_World({0, height / 72}) - origin;
-  return true;
+  return definition;
 }
 
 Gcad::ErrorStatus GcDbPdfReference::getGeomExtents(GcDbExtents& e) const {
@@ -117,15 +119,7 @@ Gcad::ErrorStatus GcDbPdfReference::getGeomExtents(GcDbExtents& e) const {
 
 Gcad::ErrorStatus GcDbPdfReference::transformBy(const GcGeMatrix3d& m) {
   assertWriteEnabled();
-  const GcGeMatrix3d to_world = GcGeMatrix3d::planeToWorld(normal_);
-  const GcGePoint3d world = to_world * position_;
-  const GcGeVector3d x_axis =
-      m.apply(to_world.apply(GcGeVector3d(std::cos(rotation_deg_ * kDeg), std::sin(rotation_deg_ * kDeg), 0)));
-  normal_ = m.apply(normal_).normal();
-  const GcGeMatrix3d to_plane = GcGeMatrix3d::worldToPlane(normal_);
-  position_ = to_plane * (m * world);
-  const GcGeVector3d in_plane = to_plane.apply(x_axis);
-  rotation_deg_ = std::atan2(in_plane.y, in_plane.x) / kDeg;
+  normal_ = gcdb_geometry::Move_In_Plane(m, normal_, position_, rotation_deg_);
   const double s = m.scale();
   sx_ *= s;
   sy_ *= s;
@@ -139,7 +133,8 @@ bool GcDbPdfReference::worldDraw(GcGiWorldDraw* wd) const {
   GcGePoint3d origin;
   GcGeVector3d u, v;
   std::wstring why;
-  if (!Page_Placement(origin, u, v, why)) {
+  const GcDbPdfDefinition* definition = Page_Placement(origin, u, v, why);
+  if (definition == nullptr) {
     if (wd->isPlotGeneration()) win::Transcript_Write(why + L"，未打印。\n");
     return true;
   }
@@ -156,7 +151,6 @@ bool GcDbPdfReference::worldDraw(GcGiWorldDraw* wd) const {
       boundary.emplace_back(w.x, w.y);
     }
   }
-  auto* definition = GcDbPdfDefinition::cast(Object_Of(definition_));
   const bool clipped = boundary.size() >= 3 && wd->geometry().pushClipBoundary(boundary, false);
   wd->geometry().pdfPage(definition->File(), definition->Page_Number(), origin, u, v);
   if (clipped) wd->geometry().popClipBoundary();

@@ -41,8 +41,10 @@ class GcDbPdfReference : public GcDbEntity {
  private:
   friend struct Pdf_Reference_Fields;
   // The page's lower-left corner and the world vectors of its bottom and left edges (a page unit is an inch:
-  // 72 points), from the file; false with why when the definition or its file's page cannot be had.
-  bool Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGeVector3d& v, std::wstring& why) const;
+  // 72 points), from the file, and the definition they come from; null with why when the definition or its
+  // file's page cannot be had.
+  const GcDbPdfDefinition* Page_Placement(GcGePoint3d& origin, GcGeVector3d& u, GcGeVector3d& v,
+                                          std::wstring& why) const;
   // A point of the underlay's own coordinates (the boundary's, unscaled from the insertion) in the world.
   GcGePoint3d To_World(const GcGePoint2d& p) const;
   GcDbObjectId definition_;
