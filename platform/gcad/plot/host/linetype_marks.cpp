@@ -73,10 +73,7 @@ void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std
       }
       if (path.Empty() || !(k != 0) || !std::isfinite(k)) continue;
       // The shape is drawn whole, not in the linetype's dashes; the window cuts it as any stroke.
-      const std::vector<double>* pattern = dashes_;
-      dashes_ = nullptr;
-      Emit_Stroke(path);
-      dashes_ = pattern;
+      if (Finite_Or_Left_Out(path)) Emit_Solid(path);
       continue;
     }
     if (e.text.empty()) continue;
