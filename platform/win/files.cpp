@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -355,10 +356,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD disposition, 
     return INVALID_HANDLE_VALUE;
   }
   int fd = -1;
-  if (flags & (O_CREAT | O_TRUNC)) {
-    const win::Entry_Change change({host});
-    fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-  } else {
+  {
+    // Only an open that may make or empty the file changes its folder's entries.
+    std::optional<win::Entry_Change> change;
+    if (flags & (O_CREAT | O_TRUNC)) change.emplace({host});
     fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
   }
   if (fd < 0) {

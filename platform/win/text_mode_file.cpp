@@ -1,6 +1,7 @@
 // _wfopen: binary files are plain stdio streams; text-mode files translate line ends as Windows does.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "win/folder_cache.h"
@@ -91,10 +92,10 @@ FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     return nullptr;
   }
   FILE* raw = nullptr;
-  if (rawMode.find_first_of("wa+") != std::string::npos) {
-    const win::Entry_Change change({host});
-    raw = std::fopen(host.c_str(), rawMode.c_str());
-  } else {
+  {
+    // Only an open for writing may make the file.
+    std::optional<win::Entry_Change> change;
+    if (rawMode.find_first_of("wa+") != std::string::npos) change.emplace({host});
     raw = std::fopen(host.c_str(), rawMode.c_str());
   }
   if (raw == nullptr || binary) {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -20,10 +21,21 @@ std::string Quoted(const std::string& path) {
   return quoted + "'";
 }
 
-}  // namespace
+struct Read_State {
+  const std::string* bytes;
+  std::size_t at = 0;
+};
 
-bool Read_Png_Pixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels) {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+cairo_status_t Read_Bytes(void* closure, unsigned char* data, unsigned int length) {
+  auto* state = static_cast<Read_State*>(closure);
+  if (state->bytes->size() - state->at < length) return CAIRO_STATUS_READ_ERROR;
+  std::copy_n(state->bytes->data() + state->at, length, data);
+  state->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Takes the surface cairo read a PNG into.
+bool Pixels_Of(cairo_surface_t* surface, int& width, int& height, std::vector<std::uint32_t>& pixels) {
   const bool read = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   if (read) {
     cairo_surface_flush(surface);
@@ -40,6 +52,17 @@ bool Read_Png_Pixels(const std::string& path, int& width, int& height, std::vect
   }
   cairo_surface_destroy(surface);
   return read;
+}
+
+}  // namespace
+
+bool Read_Png_Pixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels) {
+  return Pixels_Of(cairo_image_surface_create_from_png(path.c_str()), width, height, pixels);
+}
+
+bool Decode_Png_Pixels(const std::string& png, int& width, int& height, std::vector<std::uint32_t>& pixels) {
+  Read_State state{&png};
+  return Pixels_Of(cairo_image_surface_create_from_png_stream(&Read_Bytes, &state), width, height, pixels);
 }
 
 // Anti-aliased edges count as ink once they are darker than light grey.

@@ -36,6 +36,8 @@ struct Page_Picture {
 
 // A PNG's pixels as 0xRRGGBB, row by row from the top; false when the file is no PNG.
 bool Read_Png_Pixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels);
+// The same from a PNG's bytes.
+bool Decode_Png_Pixels(const std::string& png, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
 // A PNG's ink (pixels darker than light grey) as a picture at the given resolution of paper of the given height
 // whose top-left corner is the picture's.

@@ -54,14 +54,6 @@ double Media::To_Mm(long long amount, double dpi) const {
 }
 
 const Media* Paper_Description::Find(std::wstring_view canonical_name) const {
-  // A name asked is nearly always one of the list as it stands (the validator lists them, then asks for each):
-  // found as it is, only the names before it are compared without case, for the first that matches.
-  for (std::size_t i = 0; i < media.size(); ++i) {
-    if (media[i].name != canonical_name) continue;
-    for (std::size_t j = 0; j < i; ++j)
-      if (win::Equal_No_Case(media[j].name, canonical_name)) return &media[j];
-    return &media[i];
-  }
   for (const Media& m : media)
     if (win::Equal_No_Case(m.name, canonical_name)) return &m;
   return nullptr;

@@ -34,7 +34,7 @@ struct Paper_Description {
   std::wstring driver;       // pmpDriver
   std::vector<Media> media;  // in file order
 
-  // Names compare without case; null when absent.
+  // Names compare without case, the first in file order answering; null when absent.
   const Media* Find(std::wstring_view canonical_name) const;
   const Media* Find_Locale(std::wstring_view locale_name) const;
 };

@@ -12,19 +12,10 @@
 
 namespace gcad_plot {
 
-namespace {
-
-// An element's shape as its shape file draws it, in shape units, and the drawing units one shape unit is per
-// unit of the element's scale (a font's shapes are measured against the height of its capitals).
-struct Element_Shape {
-  bool decoded = false, drawable = false;
-  gcad_host::Shx_Outline outline;
-  double unit = 1;
-};
-
-Element_Shape Decode(const gcdb_linetype::Element& e, const GcDbTextStyleTableRecord* style) {
+Plot_Renderer::Element_Shape Plot_Renderer::Decode_Shape(const gcdb_linetype::Element& e) {
   Element_Shape shape;
-  shape.decoded = true;
+  if (!e.Has_Shape()) return shape;
+  auto* style = GcDbTextStyleTableRecord::cast(e.style.stub() ? e.style.stub()->object : nullptr);
   const GCHAR* file = L"";
   if (style == nullptr || style->fileName(file) != Gcad::eOk || file == nullptr || file[0] == 0) return shape;
   std::string error;
@@ -36,21 +27,19 @@ Element_Shape Decode(const gcdb_linetype::Element& e, const GcDbTextStyleTableRe
   return shape;
 }
 
-}  // namespace
-
 void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std::vector<Dash_Mark>& marks,
                                         double factor) {
   // The drawing's x axis on paper: an absolute rotation is measured from it.
   const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0)), x_axis = To_Paper(GcGePoint3d(1, 0, 0));
   const double paper_x = std::atan2(x_axis.y - o.y, x_axis.x - o.x);
-  // Each element's shape is decoded once a stroke.
-  std::vector<Element_Shape> shapes(linetype.complex.size());
+  // Each element's shape is decoded once a sheet.
+  if (linetype.shapes.empty())
+    for (const gcdb_linetype::Element& e : linetype.complex) linetype.shapes.push_back(Decode_Shape(e));
   for (const Dash_Mark& mark : marks) {
     if (mark.element >= linetype.complex.size() || Given_Up()) continue;
     const gcdb_linetype::Element& e = linetype.complex[mark.element];
     auto* style = GcDbTextStyleTableRecord::cast(e.style.stub() ? e.style.stub()->object : nullptr);
-    Element_Shape& shape = shapes[mark.element];
-    if (e.Has_Shape() && !shape.decoded) shape = Decode(e, style);
+    const Element_Shape& shape = linetype.shapes[mark.element];
     if ((e.Has_Shape() && !shape.drawable) || style == nullptr) {
       // A shape file found nowhere (or without that shape), or a style the drawing lacks: the dashes plot, and
       // the sheet says once which linetype lost what.
@@ -84,10 +73,7 @@ void Plot_Renderer::Emit_Linetype_Marks(const Linetype_Look& linetype, const std
       }
       if (path.Empty() || !(k != 0) || !std::isfinite(k)) continue;
       // The shape is drawn whole, not in the linetype's dashes; the window cuts it as any stroke.
-      const std::vector<double>* pattern = dashes_;
-      dashes_ = nullptr;
-      Emit_Stroke(path);
-      dashes_ = pattern;
+      if (Finite_Or_Left_Out(path)) Emit_Solid(path);
       continue;
     }
     if (e.text.empty()) continue;

@@ -122,7 +122,6 @@ bool Path_Inside(const Path& path, const Clip_Rect& r) {
 }
 
 Path Clip_Stroke(const Path& path, const Clip_Rect& rect, double tolerance_mm) {
-  if (Path_Inside(path, rect)) return path;
   Path out;
   for (Figure& f : Figures_Of(path.Flattened(tolerance_mm))) {
     if (f.closed && !f.points.empty()) f.points.push_back(f.points.front());

@@ -18,9 +18,11 @@ bool Clip_Segment(Paper_Point a, Paper_Point b, const Clip_Rect& r, double& t0, 
 // Whether every point of the path (every arc's whole circle) lies inside the rectangle.
 bool Path_Inside(const Path& path, const Clip_Rect& rect);
 
-// The path itself when it lies inside; else its pieces inside the rectangle (arcs flattened within
-// tolerance). Strokes come back as open runs, fills as closed figures cut to the rectangle.
+// The pieces of a stroke that does not lie inside (its caller asked Path_Inside), cut to the rectangle as open
+// runs, arcs flattened within tolerance.
 Path Clip_Stroke(const Path& path, const Clip_Rect& rect, double tolerance_mm);
+// The path itself when it lies inside; else its closed figures cut to the rectangle (arcs flattened within
+// tolerance).
 Path Clip_Fill(const Path& path, const Clip_Rect& rect, double tolerance_mm);
 
 }  // namespace gcad_plot

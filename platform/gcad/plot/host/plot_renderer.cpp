@@ -270,29 +270,35 @@ bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
 
 void Plot_Renderer::Emit_Stroke(const Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
-  Path dashed;
-  if (dashes_ != nullptr) {
-    // The pattern is measured on paper: its drawing-unit lengths under the entity's and the drawing's scales.
-    const double factor = ltscale_ * global_ltscale_ * dash_unit_ * Linear_Scale();
-    Dash_Pattern pattern;
-    pattern.elements.reserve(dashes_->size());
-    for (double e : *dashes_) pattern.elements.push_back(e * factor);
-    const bool complex = linetype_look_ != nullptr && !linetype_look_->complex.empty();
-    std::vector<Dash_Mark> marks;
-    if (complex)
-      for (const gcdb_linetype::Element& e : linetype_look_->complex)
-        pattern.marked.push_back(e.Has_Text() || e.Has_Shape());
-    dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
-    if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
+  if (dashes_ == nullptr) {
+    Emit_Solid(path);
+    return;
   }
-  // A solid stroke inside the window and no clip boundary (most of a sheet) goes to the device as it is.
-  if (dashes_ == nullptr && clips_.empty() && Path_Inside(path, clip_)) {
+  // The pattern is measured on paper: its drawing-unit lengths under the entity's and the drawing's scales.
+  const double factor = ltscale_ * global_ltscale_ * dash_unit_ * Linear_Scale();
+  Dash_Pattern pattern;
+  pattern.elements.reserve(dashes_->size());
+  for (double e : *dashes_) pattern.elements.push_back(e * factor);
+  const bool complex = linetype_look_ != nullptr && !linetype_look_->complex.empty();
+  std::vector<Dash_Mark> marks;
+  if (complex)
+    for (const gcdb_linetype::Element& e : linetype_look_->complex)
+      pattern.marked.push_back(e.Has_Text() || e.Has_Shape());
+  const Path dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
+  if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
+  Emit_Solid(dashed);
+}
+
+void Plot_Renderer::Emit_Solid(const Path& path) {
+  // A stroke inside the window and no clip boundary (most of a sheet) goes to the device as it is.
+  const bool inside = Path_Inside(path, clip_);
+  if (inside && clips_.empty()) {
     if (path.Empty() || Given_Up()) return;
     ++pieces_;
     device_.Stroke(path);
     return;
   }
-  Path cut = Clip_Stroke(dashes_ != nullptr ? dashed : path, clip_, settings_.tolerance_mm);
+  Path cut = inside ? path : Clip_Stroke(path, clip_, settings_.tolerance_mm);
   for (const Clip_Polygon& polygon : clips_) cut = Clip_Stroke_To(cut, polygon, settings_.tolerance_mm);
   // Cutting a path that spans most of the doubles' range must not hand the device a point it cannot draw.
   if (cut.Empty() || Given_Up() || !Finite_Or_Left_Out(cut)) return;

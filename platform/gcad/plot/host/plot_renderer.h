@@ -18,6 +18,7 @@
 #include "gcad/plot/host/polygon_clip.h"
 #include "gcad/plot/paper_transform.h"
 #include "gcad/plot/style_table.h"
+#include "gcad/shx_shape_outline.h"
 #include "gdi/picture_decoding.h"
 
 class GcDbEntity;
@@ -74,6 +75,13 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     bool is_zero = false;
     GcDbStub* linetype = nullptr;
   };
+  // An element's shape as its shape file draws it, in shape units, and the drawing units one shape unit is per
+  // unit of the element's scale (a font's shapes are measured against the height of its capitals).
+  struct Element_Shape {
+    bool drawable = false;
+    gcad_host::Shx_Outline outline;
+    double unit = 1;
+  };
   // A linetype record as strokes use it: its elements in drawing units, or what it stands for.
   struct Linetype_Look {
     enum class Kind { Own, By_Layer, By_Block } kind = Kind::Own;
@@ -81,6 +89,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     // A complex linetype's elements (empty when none carries a text or shape), and its name for messages.
     std::vector<gcdb_linetype::Element> complex;
     std::wstring name;
+    // The complex elements' shapes, one per element, decoded when a stroke first places them (empty until then).
+    mutable std::vector<Element_Shape> shapes;
   };
   struct Block_Context {
     GcGeMatrix3d matrix;  // block coordinates to world
@@ -147,10 +157,16 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   [[nodiscard]] bool Draw_Picture(const std::wstring& file, Image_Item& item);
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
+  // A stroke in the linetype in force: its dashes, and the texts and shapes a complex one places along it.
   void Emit_Stroke(const Path& path);
+  // A stroke drawn whole, cut to the window and the clip boundaries. A path checked finite, or dashes cut from
+  // one, needs no second check where it lies inside the window; what a cut makes of it is checked.
+  void Emit_Solid(const Path& path);
   // The texts and shapes of a complex linetype at the places its elements end along a stroke; `factor` is paper
   // millimetres per drawing unit of the pattern.
   void Emit_Linetype_Marks(const Linetype_Look& linetype, const std::vector<Dash_Mark>& marks, double factor);
+  // An element's shape from the shape file its style names; not drawable when it has none or it cannot be read.
+  static Element_Shape Decode_Shape(const gcdb_linetype::Element& e);
   void Emit_Fill(const Path& path, Fill_Rule rule = Fill_Rule::Non_Zero);
   // False for a path with a coordinate that is not finite: the entity being drawn is noted as left out.
   bool Finite_Or_Left_Out(const Path& path);

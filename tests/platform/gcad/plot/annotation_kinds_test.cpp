@@ -21,15 +21,6 @@ namespace {
 using G = GcDbGroup;
 constexpr double kQuarter = 1.5707963267948966;
 
-template <class T>
-T* Made(GcDbGroups groups, const GcDbGroups& xdata = {}) {
-  auto* e = new T();
-  groups.insert(groups.begin(), {G::Text(100, L"AcDbEntity"), G::Text(8, L"0")});
-  groups.insert(groups.end(), xdata.begin(), xdata.end());
-  e->dxfInGroups(groups);
-  return e;
-}
-
 void Point(GcDbGroups& g, int code, double x, double y, double z = 0) {
   g.push_back(G::Real(code, x));
   g.push_back(G::Real(code + 10, y));

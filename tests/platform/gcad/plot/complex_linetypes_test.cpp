@@ -4,7 +4,6 @@
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_linetype_elements.h"
-#include "gcad/installation.h"
 #include "sheet_fixture.h"
 #include "support/pdf_check.h"
 #include "win/transcript.h"
@@ -82,15 +81,7 @@ TEST_F(Complex_Linetype_Test, AGasLinePlotsItsTextInEachPatternWhereItsGapEnds) 
 
 TEST_F(Complex_Linetype_Test, AShapeTheStandInCannotDrawIsNamedOnceAndTheDashesPlot) {
   // acad.lin's BATTING: its shapes are in ltypeshp.shx, a shape file of the host's.
-  GcDbTextStyleTable* styles = nullptr;
-  ASSERT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
-  auto* shapes = new GcDbTextStyleTableRecord();
-  (void)shapes->setName(L"LTYPESHP");
-  (void)shapes->setFileName(L"ltypeshp.shx");
-  GcDbObjectId shapes_id;
-  ASSERT_EQ(styles->add(shapes_id, shapes), Gcad::eOk);
-  shapes->close();
-  styles->close();
+  const GcDbObjectId shapes_id = Add_Text_Style(L"LTYPESHP", L"ltypeshp.shx");
   Add_Linetype(
       L"BATTING",
       {G::Real(49, 0.0001), G::Int(74, 0), G::Real(49, -0.1), G::Int(74, 4), G::Int(75, 134),
@@ -110,19 +101,8 @@ TEST_F(Complex_Linetype_Test, AShapeTheStandInCannotDrawIsNamedOnceAndTheDashesP
 
 TEST_F(Complex_Linetype_Test, ABattingLinePlotsItsShapesFromTheInstallationsShapeFile) {
   // The installation's program folder, searched after the support path, holds the stand-in's ltypeshp.shx.
-  test_support::Use_As_Prefix(dir_);
-  std::wstring failed;
-  ASSERT_TRUE(gcad_host::Prepare_Installation(failed)) << win::Wide_To_Utf8(failed);
-  GcDbTextStyleTable* styles = nullptr;
-  ASSERT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
-  auto* shapes = new GcDbTextStyleTableRecord();
-  (void)shapes->setName(L"LTYPESHP");
-  (void)shapes->setFileName(L"ltypeshp.shx");
-  shapes->setIsShapeFile(true);
-  GcDbObjectId shapes_id;
-  ASSERT_EQ(styles->add(shapes_id, shapes), Gcad::eOk);
-  shapes->close();
-  styles->close();
+  Install();
+  const GcDbObjectId shapes_id = Add_Text_Style(L"LTYPESHP", L"ltypeshp.shx", true);
   // acad.lin's BATTING as the public drawings hold it: BAT (134) at a tenth, 0.1 back from the first gap's
   // end, and turned half round 0.1 on from the second's: arches above and below the line by turns.
   const std::wstring style = shapes_id.handle().text();
@@ -186,9 +166,7 @@ std::vector<std::string> Elements_Named(GcDbDatabase* db, const wchar_t* name) {
 }
 
 TEST_F(Complex_Linetype_Test, ALinetypeLoadedFromTheHostsLinFileHoldsTheElementsADrawingFileGivesIt) {
-  test_support::Use_As_Prefix(dir_);
-  std::wstring failed;
-  ASSERT_TRUE(gcad_host::Prepare_Installation(failed)) << win::Wide_To_Utf8(failed);
+  Install();
   for (const wchar_t* name : {L"BATTING", L"GAS_LINE"})
     ASSERT_EQ(gcad_host::Load_Linetype_File(&db_, name, L"acadiso.lin"), Gcad::eOk) << win::Wide_To_Utf8(name);
   // The public drawing holds both as the host's acadiso.lin made them.
@@ -220,9 +198,7 @@ TEST_F(Complex_Linetype_Test, ALinetypeLoadedFromTheHostsLinFileHoldsTheElements
 }
 
 TEST_F(Complex_Linetype_Test, ALinetypeWhoseBracketCannotBeHadIsNamedAndNotLoaded) {
-  test_support::Use_As_Prefix(dir_);
-  std::wstring failed;
-  ASSERT_TRUE(gcad_host::Prepare_Installation(failed)) << win::Wide_To_Utf8(failed);
+  Install();
   struct Case {
     const char* pattern;
     const wchar_t* said;

@@ -18,15 +18,6 @@ namespace {
 
 using G = GcDbGroup;
 
-// A record's groups after the entity's own: layer 0, then the class's subclass.
-template <class T>
-T* Made(GcDbGroups groups) {
-  auto* e = new T();
-  groups.insert(groups.begin(), {G::Text(100, L"AcDbEntity"), G::Text(8, L"0")});
-  e->dxfInGroups(groups);
-  return e;
-}
-
 // An MLINE of two vertices from (x1,y1) to (x2,y2) along x, with the offsets of each element at both.
 GcDbGroups Mline_Groups(const wchar_t* style, double x1, double x2, double y,
                         const std::vector<std::vector<double>>& params) {

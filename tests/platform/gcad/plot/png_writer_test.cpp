@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/page_picture.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
 
@@ -18,19 +19,6 @@ namespace {
 using test_support::Command_Output;
 using test_support::Temp_Folder;
 
-struct Read_State {
-  const std::string* bytes;
-  std::size_t at = 0;
-};
-
-cairo_status_t Read_Bytes(void* closure, unsigned char* data, unsigned int length) {
-  auto* state = static_cast<Read_State*>(closure);
-  if (state->bytes->size() - state->at < length) return CAIRO_STATUS_READ_ERROR;
-  std::copy_n(state->bytes->data() + state->at, length, data);
-  state->at += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
 cairo_status_t Write_Bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -38,19 +26,8 @@ cairo_status_t Write_Bytes(void* closure, const unsigned char* data, unsigned in
 
 // The pixels (0xRRGGBB) libpng reads from the file, through cairo; empty when it cannot.
 std::vector<std::uint32_t> Decoded(const std::string& png, int& width, int& height) {
-  Read_State state{&png};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(&Read_Bytes, &state);
   std::vector<std::uint32_t> pixels;
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    width = cairo_image_surface_get_width(s);
-    height = cairo_image_surface_get_height(s);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                                               y * cairo_image_surface_get_stride(s));
-      for (int x = 0; x < width; ++x) pixels.push_back(row[x] & 0xFFFFFF);
-    }
-  }
-  cairo_surface_destroy(s);
+  (void)test_support::Decode_Png_Pixels(png, width, height, pixels);
   return pixels;
 }
 

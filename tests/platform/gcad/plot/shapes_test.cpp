@@ -4,7 +4,6 @@
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_shape.h"
-#include "gcad/installation.h"
 #include "sheet_fixture.h"
 #include "support/pdf_check.h"
 #include "win/transcript.h"
@@ -17,35 +16,15 @@ using G = GcDbGroup;
 
 class Shape_Test : public Sheet_Test {
  protected:
-  void Install() {
-    test_support::Use_As_Prefix(dir_);
-    std::wstring failed;
-    ASSERT_TRUE(gcad_host::Prepare_Installation(failed)) << win::Wide_To_Utf8(failed);
-  }
-  // A style marked as a shape file: how a drawing loads one.
-  void Load_Shape_File(const wchar_t* style_name, const wchar_t* file) {
-    GcDbTextStyleTable* styles = nullptr;
-    ASSERT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
-    auto* style = new GcDbTextStyleTableRecord();
-    (void)style->setName(style_name);
-    (void)style->setFileName(file);
-    style->setIsShapeFile(true);
-    ASSERT_EQ(styles->add(style), Gcad::eOk);
-    style->close();
-    styles->close();
-  }
   GcDbObjectId Add_Shape(const wchar_t* name, double x, double y, double size, double rotation_deg) {
-    auto* shape = new GcDbShape();
-    shape->dxfInGroups({G::Text(100, L"AcDbEntity"), G::Text(8, L"0"), G::Text(100, L"AcDbShape"), G::Real(10, x),
-                        G::Real(20, y), G::Real(30, 0), G::Real(40, size), G::Text(2, name),
-                        G::Real(50, rotation_deg)});
-    return Add(shape);
+    return Add(Made<GcDbShape>({G::Text(100, L"AcDbShape"), G::Real(10, x), G::Real(20, y), G::Real(30, 0),
+                                G::Real(40, size), G::Text(2, name), G::Real(50, rotation_deg)}));
   }
 };
 
 TEST_F(Shape_Test, AShapePlotsFromItsShapeFileAtItsSizeAndRotation) {
   Install();
-  Load_Shape_File(L"LTYPESHP", L"ltypeshp.shx");
+  Add_Text_Style(L"LTYPESHP", L"ltypeshp.shx", true);
   struct Case {
     const wchar_t* name;
     double x, y, size, rotation;
@@ -85,7 +64,7 @@ TEST_F(Shape_Test, AShapeNoLoadedFileHoldsIsNamedInOneLineAndPlotsNothing) {
       {L"LTYPESHP", L"ltypeshp.shx", L"GEAR", L"形 GEAR 无法绘制：形文件 shape.shx 找不到或无法读取，未打印。\n"},
   };
   for (const Case& c : cases) {
-    if (c.style) Load_Shape_File(c.style, c.file);
+    if (c.style) Add_Text_Style(c.style, c.file, true);
     const GcDbObjectId id = Add_Shape(c.shape, 50, 50, 10, 0);
     win::Transcript_Clear();
     EXPECT_EQ(Count(Record(0, 0, 100, 100, 100, 100), "stroke"), 0);

@@ -17,11 +17,13 @@
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_symtab.h"
+#include "gcad/installation.h"
 #include "gcad/linetype_files.h"
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/host/plot_renderer.h"
 #include "gcad/plot/recording_device.h"
 #include "support/temp_folder.h"
+#include "win/unicode.h"
 #include "win/vfs.h"
 
 namespace gcad_plot::test {
@@ -49,6 +51,16 @@ struct Page_Image {
   std::uint32_t Pixel_At(double x_mm, double y_mm) const { return Pixel(Px(x_mm), Row(y_mm)); }
 };
 
+// An entity read from a record's groups after the entity's own (layer 0), then its extended data.
+template <class T>
+T* Made(GcDbGroups groups, const GcDbGroups& xdata = {}) {
+  auto* e = new T();
+  groups.insert(groups.begin(), {GcDbGroup::Text(100, L"AcDbEntity"), GcDbGroup::Text(8, L"0")});
+  groups.insert(groups.end(), xdata.begin(), xdata.end());
+  e->dxfInGroups(groups);
+  return e;
+}
+
 class Sheet_Test : public ::testing::Test {
  protected:
   GcDbObjectId Add(GcDbEntity* entity, GcDbObjectId block = GcDbObjectId()) {
@@ -69,13 +81,15 @@ class Sheet_Test : public ::testing::Test {
     e->close();
   }
 
-  // A text style of the drawing drawing with the font file named (an SHX file or a TrueType one).
-  GcDbObjectId Add_Text_Style(const wchar_t* name, const wchar_t* file) {
+  // A text style of the drawing drawing with the font file named (an SHX file or a TrueType one); marked as a
+  // shape file, it is how a drawing loads one.
+  GcDbObjectId Add_Text_Style(const wchar_t* name, const wchar_t* file, bool shape_file = false) {
     GcDbTextStyleTable* styles = nullptr;
     EXPECT_EQ(db_.getTextStyleTable(styles, GcDb::kForWrite), Gcad::eOk);
     auto* style = new GcDbTextStyleTableRecord();
     (void)style->setName(name);
     (void)style->setFileName(file);
+    if (shape_file) style->setIsShapeFile(true);
     GcDbObjectId id;
     EXPECT_EQ(styles->add(id, style), Gcad::eOk);
     style->close();
@@ -93,6 +107,14 @@ class Sheet_Test : public ::testing::Test {
     record->close();
     blocks->close();
     return id;
+  }
+
+  // Makes the test's folder the host's prefix and installs the host there (its support files, its program
+  // folder's ltypeshp.shx).
+  void Install() {
+    test_support::Use_As_Prefix(dir_);
+    std::wstring failed;
+    ASSERT_TRUE(gcad_host::Prepare_Installation(failed)) << win::Wide_To_Utf8(failed);
   }
 
   // Loads linetypes from the host's shipped acad.lin (written into the test's folder).
