@@ -1,54 +1,39 @@
-// poppler stays behind this file.
 #include "gcad/pdf_pages.h"
 
-#include <cairo.h>
-#include <poppler.h>
+#include <dlfcn.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <utility>
 
+#include "gcad/pdf_page_reader.h"
 #include "win/folder_cache.h"
 
 namespace gcad_host {
 namespace {
 
-struct Unref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Document = std::unique_ptr<PopplerDocument, Unref>;
-using Page = std::unique_ptr<PopplerPage, Unref>;
-
-// The document read whole from the file and its page, or false with why.
-bool Open_Page(const std::string& path, int number, Document& document, Page& page, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be opened";
-    return false;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-  GError* failure = nullptr;
-  document.reset(poppler_document_new_from_bytes(data, nullptr, &failure));
-  g_bytes_unref(data);
-  if (!document) {
-    error = failure != nullptr && failure->message != nullptr ? failure->message : "is not a PDF file";
-    if (failure != nullptr) g_error_free(failure);
-    return false;
-  }
-  if (number < 1 || number > poppler_document_get_n_pages(document.get())) {
-    error = "has no page " + std::to_string(number);
-    return false;
-  }
-  page.reset(poppler_document_get_page(document.get(), number - 1));
-  if (!page) {
-    error = "has no page " + std::to_string(number);
-    return false;
-  }
-  return true;
+// The reader module, loaded once from the folder of this library; null with why when it cannot be.
+const Pdf_Page_Reader* Reader(std::string& error) {
+  static std::once_flag once;
+  static const Pdf_Page_Reader* reader = nullptr;
+  static std::string failure;
+  std::call_once(once, [] {
+    Dl_info self{};
+    std::string path = kPdf_Page_Reader_File;
+    if (::dladdr(reinterpret_cast<void*>(&Pdf_Page_Size), &self) != 0 && self.dli_fname != nullptr) {
+      const std::string library = self.dli_fname;
+      const std::size_t slash = library.find_last_of('/');
+      if (slash != std::string::npos) path = library.substr(0, slash + 1) + path;
+    }
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* why = module == nullptr ? ::dlerror() : nullptr;
+    using Entry = const Pdf_Page_Reader* (*)();
+    const auto entry = module != nullptr ? reinterpret_cast<Entry>(::dlsym(module, "gcad_pdf_page_reader")) : nullptr;
+    if (entry != nullptr) reader = entry();
+    if (reader == nullptr) failure = "cannot be read without the PDF reader (" + (why != nullptr ? why : path) + ")";
+  });
+  if (reader == nullptr) error = failure;
+  return reader;
 }
 
 }  // namespace
@@ -70,13 +55,8 @@ bool Pdf_Page_Size(const std::string& path, int number, double& width_pt, double
     k = Kept();
     k.stamp = now;
     k.read = true;
-    Document document;
-    Page page;
-    if (Open_Page(path, number, document, page, k.error)) {
-      poppler_page_get_size(page.get(), &k.width, &k.height);
-      k.ok = k.width > 0 && k.height > 0;
-      if (!k.ok) k.error = "has a page without size";
-    }
+    const Pdf_Page_Reader* reader = Reader(k.error);
+    k.ok = reader != nullptr && reader->page_size(path, number, k.width, k.height, k.error);
   }
   if (!k.ok) {
     error = k.error;
@@ -89,43 +69,8 @@ bool Pdf_Page_Size(const std::string& path, int number, double& width_pt, double
 
 bool Render_Pdf_Page(const std::string& path, int number, double s0, double t0, double s1, double t1, int width,
                      int height, std::vector<std::uint32_t>& argb, std::string& error) {
-  Document document;
-  Page page;
-  if (!Open_Page(path, number, document, page, error)) return false;
-  double w = 0, h = 0;
-  poppler_page_get_size(page.get(), &w, &h);
-  if (!(w > 0) || !(h > 0) || width <= 0 || height <= 0 || !(s1 > s0) || !(t1 > t0)) {
-    error = "has nothing to show there";
-    return false;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  // The part's top-left corner at the pixels' origin; page space runs down from its top.
-  cairo_scale(cr, width / ((s1 - s0) * w), height / ((t1 - t0) * h));
-  cairo_translate(cr, -s0 * w, -(1 - t1) * h);
-  poppler_page_render_for_printing(page.get(), cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  if (ok) {
-    argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      for (int x = 0; x < width; ++x) {
-        // cairo keeps colours premultiplied by alpha; a picture's are not.
-        const std::uint32_t p = row[x], a = p >> 24;
-        if (a == 0) continue;
-        auto channel = [&](int shift) { return std::min<std::uint32_t>(255, ((p >> shift & 0xFF) * 255 + a / 2) / a); };
-        argb[static_cast<std::size_t>(y) * width + x] = a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
-      }
-    }
-  } else {
-    error = "could not be rendered";
-  }
-  cairo_surface_destroy(surface);
-  return ok;
+  const Pdf_Page_Reader* reader = Reader(error);
+  return reader != nullptr && reader->render(path, number, s0, t0, s1, t1, width, height, argb, error);
 }
 
 }  // namespace gcad_host
