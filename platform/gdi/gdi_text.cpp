@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "gdi/gdi_objects.h"
@@ -64,8 +66,7 @@ const LOGFONTW& Font_Of(Context* c) { return (c->font ? c->font : Default_Font()
 
 int Ascent(const LOGFONTW& f) { return static_cast<int>(Em(f) * 0.86 + 0.5); }
 
-int Width_Of(const LOGFONTW& f, std::wstring_view text) {
-  if (text.empty()) return 0;
+int Measured_Width(const LOGFONTW& f, std::wstring_view text) {
   static cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(scratch);
   Select_Font(cr, f);
@@ -74,6 +75,28 @@ int Width_Of(const LOGFONTW& f, std::wstring_view text) {
   cairo_text_extents(cr, utf8.c_str(), &e);
   cairo_destroy(cr);
   return static_cast<int>(e.x_advance + 0.5);
+}
+
+int Width_Of(const LOGFONTW& f, std::wstring_view text) {
+  if (text.empty()) return 0;
+  // Windows are painted again at every step of a long run with the same texts; a width depends only on what
+  // Select_Font takes from the font. The key: em size, slant, boldness, the face, then the text.
+  static std::mutex lock;
+  static auto& widths = *new std::unordered_map<std::wstring, int>;  // windows may still paint as the program ends
+  std::wstring key;
+  key.reserve(text.size() + LF_FACESIZE + 4);
+  key.push_back(static_cast<wchar_t>(Em(f) * 64));
+  key.push_back(f.lfItalic ? L'i' : L'r');
+  key.push_back(f.lfWeight >= FW_SEMIBOLD ? L'b' : L'n');
+  key.append(f.lfFaceName, ::wcsnlen(f.lfFaceName, LF_FACESIZE));
+  key.push_back(L'\0');
+  key += text;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (const auto it = widths.find(key); it != widths.end()) return it->second;
+  if (widths.size() >= 65536) widths.clear();
+  const int width = Measured_Width(f, text);
+  widths.emplace(std::move(key), width);
+  return width;
 }
 
 // Draws one line with its cell's top-left corner at (x, y).

@@ -36,11 +36,6 @@ GcRxClass* Class_Class() {
 GcRxClass* GcRxObject::desc() { return Root_Class(); }
 GcRxClass* GcRxObject::isA() const { return Root_Class(); }
 
-bool GcRxObject::isKindOf(const GcRxClass* cls) const {
-  const GcRxClass* mine = isA();
-  return mine != nullptr && cls != nullptr && mine->isDerivedFrom(cls);
-}
-
 GcRxClass::GcRxClass(std::wstring name, GcRxClass* parent, std::wstring appName, std::wstring dxfName,
                      GcRxConstructor constructor, int proxyFlags)
     : name_(std::move(name)),
@@ -48,16 +43,13 @@ GcRxClass::GcRxClass(std::wstring name, GcRxClass* parent, std::wstring appName,
       app_name_(std::move(appName)),
       dxf_name_(std::move(dxfName)),
       constructor_(constructor),
-      proxy_flags_(proxyFlags) {}
+      proxy_flags_(proxyFlags) {
+  if (parent_ != nullptr) line_ = parent_->line_;
+  line_.push_back(this);
+}
 
 GcRxClass* GcRxClass::desc() { return Class_Class(); }
 GcRxClass* GcRxClass::isA() const { return Class_Class(); }
-
-bool GcRxClass::isDerivedFrom(const GcRxClass* other) const {
-  for (const GcRxClass* c = this; c != nullptr; c = c->parent_)
-    if (c == other) return true;
-  return false;
-}
 
 GcRxClass* gcrxFindClass(const GCHAR* className) {
   Root_Class();

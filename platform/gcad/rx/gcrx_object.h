@@ -35,16 +35,25 @@ class GcRxClass : public GcRxObject {
   GcRxClass* myParent() const { return parent_; }
   int proxyFlags() const { return proxy_flags_; }
   GcRxObject* create() const { return constructor_ ? constructor_() : nullptr; }
-  bool isDerivedFrom(const GcRxClass* other) const;
+  // Asked for every entity of every walk over a drawing: one look at the line of ancestors.
+  bool isDerivedFrom(const GcRxClass* other) const {
+    return other != nullptr && other->line_.size() <= line_.size() && line_[other->line_.size() - 1] == other;
+  }
 
  private:
   std::wstring name_;
   GcRxClass* parent_;
+  std::vector<const GcRxClass*> line_;  // the root class first, this class last
   std::wstring app_name_;
   std::wstring dxf_name_;
   GcRxConstructor constructor_;
   int proxy_flags_;
 };
+
+inline bool GcRxObject::isKindOf(const GcRxClass* cls) const {
+  const GcRxClass* mine = isA();
+  return mine != nullptr && mine->isDerivedFrom(cls);
+}
 
 // Registers a class under its name with the parent class of that name (an "AcDb" parent name is taken as
 // the host's "GcDb" class of the same name). Registering a name again returns the class already there.
