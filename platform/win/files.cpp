@@ -189,9 +189,13 @@ BOOL DeleteFileW(LPCWSTR path) {
   const std::string host = win::To_Host_Path(path);
   if (win::Is_Held(host)) return Refuse_Held();
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
-    SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
-    return FALSE;
+  if (::stat(host.c_str(), &st) == 0) {
+    if ((st.st_mode & S_IWUSR) == 0) {
+      SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
+      return FALSE;
+    }
+  } else if (::lstat(host.c_str(), &st) != 0) {
+    return Fail_Errno();  // nothing there, not even a link: the folder stays as it was
   }
   const win::Entry_Change change({host});
   if (::unlink(host.c_str()) != 0) return Fail_Errno();

@@ -65,6 +65,7 @@ struct Resolved {
   std::string path;
   std::vector<std::pair<std::string, File_Stamp>> folders;
   bool exact = true;  // every part was found as written: while the path exists, the answer is the same
+  std::wstring leaf;  // the last part as written
 };
 
 constexpr std::size_t kMost_Resolved = 4096;
@@ -90,6 +91,7 @@ std::string Resolve(const std::wstring& full, Resolved* out) {
     if (out) {
       out->folders.emplace_back(folder.empty() ? "/" : folder, stamp);
       out->exact = out->exact && name == Wide_To_Utf8(part);
+      out->leaf = part;
     }
     folder += "/" + name;
   }
@@ -107,17 +109,24 @@ std::string Resolve_In_Parent(const std::wstring& full, Resolved* out) {
   const std::size_t slash = full.rfind(L'\\');
   if (slash == std::wstring::npos || slash <= 2 || slash + 1 == full.size()) return Resolve(full, out);
   const std::wstring parent = full.substr(0, slash);
-  const std::string parent_path = To_Host_Path(parent);
-  const auto& memo = Resolved_Paths();
-  const auto kept = memo.find(parent);
-  if (kept == memo.end() || kept->second.path != parent_path) return Resolve(full, out);
-  *out = kept->second;
   const std::wstring_view leaf = std::wstring_view(full).substr(slash + 1);
+  const auto& memo = Resolved_Paths();
   File_Stamp stamp;
-  const std::string name = Resolve_Name(parent_path, leaf, &stamp);
-  out->folders.emplace_back(parent_path, stamp);
+  std::string name;
+  auto kept = memo.find(parent);
+  // A folder found as written stands while it exists, which the stamp its listing is checked by tells.
+  if (kept != memo.end() && kept->second.exact) name = Resolve_Name(kept->second.path, leaf, &stamp);
+  if (!stamp.exists) {
+    const std::string parent_path = To_Host_Path(parent);
+    kept = memo.find(parent);
+    if (kept == memo.end() || kept->second.path != parent_path) return Resolve(full, out);
+    name = Resolve_Name(parent_path, leaf, &stamp);
+  }
+  *out = kept->second;
+  out->folders.emplace_back(out->path, stamp);
   out->exact = out->exact && name == Wide_To_Utf8(leaf);
-  return parent_path + "/" + name;
+  out->leaf = leaf;
+  return out->path + "/" + name;
 }
 
 }  // namespace
@@ -165,18 +174,30 @@ std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
 }
 
 std::string To_Host_Path(std::wstring_view windowsPath) {
-  // A path asked again is answered as before while it exists as written, or none of the folders along it
-  // changed.
+  // A path asked again is answered as before: found as written, while it exists or its own folder still lacks
+  // it; found through a name of another case, while none of the folders along it changed.
   std::wstring key(windowsPath);
   if (!(key.size() >= 2 && key[1] == L':')) key = g_current_directory + L'|' + key;
   auto& memo = Resolved_Paths();
   if (const auto it = memo.find(key); it != memo.end()) {
-    const Resolved& r = it->second;
-    if (r.exact && Stamp_Of(r.path).exists) return r.path;
-    bool same = true;
-    for (std::size_t i = 0; same && i < r.folders.size(); ++i)
-      same = Unchanged(r.folders[i].second, Stamp_Of(r.folders[i].first));
-    if (same) return r.path;
+    Resolved& r = it->second;
+    if (r.folders.empty()) return r.path;  // a drive's root
+    if (r.exact) {
+      if (Stamp_Of(r.path).exists) return r.path;
+      // Not there as written: every folder above its own exists as written while that one does, so the answer
+      // rests on that folder's listing alone.
+      File_Stamp now;
+      const std::string name = Resolve_Name(r.folders.back().first, r.leaf, &now);
+      if (now.exists && name == Wide_To_Utf8(r.leaf)) {
+        r.folders.back().second = now;
+        return r.path;
+      }
+    } else {
+      bool same = true;
+      for (std::size_t i = 0; same && i < r.folders.size(); ++i)
+        same = Unchanged(r.folders[i].second, Stamp_Of(r.folders[i].first));
+      if (same) return r.path;
+    }
     memo.erase(it);
   }
   Resolved resolved;

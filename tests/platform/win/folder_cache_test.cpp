@@ -62,6 +62,11 @@ TEST_F(Folder_Cache, NamesFollowChangesMadeOutsideAndThroughTheStandIn) {
        L"C:\\plotters\\\u00e4RGER.pc3", in + "\xc3\x84rger.pc3"},
       {"a folder made outside", [&] { std::filesystem::create_directory(in + "Sub"); }, L"C:\\plotters\\SUB\\a.pc3",
        in + "Sub/a.pc3"},
+      // Asked through folders written as they are: the missing name rests on its own folder's listing.
+      {"created outside, the folders asked as they are written",
+       [&] { test_support::Write_File(in + "FRESH.pc3", ""); }, L"C:\\Plotters\\fresh.pc3", in + "FRESH.pc3"},
+      {"a folder made outside in another case, the path asked as written",
+       [&] { std::filesystem::create_directory(in + "DEEP"); }, L"C:\\Plotters\\Deep\\a.pc3", in + "DEEP/a.pc3"},
   };
   for (const Change_Case& c : cases) {
     Let_Settle();
@@ -115,6 +120,12 @@ TEST_F(Folder_Cache, NamesFollowChangesWhileTheStandInKeepsChangingTheFolder) {
          test_support::Stamp_A_Tick_Later(folder_);
        },
        L"C:\\plotters\\OUTSIDE.pc3", in + "OUTSIDE.pc3"},
+      {"created outside a tick later, the folders asked as they are written",
+       [&] {
+         test_support::Write_File(in + "Later.pc3", "");
+         test_support::Stamp_A_Tick_Later(folder_);
+       },
+       L"C:\\Plotters\\LATER.PC3", in + "Later.pc3"},
   };
   for (const Change_Case& c : cases) {
     Create(L"C:\\Plotters\\Busy.pc3");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/temp_folder.h"
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/win_files.h"
 
@@ -107,6 +108,31 @@ TEST_F(Vfs, ReadOnlyFilesRefuseDeleteAndOverwrite) {
   ASSERT_TRUE(SetFileAttributesW(L"C:\\ro.txt", FILE_ATTRIBUTE_NORMAL));
   EXPECT_TRUE(CopyFileW(L"C:\\src.txt", L"C:\\ro.txt", FALSE));
   EXPECT_EQ(test_support::Read_File(prefix_ / "drive_c/ro.txt"), "new");
+}
+
+// Nothing there to delete: the call fails as the removal would, and the folder counts as unchanged.
+TEST_F(Vfs, DeletingWhatIsNotThereFailsAndChangesNothing) {
+  test_support::Write_File(prefix_ / "drive_c/file.txt", "x");
+  struct Case {
+    const wchar_t* path;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {L"C:\\missing.txt", ERROR_FILE_NOT_FOUND},
+      {L"C:\\no folder\\missing.txt", ERROR_FILE_NOT_FOUND},
+      {L"C:\\file.txt\\missing.txt", ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t changes = win::Change_Count();
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW(c.path)) << win::Wide_To_Utf8(c.path);
+    EXPECT_EQ(GetLastError(), c.error) << win::Wide_To_Utf8(c.path);
+    EXPECT_EQ(win::Change_Count(), changes) << win::Wide_To_Utf8(c.path);
+  }
+  // A link whose target is gone is still there to delete.
+  std::filesystem::create_symlink(prefix_ / "drive_c/gone.txt", prefix_ / "drive_c/link.txt");
+  EXPECT_TRUE(DeleteFileW(L"C:\\link.txt"));
+  EXPECT_FALSE(std::filesystem::is_symlink(prefix_ / "drive_c/link.txt"));
 }
 
 }  // namespace
