@@ -57,7 +57,9 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   CString aside = folder + L"\\" + file_name + L".kvold" + extension;
   if (aside.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
     aside = folder + L"\\~kvold" + extension;
-  bool cleared = Delete_One_File(aside);
+  // A deletion the stand-in makes counts as a change even when nothing was there, and would make "-plot" look the
+  // device up again: only a file that is there is deleted.
+  bool cleared = Get_Path_Kind(aside) == 0 || Delete_One_File(aside);
   if (!cleared) {
     CString error;
     error.Format(L"无法删除旧文件\"%s\"", aside.GetString());
@@ -78,7 +80,7 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);
   const bool plotted = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media, vector_offset,
                                       raster_scale, raster_offset);
-  if (plotted)
+  if (plotted && Get_Path_Kind(aside) != 0)
     (void)Delete_One_File(aside);
   else if (Get_Path_Kind(aside) == 1)
     (void)MoveFileExW(aside, result.Path, MOVEFILE_REPLACE_EXISTING);
