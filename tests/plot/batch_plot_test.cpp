@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,15 @@ class Batch_Plot_Test : public ::testing::Test {
   // The recording "-plot" in place of the host's: registered last, so it is found first.
   static void Record_Plots() {
     ASSERT_EQ(gcedRegCmds()->addCommand(L"GCAD_HOST_TEST", L"-plot", L"-plot", 0, Recording_Plot), Gcad::eOk);
+  }
+  // Two sheets to PDF, last week's first sheet already in the output folder: its Linux path.
+  std::string Two_Sheets_Over_An_Old_One() {
+    Add_Sheets(2);
+    Write_Devices(0);
+    EXPECT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF"));
+    const std::string old_file = win::To_Host_Path(L"C:\\proj\\PDF\\A-01.pdf");
+    test_support::Write_File(old_file, "last week's sheet");
+    return old_file;
   }
   static bool Exists(const wchar_t* path) { return Get_Path_Kind(path) == 1; }
   static std::wstring Pending() { return gcDocManagerPtr()->curDocument()->Pending_Input(); }
@@ -409,11 +419,7 @@ TEST_F(Batch_Plot_Test, TheReportNamesEachFailedSheetsFirstError) {
 }
 
 TEST_F(Batch_Plot_Test, AnOldFileThatCannotBeReplacedIsNeverTakenForTheNewSheet) {
-  Add_Sheets(2);
-  Write_Devices(0);
-  ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF"));
-  const std::string old_file = win::To_Host_Path(L"C:\\proj\\PDF\\A-01.pdf");
-  test_support::Write_File(old_file, "last week's sheet");
+  const std::string old_file = Two_Sheets_Over_An_Old_One();
   if (!Set_Locked(old_file, true)) GTEST_SKIP() << "this file system cannot lock a file";
   CString folder;
   const bool finished = Batch_Plot_Files(job, dialog, folder);
@@ -422,6 +428,20 @@ TEST_F(Batch_Plot_Test, AnOldFileThatCannotBeReplacedIsNeverTakenForTheNewSheet)
   EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
   EXPECT_EQ(test_support::Read_File(old_file), "last week's sheet");
   EXPECT_TRUE(Exists(L"C:\\proj\\PDF\\A-02.pdf"));
+}
+
+TEST_F(Batch_Plot_Test, AnOldFileIsReplacedByTheNewSheetAndLeavesNothingAside) {
+  const std::string old_file = Two_Sheets_Over_An_Old_One();
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+  EXPECT_EQ(test_support::Read_File(old_file).rfind("%PDF-", 0), 0u);
+  EXPECT_TRUE(Exists(L"C:\\proj\\PDF\\A-02.pdf"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(win::To_Host_Path(L"C:\\proj\\PDF")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A-01.pdf", "A-02.pdf"}));
 }
 
 TEST_F(Batch_Plot_Test, TheStopButtonAsksBeforeTheNextSheet) {
