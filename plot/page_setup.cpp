@@ -133,6 +133,11 @@ bool Page_Setup::Set_Device(const CString& device) {
   return ok;
 }
 
+bool Page_Setup::Locale_Of(const std::wstring& canonical, std::wstring& locale) const {
+  if (validator_->getLocaleMediaName(layout_, canonical.c_str(), locale) != Gcad::eOk) return false;
+  return !Without_Blanks(locale.c_str()).IsEmpty() && !Without_Blanks(canonical.c_str()).IsEmpty();
+}
+
 // Most page setups set a device and a paper by name and never read the list: it is made when first read.
 void Page_Setup::List_Media() const {
   if (media_listed_) return;
@@ -144,8 +149,7 @@ void Page_Setup::List_Media() const {
   if (validator_->canonicalMediaNameList(layout_, canonical) != Gcad::eOk) return;
   for (const std::wstring& name : canonical) {
     std::wstring locale;
-    if (validator_->getLocaleMediaName(layout_, name.c_str(), locale) != Gcad::eOk) continue;
-    if (Without_Blanks(locale.c_str()).IsEmpty() || Without_Blanks(name.c_str()).IsEmpty()) continue;
+    if (!Locale_Of(name, locale)) continue;
     locale_media_.emplace_back(locale.c_str());
     canonical_media_.emplace_back(name.c_str());
   }
@@ -162,6 +166,18 @@ const std::vector<CString>& Page_Setup::Canonical_Media() const {
 }
 
 CString Page_Setup::Canonical_Media_Of(const CString& locale) const {
+  // Without the list, the papers' locale names are asked for only up to the one that answers: a sheet sets one
+  // paper by name, and asking for each of the batch's papers cost more than the rest of its page setup.
+  if (!media_listed_ && validator_ != nullptr && layout_ != nullptr) {
+    std::vector<std::wstring> canonical;
+    if (validator_->canonicalMediaNameList(layout_, canonical) == Gcad::eOk)
+      for (const std::wstring& name : canonical) {
+        std::wstring name_locale;
+        if (Locale_Of(name, name_locale) && CString(name_locale.c_str()).CompareNoCase(locale) == 0)
+          return CString(name.c_str());
+      }
+    return L"A1";
+  }
   List_Media();
   for (std::size_t i = 0; i < locale_media_.size(); ++i)
     if (locale_media_[i].CompareNoCase(locale) == 0) return canonical_media_[i];

@@ -2,6 +2,7 @@
 // device saved before a batch and given back after it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "gcad/ge/gcge_basic.h"
@@ -76,6 +77,8 @@ class Page_Setup {
   mutable std::vector<CString> canonical_media_;
 
   void List_Media() const;
+  // The locale name the validator gives a paper of the device; false when it gives none, or either name is blank.
+  bool Locale_Of(const std::wstring& canonical, std::wstring& locale) const;
 };
 
 // The layout manager's active layout name, kept in one string shared by all callers.

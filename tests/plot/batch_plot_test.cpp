@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -46,6 +49,7 @@
 #include "support/host_session.h"
 #include "support/pdf_check.h"
 #include "support/script.h"
+#include "support/settled_files.h"
 #include "support/temp_folder.h"
 #include "win/script_input.h"
 #include "win/transcript.h"
@@ -198,6 +202,15 @@ class Batch_Plot_Test : public ::testing::Test {
   static void Record_Plots() {
     ASSERT_EQ(gcedRegCmds()->addCommand(L"GCAD_HOST_TEST", L"-plot", L"-plot", 0, Recording_Plot), Gcad::eOk);
   }
+  // Two sheets to PDF, last week's first sheet already in the output folder: its Linux path.
+  std::string Two_Sheets_Over_An_Old_One() {
+    Add_Sheets(2);
+    Write_Devices(0);
+    EXPECT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF"));
+    const std::string old_file = win::To_Host_Path(L"C:\\proj\\PDF\\A-01.pdf");
+    test_support::Write_File(old_file, "last week's sheet");
+    return old_file;
+  }
   static bool Exists(const wchar_t* path) { return Get_Path_Kind(path) == 1; }
   static std::wstring Pending() { return gcDocManagerPtr()->curDocument()->Pending_Input(); }
 };
@@ -261,6 +274,63 @@ TEST_F(Batch_Plot_Test, EachSheetGoesToItsOwnFileNamedFromTheFrame) {
     EXPECT_NEAR(box.getArrayItem(2).getNumericValue(), s.width, 0.01);
     EXPECT_NEAR(box.getArrayItem(3).getNumericValue(), s.height, 0.01);
   }
+}
+
+// The batch dialog of a run whose second step (before the second sheet) changes a file outside.
+struct Changing_Dialog final : Batch_Dialog_Link {
+  std::function<void()> before_second;
+  int steps = 0;
+  bool Owns_Job() override { return true; }
+  void Begin_Progress(int, int) override {}
+  void Step_Progress() override {
+    if (++steps == 2) before_second();
+  }
+  void End_Progress() override {}
+  bool Abort_Requested() override { return false; }
+  void Clear_Abort() override {}
+  void Close_After_Plot() override {}
+};
+
+std::function<void()> g_in_command;
+void Run_In_Command() { g_in_command(); }
+
+TEST_F(Batch_Plot_Test, APaperDescriptionRewrittenOutsideBetweenSheetsGivesTheNextSheetItsPaper) {
+  Add_Sheets(2);
+  Write_Devices(0);
+  test_support::Let_Settle(host.prefix().path());
+  // The batch's KV_A3 grows by 100 mm, rewritten in place with the same size by another program.
+  const std::string pmp = win::To_Host_Path(G_Device_Files.Desc_Path.GetString());
+  std::string text = test_support::Read_File(pmp);
+  const std::size_t name = text.find("paperName=KV_A3\r\n");
+  ASSERT_NE(name, std::string::npos) << text;
+  const std::size_t width = text.find("paperWidth=", name);
+  ASSERT_NE(width, std::string::npos);
+  const std::size_t digit = width + 11;
+  ASSERT_EQ(text[digit], '4');
+  text[digit] = '5';
+  Changing_Dialog changing;
+  changing.before_second = [&] {
+    std::ofstream(pmp, std::ios::binary | std::ios::trunc) << text;
+    test_support::Stamp_A_Tick_Later(pmp);
+  };
+  CString folder;
+  bool plotted = false;
+  // Inside one command, as the batch runs: a device found there is kept until the stand-in changes a file, as it
+  // does when it writes the first sheet.
+  g_in_command = [&] { plotted = Batch_Plot_Files(job, changing, folder); };
+  ASSERT_EQ(gcedRegCmds()->addCommand(L"KVT_BATCH_GROUP", L"KVT_BATCH", L"KVT_BATCH", 0, Run_In_Command), Gcad::eOk);
+  EXPECT_EQ(gcedCommandS(RTSTR, L"KVT_BATCH", RTNONE), RTNORM);
+  (void)gcedRegCmds()->removeGroup(L"KVT_BATCH_GROUP");
+  ASSERT_TRUE(plotted);
+  std::vector<double> seen;
+  for (const wchar_t* path : {L"C:\\proj\\PDF\\A-01.pdf", L"C:\\proj\\PDF\\A-02.pdf"}) {
+    ASSERT_TRUE(Exists(path)) << win::Transcript_Text();
+    QPDF pdf;
+    pdf.processFile(win::To_Host_Path(path).c_str());
+    QPDFObjectHandle page = pdf.getAllPages()[0];
+    seen.push_back(page.getKey("/MediaBox").getArrayItem(2).getNumericValue());
+  }
+  EXPECT_NEAR(seen[1] - seen[0], 100 / 25.4 * 72, 0.01);
 }
 
 TEST_F(Batch_Plot_Test, AFailedSheetIsParkedPlottedOnceMoreAndFinishesTheRun) {
@@ -349,11 +419,7 @@ TEST_F(Batch_Plot_Test, TheReportNamesEachFailedSheetsFirstError) {
 }
 
 TEST_F(Batch_Plot_Test, AnOldFileThatCannotBeReplacedIsNeverTakenForTheNewSheet) {
-  Add_Sheets(2);
-  Write_Devices(0);
-  ASSERT_TRUE(Make_Folder_Path(L"C:\\proj\\PDF"));
-  const std::string old_file = win::To_Host_Path(L"C:\\proj\\PDF\\A-01.pdf");
-  test_support::Write_File(old_file, "last week's sheet");
+  const std::string old_file = Two_Sheets_Over_An_Old_One();
   if (!Set_Locked(old_file, true)) GTEST_SKIP() << "this file system cannot lock a file";
   CString folder;
   const bool finished = Batch_Plot_Files(job, dialog, folder);
@@ -362,6 +428,20 @@ TEST_F(Batch_Plot_Test, AnOldFileThatCannotBeReplacedIsNeverTakenForTheNewSheet)
   EXPECT_EQ(G_Failed_Sheets, std::vector<int>{0});
   EXPECT_EQ(test_support::Read_File(old_file), "last week's sheet");
   EXPECT_TRUE(Exists(L"C:\\proj\\PDF\\A-02.pdf"));
+}
+
+TEST_F(Batch_Plot_Test, AnOldFileIsReplacedByTheNewSheetAndLeavesNothingAside) {
+  const std::string old_file = Two_Sheets_Over_An_Old_One();
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+  EXPECT_EQ(test_support::Read_File(old_file).rfind("%PDF-", 0), 0u);
+  EXPECT_TRUE(Exists(L"C:\\proj\\PDF\\A-02.pdf"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(win::To_Host_Path(L"C:\\proj\\PDF")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A-01.pdf", "A-02.pdf"}));
 }
 
 TEST_F(Batch_Plot_Test, TheStopButtonAsksBeforeTheNextSheet) {

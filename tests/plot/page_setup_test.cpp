@@ -207,6 +207,17 @@ TEST_F(Page_Setup_Test, AChangedPlotterFolderSettingIsSeenAtTheNextAnswer) {
   EXPECT_TRUE(Lists_Device(L"DWG To PDF.pc3"));
 }
 
+TEST_F(Page_Setup_Test, WithoutAFolderSettingTheFoldersFollowTheHostsInstallation) {
+  const int year = gcad_host::Host_Year();
+  ASSERT_EQ(gcedSetEnv(L"PrinterConfigDir", L""), RTNORM);
+  EXPECT_EQ(gcad_plot::Plotter_Folders().front(), gcad_host::Install_Folder() + L"\\Plotters");
+  // Another year's host has another installation folder; the registry is as it was.
+  gcad_host::Set_Host_Version(year + 1, gcad_host::Default_Vernum(year + 1));
+  EXPECT_EQ(gcad_plot::Plotter_Folders().front(), gcad_host::Install_Folder() + L"\\Plotters");
+  gcad_host::Set_Host_Version(year, gcad_host::Default_Vernum(year));
+  EXPECT_EQ(gcad_plot::Plotter_Folders().front(), gcad_host::Install_Folder() + L"\\Plotters");
+}
+
 TEST_F(Page_Setup_Test, AChangedConfigurationOrPaperDescriptionIsReadAgain) {
   const std::wstring folder = gcad_plot::Plotter_Folders().front();
   const std::string pc3 = win::To_Host_Path(folder + L"\\PublishToWeb PNG.pc3");

@@ -186,7 +186,7 @@ bool Plot_Run::Ask_Layout() {
 
 bool Plot_Run::Ask_Device() {
   for (;;) {
-    const std::wstring current = sheet_.device.name;
+    const std::wstring current = sheet_.device->name;
     auto a = Ask(L"输入输出设备的名称或 [?] <" + current + L">: ");
     if (!a) return false;
     if (*a == L"?") {
@@ -196,31 +196,31 @@ bool Plot_Run::Ask_Device() {
       continue;
     }
     if (a->empty() && !current.empty()) break;
-    Device_Info device;
     std::wstring why;
-    if (!a->empty() && Find_Device(*a, device, &why) && device.name != kNoDevice) {
+    auto device = a->empty() ? nullptr : Device_Of(*a, &why);
+    if (device && device->name != kNoDevice) {
       sheet_.device = std::move(device);
       break;
     }
     Say(L"找不到打印设备\"" + (a->empty() ? current : *a) + L"\"。");
   }
-  const Driver_Entry* driver = sheet_.device.configuration.Driver();
+  const Driver_Entry* driver = sheet_.device->configuration.Driver();
   raster_ = driver != nullptr && Is_Raster(driver->type);
   if (raster_)
     sheet_.units = GcDbPlotSettings::kPixels;
   else if (sheet_.units == GcDbPlotSettings::kPixels)
     sheet_.units = GcDbPlotSettings::kMillimeters;
   // A paper the new device lacks gives way to its first.
-  if (sheet_.device.papers.Find(sheet_.media) == nullptr && !sheet_.device.papers.media.empty())
-    sheet_.media = sheet_.device.papers.media.front().name;
-  sheet_.to_file = sheet_.device.configuration.File_Port() || sheet_.device.configuration.to_file;
+  if (sheet_.device->papers.Find(sheet_.media) == nullptr && !sheet_.device->papers.media.empty())
+    sheet_.media = sheet_.device->papers.media.front().name;
+  sheet_.to_file = sheet_.device->configuration.File_Port() || sheet_.device->configuration.to_file;
   return true;
 }
 
 bool Plot_Run::Ask_Paper() {
-  const Paper_Description& papers = sheet_.device.papers;
+  const Paper_Description& papers = sheet_.device->papers;
   if (papers.media.empty()) {
-    Say(L"打印设备\"" + sheet_.device.name + L"\"没有可用的图纸尺寸。");
+    Say(L"打印设备\"" + sheet_.device->name + L"\"没有可用的图纸尺寸。");
     return false;
   }
   for (;;) {
@@ -386,13 +386,13 @@ std::wstring Plot_Run::Default_File() const {
   const std::size_t dot = base.find_last_of(L'.');
   if (dot != std::wstring::npos) base.resize(dot);
   if (base.empty()) base = L"Drawing1";
-  const Driver_Entry* driver = sheet_.device.configuration.Driver();
+  const Driver_Entry* driver = sheet_.device->configuration.Driver();
   const std::wstring ext = driver ? std::wstring(driver->extension) : L"plt";
   return folder + base + L"-" + layout_name_ + L"." + ext;
 }
 
 bool Plot_Run::Ask_File() {
-  if (!sheet_.device.configuration.File_Port()) {
+  if (!sheet_.device->configuration.File_Port()) {
     auto to_file = Ask_Yes_No(L"是否打印到文件", sheet_.to_file);
     if (!to_file) return false;
     sheet_.to_file = *to_file;
@@ -416,7 +416,7 @@ void Plot_Run::Save_To_Layout() {
     return;
   }
   GcDbPlotSettingsValidator* v = gcdbPlotSettingsValidator();
-  (void)v->setPlotCfgName(layout, sheet_.device.name.c_str(), sheet_.media.c_str());
+  (void)v->setPlotCfgName(layout, sheet_.device->name.c_str(), sheet_.media.c_str());
   (void)v->setPlotPaperUnits(layout, static_cast<GcDbPlotSettings::PlotPaperUnits>(sheet_.units));
   (void)v->setPlotRotation(layout, static_cast<GcDbPlotSettings::PlotRotation>(sheet_.rotation));
   (void)v->setPlotWindowArea(layout, sheet_.x1, sheet_.y1, sheet_.x2, sheet_.y2);
@@ -496,7 +496,7 @@ void Plot_Run::Run() {
   sheet_.image_frame = gcad_host::Int_Var(L"IMAGEFRAME") != 0;
   GcApDocument* doc = gcDocManagerPtr()->curDocument();
   const std::wstring drawing = doc ? doc->fileName() : L"";
-  if (g_plot_stamp) sheet_.stamp = Plot_Stamp_Text(drawing, layout_name_, sheet_.device.name);
+  if (g_plot_stamp) sheet_.stamp = Plot_Stamp_Text(drawing, layout_name_, sheet_.device->name);
   Sheet_Result result;
   const Status s = Plot_Sheet(sheet_, result);
   if (!s.ok()) {
@@ -506,10 +506,10 @@ void Plot_Run::Run() {
   if (sheet_.to_file)
     Say(L"已打印到文件 " + result.written);
   else
-    Say(L"已发送到打印机 " + sheet_.device.name + L"：" + result.written);
+    Say(L"已发送到打印机 " + sheet_.device->name + L"：" + result.written);
   if (Plot_Log_On()) {
     const Status logged = Append_Plot_Log(Local_Time_Text() + L"\t" + drawing + L"\t" + layout_name_ + L"\t" +
-                                          sheet_.device.name + L"\t" + sheet_.media + L"\t" + result.written);
+                                          sheet_.device->name + L"\t" + sheet_.media + L"\t" + result.written);
     if (!logged.ok()) Say(L"无法写入打印日志\"" + Plot_Log_Path() + L"\"。");
   }
 }

@@ -97,20 +97,19 @@ void Read_Plot_Settings(const GcDbPlotSettings& settings, Sheet_Request& sheet) 
   sheet.plot_styles = Plot_Flag_On(&settings, kPlotPlotStyles);
   sheet.lineweights = Plot_Flag_On(&settings, kPrintLineweights);
   (void)settings.getPlotCfgName(text);
-  Device_Info device;
-  if (Find_Device(text ? text : L"", device)) sheet.device = std::move(device);
+  if (auto device = Device_Of(text ? text : L"")) sheet.device = std::move(device);
 }
 
 Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   result = Sheet_Result();
-  const Media* media = request.device.papers.Find(request.media);
+  const Media* media = request.device->papers.Find(request.media);
   if (media == nullptr) return Status(Plot_Error::Bad_Argument, L"找不到图纸尺寸\"" + request.media + L"\"");
   // A preview is drawn for the screen: at most about 2000 pixels along the page, whatever the device.
-  const double dpi = request.device.Dpi();
+  const double dpi = request.device->Dpi();
   double render_dpi = dpi;
 
   Page page;
-  Media_Size_Mm(request.device, *media, page.media_width_mm, page.media_length_mm);
+  Media_Size_Mm(*request.device, *media, page.media_width_mm, page.media_length_mm);
   page.orientation = request.rotation % 2 == 1 ? Orientation::Landscape : Orientation::Portrait;
   if (request.preview) {
     const double longest = std::max(page.media_width_mm, page.media_length_mm);
@@ -177,13 +176,13 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
   }
 
   // A printer's job is spooled through its own driver when it has one, else as a PDF.
-  const Driver_Entry* driver = request.device.configuration.Driver();
+  const Driver_Entry* driver = request.device->configuration.Driver();
   std::wstring output = request.file;
   std::string log;
   int job = 0;
   if (request.preview) {
     driver = Find_Driver(L"png");
-  } else if (request.to_file && driver == nullptr && request.device.Printer()) {
+  } else if (request.to_file && driver == nullptr && request.device->Printer()) {
     // A printer's file is what it would be sent: HPGL/2, the stand-in printers' language.
     driver = Find_Driver(L"plt");
   } else if (!request.to_file) {
@@ -196,13 +195,13 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
     output = queue + L"\\" + std::to_wstring(job) + L"." + std::wstring(driver->extension);
   }
   if (driver == nullptr)
-    return Status(Plot_Error::Unsupported, L"打印设备\"" + request.device.name + L"\"不能打印到文件");
+    return Status(Plot_Error::Unsupported, L"打印设备\"" + request.device->name + L"\"不能打印到文件");
   if (output.empty()) return Status(Plot_Error::Bad_Argument, L"没有输出文件名");
 
   Device_Options options;
   options.path = win::To_Host_Path(output);
   options.dpi = render_dpi;
-  options.background = request.preview ? request.preview_background : request.device.configuration.background;
+  options.background = request.preview ? request.preview_background : request.device->configuration.background;
   std::unique_ptr<Device> device = driver->make(options);
   device->Begin_Page(page);
   Render_Settings settings;
@@ -243,9 +242,9 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
     std::string bytes;
     (void)Read_Whole_File(log, bytes);
     long long copies = 1;
-    if (const Ini_Section* base = request.device.configuration.ini.Find(L"baseDevmode"))
+    if (const Ini_Section* base = request.device->configuration.ini.Find(L"baseDevmode"))
       if (const std::wstring* c = base->Find(L"dmCopies"); c && (!Parse_Int(*c, copies) || copies < 1)) copies = 1;
-    bytes += win::Wide_To_Utf8(std::to_wstring(job) + L"\t" + request.device.name + L"\t" + request.media + L"\t" +
+    bytes += win::Wide_To_Utf8(std::to_wstring(job) + L"\t" + request.device->name + L"\t" + request.media + L"\t" +
                                std::to_wstring(copies) + L"\t" + win::File_Name_Of(output) + L"\n");
     s = Write_Whole_File(log, bytes);
     if (!s.ok()) return s;

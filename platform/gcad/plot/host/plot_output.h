@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gcad/db/gcdb_types.h"
@@ -16,7 +17,8 @@ enum class Area_Kind { Display, Extents, Limits, View, Window, Layout };
 struct Sheet_Request {
   GcDbObjectId block;  // the space plotted: model space or the layout's paper space
   bool model = true;
-  Device_Info device;
+  // Shared with the validator's kept device; an empty one (no name, no papers) while the settings name none found.
+  std::shared_ptr<const Device_Info> device = std::make_shared<const Device_Info>();
   std::wstring media;  // canonical name
   int units = 1;       // GcDbPlotSettings::PlotPaperUnits
   int rotation = 0;    // 0..3: odd turns the media a quarter, 2 and 3 plot upside down

@@ -140,11 +140,11 @@ Gcad::ErrorStatus GcPlPlotEngine::endGenerateGraphics() {
   const auto* block = GcDbBlockTableRecord::cast(Object_Of(sheet.block));
   sheet.model = block == nullptr || block->isModelSpace();
   gcad_plot::Read_Plot_Settings(*gcad_plot::Settings_Of(info_, layout), sheet);
-  if (info_.match_media_ && !sheet.device.papers.media.empty()) sheet.media = sheet.device.papers.media.front().name;
+  if (info_.match_media_ && !sheet.device->papers.media.empty()) sheet.media = sheet.device->papers.media.front().name;
   std::wstring layout_name;
   (void)layout->getLayoutName(layout_name);
   sheet.image_frame = gcad_host::Int_Var(L"IMAGEFRAME") != 0;
-  if (gcad_plot::Plot_Stamp_On()) sheet.stamp = gcad_plot::Plot_Stamp_Text(document_, layout_name, sheet.device.name);
+  if (gcad_plot::Plot_Stamp_On()) sheet.stamp = gcad_plot::Plot_Stamp_Text(document_, layout_name, sheet.device->name);
   sheet.preview = true;
   sheet.preview_background = gcad_plot::Preview_Background();
   sheet.to_file = true;

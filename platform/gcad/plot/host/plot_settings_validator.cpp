@@ -37,21 +37,20 @@ std::vector<std::wstring> Read_Folder_List(const wchar_t* env_name, const std::w
 }
 
 // The folder settings are asked for at every answer of the validator, hundreds of times a sheet in a batch; they
-// are read again only when the registry changed.
-const std::vector<std::wstring>& Folder_List(const wchar_t* env_name, const wchar_t* installed) {
-  struct Kept_Setting {
-    std::uint64_t registry_changes = 0;
-    std::wstring installed;
-    std::vector<std::wstring> folders;
-  };
-  static std::map<std::wstring, Kept_Setting> kept;
+// are read again only when the registry changed or the host is another year's (whose installation folder differs).
+struct Kept_Setting {
+  bool read = false;
+  std::uint64_t registry_changes = 0;
+  int year = 0;
+  std::vector<std::wstring> folders;
+};
+
+const std::vector<std::wstring>& Folder_List(const wchar_t* env_name, const wchar_t* installed, Kept_Setting& kept) {
   const std::uint64_t changes = win::Registry_Change_Count();
-  const std::wstring default_folder = gcad_host::Install_Folder() + installed;
-  auto found = kept.find(env_name);
-  if (found != kept.end() && found->second.registry_changes == changes && found->second.installed == default_folder)
-    return found->second.folders;
-  Kept_Setting setting{changes, default_folder, Read_Folder_List(env_name, default_folder)};
-  return kept.insert_or_assign(env_name, std::move(setting)).first->second.folders;
+  const int year = gcad_host::Host_Year();
+  if (kept.read && kept.registry_changes == changes && kept.year == year) return kept.folders;
+  kept = {true, changes, year, Read_Folder_List(env_name, gcad_host::Install_Folder() + installed)};
+  return kept.folders;
 }
 
 std::wstring Without_Pc3(std::wstring name) {
@@ -111,10 +110,17 @@ double Device_Info::Dpi() const {
 
 std::wstring Windows_Printer_Folder() { return L"C:\\windows\\printers"; }
 
-const std::vector<std::wstring>& Plotter_Folders() { return Folder_List(L"PrinterConfigDir", L"\\Plotters"); }
-const std::vector<std::wstring>& Paper_Folders() { return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files"); }
+const std::vector<std::wstring>& Plotter_Folders() {
+  static Kept_Setting kept;
+  return Folder_List(L"PrinterConfigDir", L"\\Plotters", kept);
+}
+const std::vector<std::wstring>& Paper_Folders() {
+  static Kept_Setting kept;
+  return Folder_List(L"PrinterDescDir", L"\\Plotters\\PMP Files", kept);
+}
 const std::vector<std::wstring>& Style_Folders() {
-  return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles");
+  static Kept_Setting kept;
+  return Folder_List(L"PrinterStyleSheetDir", L"\\Plotters\\Plot Styles", kept);
 }
 
 void Media_Size_Mm(const Device_Info& device, const Media& media, double& width, double& length) {
