@@ -3,7 +3,9 @@
 
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -76,16 +78,56 @@ class Deflater {
   std::vector<unsigned char> level_memory_;
 };
 
+// The streams deflated for the last files, the most recent first: a face's program and its other fixed streams
+// come again file after file, and the same bytes deflate to the same bytes.
+class Packed_Memo {
+ public:
+  const std::string* Find(const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+      const Entry& e = kept_[i];
+      if (e.raw.size() != size || (size > 0 && std::memcmp(e.raw.data(), data, size) != 0)) continue;
+      std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i),
+                  kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return &kept_.front().packed;
+    }
+    return nullptr;
+  }
+  void Keep(const unsigned char* data, std::size_t size, const std::string& packed) {
+    if (size > kMostBytes) return;
+    kept_.insert(kept_.begin(), Entry{std::string(reinterpret_cast<const char*>(data), size), packed});
+    bytes_ += size;
+    while (kept_.size() > kMostEntries || bytes_ > kMostBytes) {
+      bytes_ -= kept_.back().raw.size();
+      kept_.pop_back();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostEntries = 16;
+  static constexpr std::size_t kMostBytes = 4 << 20;
+  struct Entry {
+    std::string raw, packed;
+  };
+  std::vector<Entry> kept_;
+  std::size_t bytes_ = 0;
+};
+
 // Every stream without a filter deflated before qpdf writes the file: qpdf writes a stream already deflated as
 // it is.
 void Deflate_Streams(QPDF& doc) {
   thread_local Deflater deflater;
+  thread_local Packed_Memo memo;
   std::string packed;
   for (QPDFObjectHandle& object : doc.getAllObjects()) {
     if (!object.isStream() || object.getDict().hasKey("/Filter")) continue;
     const std::shared_ptr<Buffer> data = object.getRawStreamData();
-    deflater.Pack(data->getBuffer(), data->getSize(), packed);
-    object.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    const std::string* known = memo.Find(data->getBuffer(), data->getSize());
+    if (known == nullptr) {
+      deflater.Pack(data->getBuffer(), data->getSize(), packed);
+      memo.Keep(data->getBuffer(), data->getSize(), packed);
+      known = &packed;
+    }
+    object.replaceStreamData(*known, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
   }
 }
 
