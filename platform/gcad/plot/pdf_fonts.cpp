@@ -277,43 +277,59 @@ void Pdf_Fonts::Embed(QPDF& doc) {
     const std::shared_ptr<const std::string> program = Program_For(*font.face, glyphs, unicodes);
     const std::string base = "/" + Subset_Tag(glyphs, static_cast<int>(index)) + face.postscript_name;
     const double scale = 1000.0 / face.units_per_em;
+    // Numbers as the text of the dictionaries would have given them: a whole thousandth is an integer.
     auto thousandths = [scale](int units) {
       std::string n;
       Append_Number(n, units * scale, 3);
-      return n;
+      return n.find('.') == std::string::npos ? QPDFObjectHandle::newInteger(std::stoll(n))
+                                              : QPDFObjectHandle::newReal(n);
     };
 
     QPDFObjectHandle file = QPDFObjectHandle::newStream(&doc, *program);
     file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(program->size())));
 
-    std::string descriptor = "<< /Type /FontDescriptor /FontName " + base + " /Flags 4 /FontBBox [";
-    for (int v : face.bbox) descriptor += " " + thousandths(v);
-    descriptor += " ] /ItalicAngle 0 /Ascent " + thousandths(face.ascent) + " /Descent " + thousandths(face.descent) +
-                  " /CapHeight " + thousandths(face.cap_height) + " /StemV 80 >>";
-    QPDFObjectHandle font_descriptor = doc.makeIndirectObject(QPDFObjectHandle::parse(descriptor));
-    font_descriptor.replaceKey("/FontFile2", file);
+    QPDFObjectHandle descriptor = QPDFObjectHandle::newDictionary();
+    descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
+    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(base));
+    descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(4));
+    QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
+    for (int v : face.bbox) bbox.appendItem(thousandths(v));
+    descriptor.replaceKey("/FontBBox", bbox);
+    descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(0));
+    descriptor.replaceKey("/Ascent", thousandths(face.ascent));
+    descriptor.replaceKey("/Descent", thousandths(face.descent));
+    descriptor.replaceKey("/CapHeight", thousandths(face.cap_height));
+    descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
+    descriptor.replaceKey("/FontFile2", file);
+    QPDFObjectHandle font_descriptor = doc.makeIndirectObject(descriptor);
 
     // Widths of the glyphs used, consecutive ids in one list.
-    std::string widths = "[";
+    QPDFObjectHandle widths = QPDFObjectHandle::newArray();
+    QPDFObjectHandle run;
     std::uint32_t next = 0;
-    bool open = false;
     for (const auto& [glyph, used] : font.glyphs) {
-      if (!open || glyph != next) {
-        if (open) widths += "]";
-        widths += " " + std::to_string(glyph) + " [";
-        open = true;
-      } else {
-        widths += " ";
+      if (!run.isInitialized() || glyph != next) {
+        if (run.isInitialized()) widths.appendItem(run);
+        widths.appendItem(QPDFObjectHandle::newInteger(glyph));
+        run = QPDFObjectHandle::newArray();
       }
-      widths += thousandths(static_cast<int>(used.advance));
+      run.appendItem(thousandths(static_cast<int>(used.advance)));
       next = glyph + 1;
     }
-    widths += open ? "] ]" : "]";
-    QPDFObjectHandle descendant = doc.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /W " +
-        widths + " >>"));
-    descendant.replaceKey("/FontDescriptor", font_descriptor);
+    if (run.isInitialized()) widths.appendItem(run);
+    QPDFObjectHandle system = QPDFObjectHandle::newDictionary();
+    system.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
+    system.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
+    system.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
+    QPDFObjectHandle cid_font = QPDFObjectHandle::newDictionary();
+    cid_font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    cid_font.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
+    cid_font.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
+    cid_font.replaceKey("/CIDSystemInfo", system);
+    cid_font.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+    cid_font.replaceKey("/W", widths);
+    cid_font.replaceKey("/FontDescriptor", font_descriptor);
+    QPDFObjectHandle descendant = doc.makeIndirectObject(cid_font);
 
     QPDFObjectHandle type0 = font.object;
     type0.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
