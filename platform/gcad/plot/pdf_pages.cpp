@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 #include <new>
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QPDFCryptoImpl.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/unicode.h"
@@ -112,42 +115,187 @@ class Packed_Memo {
   std::size_t bytes_ = 0;
 };
 
-// Every stream without a filter deflated before qpdf writes the file: qpdf writes a stream already deflated as
-// it is.
-void Deflate_Streams(QPDF& doc) {
-  thread_local Deflater deflater;
-  thread_local Packed_Memo memo;
-  std::string packed;
-  for (QPDFObjectHandle& object : doc.getAllObjects()) {
-    if (!object.isStream() || object.getDict().hasKey("/Filter")) continue;
-    const std::shared_ptr<Buffer> data = object.getRawStreamData();
-    const std::string* known = memo.Find(data->getBuffer(), data->getSize());
-    if (known == nullptr) {
-      deflater.Pack(data->getBuffer(), data->getSize(), packed);
-      memo.Keep(data->getBuffer(), data->getSize(), packed);
-      known = &packed;
+// The file as qpdf's writer lays out the driver's documents without object streams, byte for byte: objects
+// numbered in the order they are first met from the trailer's /Root (dictionary keys sorted, direct objects
+// entered where they stand), each stream's /Length last, a cross-reference table and the deterministic ID (MD5 of
+// the hexadecimal MD5 of the bytes up to it, with " QPDF "). qpdf's writer cost a sheet of few objects more than
+// its drawing.
+class Pdf_Text_Writer {
+ public:
+  Pdf_Text_Writer(std::string& out, Deflater& deflater, Packed_Memo& memo)
+      : out_(out), deflater_(deflater), memo_(memo) {}
+
+  void Write(QPDF& doc) {
+    out_.clear();
+    out_ += "%PDF-1.5\n%\xBF\xF7\xA2\xFE\n";
+    QPDFObjectHandle trailer = doc.getTrailer();
+    Number_Of(trailer.getKey("/Root"));
+    std::vector<std::pair<std::string, QPDFObjectHandle>> kept;
+    for (auto& [key, value] : trailer.getDictAsMap()) {
+      if (key == "/ID" || key == "/Size" || key == "/Prev" || key == "/XRefStm" || key == "/Encrypt" || value.isNull())
+        continue;
+      Enter(value);
+      kept.emplace_back(key, value);
     }
-    object.replaceStreamData(*known, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    for (std::size_t i = 0; i < queue_.size(); ++i) Write_Object(i + 1, queue_[i]);
+    const std::size_t xref = out_.size();
+    out_ += "xref\n0 " + std::to_string(queue_.size() + 1) + "\n0000000000 65535 f \n";
+    char line[24];
+    for (std::size_t offset : offsets_) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+      out_ += line;
+    }
+    out_ += "trailer <<";
+    for (auto& [key, value] : kept) {
+      out_ += ' ';
+      Put_Key(key);
+      out_ += ' ';
+      Put(value);
+    }
+    out_ += " /Size " + std::to_string(queue_.size() + 1) + " /ID [";
+    const std::shared_ptr<QPDFCryptoImpl> md5 = QPDFCryptoProvider::getImpl();
+    const std::string id = Md5_Hex(md5.get(), Md5_Hex(md5.get(), out_) + " QPDF ");
+    out_ += "<" + id + "><" + id + ">] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   }
-}
+
+ private:
+  static std::string Md5_Hex(QPDFCryptoImpl* md5, const std::string& bytes) {
+    md5->MD5_init();
+    md5->MD5_update(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    md5->MD5_finalize();
+    QPDFCryptoImpl::MD5_Digest digest;
+    md5->MD5_digest(digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : digest) {
+      hex += kHex[b >> 4];
+      hex += kHex[b & 0xF];
+    }
+    return hex;
+  }
+
+  // The new number of an indirect object, given when it is first met.
+  std::size_t Number_Of(const QPDFObjectHandle& object) {
+    const auto [it, added] = numbers_.emplace(object.getObjGen(), queue_.size() + 1);
+    if (added) queue_.push_back(object);
+    return it->second;
+  }
+
+  // Numbers the indirect objects a direct one holds, in the order they are written.
+  void Enter(QPDFObjectHandle object) {
+    if (object.isIndirect()) {
+      Number_Of(object);
+    } else if (object.isArray()) {
+      for (QPDFObjectHandle& item : object.getArrayAsVector()) Enter(item);
+    } else if (object.isDictionary()) {
+      for (auto& [key, value] : object.getDictAsMap())
+        if (!value.isNull()) Enter(value);
+    }
+  }
+
+  // Numbered where it is met: the order in which qpdf's writer numbers the objects it writes.
+  void Put(QPDFObjectHandle object) {
+    if (object.isIndirect()) {
+      out_ += std::to_string(Number_Of(object));
+      out_ += " 0 R";
+    } else {
+      Put_Direct(object);
+    }
+  }
+
+  // A key as a name token: most are plain, the rest escaped as qpdf escapes them.
+  void Put_Key(const std::string& key) {
+    for (std::size_t i = 1; i < key.size(); ++i) {
+      const auto c = static_cast<unsigned char>(key[i]);
+      if (c < 33 || c > 126 || std::string_view("()<>[]{}/%#").find(key[i]) != std::string_view::npos) {
+        out_ += QPDFObjectHandle::newName(key).unparse();
+        return;
+      }
+    }
+    out_ += key;
+  }
+
+  // The object's own value, also for an indirect one.
+  void Put_Direct(QPDFObjectHandle object) {
+    if (object.isArray()) {
+      out_ += '[';
+      for (QPDFObjectHandle& item : object.getArrayAsVector()) {
+        out_ += ' ';
+        Put(item);
+      }
+      out_ += " ]";
+    } else if (object.isDictionary()) {
+      Put_Dictionary(object, nullptr);
+    } else {
+      out_ += object.unparseResolved();
+    }
+  }
+
+  // A stream's dictionary takes its data's length last, and the filter it is deflated by in its place.
+  void Put_Dictionary(QPDFObjectHandle dictionary, const std::size_t* length, bool deflated = false) {
+    out_ += "<<";
+    bool filter_due = deflated;
+    for (auto& [key, value] : dictionary.getDictAsMap()) {
+      if (filter_due && key > "/Filter") {
+        out_ += " /Filter /FlateDecode";
+        filter_due = false;
+      }
+      if (value.isNull() || (length != nullptr && key == "/Length") || (deflated && key == "/DecodeParms")) continue;
+      out_ += ' ';
+      Put_Key(key);
+      out_ += ' ';
+      Put(value);
+    }
+    if (filter_due) out_ += " /Filter /FlateDecode";
+    if (length != nullptr) out_ += " /Length " + std::to_string(*length);
+    out_ += " >>";
+  }
+
+  void Write_Object(std::size_t number, QPDFObjectHandle object) {
+    offsets_.push_back(out_.size());
+    out_ += std::to_string(number) + " 0 obj\n";
+    if (object.isStream()) {
+      QPDFObjectHandle dictionary = object.getDict();
+      const std::shared_ptr<Buffer> data = object.getRawStreamData();
+      // A stream without a filter is deflated as it is written; one with a filter is written as it is.
+      const bool deflate = !dictionary.hasKey("/Filter");
+      const std::string* packed = nullptr;
+      if (deflate) {
+        packed = memo_.Find(data->getBuffer(), data->getSize());
+        if (packed == nullptr) {
+          deflater_.Pack(data->getBuffer(), data->getSize(), packed_);
+          memo_.Keep(data->getBuffer(), data->getSize(), packed_);
+          packed = &packed_;
+        }
+      }
+      const char* bytes = deflate ? packed->data() : reinterpret_cast<const char*>(data->getBuffer());
+      const std::size_t size = deflate ? packed->size() : data->getSize();
+      Put_Dictionary(dictionary, &size, deflate);
+      out_ += "\nstream\n";
+      out_.append(bytes, size);
+      out_ += "endstream\nendobj\n";
+      return;
+    }
+    Put_Direct(object);
+    out_ += "\nendobj\n";
+  }
+
+  std::string& out_;
+  Deflater& deflater_;
+  Packed_Memo& memo_;
+  std::string packed_;
+  std::map<QPDFObjGen, std::size_t> numbers_;
+  std::vector<QPDFObjectHandle> queue_;
+  std::vector<std::size_t> offsets_;
+};
 
 }  // namespace
 
 Status Write_Pdf_Document(QPDF& doc, std::string& pdf) {
   try {
-    Deflate_Streams(doc);
-    // Whatever is left without a filter (none is) would be deflated by zlib at its fastest.
-    Pl_Flate::setCompressionLevel(1);
-    QPDFWriter writer(doc);
-    writer.setOutputMemory();
-    writer.setCompressStreams(true);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.setDeterministicID(true);
-    // Soft masks of pictures need 1.4; the version cairo wrote before.
-    writer.setMinimumPDFVersion("1.5");
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    pdf.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    thread_local Deflater deflater;
+    thread_local Packed_Memo memo;
+    Pdf_Text_Writer(pdf, deflater, memo).Write(doc);
   } catch (const std::exception& e) {
     return Status(Plot_Error::Render_Failed, L"cannot write the PDF: " + win::Utf8_To_Wide(e.what()));
   }

@@ -10,8 +10,9 @@ class QPDF;
 
 namespace gcad_plot {
 
-// Writes the document into `pdf`: every stream without a filter deflated (ISA-L's fastest level), dictionary
-// keys sorted (which gives the page keys their order); then checks the form (Check_Pdf_Page_Form).
+// Writes the document into `pdf` as qpdf's writer lays it out, byte for byte: every stream without a filter
+// deflated (ISA-L's fastest level), dictionary keys sorted (which gives the page keys their order), qpdf's
+// deterministic ID; then checks the form (Check_Pdf_Page_Form).
 Status Write_Pdf_Document(QPDF& doc, std::string& pdf);
 
 // The first page object must read " /MediaBox", " /Resources", "/Rotate 0" in that order with no object
