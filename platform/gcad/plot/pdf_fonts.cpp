@@ -1,4 +1,3 @@
-#define POINTERHOLDER_TRANSITION 4
 #include "gcad/plot/pdf_fonts.h"
 
 #include <hb-ot.h>
@@ -7,12 +6,12 @@
 
 #include <algorithm>
 #include <mutex>
-#include <qpdf/QPDF.hh>
 #include <set>
 #include <stdexcept>
 
 #include "gcad/db/gcdb_text_faces.h"
 #include "gcad/plot/number_encoder.h"
+#include "gcad/plot/pdf_pages.h"
 #include "win/unicode.h"
 
 namespace gcad_plot {
@@ -227,8 +226,8 @@ std::string To_Unicode_CMap(const std::vector<std::pair<std::uint32_t, std::uint
 Pdf_Fonts::Pdf_Fonts() = default;
 Pdf_Fonts::~Pdf_Fonts() = default;
 
-bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::uint32_t>& glyphs, std::wstring_view text,
-                           Pdf_Run& run, std::wstring& reason) {
+bool Pdf_Fonts::Map_Glyphs(Pdf_Objects& doc, int face_number, const std::vector<std::uint32_t>& glyphs,
+                           std::wstring_view text, Pdf_Run& run, std::wstring& reason) {
   auto known = by_face_.find(face_number);
   if (known == by_face_.end()) {
     std::shared_ptr<Pdf_Face> face = Load_Face(gcdb_text::Face_Numbered(face_number), reason);
@@ -238,8 +237,7 @@ bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::ui
       if (fonts_[i].face == face) index = static_cast<int>(i);
     if (index < 0) {
       index = static_cast<int>(fonts_.size());
-      fonts_.push_back(
-          {face, "/F" + std::to_string(index + 1), doc.makeIndirectObject(QPDFObjectHandle::newDictionary()), {}});
+      fonts_.push_back({face, "/F" + std::to_string(index + 1), doc.Add(), {}});
     }
     known = by_face_.emplace(face_number, index).first;
   }
@@ -260,7 +258,7 @@ bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::ui
   return true;
 }
 
-void Pdf_Fonts::Embed(QPDF& doc) {
+void Pdf_Fonts::Embed(Pdf_Objects& doc) {
   for (std::size_t index = 0; index < fonts_.size(); ++index) {
     File_Font& font = fonts_[index];
     const Pdf_Face& face = *font.face;
@@ -277,67 +275,60 @@ void Pdf_Fonts::Embed(QPDF& doc) {
     const std::shared_ptr<const std::string> program = Program_For(*font.face, glyphs, unicodes);
     const std::string base = "/" + Subset_Tag(glyphs, static_cast<int>(index)) + face.postscript_name;
     const double scale = 1000.0 / face.units_per_em;
-    // Numbers as the text of the dictionaries would have given them: a whole thousandth is an integer.
-    auto thousandths = [scale](int units) {
-      std::string n;
-      Append_Number(n, units * scale, 3);
-      return n.find('.') == std::string::npos ? QPDFObjectHandle::newInteger(std::stoll(n))
-                                              : QPDFObjectHandle::newReal(n);
-    };
+    auto thousandths = [scale](std::string& out, int units) { Append_Number(out, units * scale, 3); };
 
-    QPDFObjectHandle file = QPDFObjectHandle::newStream(&doc, *program);
-    file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(program->size())));
+    // Each dictionary's keys in sorted order, as the file form asks.
+    const int file = doc.Add();
+    doc.Set_Stream(file, "", " /Length1 " + std::to_string(program->size()), *program);
 
-    QPDFObjectHandle descriptor = QPDFObjectHandle::newDictionary();
-    descriptor.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
-    descriptor.replaceKey("/FontName", QPDFObjectHandle::newName(base));
-    descriptor.replaceKey("/Flags", QPDFObjectHandle::newInteger(4));
-    QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
-    for (int v : face.bbox) bbox.appendItem(thousandths(v));
-    descriptor.replaceKey("/FontBBox", bbox);
-    descriptor.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(0));
-    descriptor.replaceKey("/Ascent", thousandths(face.ascent));
-    descriptor.replaceKey("/Descent", thousandths(face.descent));
-    descriptor.replaceKey("/CapHeight", thousandths(face.cap_height));
-    descriptor.replaceKey("/StemV", QPDFObjectHandle::newInteger(80));
-    descriptor.replaceKey("/FontFile2", file);
-    QPDFObjectHandle font_descriptor = doc.makeIndirectObject(descriptor);
+    std::string descriptor = "<< /Ascent ";
+    thousandths(descriptor, face.ascent);
+    descriptor += " /CapHeight ";
+    thousandths(descriptor, face.cap_height);
+    descriptor += " /Descent ";
+    thousandths(descriptor, face.descent);
+    descriptor += " /Flags 4 /FontBBox [";
+    for (int v : face.bbox) {
+      descriptor += ' ';
+      thousandths(descriptor, v);
+    }
+    descriptor += " ] /FontFile2 ";
+    Pdf_Objects::Ref(descriptor, file);
+    descriptor += " /FontName " + base + " /ItalicAngle 0 /StemV 80 /Type /FontDescriptor >>";
+    const int font_descriptor = doc.Add();
+    doc.Set(font_descriptor, std::move(descriptor));
 
     // Widths of the glyphs used, consecutive ids in one list.
-    QPDFObjectHandle widths = QPDFObjectHandle::newArray();
-    QPDFObjectHandle run;
+    std::string widths = "[";
     std::uint32_t next = 0;
+    bool open = false;
     for (const auto& [glyph, used] : font.glyphs) {
-      if (!run.isInitialized() || glyph != next) {
-        if (run.isInitialized()) widths.appendItem(run);
-        widths.appendItem(QPDFObjectHandle::newInteger(glyph));
-        run = QPDFObjectHandle::newArray();
+      if (!open || glyph != next) {
+        if (open) widths += " ]";
+        widths += " " + std::to_string(glyph) + " [";
+        open = true;
       }
-      run.appendItem(thousandths(static_cast<int>(used.advance)));
+      widths += ' ';
+      thousandths(widths, static_cast<int>(used.advance));
       next = glyph + 1;
     }
-    if (run.isInitialized()) widths.appendItem(run);
-    QPDFObjectHandle system = QPDFObjectHandle::newDictionary();
-    system.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
-    system.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
-    system.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
-    QPDFObjectHandle cid_font = QPDFObjectHandle::newDictionary();
-    cid_font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    cid_font.replaceKey("/Subtype", QPDFObjectHandle::newName("/CIDFontType2"));
-    cid_font.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
-    cid_font.replaceKey("/CIDSystemInfo", system);
-    cid_font.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
-    cid_font.replaceKey("/W", widths);
-    cid_font.replaceKey("/FontDescriptor", font_descriptor);
-    QPDFObjectHandle descendant = doc.makeIndirectObject(cid_font);
+    widths += open ? " ] ]" : " ]";
+    std::string descendant = "<< /BaseFont " + base +
+                             " /CIDSystemInfo << /Ordering (Identity) /Registry (Adobe) /Supplement 0 >> "
+                             "/CIDToGIDMap /Identity /FontDescriptor ";
+    Pdf_Objects::Ref(descendant, font_descriptor);
+    descendant += " /Subtype /CIDFontType2 /Type /Font /W " + widths + " >>";
+    const int cid_font = doc.Add();
+    doc.Set(cid_font, std::move(descendant));
 
-    QPDFObjectHandle type0 = font.object;
-    type0.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    type0.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
-    type0.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
-    type0.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
-    type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({descendant}));
-    type0.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&doc, To_Unicode_CMap(to_unicode)));
+    const int cmap = doc.Add();
+    doc.Set_Stream(cmap, "", "", To_Unicode_CMap(to_unicode));
+    std::string type0 = "<< /BaseFont " + base + " /DescendantFonts [ ";
+    Pdf_Objects::Ref(type0, cid_font);
+    type0 += " ] /Encoding /Identity-H /Subtype /Type0 /ToUnicode ";
+    Pdf_Objects::Ref(type0, cmap);
+    type0 += " /Type /Font >>";
+    doc.Set(font.object, std::move(type0));
   }
 }
 

@@ -1,18 +1,15 @@
-#define POINTERHOLDER_TRANSITION 4
 #include "gcad/plot/pdf_pages.h"
 
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <map>
 #include <memory>
 #include <new>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFCryptoImpl.hh>
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <stdexcept>
@@ -115,29 +112,22 @@ class Packed_Memo {
   std::size_t bytes_ = 0;
 };
 
-// The file as qpdf's writer lays out the driver's documents without object streams, byte for byte: objects
-// numbered in the order they are first met from the trailer's /Root (dictionary keys sorted, direct objects
-// entered where they stand), each stream's /Length last, a cross-reference table and the deterministic ID (MD5 of
-// the hexadecimal MD5 of the bytes up to it, with " QPDF "). qpdf's writer cost a sheet of few objects more than
-// its drawing.
+constexpr char kRefMark = '\x01', kRefEnd = '\x02';
+
+// The file as qpdf's writer laid out the driver's documents without object streams, byte for byte: objects
+// numbered in the order they are first met from the catalogue (keys sorted, direct objects entered where they
+// stand), each stream's /Length last, a cross-reference table and the deterministic ID (MD5 of the hexadecimal MD5
+// of the bytes up to it, with " QPDF "). qpdf's writer cost a sheet of few objects more than its drawing.
 class Pdf_Text_Writer {
  public:
-  Pdf_Text_Writer(std::string& out, Deflater& deflater, Packed_Memo& memo)
-      : out_(out), deflater_(deflater), memo_(memo) {}
+  Pdf_Text_Writer(const Pdf_Objects& objects, std::string& out, Deflater& deflater, Packed_Memo& memo)
+      : objects_(objects.Objects()), out_(out), deflater_(deflater), memo_(memo), numbers_(objects_.size(), 0) {}
 
-  void Write(QPDF& doc) {
+  void Write() {
     out_.clear();
     out_ += "%PDF-1.5\n%\xBF\xF7\xA2\xFE\n";
-    QPDFObjectHandle trailer = doc.getTrailer();
-    Number_Of(trailer.getKey("/Root"));
-    std::vector<std::pair<std::string, QPDFObjectHandle>> kept;
-    for (auto& [key, value] : trailer.getDictAsMap()) {
-      if (key == "/ID" || key == "/Size" || key == "/Prev" || key == "/XRefStm" || key == "/Encrypt" || value.isNull())
-        continue;
-      Enter(value);
-      kept.emplace_back(key, value);
-    }
-    for (std::size_t i = 0; i < queue_.size(); ++i) Write_Object(i + 1, queue_[i]);
+    Number_Of(Pdf_Objects::kCatalog);
+    for (std::size_t i = 0; i < queue_.size(); ++i) Write_Object(i + 1, objects_[static_cast<std::size_t>(queue_[i])]);
     const std::size_t xref = out_.size();
     out_ += "xref\n0 " + std::to_string(queue_.size() + 1) + "\n0000000000 65535 f \n";
     char line[24];
@@ -145,14 +135,7 @@ class Pdf_Text_Writer {
       std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
       out_ += line;
     }
-    out_ += "trailer <<";
-    for (auto& [key, value] : kept) {
-      out_ += ' ';
-      Put_Key(key);
-      out_ += ' ';
-      Put(value);
-    }
-    out_ += " /Size " + std::to_string(queue_.size() + 1) + " /ID [";
+    out_ += "trailer << /Root 1 0 R /Size " + std::to_string(queue_.size() + 1) + " /ID [";
     const std::shared_ptr<QPDFCryptoImpl> md5 = QPDFCryptoProvider::getImpl();
     const std::string id = Md5_Hex(md5.get(), Md5_Hex(md5.get(), out_) + " QPDF ");
     out_ += "<" + id + "><" + id + ">] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
@@ -174,128 +157,110 @@ class Pdf_Text_Writer {
     return hex;
   }
 
-  // The new number of an indirect object, given when it is first met.
-  std::size_t Number_Of(const QPDFObjectHandle& object) {
-    const auto [it, added] = numbers_.emplace(object.getObjGen(), queue_.size() + 1);
-    if (added) queue_.push_back(object);
-    return it->second;
-  }
-
-  // Numbers the indirect objects a direct one holds, in the order they are written.
-  void Enter(QPDFObjectHandle object) {
-    if (object.isIndirect()) {
-      Number_Of(object);
-    } else if (object.isArray()) {
-      for (QPDFObjectHandle& item : object.getArrayAsVector()) Enter(item);
-    } else if (object.isDictionary()) {
-      for (auto& [key, value] : object.getDictAsMap())
-        if (!value.isNull()) Enter(value);
+  // The new number of an object, given when it is first met.
+  std::size_t Number_Of(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= numbers_.size())
+      throw std::logic_error("a PDF object refers to one the file does not hold");
+    std::size_t& number = numbers_[static_cast<std::size_t>(id)];
+    if (number == 0) {
+      queue_.push_back(id);
+      number = queue_.size();
     }
+    return number;
   }
 
-  // Numbered where it is met: the order in which qpdf's writer numbers the objects it writes.
-  void Put(QPDFObjectHandle object) {
-    if (object.isIndirect()) {
-      out_ += std::to_string(Number_Of(object));
+  // A text with its references numbered where they are met.
+  void Put(std::string_view text) {
+    for (;;) {
+      const std::size_t mark = text.find(kRefMark);
+      out_.append(text.substr(0, mark));
+      if (mark == std::string_view::npos) return;
+      const std::size_t end = text.find(kRefEnd, mark);
+      int id = 0;
+      std::from_chars(text.data() + mark + 1, text.data() + end, id);
+      out_ += std::to_string(Number_Of(id));
       out_ += " 0 R";
-    } else {
-      Put_Direct(object);
+      text.remove_prefix(end + 1);
     }
   }
 
-  // A key as a name token: most are plain, the rest escaped as qpdf escapes them.
-  void Put_Key(const std::string& key) {
-    for (std::size_t i = 1; i < key.size(); ++i) {
-      const auto c = static_cast<unsigned char>(key[i]);
-      if (c < 33 || c > 126 || std::string_view("()<>[]{}/%#").find(key[i]) != std::string_view::npos) {
-        out_ += QPDFObjectHandle::newName(key).unparse();
-        return;
-      }
-    }
-    out_ += key;
-  }
-
-  // The object's own value, also for an indirect one.
-  void Put_Direct(QPDFObjectHandle object) {
-    if (object.isArray()) {
-      out_ += '[';
-      for (QPDFObjectHandle& item : object.getArrayAsVector()) {
-        out_ += ' ';
-        Put(item);
-      }
-      out_ += " ]";
-    } else if (object.isDictionary()) {
-      Put_Dictionary(object, nullptr);
-    } else {
-      out_ += object.unparseResolved();
-    }
-  }
-
-  // A stream's dictionary takes its data's length last, and the filter it is deflated by in its place.
-  void Put_Dictionary(QPDFObjectHandle dictionary, const std::size_t* length, bool deflated = false) {
-    out_ += "<<";
-    bool filter_due = deflated;
-    for (auto& [key, value] : dictionary.getDictAsMap()) {
-      if (filter_due && key > "/Filter") {
-        out_ += " /Filter /FlateDecode";
-        filter_due = false;
-      }
-      if (value.isNull() || (length != nullptr && key == "/Length") || (deflated && key == "/DecodeParms")) continue;
-      out_ += ' ';
-      Put_Key(key);
-      out_ += ' ';
-      Put(value);
-    }
-    if (filter_due) out_ += " /Filter /FlateDecode";
-    if (length != nullptr) out_ += " /Length " + std::to_string(*length);
-    out_ += " >>";
-  }
-
-  void Write_Object(std::size_t number, QPDFObjectHandle object) {
+  void Write_Object(std::size_t number, const Pdf_Objects::Object& object) {
     offsets_.push_back(out_.size());
     out_ += std::to_string(number) + " 0 obj\n";
-    if (object.isStream()) {
-      QPDFObjectHandle dictionary = object.getDict();
-      const std::shared_ptr<Buffer> data = object.getRawStreamData();
-      // A stream without a filter is deflated as it is written; one with a filter is written as it is.
-      const bool deflate = !dictionary.hasKey("/Filter");
-      const std::string* packed = nullptr;
-      if (deflate) {
-        packed = memo_.Find(data->getBuffer(), data->getSize());
-        if (packed == nullptr) {
-          deflater_.Pack(data->getBuffer(), data->getSize(), packed_);
-          memo_.Keep(data->getBuffer(), data->getSize(), packed_);
-          packed = &packed_;
-        }
-      }
-      const char* bytes = deflate ? packed->data() : reinterpret_cast<const char*>(data->getBuffer());
-      const std::size_t size = deflate ? packed->size() : data->getSize();
-      Put_Dictionary(dictionary, &size, deflate);
-      out_ += "\nstream\n";
-      out_.append(bytes, size);
-      out_ += "endstream\nendobj\n";
+    if (!object.stream) {
+      Put(object.text);
+      out_ += "\nendobj\n";
       return;
     }
-    Put_Direct(object);
-    out_ += "\nendobj\n";
+    const auto* data = reinterpret_cast<const unsigned char*>(object.data.data());
+    const std::string* packed = memo_.Find(data, object.data.size());
+    if (packed == nullptr) {
+      deflater_.Pack(data, object.data.size(), packed_);
+      memo_.Keep(data, object.data.size(), packed_);
+      packed = &packed_;
+    }
+    out_ += "<<";
+    Put(object.text);
+    out_ += " /Filter /FlateDecode";
+    Put(object.after_filter);
+    out_ += " /Length " + std::to_string(packed->size()) + " >>\nstream\n";
+    out_ += *packed;
+    out_ += "endstream\nendobj\n";
   }
 
+  const std::vector<Pdf_Objects::Object>& objects_;
   std::string& out_;
   Deflater& deflater_;
   Packed_Memo& memo_;
   std::string packed_;
-  std::map<QPDFObjGen, std::size_t> numbers_;
-  std::vector<QPDFObjectHandle> queue_;
+  std::vector<std::size_t> numbers_;  // by object, 0 until met
+  std::vector<int> queue_;
   std::vector<std::size_t> offsets_;
 };
 
 }  // namespace
 
-Status Write_Pdf_Document(QPDF& doc, std::string& pdf) {
+Pdf_Objects::Pdf_Objects() : objects_(2) {}
+
+int Pdf_Objects::Add() {
+  objects_.emplace_back();
+  return static_cast<int>(objects_.size() - 1);
+}
+
+void Pdf_Objects::Set(int id, std::string text) {
+  Object& o = objects_.at(static_cast<std::size_t>(id));
+  o = Object{};
+  o.text = std::move(text);
+}
+
+void Pdf_Objects::Set_Stream(int id, std::string before_filter, std::string after_filter, std::string data) {
+  Object& o = objects_.at(static_cast<std::size_t>(id));
+  o.text = std::move(before_filter);
+  o.after_filter = std::move(after_filter);
+  o.data = std::move(data);
+  o.stream = true;
+}
+
+void Pdf_Objects::Ref(std::string& text, int id) {
+  text += kRefMark;
+  text += std::to_string(id);
+  text += kRefEnd;
+}
+
+std::string Pdf_Real(double value, int decimals) {
+  char text[400];
+  const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out(text, n > 0 ? static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)) : 0);
+  while (out.size() > 1 && out.back() == '0') out.pop_back();
+  if (out.size() > 1 && out.back() == '.') out.pop_back();
+  return out;
+}
+
+Status Write_Pdf_Document(const Pdf_Objects& objects, std::string& pdf) {
   try {
     thread_local Deflater deflater;
     thread_local Packed_Memo memo;
-    Pdf_Text_Writer(pdf, deflater, memo).Write(doc);
+    Pdf_Text_Writer(objects, pdf, deflater, memo).Write();
   } catch (const std::exception& e) {
     return Status(Plot_Error::Render_Failed, L"cannot write the PDF: " + win::Utf8_To_Wide(e.what()));
   }
