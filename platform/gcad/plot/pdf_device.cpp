@@ -1,11 +1,7 @@
-// The PDF driver: each page's content is written here, the file assembled and written by qpdf.
-#define POINTERHOLDER_TRANSITION 4
+// The PDF driver: each page's content and objects are made here, the file written by pdf_pages.
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <set>
 #include <string_view>
 
@@ -58,11 +54,6 @@ class Pdf_Device final : public Device {
  private:
   void Do_Begin_Page(const Page& page) override {
     Guard(L"a page", [&] {
-      if (!doc_) {
-        doc_ = std::make_unique<QPDF>();
-        doc_->setSuppressWarnings(true);
-        doc_->emptyPDF();
-      }
       width_ = page.Width_Mm() * kPointsPerMm;
       height_ = page.Height_Mm() * kPointsPerMm;
       content_.clear();
@@ -77,28 +68,37 @@ class Pdf_Device final : public Device {
 
   void Do_End_Page() override {
     Guard(L"a page", [&] {
-      QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-      if (!page_fonts_.empty()) {
-        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-        for (int f : page_fonts_) fonts.replaceKey(fonts_.Name(f), fonts_.Object(f));
-        resources.replaceKey("/Font", fonts);
-      }
-      if (!page_images_.empty()) {
-        QPDFObjectHandle images = QPDFObjectHandle::newDictionary();
-        for (const auto& [name, image] : page_images_) images.replaceKey(name, image);
-        resources.replaceKey("/XObject", images);
-      }
-      QPDFObjectHandle page = doc_->makeIndirectObject(QPDFObjectHandle::newDictionary());
-      page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-      page.replaceKey("/MediaBox",
-                      QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
-                                                  QPDFObjectHandle::newReal(width_, kDecimals),
-                                                  QPDFObjectHandle::newReal(height_, kDecimals)}));
-      page.replaceKey("/Contents", QPDFObjectHandle::newStream(doc_.get(), content_));
-      // Direct, so the page object holds its resources: the plug-in patches the bytes around them.
-      page.replaceKey("/Resources", resources);
-      page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
-      QPDFPageDocumentHelper(*doc_).addPage(QPDFPageObjectHelper(page), false);
+      const int contents = doc_.Add();
+      doc_.Set_Stream(contents, "", "", content_);
+      // Keys in sorted order, the resources direct, so the page object holds the bytes the plug-in patches.
+      std::string page = "<< /Contents ";
+      Pdf_Objects::Ref(page, contents);
+      page += " /MediaBox [ 0 0 " + Pdf_Real(width_, kDecimals) + " " + Pdf_Real(height_, kDecimals) + " ] /Parent ";
+      Pdf_Objects::Ref(page, Pdf_Objects::kPages);
+      page += " /Resources <<";
+      // Resource names in the order of their text, as dictionary keys are kept.
+      auto put_names = [&page](const char* key, std::vector<std::pair<std::string, int>> names) {
+        if (names.empty()) return;
+        std::sort(names.begin(), names.end());
+        page += ' ';
+        page += key;
+        page += " <<";
+        for (const auto& [name, id] : names) {
+          page += ' ';
+          page += name;
+          page += ' ';
+          Pdf_Objects::Ref(page, id);
+        }
+        page += " >>";
+      };
+      std::vector<std::pair<std::string, int>> fonts;
+      for (int f : page_fonts_) fonts.emplace_back(fonts_.Name(f), fonts_.Object(f));
+      put_names("/Font", std::move(fonts));
+      put_names("/XObject", page_images_);
+      page += " >> /Rotate 0 /Type /Page >>";
+      const int id = doc_.Add();
+      doc_.Set(id, std::move(page));
+      pages_.push_back(id);
       content_.clear();
     });
   }
@@ -122,8 +122,7 @@ class Pdf_Device final : public Device {
       Pdf_Run run;
       std::wstring reason;
       bool mapped = false;
-      Guard(L"a text",
-            [&] { mapped = fonts_.Map_Glyphs(*doc_, placed.face, placed.glyphs, placed.text, run, reason); });
+      Guard(L"a text", [&] { mapped = fonts_.Map_Glyphs(doc_, placed.face, placed.glyphs, placed.text, run, reason); });
       if (Failed()) return;
       if (!mapped) return Fail(Plot_Error::Render_Failed, L"a text: " + reason);
       Use_Fill_Colour();
@@ -171,16 +170,18 @@ class Pdf_Device final : public Device {
         alpha[i] = static_cast<char>(p >> 24);
         translucent |= (p >> 24) != 0xFF;
       }
-      const std::string size = " /Width " + std::to_string(image.width) + " /Height " + std::to_string(image.height);
       // A picture's pixels plot as sharp squares, as the drawing shows them, not blended into their neighbours.
-      const std::string common = "<< /Type /XObject /Subtype /Image" + size + " /BitsPerComponent 8 /Interpolate false";
-      QPDFObjectHandle xobject = QPDFObjectHandle::newStream(doc_.get(), rgb);
-      xobject.replaceDict(QPDFObjectHandle::parse(common + " /ColorSpace /DeviceRGB >>"));
+      const std::string height = " /Height " + std::to_string(image.height) + " /Interpolate false";
+      const std::string kind = " /Subtype /Image /Type /XObject /Width " + std::to_string(image.width);
+      const int xobject = doc_.Add();
+      std::string after = height;
       if (translucent) {
-        QPDFObjectHandle mask = QPDFObjectHandle::newStream(doc_.get(), alpha);
-        mask.replaceDict(QPDFObjectHandle::parse(common + " /ColorSpace /DeviceGray >>"));
-        xobject.getDict().replaceKey("/SMask", mask);
+        const int mask = doc_.Add();
+        doc_.Set_Stream(mask, " /BitsPerComponent 8 /ColorSpace /DeviceGray", height + kind, std::move(alpha));
+        after += " /SMask ";
+        Pdf_Objects::Ref(after, mask);
       }
+      doc_.Set_Stream(xobject, " /BitsPerComponent 8 /ColorSpace /DeviceRGB", after + kind, std::move(rgb));
       const std::string name = "/Im" + std::to_string(++images_);
       page_images_.emplace_back(name, xobject);
       // Image space is the unit square, its first row at the top: across and up span it from the origin.
@@ -196,14 +197,22 @@ class Pdf_Device final : public Device {
 
   Status Do_Finish() override {
     std::string pdf;
-    Guard(L"the fonts", [&] { fonts_.Embed(*doc_); });
+    Guard(L"the fonts", [&] { fonts_.Embed(doc_); });
     if (Failed()) return First_Error();
-    Status s = Write_Pdf_Document(*doc_, pdf);
+    std::string catalog = "<< /Pages ", tree = "<< /Count " + std::to_string(pages_.size()) + " /Kids [";
+    Pdf_Objects::Ref(catalog, Pdf_Objects::kPages);
+    doc_.Set(Pdf_Objects::kCatalog, catalog + " /Type /Catalog >>");
+    for (int page : pages_) {
+      tree += ' ';
+      Pdf_Objects::Ref(tree, page);
+    }
+    doc_.Set(Pdf_Objects::kPages, tree + " ] /Type /Pages >>");
+    Status s = Write_Pdf_Document(doc_, pdf);
     if (!s.ok()) return s;
     return Write_Whole_File(path_, pdf);
   }
 
-  // qpdf reports its failures by exceptions; they become the device's error.
+  // The fonts' and the file's steps report their failures by exceptions; they become the device's error.
   template <typename Step>
   void Guard(const wchar_t* what, Step step) {
     if (Failed()) return;
@@ -328,12 +337,13 @@ class Pdf_Device final : public Device {
   }
 
   std::string path_;
-  std::unique_ptr<QPDF> doc_;
+  Pdf_Objects doc_;
+  std::vector<int> pages_;
   Pdf_Fonts fonts_;
   std::string content_;
   double width_ = 0, height_ = 0;
   std::set<int> page_fonts_;
-  std::vector<std::pair<std::string, QPDFObjectHandle>> page_images_;
+  std::vector<std::pair<std::string, int>> page_images_;
   std::uint32_t fill_colour_ = kNoColour;
   int font_ = -1;
   int images_ = 0;

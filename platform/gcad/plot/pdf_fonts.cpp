@@ -1,4 +1,3 @@
-#define POINTERHOLDER_TRANSITION 4
 #include "gcad/plot/pdf_fonts.h"
 
 #include <hb-ot.h>
@@ -7,12 +6,12 @@
 
 #include <algorithm>
 #include <mutex>
-#include <qpdf/QPDF.hh>
 #include <set>
 #include <stdexcept>
 
 #include "gcad/db/gcdb_text_faces.h"
 #include "gcad/plot/number_encoder.h"
+#include "gcad/plot/pdf_pages.h"
 #include "win/unicode.h"
 
 namespace gcad_plot {
@@ -227,8 +226,8 @@ std::string To_Unicode_CMap(const std::vector<std::pair<std::uint32_t, std::uint
 Pdf_Fonts::Pdf_Fonts() = default;
 Pdf_Fonts::~Pdf_Fonts() = default;
 
-bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::uint32_t>& glyphs, std::wstring_view text,
-                           Pdf_Run& run, std::wstring& reason) {
+bool Pdf_Fonts::Map_Glyphs(Pdf_Objects& doc, int face_number, const std::vector<std::uint32_t>& glyphs,
+                           std::wstring_view text, Pdf_Run& run, std::wstring& reason) {
   auto known = by_face_.find(face_number);
   if (known == by_face_.end()) {
     std::shared_ptr<Pdf_Face> face = Load_Face(gcdb_text::Face_Numbered(face_number), reason);
@@ -238,8 +237,7 @@ bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::ui
       if (fonts_[i].face == face) index = static_cast<int>(i);
     if (index < 0) {
       index = static_cast<int>(fonts_.size());
-      fonts_.push_back(
-          {face, "/F" + std::to_string(index + 1), doc.makeIndirectObject(QPDFObjectHandle::newDictionary()), {}});
+      fonts_.push_back({face, "/F" + std::to_string(index + 1), doc.Add(), {}});
     }
     known = by_face_.emplace(face_number, index).first;
   }
@@ -260,7 +258,7 @@ bool Pdf_Fonts::Map_Glyphs(QPDF& doc, int face_number, const std::vector<std::ui
   return true;
 }
 
-void Pdf_Fonts::Embed(QPDF& doc) {
+void Pdf_Fonts::Embed(Pdf_Objects& doc) {
   for (std::size_t index = 0; index < fonts_.size(); ++index) {
     File_Font& font = fonts_[index];
     const Pdf_Face& face = *font.face;
@@ -277,21 +275,28 @@ void Pdf_Fonts::Embed(QPDF& doc) {
     const std::shared_ptr<const std::string> program = Program_For(*font.face, glyphs, unicodes);
     const std::string base = "/" + Subset_Tag(glyphs, static_cast<int>(index)) + face.postscript_name;
     const double scale = 1000.0 / face.units_per_em;
-    auto thousandths = [scale](int units) {
-      std::string n;
-      Append_Number(n, units * scale, 3);
-      return n;
-    };
+    auto thousandths = [scale](std::string& out, int units) { Append_Number(out, units * scale, 3); };
 
-    QPDFObjectHandle file = QPDFObjectHandle::newStream(&doc, *program);
-    file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(program->size())));
+    // Each dictionary's keys in sorted order, as the file form asks.
+    const int file = doc.Add();
+    doc.Set_Stream(file, "", " /Length1 " + std::to_string(program->size()), *program);
 
-    std::string descriptor = "<< /Type /FontDescriptor /FontName " + base + " /Flags 4 /FontBBox [";
-    for (int v : face.bbox) descriptor += " " + thousandths(v);
-    descriptor += " ] /ItalicAngle 0 /Ascent " + thousandths(face.ascent) + " /Descent " + thousandths(face.descent) +
-                  " /CapHeight " + thousandths(face.cap_height) + " /StemV 80 >>";
-    QPDFObjectHandle font_descriptor = doc.makeIndirectObject(QPDFObjectHandle::parse(descriptor));
-    font_descriptor.replaceKey("/FontFile2", file);
+    std::string descriptor = "<< /Ascent ";
+    thousandths(descriptor, face.ascent);
+    descriptor += " /CapHeight ";
+    thousandths(descriptor, face.cap_height);
+    descriptor += " /Descent ";
+    thousandths(descriptor, face.descent);
+    descriptor += " /Flags 4 /FontBBox [";
+    for (int v : face.bbox) {
+      descriptor += ' ';
+      thousandths(descriptor, v);
+    }
+    descriptor += " ] /FontFile2 ";
+    Pdf_Objects::Ref(descriptor, file);
+    descriptor += " /FontName " + base + " /ItalicAngle 0 /StemV 80 /Type /FontDescriptor >>";
+    const int font_descriptor = doc.Add();
+    doc.Set(font_descriptor, std::move(descriptor));
 
     // Widths of the glyphs used, consecutive ids in one list.
     std::string widths = "[";
@@ -299,29 +304,31 @@ void Pdf_Fonts::Embed(QPDF& doc) {
     bool open = false;
     for (const auto& [glyph, used] : font.glyphs) {
       if (!open || glyph != next) {
-        if (open) widths += "]";
+        if (open) widths += " ]";
         widths += " " + std::to_string(glyph) + " [";
         open = true;
-      } else {
-        widths += " ";
       }
-      widths += thousandths(static_cast<int>(used.advance));
+      widths += ' ';
+      thousandths(widths, static_cast<int>(used.advance));
       next = glyph + 1;
     }
-    widths += open ? "] ]" : "]";
-    QPDFObjectHandle descendant = doc.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + base +
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity /W " +
-        widths + " >>"));
-    descendant.replaceKey("/FontDescriptor", font_descriptor);
+    widths += open ? " ] ]" : " ]";
+    std::string descendant = "<< /BaseFont " + base +
+                             " /CIDSystemInfo << /Ordering (Identity) /Registry (Adobe) /Supplement 0 >> "
+                             "/CIDToGIDMap /Identity /FontDescriptor ";
+    Pdf_Objects::Ref(descendant, font_descriptor);
+    descendant += " /Subtype /CIDFontType2 /Type /Font /W " + widths + " >>";
+    const int cid_font = doc.Add();
+    doc.Set(cid_font, std::move(descendant));
 
-    QPDFObjectHandle type0 = font.object;
-    type0.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-    type0.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type0"));
-    type0.replaceKey("/BaseFont", QPDFObjectHandle::newName(base));
-    type0.replaceKey("/Encoding", QPDFObjectHandle::newName("/Identity-H"));
-    type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({descendant}));
-    type0.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&doc, To_Unicode_CMap(to_unicode)));
+    const int cmap = doc.Add();
+    doc.Set_Stream(cmap, "", "", To_Unicode_CMap(to_unicode));
+    std::string type0 = "<< /BaseFont " + base + " /DescendantFonts [ ";
+    Pdf_Objects::Ref(type0, cid_font);
+    type0 += " ] /Encoding /Identity-H /Subtype /Type0 /ToUnicode ";
+    Pdf_Objects::Ref(type0, cmap);
+    type0 += " /Type /Font >>";
+    doc.Set(font.object, std::move(type0));
   }
 }
 

@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QPDF;
-
 namespace gcad_plot {
+
+class Pdf_Objects;
 
 struct Pdf_Face;
 
@@ -30,13 +29,13 @@ class Pdf_Fonts {
 
   // Glyphs of an installed face (gcdb_text::Face_Numbered), each showing the character of `text` at its place;
   // false with a reason when the face cannot be read.
-  bool Map_Glyphs(QPDF& doc, int face, const std::vector<std::uint32_t>& glyphs, std::wstring_view text, Pdf_Run& run,
-                  std::wstring& reason);
-  // The resource name ("/F1") and the indirect font dictionary of a font, filled in by Embed.
+  bool Map_Glyphs(Pdf_Objects& doc, int face, const std::vector<std::uint32_t>& glyphs, std::wstring_view text,
+                  Pdf_Run& run, std::wstring& reason);
+  // The resource name ("/F1") and the font dictionary's object of a font, filled in by Embed.
   const std::string& Name(int font) const { return fonts_[static_cast<std::size_t>(font)].name; }
-  QPDFObjectHandle Object(int font) const { return fonts_[static_cast<std::size_t>(font)].object; }
+  int Object(int font) const { return fonts_[static_cast<std::size_t>(font)].object; }
   // Subsets every face to the glyphs used and fills in the font dictionaries; throws on a failure.
-  void Embed(QPDF& doc);
+  void Embed(Pdf_Objects& doc);
 
  private:
   struct Used_Glyph {
@@ -46,7 +45,7 @@ class Pdf_Fonts {
   struct File_Font {
     std::shared_ptr<Pdf_Face> face;
     std::string name;
-    QPDFObjectHandle object;
+    int object = -1;
     std::map<std::uint32_t, Used_Glyph> glyphs;  // by glyph id
   };
   std::vector<File_Font> fonts_;

@@ -1,18 +1,20 @@
-#define POINTERHOLDER_TRANSITION 4
 #include "gcad/plot/pdf_pages.h"
 
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
-#include <qpdf/Buffer.hh>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/unicode.h"
@@ -76,36 +78,225 @@ class Deflater {
   std::vector<unsigned char> level_memory_;
 };
 
-// Every stream without a filter deflated before qpdf writes the file: qpdf writes a stream already deflated as
-// it is.
-void Deflate_Streams(QPDF& doc) {
-  thread_local Deflater deflater;
-  std::string packed;
-  for (QPDFObjectHandle& object : doc.getAllObjects()) {
-    if (!object.isStream() || object.getDict().hasKey("/Filter")) continue;
-    const std::shared_ptr<Buffer> data = object.getRawStreamData();
-    deflater.Pack(data->getBuffer(), data->getSize(), packed);
-    object.replaceStreamData(packed, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+// The streams deflated for the last files, the most recent first: a face's program and its other fixed streams
+// come again file after file, and the same bytes deflate to the same bytes.
+class Packed_Memo {
+ public:
+  const std::string* Find(const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+      const Entry& e = kept_[i];
+      if (e.raw.size() != size || (size > 0 && std::memcmp(e.raw.data(), data, size) != 0)) continue;
+      std::rotate(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i),
+                  kept_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return &kept_.front().packed;
+    }
+    return nullptr;
   }
+  void Keep(const unsigned char* data, std::size_t size, const std::string& packed) {
+    if (size > kMostBytes) return;
+    kept_.insert(kept_.begin(), Entry{std::string(reinterpret_cast<const char*>(data), size), packed});
+    bytes_ += size;
+    while (kept_.size() > kMostEntries || bytes_ > kMostBytes) {
+      bytes_ -= kept_.back().raw.size();
+      kept_.pop_back();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMostEntries = 16;
+  static constexpr std::size_t kMostBytes = 4 << 20;
+  struct Entry {
+    std::string raw, packed;
+  };
+  std::vector<Entry> kept_;
+  std::size_t bytes_ = 0;
+};
+
+constexpr char kRefMark = '\x01', kRefEnd = '\x02';
+
+// MD5 (RFC 1321) of a whole text, as 32 lower-case hexadecimal digits.
+std::string Md5_Hex(std::string_view bytes) {
+  static const auto kSines = [] {
+    std::array<std::uint32_t, 64> k{};
+    for (int i = 0; i < 64; ++i)
+      k[i] = static_cast<std::uint32_t>(std::floor(std::fabs(std::sin(i + 1.0)) * 4294967296.0));
+    return k;
+  }();
+  // The left turns of each round's four steps.
+  static constexpr int kTurns[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+  std::uint32_t h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+  auto block = [&](const unsigned char* p) {
+    std::uint32_t m[16];
+    std::memcpy(m, p, sizeof m);  // the words are little-endian, as the machine's are
+    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
+    auto step = [&](std::uint32_t f, int i, int g, int s) {
+      const std::uint32_t sum = a + f + kSines[static_cast<std::size_t>(i)] + m[g];
+      a = d;
+      d = c;
+      c = b;
+      b += sum << s | sum >> (32 - s);
+    };
+    for (int i = 0; i < 16; ++i) step((b & c) | (~b & d), i, i, kTurns[0][i % 4]);
+    for (int i = 16; i < 32; ++i) step((d & b) | (~d & c), i, (5 * i + 1) % 16, kTurns[1][i % 4]);
+    for (int i = 32; i < 48; ++i) step(b ^ c ^ d, i, (3 * i + 5) % 16, kTurns[2][i % 4]);
+    for (int i = 48; i < 64; ++i) step(c ^ (b | ~d), i, (7 * i) % 16, kTurns[3][i % 4]);
+    h[0] += a, h[1] += b, h[2] += c, h[3] += d;
+  };
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t at = 0;
+  for (; at + 64 <= n; at += 64) block(data + at);
+  unsigned char tail[128] = {};
+  const std::size_t left = n - at;
+  std::memcpy(tail, data + at, left);
+  tail[left] = 0x80;
+  const std::size_t end = left < 56 ? 64 : 128;
+  const std::uint64_t bits = static_cast<std::uint64_t>(n) * 8;
+  for (int i = 0; i < 8; ++i) tail[end - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  block(tail);
+  if (end == 128) block(tail + 64);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (std::uint32_t v : h)
+    for (int i = 0; i < 4; ++i) {
+      const unsigned byte = v >> (8 * i) & 0xFF;
+      hex += kHex[byte >> 4];
+      hex += kHex[byte & 0xF];
+    }
+  return hex;
 }
+
+// The file as qpdf's writer laid out the driver's documents without object streams, byte for byte: objects
+// numbered in the order they are first met from the catalogue (keys sorted, direct objects entered where they
+// stand), each stream's /Length last, a cross-reference table and the deterministic ID (MD5 of the hexadecimal MD5
+// of the bytes up to it, with " QPDF "). qpdf's writer cost a sheet of few objects more than its drawing.
+class Pdf_Text_Writer {
+ public:
+  Pdf_Text_Writer(const Pdf_Objects& objects, std::string& out, Deflater& deflater, Packed_Memo& memo)
+      : objects_(objects.Objects()), out_(out), deflater_(deflater), memo_(memo), numbers_(objects_.size(), 0) {}
+
+  void Write() {
+    out_.clear();
+    out_ += "%PDF-1.5\n%\xBF\xF7\xA2\xFE\n";
+    Number_Of(Pdf_Objects::kCatalog);
+    for (std::size_t i = 0; i < queue_.size(); ++i) Write_Object(i + 1, objects_[static_cast<std::size_t>(queue_[i])]);
+    const std::size_t xref = out_.size();
+    out_ += "xref\n0 " + std::to_string(queue_.size() + 1) + "\n0000000000 65535 f \n";
+    char line[24];
+    for (std::size_t offset : offsets_) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+      out_ += line;
+    }
+    out_ += "trailer << /Root 1 0 R /Size " + std::to_string(queue_.size() + 1) + " /ID [";
+    const std::string id = Md5_Hex(Md5_Hex(out_) + " QPDF ");
+    out_ += "<" + id + "><" + id + ">] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  }
+
+ private:
+  // The new number of an object, given when it is first met.
+  std::size_t Number_Of(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= numbers_.size())
+      throw std::logic_error("a PDF object refers to one the file does not hold");
+    std::size_t& number = numbers_[static_cast<std::size_t>(id)];
+    if (number == 0) {
+      queue_.push_back(id);
+      number = queue_.size();
+    }
+    return number;
+  }
+
+  // A text with its references numbered where they are met.
+  void Put(std::string_view text) {
+    for (;;) {
+      const std::size_t mark = text.find(kRefMark);
+      out_.append(text.substr(0, mark));
+      if (mark == std::string_view::npos) return;
+      const std::size_t end = text.find(kRefEnd, mark);
+      int id = 0;
+      std::from_chars(text.data() + mark + 1, text.data() + end, id);
+      out_ += std::to_string(Number_Of(id));
+      out_ += " 0 R";
+      text.remove_prefix(end + 1);
+    }
+  }
+
+  void Write_Object(std::size_t number, const Pdf_Objects::Object& object) {
+    offsets_.push_back(out_.size());
+    out_ += std::to_string(number) + " 0 obj\n";
+    if (!object.stream) {
+      Put(object.text);
+      out_ += "\nendobj\n";
+      return;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(object.data.data());
+    const std::string* packed = memo_.Find(data, object.data.size());
+    if (packed == nullptr) {
+      deflater_.Pack(data, object.data.size(), packed_);
+      memo_.Keep(data, object.data.size(), packed_);
+      packed = &packed_;
+    }
+    out_ += "<<";
+    Put(object.text);
+    out_ += " /Filter /FlateDecode";
+    Put(object.after_filter);
+    out_ += " /Length " + std::to_string(packed->size()) + " >>\nstream\n";
+    out_ += *packed;
+    out_ += "endstream\nendobj\n";
+  }
+
+  const std::vector<Pdf_Objects::Object>& objects_;
+  std::string& out_;
+  Deflater& deflater_;
+  Packed_Memo& memo_;
+  std::string packed_;
+  std::vector<std::size_t> numbers_;  // by object, 0 until met
+  std::vector<int> queue_;
+  std::vector<std::size_t> offsets_;
+};
 
 }  // namespace
 
-Status Write_Pdf_Document(QPDF& doc, std::string& pdf) {
+Pdf_Objects::Pdf_Objects() : objects_(2) {}
+
+int Pdf_Objects::Add() {
+  objects_.emplace_back();
+  return static_cast<int>(objects_.size() - 1);
+}
+
+void Pdf_Objects::Set(int id, std::string text) {
+  Object& o = objects_.at(static_cast<std::size_t>(id));
+  o = Object{};
+  o.text = std::move(text);
+}
+
+void Pdf_Objects::Set_Stream(int id, std::string before_filter, std::string after_filter, std::string data) {
+  Object& o = objects_.at(static_cast<std::size_t>(id));
+  o.text = std::move(before_filter);
+  o.after_filter = std::move(after_filter);
+  o.data = std::move(data);
+  o.stream = true;
+}
+
+void Pdf_Objects::Ref(std::string& text, int id) {
+  text += kRefMark;
+  text += std::to_string(id);
+  text += kRefEnd;
+}
+
+std::string Pdf_Real(double value, int decimals) {
+  char text[400];
+  const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out(text, n > 0 ? static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)) : 0);
+  while (out.size() > 1 && out.back() == '0') out.pop_back();
+  if (out.size() > 1 && out.back() == '.') out.pop_back();
+  return out;
+}
+
+Status Write_Pdf_Document(const Pdf_Objects& objects, std::string& pdf) {
   try {
-    Deflate_Streams(doc);
-    // Whatever is left without a filter (none is) would be deflated by zlib at its fastest.
-    Pl_Flate::setCompressionLevel(1);
-    QPDFWriter writer(doc);
-    writer.setOutputMemory();
-    writer.setCompressStreams(true);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.setDeterministicID(true);
-    // Soft masks of pictures need 1.4; the version cairo wrote before.
-    writer.setMinimumPDFVersion("1.5");
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    pdf.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    thread_local Deflater deflater;
+    thread_local Packed_Memo memo;
+    Pdf_Text_Writer(objects, pdf, deflater, memo).Write();
   } catch (const std::exception& e) {
     return Status(Plot_Error::Render_Failed, L"cannot write the PDF: " + win::Utf8_To_Wide(e.what()));
   }

@@ -316,19 +316,26 @@ void Plot_Renderer::Emit_Fill(const Path& path, Fill_Rule rule) {
   device_.Fill(cut, clips_.empty() ? rule : Fill_Rule::Even_Odd);
 }
 
+Path Plot_Renderer::Take_Scratch() {
+  Path path = std::move(scratch_);
+  path.Clear();
+  return path;
+}
+
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
-  Path path;
+  Path path = Take_Scratch();
   path.Reserve(count);
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
   Emit_Stroke(path);
+  scratch_ = std::move(path);
   return true;
 }
 
 bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
-  Path path;
+  Path path = Take_Scratch();
   path.Reserve(count + 1);
   path.Move_To(To_Paper(points[0]));
   for (std::uint32_t i = 1; i < count; ++i) path.Line_To(To_Paper(points[i]));
@@ -337,6 +344,7 @@ bool Plot_Renderer::polygon(std::uint32_t count, const GcGePoint3d* points) {
     Emit_Fill(path);
   else
     Emit_Stroke(path);
+  scratch_ = std::move(path);
   return true;
 }
 
@@ -375,7 +383,7 @@ bool Plot_Renderer::circularArc(const GcGePoint3d& centre, double radius, const 
   const double ax = px.x - c.x, bx = px.y - c.y, ay = py.x - c.x, by = py.y - c.y;
   const double sx = std::hypot(ax, bx), sy = std::hypot(ay, by);
   const double det = ax * by - bx * ay;
-  Path path;
+  Path path = Take_Scratch();
   if (std::fabs(sx - sy) <= 1e-9 * std::max(sx, sy) && std::fabs(ax * ay + bx * by) <= 1e-9 * sx * sy) {
     const Paper_Point first = To_Paper(world_at(start));
     path.Move_To(first);
@@ -388,6 +396,7 @@ bool Plot_Renderer::circularArc(const GcGePoint3d& centre, double radius, const 
     for (int i = 1; i <= n; ++i) path.Line_To(To_Paper(world_at(start + sweep * i / n)));
   }
   Emit_Stroke(path);
+  scratch_ = std::move(path);
   return true;
 }
 
@@ -642,11 +651,21 @@ void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
     global_ltscale_ = std::isfinite(ltscale) && ltscale > 0 ? ltscale : 1.0;
     paper_ltscale_ = record->database()->Header_Int(L"$PSLTSCALE", 1) != 0;
   }
+  // What an object is follows from its class, and a sheet holds a few: the class before answers for the next.
+  const GcRxClass* last_class = nullptr;
+  bool is_entity = false, is_viewport = false;
   for (const GcDbObjectId& id : gcad_host::Index_Of(block).Query(window)) {
-    auto* entity = GcDbEntity::cast(Object_Of(id));
-    if (entity == nullptr) continue;
-    if (auto* vp = GcDbViewport::cast(entity)) {
-      Draw_Viewport(vp);
+    GcDbObject* object = Object_Of(id);
+    if (object == nullptr) continue;
+    if (const GcRxClass* c = object->isA(); c != last_class) {
+      last_class = c;
+      is_entity = c != nullptr && c->isDerivedFrom(GcDbEntity::desc());
+      is_viewport = c != nullptr && c->isDerivedFrom(GcDbViewport::desc());
+    }
+    if (!is_entity) continue;
+    auto* entity = static_cast<GcDbEntity*>(object);
+    if (is_viewport) {
+      Draw_Viewport(static_cast<GcDbViewport*>(entity));
       if (Given_Up()) return;
       continue;
     }

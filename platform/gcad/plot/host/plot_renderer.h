@@ -141,6 +141,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // What Ready() does when nothing resolved is known for the traits.
   bool Resolve();
   Paper_Point To_Paper(const GcGePoint3d& p) const;
+  // An empty path holding the room of the last one built; handed back to scratch_ when drawn.
+  Path Take_Scratch();
   const Linetype_Look& Linetype_Of(GcDbStub* linetype);
   // A picture file decoded once a sheet for each part and size asked of it; a fault is written once a file.
   struct Picture_Key {
@@ -234,6 +236,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   Pen resolved_pen_;
   std::vector<GcDbStub*> viewport_frozen_;                          // layers frozen in the viewport being drawn
   std::unordered_map<Traits_Key, Resolved, Traits_Hash> resolved_;  // for the frozen layers above
+  Path scratch_;  // the steps of the last path built, kept so the next is built without allocating
   std::uint64_t drawn_ = 0;
   mutable std::uint64_t visits_ = 0;  // entities and array cells visited, counted where drawing may stop
   std::uint64_t pieces_ = 0;          // paths, texts and pictures given to the device

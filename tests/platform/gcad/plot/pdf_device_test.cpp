@@ -174,6 +174,29 @@ TEST(Pdf_Device, PagesShareTheirFontsAndEveryLaterFileShowsItsOwnGlyphs) {
   }
 }
 
+TEST(Pdf_Device, AStreamOfAnEarlierFilesLengthDecodesToItsOwnBytes) {
+  Temp_Folder dir;
+  // Files in a row whose page contents are as long as each other's and differ only in digits; the text's font
+  // streams are the same in all of them.
+  const double ends[] = {20, 30, 20};
+  for (std::size_t f = 0; f < std::size(ends); ++f) {
+    const std::string path = dir / ("s" + std::to_string(f) + ".pdf");
+    auto d = Pdf(path);
+    d->Begin_Page(kSquare);
+    d->Stroke(Path().Move_To({10, 10}).Line_To({ends[f], ends[f]}));
+    d->Text({{20, 100}, 20, 0, 1, L"txt.shx", L"ABC"});
+    d->End_Page();
+    ASSERT_TRUE(d->Finish().ok()) << f;
+    EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
+    const std::string decoded = Command_Output("qpdf --qdf --stream-data=uncompress '" + path + "' -");
+    const std::string end = ends[f] == 20 ? "56.693 56.693 l" : "85.039 85.039 l";
+    EXPECT_NE(decoded.find(end), std::string::npos) << f;
+    std::string text = Command_Output("pdftotext '" + path + "' -");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\f')) text.pop_back();
+    EXPECT_EQ(text, "ABC") << f;
+  }
+}
+
 TEST(Pdf_Device, PicturesShowTheirPixelsAsSquaresBlendedByTheirAlpha) {
   Temp_Folder dir;
   const std::string path = dir / "picture.pdf";

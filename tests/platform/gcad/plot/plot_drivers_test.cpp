@@ -90,6 +90,32 @@ TEST(Plot_Drivers, Pdf_Page_Dictionary_Takes_The_In_Place_Rotation_Patch) {
   EXPECT_TRUE(test_support::Passes_Qpdf_Check(path));
 }
 
+TEST(Plot_Drivers, Pdf_File_Is_Byte_For_Byte_What_Qpdf_Writes_Of_It) {
+  Temp_Folder dir;
+  // A sheet of strokes, a fill, a text and a translucent picture; a file of two pages sharing a font, one text bold.
+  const std::string sheet = dir / "sheet.pdf", pages = dir / "pages.pdf";
+  ASSERT_TRUE(Plot_Sheet(L"pdf", sheet, kA3).ok());
+  {
+    std::unique_ptr<Device> d = Find_Driver(L"pdf")->make(Device_Options{pages, 0, 0xFFFFFF});
+    for (const wchar_t* text : {L"ABC 图框", L"DEF"}) {
+      d->Begin_Page(kA3);
+      d->Stroke(Path().Move_To({10, 10}).Line_To({100, 50}));
+      Text_Item item{{20, 100}, 10, 0, 1, L"Arial", text, 0, true};
+      item.bold = text[0] == L'D';
+      d->Text(item);
+      d->End_Page();
+    }
+    ASSERT_TRUE(d->Finish().ok());
+  }
+  // qpdf's writer, given the file, writes it again as it was: the same objects, numbers, layout and ID.
+  for (const std::string& path : {sheet, pages}) {
+    const std::string again = path + ".again.pdf";
+    Command_Output("qpdf --deterministic-id --object-streams=disable --min-version=1.5 '" + path + "' '" + again + "'");
+    ASSERT_TRUE(File_Exists(again)) << path;
+    EXPECT_EQ(Read_File(again), Read_File(path)) << path;
+  }
+}
+
 TEST(Plot_Drivers, Pdf_Page_Form_Check_Refuses_What_Is_Not_A_Pdf) {
   std::string junk(100, 'x');
   EXPECT_EQ(Check_Pdf_Page_Form(junk).code(), Plot_Error::Render_Failed);
