@@ -1,11 +1,10 @@
 #include "gcad/plot/pdf_pages.h"
 
 #include <isa-l/igzip_lib.h>
+#include <nettle/md5.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,55 +113,20 @@ class Packed_Memo {
 
 constexpr char kRefMark = '\x01', kRefEnd = '\x02';
 
-// MD5 (RFC 1321) of a whole text, as 32 lower-case hexadecimal digits.
+// MD5 (by nettle) of a whole text, as 32 lower-case hexadecimal digits.
 std::string Md5_Hex(std::string_view bytes) {
-  static const auto kSines = [] {
-    std::array<std::uint32_t, 64> k{};
-    for (int i = 0; i < 64; ++i)
-      k[i] = static_cast<std::uint32_t>(std::floor(std::fabs(std::sin(i + 1.0)) * 4294967296.0));
-    return k;
-  }();
-  // The left turns of each round's four steps.
-  static constexpr int kTurns[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-  std::uint32_t h[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  auto block = [&](const unsigned char* p) {
-    std::uint32_t m[16];
-    std::memcpy(m, p, sizeof m);  // the words are little-endian, as the machine's are
-    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
-    auto step = [&](std::uint32_t f, int i, int g, int s) {
-      const std::uint32_t sum = a + f + kSines[static_cast<std::size_t>(i)] + m[g];
-      a = d;
-      d = c;
-      c = b;
-      b += sum << s | sum >> (32 - s);
-    };
-    for (int i = 0; i < 16; ++i) step((b & c) | (~b & d), i, i, kTurns[0][i % 4]);
-    for (int i = 16; i < 32; ++i) step((d & b) | (~d & c), i, (5 * i + 1) % 16, kTurns[1][i % 4]);
-    for (int i = 32; i < 48; ++i) step(b ^ c ^ d, i, (3 * i + 5) % 16, kTurns[2][i % 4]);
-    for (int i = 48; i < 64; ++i) step(c ^ (b | ~d), i, (7 * i) % 16, kTurns[3][i % 4]);
-    h[0] += a, h[1] += b, h[2] += c, h[3] += d;
-  };
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t at = 0;
-  for (; at + 64 <= n; at += 64) block(data + at);
-  unsigned char tail[128] = {};
-  const std::size_t left = n - at;
-  std::memcpy(tail, data + at, left);
-  tail[left] = 0x80;
-  const std::size_t end = left < 56 ? 64 : 128;
-  const std::uint64_t bits = static_cast<std::uint64_t>(n) * 8;
-  for (int i = 0; i < 8; ++i) tail[end - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
-  block(tail);
-  if (end == 128) block(tail + 64);
+  md5_ctx context;
+  md5_init(&context);
+  md5_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::uint8_t digest[MD5_DIGEST_SIZE];
+  md5_digest(&context, sizeof digest, digest);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
-  for (std::uint32_t v : h)
-    for (int i = 0; i < 4; ++i) {
-      const unsigned byte = v >> (8 * i) & 0xFF;
-      hex += kHex[byte >> 4];
-      hex += kHex[byte & 0xF];
-    }
+  hex.reserve(2 * sizeof digest);
+  for (const std::uint8_t byte : digest) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xF];
+  }
   return hex;
 }
 
