@@ -479,7 +479,9 @@ Gcad::ErrorStatus GcDbDatabase::updateExt(bool) {
   auto* ms = modelSpaceId().stub() ? GcDbBlockTableRecord::cast(modelSpaceId().stub()->object) : nullptr;
   if (ms == nullptr) return Gcad::eInvalidExtents;
   gcdb_text::Style_Font_Memo fonts;  // measuring changes no style
-  for (const auto& id : ms->Entities()) {
+  // The list as kept, not a copy: a drawing's extents are asked for after every zoom.
+  for (const auto& id : ms->Entity_List()) {
+    if (id.stub() == nullptr || id.isErased()) continue;
     auto* e = GcDbEntity::cast(id.stub()->object);
     GcDbExtents x;
     if (e != nullptr && e->getGeomExtents(x) == Gcad::eOk) all.addExt(x);
