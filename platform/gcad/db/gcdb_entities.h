@@ -233,6 +233,10 @@ class GcDbText : public GcDbEntity {
   int generation_ = 0, halign_ = 0, valign_ = 0;
   friend class GcDbAttribute;
   friend class GcDbMText;
+
+ private:
+  // The placement by the text's advance at height 1, found once by the caller that draws it.
+  gcdb_text::Placed_Text Placement(double unit) const;
 };
 
 // What attributes and their definitions have beyond a text.

@@ -165,9 +165,11 @@ Gcad::ErrorStatus GcDbAttribute::setAttributeFromBlock(const GcDbAttributeDefini
 // ---- placement and drawing
 
 gcdb_text::Placed_Text GcDbText::Placement() const {
-  const GcDbDatabase* db = gcdbResolveDatabase(this);
-  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
-  const double unit = gcdb_text::Coded_Advance(font, text_);
+  const gcdb_text::Font font = gcdb_text::Font_Of_Style(gcdbResolveDatabase(this), style_);
+  return Placement(gcdb_text::Coded_Advance(font, text_));
+}
+
+gcdb_text::Placed_Text GcDbText::Placement(double unit) const {
   gcdb_text::Placed_Text p;
   p.height = height_;
   p.width = unit * height_ * width_;
@@ -234,21 +236,22 @@ Gcad::ErrorStatus GcDbText::transformBy(const GcGeMatrix3d& m) {
 bool GcDbText::worldDraw(GcGiWorldDraw* wd) const {
   if (auto* a = GcDbAttribute::cast(this); a && a->isInvisible()) return true;
   Set_Traits(wd);
-  const gcdb_text::Placed_Text p = Placement();
-  const GcDbDatabase* db = gcdbResolveDatabase(this);
-  const gcdb_text::Font font = gcdb_text::Font_Of_Style(db, style_);
+  const gcdb_text::Font font = gcdb_text::Font_Of_Style(gcdbResolveDatabase(this), style_);
+  // A text without control codes is drawn as written: no decoded copy of it.
+  const bool plain = text_.find(L"%%") == std::wstring::npos;
+  const gcdb_text::Coded_Text coded = plain ? gcdb_text::Coded_Text() : gcdb_text::Decode_Control_Codes(text_);
+  const std::wstring& drawn = plain ? text_ : coded.text;
+  const double unit = gcdb_text::Advance(font, drawn);
+  const gcdb_text::Placed_Text p = Placement(unit);
   GcGiTextStyle s;
   s.font_file = font.file;
   s.big_font_file = font.big_font;
   s.truetype = font.truetype;
   s.height = p.height;
-  const gcdb_text::Coded_Text coded = gcdb_text::Decode_Control_Codes(text_);
-  const double unit = gcdb_text::Advance(font, coded.text);
   s.width_factor = unit > 0 && p.height > 0 ? p.width / (unit * p.height) : width_;
   s.oblique = p.oblique;
   s.advance = p.width;
-  const bool ok =
-      wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, coded.text.c_str(), s);
+  const bool ok = wd->geometry().text(p.start, p.x_axis.crossProduct(p.y_axis).normal(), p.x_axis, drawn.c_str(), s);
   // Underlines run 0.2 of the height below the baseline, overlines as far above the top; in the text's pen.
   if (unit > 0 && (!coded.underlines.empty() || !coded.overlines.empty())) {
     wd->subEntityTraits().setLineType(GcDbObjectId());

@@ -355,39 +355,49 @@ Char_Glyph Glyph_Of(const Font& font, wchar_t c) {
   return table.Glyph(font, c);
 }
 
-std::vector<Glyph_Run> Shape_Text(const Font& font, std::wstring_view text) {
-  std::vector<Glyph_Run> runs;
+void Shape_Text(const Font& font, std::wstring_view text, std::vector<Glyph_Run>& runs) {
+  std::size_t used = 0;  // runs kept from the caller's last text, reused with their room
   Face_Table& table = Faces();
   std::lock_guard<std::mutex> guard(table.lock);
   double x = 0;
+  Glyph_Run* r = nullptr;
   for (wchar_t c : text) {
     const Char_Glyph g = table.Glyph(font, c);
-    if (runs.empty() || runs.back().face != g.face || runs.back().em != g.em || runs.back().rise != g.rise) {
-      Glyph_Run r;
-      r.face = g.face;
-      r.em = g.em;
-      r.rise = g.rise;
-      r.x = x;
-      runs.push_back(std::move(r));
+    if (r == nullptr || r->face != g.face || r->em != g.em || r->rise != g.rise) {
+      if (used == runs.size()) runs.emplace_back();
+      r = &runs[used++];
+      r->face = g.face;
+      r->em = g.em;
+      r->rise = g.rise;
+      r->x = x;
+      r->width = 0;
+      r->text.clear();
+      r->glyphs.clear();
+      r->offsets.clear();
     }
-    Glyph_Run& r = runs.back();
-    r.text.push_back(c);
-    r.glyphs.push_back(g.glyph);
-    r.offsets.push_back(g.natural);  // the natural advance for now; offsets below
-    r.width += g.advance;
+    r->text.push_back(c);
+    r->glyphs.push_back(g.glyph);
+    r->offsets.push_back(g.natural);  // the natural advance for now; offsets below
+    r->width += g.advance;
     x += g.advance;
   }
-  for (Glyph_Run& r : runs) {
+  runs.resize(used);
+  for (Glyph_Run& run : runs) {
     double natural = 0;
-    for (double a : r.offsets) natural += a;
-    r.stretch = natural > 0 ? r.width / natural : 1;
+    for (double a : run.offsets) natural += a;
+    run.stretch = natural > 0 ? run.width / natural : 1;
     double at = 0;
-    for (double& a : r.offsets) {
+    for (double& a : run.offsets) {
       const double advance = a;
       a = at;
-      at += advance * r.stretch;
+      at += advance * run.stretch;
     }
   }
+}
+
+std::vector<Glyph_Run> Shape_Text(const Font& font, std::wstring_view text) {
+  std::vector<Glyph_Run> runs;
+  Shape_Text(font, text, runs);
   return runs;
 }
 

@@ -67,6 +67,8 @@ struct Glyph_Run {
   std::vector<double> offsets;        // each glyph's start from the run's start, stretched
 };
 std::vector<Glyph_Run> Shape_Text(const Font& font, std::wstring_view text);
+// The same into runs kept by the caller, whose room a text after text reuses.
+void Shape_Text(const Font& font, std::wstring_view text, std::vector<Glyph_Run>& runs);
 // Where each character's glyph starts along the baseline as drawn (at height 1), and last where the text ends:
 // what an underline of some of its characters runs along.
 std::vector<double> Glyph_Starts(const Font& font, std::wstring_view text);

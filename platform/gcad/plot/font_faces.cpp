@@ -58,13 +58,15 @@ cairo_font_face_t* Cairo_Face(int face) {
   return made;
 }
 
-std::vector<Placed_Run> Place_Text(const Text_Item& text) {
+void Place_Text(const Text_Item& text, std::vector<Placed_Run>& placed) {
   gcdb_text::Font font;
   font.file = text.face;
   font.truetype = text.truetype;
   font.bold = text.bold;
   font.italic = text.italic;
-  std::vector<gcdb_text::Glyph_Run> runs = gcdb_text::Shape_Text(font, text.text);
+  // Shaped into room kept for the thread: a sheet places its texts one after another.
+  thread_local std::vector<gcdb_text::Glyph_Run> runs;
+  gcdb_text::Shape_Text(font, text.text, runs);
   double width = 0;
   for (const auto& r : runs) width += r.width;
   const double h = text.height_mm;
@@ -72,13 +74,14 @@ std::vector<Placed_Run> Place_Text(const Text_Item& text) {
   // put them. The model is the one that measured it, so this stretches only what the drawing itself stretched.
   const double across = text.advance_mm > 0 && width > 0 ? text.advance_mm / (width * h) : text.width_factor;
   const double c = std::cos(text.rotation), s = std::sin(text.rotation);
-  std::vector<Placed_Run> placed;
-  for (auto& r : runs) {
+  std::size_t used = 0;
+  for (const auto& r : runs) {
     if (r.face < 0) continue;
     const gcdb_text::Face& face = gcdb_text::Face_Numbered(r.face);
     const double em = r.em * h;
     const double lean = std::tan(text.oblique) + (face.synthetic_italic ? gcdb_text::kSyntheticSlant : 0);
-    Placed_Run p;
+    if (used == placed.size()) placed.emplace_back();
+    Placed_Run& p = placed[used++];
     p.face = r.face;
     p.em_mm = em;
     const double along = em * r.stretch * across;
@@ -89,13 +92,18 @@ std::vector<Placed_Run> Place_Text(const Text_Item& text) {
     const double at = r.x * h * across, up = r.rise * h;
     p.x0 = text.position.x + at * c - up * s;
     p.y0 = text.position.y + at * s + up * c;
-    p.glyphs = std::move(r.glyphs);
-    p.text = std::move(r.text);
-    p.x.reserve(r.offsets.size());
+    p.glyphs.assign(r.glyphs.begin(), r.glyphs.end());
+    p.text.assign(r.text);
+    p.x.clear();
     for (double o : r.offsets) p.x.push_back(o / (r.em * r.stretch));
     p.embolden = face.synthetic_bold;
-    placed.push_back(std::move(p));
   }
+  placed.resize(used);
+}
+
+std::vector<Placed_Run> Place_Text(const Text_Item& text) {
+  std::vector<Placed_Run> placed;
+  Place_Text(text, placed);
   return placed;
 }
 

@@ -26,6 +26,8 @@ struct Placed_Run {
 };
 // The runs of a text; none for characters that no installed face can show.
 std::vector<Placed_Run> Place_Text(const Text_Item& text);
+// The same into runs kept by the caller, whose room a text after text reuses.
+void Place_Text(const Text_Item& text, std::vector<Placed_Run>& placed);
 
 // The glyphs' outlines on paper as figures to fill by the non-zero rule, arcs and curves flattened within
 // tolerance_mm: for a device that draws texts as strokes of its own.

@@ -117,9 +117,9 @@ class Pdf_Device final : public Device {
   }
 
   void Do_Text(const Text_Item& text) override {
-    const std::vector<Placed_Run> runs = Place_Text(text);
-    for (const Placed_Run& placed : runs) {
-      Pdf_Run run;
+    Place_Text(text, placed_);
+    Pdf_Run& run = run_;
+    for (const Placed_Run& placed : placed_) {
       std::wstring reason;
       bool mapped = false;
       Guard(L"a text", [&] { mapped = fonts_.Map_Glyphs(doc_, placed.face, placed.glyphs, placed.text, run, reason); });
@@ -341,6 +341,9 @@ class Pdf_Device final : public Device {
   std::vector<int> pages_;
   Pdf_Fonts fonts_;
   std::string content_;
+  // Room kept from text to text.
+  std::vector<Placed_Run> placed_;
+  Pdf_Run run_;
   double width_ = 0, height_ = 0;
   std::set<int> page_fonts_;
   std::vector<std::pair<std::string, int>> page_images_;

@@ -415,7 +415,7 @@ bool Plot_Renderer::text(const GcGePoint3d& position, const GcGeVector3d&, const
   const GcGeVector3d up(-along.y, along.x, 0);
   const Paper_Point q = To_Paper(position + along);
   const Paper_Point r = To_Paper(position + up * style.height);
-  Text_Item item;
+  Text_Item& item = text_item_;  // every field set below
   item.position = p;
   item.rotation = std::atan2(q.y - p.y, q.x - p.x);
   item.height_mm = std::hypot(r.x - p.x, r.y - p.y);

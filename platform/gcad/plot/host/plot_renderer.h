@@ -236,7 +236,8 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   Pen resolved_pen_;
   std::vector<GcDbStub*> viewport_frozen_;                          // layers frozen in the viewport being drawn
   std::unordered_map<Traits_Key, Resolved, Traits_Hash> resolved_;  // for the frozen layers above
-  Path scratch_;  // the steps of the last path built, kept so the next is built without allocating
+  Path scratch_;         // the steps of the last path built, kept so the next is built without allocating
+  Text_Item text_item_;  // the last text drawn, kept so the next one's strings reuse its room
   std::uint64_t drawn_ = 0;
   mutable std::uint64_t visits_ = 0;  // entities and array cells visited, counted where drawing may stop
   std::uint64_t pieces_ = 0;          // paths, texts and pictures given to the device

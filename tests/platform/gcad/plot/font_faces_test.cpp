@@ -156,5 +156,35 @@ TEST(Font_Faces, EachRunNamesTheFamilyOfItsFace) {
   EXPECT_EQ(gcdb_text::Face_Numbered(runs[0].face).family, "WenQuanYi Micro Hei");
 }
 
+// Runs kept from a text before, of more runs and longer ones, hold the next text as a placement of its own does.
+TEST(Font_Faces, RunsKeptFromTheTextBeforePlaceTheNextAsFreshOnesDo) {
+  Text_Item before;
+  before.height_mm = 5;
+  before.face = L"txt";
+  before.text =
+      L"\u2300"
+      L"88888888国国";
+  Text_Item next = Arial({3, 4}, 2.5, 0.3, L"Plan");
+  std::vector<Placed_Run> kept;
+  for (const Text_Item* text : {&before, &next, &before}) {
+    Place_Text(*text, kept);
+    const std::vector<Placed_Run> fresh = Place_Text(*text);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(kept[i].face, fresh[i].face);
+      EXPECT_EQ(kept[i].glyphs, fresh[i].glyphs);
+      EXPECT_EQ(kept[i].text, fresh[i].text);
+      EXPECT_EQ(kept[i].x, fresh[i].x);
+      for (auto [a, b] : {std::pair{kept[i].xx, fresh[i].xx},
+                          {kept[i].xy, fresh[i].xy},
+                          {kept[i].yx, fresh[i].yx},
+                          {kept[i].yy, fresh[i].yy},
+                          {kept[i].x0, fresh[i].x0},
+                          {kept[i].y0, fresh[i].y0}})
+        EXPECT_EQ(a, b);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gcad_plot
