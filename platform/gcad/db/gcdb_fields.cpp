@@ -216,11 +216,11 @@ GCDB_FAST_TLS thread_local GcDbKeptPool* t_pool = nullptr;
 }  // namespace
 
 struct GcDbKeptPool::Impl {
-  std::unordered_multimap<std::size_t, std::shared_ptr<const GcDbGroups>> shapes;
+  std::unordered_multimap<std::size_t, GcDbKeptRecord> shapes;
   // The last few records that kept codes only (most plain entities), tried before hashing.
   struct Recent {
     std::vector<Kept_Entry> entries;
-    std::shared_ptr<const GcDbGroups> kept;
+    GcDbKeptRecord kept;
   };
   Recent recent[4];
   unsigned next = 0;
@@ -231,7 +231,7 @@ GcDbKeptPool::~GcDbKeptPool() { t_pool = previous_; }
 
 namespace {
 
-std::shared_ptr<const GcDbGroups> Make_Kept(const GcDbGroup* record, const std::vector<Kept_Entry>& entries) {
+GcDbKeptRecord Make_Kept(const GcDbGroup* record, const std::vector<Kept_Entry>& entries) {
   GcDbGroups groups(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].at >= 0)
@@ -239,12 +239,11 @@ std::shared_ptr<const GcDbGroups> Make_Kept(const GcDbGroup* record, const std::
     else
       groups[i].code = entries[i].code;
   }
-  return std::make_shared<const GcDbGroups>(std::move(groups));
+  return GcDbKeptRecord(std::move(groups));
 }
 
 // The pool's copy of the kept groups, made on first sight.
-std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGroup* record,
-                                         const std::vector<Kept_Entry>& entries) {
+GcDbKeptRecord Intern(GcDbKeptPool::Impl* pool, const GcDbGroup* record, const std::vector<Kept_Entry>& entries) {
   if (pool == nullptr) return Make_Kept(record, entries);
   bool codesOnly = true;
   for (const auto& e : entries)
@@ -261,7 +260,7 @@ std::shared_ptr<const GcDbGroups> Intern(GcDbKeptPool::Impl* pool, const GcDbGro
   if (codesOnly)
     for (const auto& r : pool->recent)
       if (r.kept && same_codes(r.entries)) return r.kept;
-  auto remember = [&](const std::shared_ptr<const GcDbGroups>& kept) {
+  auto remember = [&](const GcDbKeptRecord& kept) {
     if (!codesOnly) return;
     auto& r = pool->recent[pool->next++ % std::size(pool->recent)];
     r.entries = entries;
@@ -367,7 +366,7 @@ struct Shape {
   std::uint64_t serial = 0;
   std::vector<Shape_Step> steps;                                // one per group up to the xdata
   std::vector<std::pair<std::uint32_t, std::uint32_t>> valued;  // (group, kept entry) kept with its values
-  std::shared_ptr<const GcDbGroups> kept;
+  GcDbKeptRecord kept;
 };
 struct Shapes {
   Shape shape[8];

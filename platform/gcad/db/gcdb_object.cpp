@@ -252,7 +252,7 @@ void GcDbObject::Set_Kept(GcDbGroups groups) {
   if (groups.empty())
     kept_.reset();
   else
-    kept_ = std::make_shared<const GcDbGroups>(std::move(groups));
+    kept_ = GcDbKeptRecord(std::move(groups));
 }
 
 void GcDbObject::dxfInGroups(const GcDbGroup* record, std::size_t count) {

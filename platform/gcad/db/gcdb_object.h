@@ -1,9 +1,11 @@
 // Database objects: identity, ownership, open state, erase, extension dictionary, xdata and filing.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "gcad/ads/gcads.h"
 #include "gcad/db/gcdb_fields.h"
@@ -29,6 +31,37 @@ inline GcDbObject* Object_Of(GcDbObjectId id) { return id.stub() ? id.stub()->ob
 }  // namespace gcad_host
 
 struct GcDbRareParts;
+
+// A kept record shared by the objects read with it, never changed once made: one pointer in each object, its
+// count beside the groups (a shared pointer would take two, and a line 16 bytes more).
+class GcDbKeptRecord {
+ public:
+  GcDbKeptRecord() = default;
+  explicit GcDbKeptRecord(GcDbGroups groups) : node_(new Node{{1}, std::move(groups)}) {}
+  GcDbKeptRecord(const GcDbKeptRecord& o) noexcept : node_(o.node_) {
+    if (node_ != nullptr) node_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  GcDbKeptRecord(GcDbKeptRecord&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
+  GcDbKeptRecord& operator=(GcDbKeptRecord o) noexcept {
+    std::swap(node_, o.node_);
+    return *this;
+  }
+  ~GcDbKeptRecord() {
+    if (node_ != nullptr && node_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node_;
+  }
+  void reset() noexcept { GcDbKeptRecord().swap(*this); }
+  void swap(GcDbKeptRecord& o) noexcept { std::swap(node_, o.node_); }
+  explicit operator bool() const { return node_ != nullptr; }
+  const GcDbGroups& operator*() const { return node_->groups; }
+  const GcDbGroups* operator->() const { return &node_->groups; }
+
+ private:
+  struct Node {
+    std::atomic<std::size_t> refs;
+    const GcDbGroups groups;
+  };
+  Node* node_ = nullptr;
+};
 
 class GcDbObject : public GcRxObject {
  public:
@@ -161,7 +194,7 @@ class GcDbObject : public GcRxObject {
   GcDbStub* stub_ = nullptr;
   GcDbObjectId owner_;
   std::unique_ptr<Extras> extras_;
-  std::shared_ptr<const GcDbGroups> kept_;  // the template for writing the record back; often shared
+  GcDbKeptRecord kept_;  // the template for writing the record back; often shared
   // Two bytes of open state and flags: a derived class's small members fill the rest of the word.
   std::uint16_t readers_ : 9 = 0;  // at most 256
   bool writer_ : 1 = false;

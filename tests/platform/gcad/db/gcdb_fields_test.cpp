@@ -108,4 +108,30 @@ TEST(Field_Shapes, A_Record_Read_Again_By_Its_Shape_Reads_As_On_First_Sight) {
       EXPECT_EQ(Written(cases[i]), first[i]) << cases[i].what << ", round " << round;
 }
 
+TEST(Field_Shapes, A_Shared_Kept_Record_Outlives_Its_Pool_And_The_Objects_Read_With_It) {
+  // Records of the same kept groups share one copy; each object must still write its own after the pool and
+  // the others are gone, in any order.
+  const std::vector<GcDbGroups> records = {Line(L"A", 3, 5), Line(L"B", 4, 5), Marked_Line(L"AcDbLine"),
+                                           Marked_Line(L"AcDbLine"), Line(L"C", 5, 5)};
+  for (const std::size_t keep : {std::size_t{0}, std::size_t{2}, records.size() - 1}) {
+    std::vector<std::string> expected;
+    std::vector<std::unique_ptr<GcDbObject>> objects;
+    {
+      GcDbKeptPool pool;
+      for (const GcDbGroups& r : records) {
+        objects.emplace_back(new GcDbLine());
+        objects.back()->dxfInGroups(r.data(), r.size());
+        GcDbGroups out;
+        objects.back()->dxfOutGroups(1032, out);
+        expected.push_back(Text_Of(out));
+      }
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      if (i != keep) objects[i].reset();
+    GcDbGroups out;
+    objects[keep]->dxfOutGroups(1032, out);
+    EXPECT_EQ(Text_Of(out), expected[keep]) << "record " << keep;
+  }
+}
+
 }  // namespace
