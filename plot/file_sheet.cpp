@@ -57,10 +57,7 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   CString aside = folder + L"\\" + file_name + L".kvold" + extension;
   if (aside.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
     aside = folder + L"\\~kvold" + extension;
-  // A deletion the stand-in makes counts as a change even when nothing was there, and would make "-plot" look the
-  // device up again: only a file that is there is deleted.
-  bool cleared = Get_Path_Kind(aside) == 0 || Delete_One_File(aside);
-  bool moved_aside = false;
+  bool cleared = Delete_One_File(aside);
   if (!cleared) {
     CString error;
     error.Format(L"无法删除旧文件\"%s\"", aside.GetString());
@@ -68,7 +65,7 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   } else if (Get_Path_Kind(result.Path) == 1) {
     // An old file marked read-only is replaced, as it was deleted before.
     Clear_Read_Only(result.Path);
-    cleared = moved_aside = MoveFileExW(result.Path, aside, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    cleared = MoveFileExW(result.Path, aside, MOVEFILE_REPLACE_EXISTING) != FALSE;
     if (!cleared) result.Fail(L"旧文件无法替换，可能处于打开状态");
   }
   setup.Close_Layout();
@@ -81,12 +78,10 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   Raster_Answers(paper, frame.Width, frame.Height, raster_scale, raster_offset);
   const bool plotted = Plot_One_Sheet(layout, result.Path, setting.Plot_Signatures, frame.Upright, media, vector_offset,
                                       raster_scale, raster_offset);
-  // The aside name was cleared before: after the plot it holds the old file only when it was moved there.
-  if (plotted) {
-    if (moved_aside) (void)Delete_One_File(aside);
-  } else if (Get_Path_Kind(aside) == 1) {
+  if (plotted)
+    (void)Delete_One_File(aside);
+  else if (Get_Path_Kind(aside) == 1)
     (void)MoveFileExW(aside, result.Path, MOVEFILE_REPLACE_EXISTING);
-  }
   result.Written = plotted;
   if (!plotted)
     result.Fail(result.Path.GetLength() >= kMax_Output_Path ? L"文件名长度（路径+文件名）超过了限值"

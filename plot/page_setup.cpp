@@ -166,21 +166,21 @@ const std::vector<CString>& Page_Setup::Canonical_Media() const {
 }
 
 CString Page_Setup::Canonical_Media_Of(const CString& locale) const {
-  // Without the list, the papers' locale names are asked for only up to the one that answers: a sheet sets one
-  // paper by name, and asking for each of the batch's papers cost more than the rest of its page setup.
-  if (!media_listed_ && validator_ != nullptr && layout_ != nullptr) {
-    std::vector<std::wstring> canonical;
-    if (validator_->canonicalMediaNameList(layout_, canonical) == Gcad::eOk)
-      for (const std::wstring& name : canonical) {
-        std::wstring name_locale;
-        if (Locale_Of(name, name_locale) && CString(name_locale.c_str()).CompareNoCase(locale) == 0)
-          return CString(name.c_str());
-      }
+  if (media_listed_) {
+    for (std::size_t i = 0; i < locale_media_.size(); ++i)
+      if (locale_media_[i].CompareNoCase(locale) == 0) return canonical_media_[i];
     return L"A1";
   }
-  List_Media();
-  for (std::size_t i = 0; i < locale_media_.size(); ++i)
-    if (locale_media_[i].CompareNoCase(locale) == 0) return canonical_media_[i];
+  // Without the list, the papers' locale names are asked for only up to the one that answers: a sheet sets one
+  // paper by name, and asking for each of the batch's papers cost more than the rest of its page setup.
+  std::vector<std::wstring> canonical;
+  if (validator_ != nullptr && layout_ != nullptr &&
+      validator_->canonicalMediaNameList(layout_, canonical) == Gcad::eOk)
+    for (const std::wstring& name : canonical) {
+      std::wstring name_locale;
+      if (Locale_Of(name, name_locale) && CString(name_locale.c_str()).CompareNoCase(locale) == 0)
+        return CString(name.c_str());
+    }
   return L"A1";
 }
 

@@ -73,7 +73,8 @@ class Pdf_Device final : public Device {
       // Keys in sorted order, the resources direct, so the page object holds the bytes the plug-in patches.
       std::string page = "<< /Contents ";
       Pdf_Objects::Ref(page, contents);
-      page += " /MediaBox [ 0 0 " + Pdf_Real(width_, kDecimals) + " " + Pdf_Real(height_, kDecimals) + " ] /Parent ";
+      page += " /MediaBox [ 0 0 " + Encode_Number(width_, kDecimals) + " " + Encode_Number(height_, kDecimals) +
+              " ] /Parent ";
       Pdf_Objects::Ref(page, Pdf_Objects::kPages);
       page += " /Resources <<";
       // Resource names in the order of their text, as dictionary keys are kept.

@@ -247,15 +247,6 @@ void Pdf_Objects::Ref(std::string& text, int id) {
   text += kRefEnd;
 }
 
-std::string Pdf_Real(double value, int decimals) {
-  char text[400];
-  const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string out(text, n > 0 ? static_cast<std::size_t>(std::min<int>(n, sizeof text - 1)) : 0);
-  while (out.size() > 1 && out.back() == '0') out.pop_back();
-  if (out.size() > 1 && out.back() == '.') out.pop_back();
-  return out;
-}
-
 Status Write_Pdf_Document(const Pdf_Objects& objects, std::string& pdf) {
   try {
     thread_local Deflater deflater;

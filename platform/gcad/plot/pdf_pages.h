@@ -40,9 +40,6 @@ class Pdf_Objects {
   std::vector<Object> objects_;
 };
 
-// A number as qpdf writes a real it was given with `decimals` places: fixed, trailing zeros and point dropped.
-std::string Pdf_Real(double value, int decimals);
-
 // Writes the file into `pdf` as qpdf's writer laid it out, byte for byte: objects numbered as they are first met
 // from the catalogue, every stream deflated (ISA-L's fastest level), qpdf's deterministic ID; then checks the form
 // (Check_Pdf_Page_Form).
