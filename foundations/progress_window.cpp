@@ -19,32 +19,6 @@ constexpr int kFontItem = 229;
 // The plug-in's resources are current while a window of it is made; the previous module comes back after.
 }  // namespace
 
-// ---- off-screen context ----
-
-CTMemDC::CTMemDC(CDC* target) : Target(target), Off_Screen(!target->IsPrinting()) {
-  if (!Off_Screen) {
-    m_hDC = target->m_hDC;
-    m_hAttribDC = target->m_hAttribDC;
-    m_bPrinting = target->m_bPrinting;
-    return;
-  }
-  target->GetClipBox(&Area);
-  CreateCompatibleDC(target);
-  Bitmap.CreateCompatibleBitmap(target, Area.Width(), Area.Height());
-  Old_Bitmap = SelectObject(&Bitmap);
-  SetWindowOrg(Area.left, Area.top);
-}
-
-CTMemDC::~CTMemDC() {
-  if (!Off_Screen) {
-    // The target's handles were only borrowed.
-    m_hDC = m_hAttribDC = nullptr;
-    return;
-  }
-  Target->BitBlt(Area.left, Area.top, Area.Width(), Area.Height(), this, Area.left, Area.top, SRCCOPY);
-  SelectObject(Old_Bitmap);
-}
-
 // ---- gradient bar ----
 
 BEGIN_MESSAGE_MAP(CGradientProgressCtrl, CProgressCtrl)
@@ -113,7 +87,7 @@ CString CGradientProgressCtrl::Counter_Text() const {
   return text;
 }
 
-void CGradientProgressCtrl::Paint_Gradient(CDC& dc, const CRect& client, int filled) const {
+void CGradientProgressCtrl::Paint_Gradient(CDC& dc, const CRect& client, int filled) {
   const int d[3] = {GetRValue(End_Colour) - GetRValue(Start_Colour), GetGValue(End_Colour) - GetGValue(Start_Colour),
                     GetBValue(End_Colour) - GetBValue(Start_Colour)};
   const int bands = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
@@ -124,23 +98,43 @@ void CGradientProgressCtrl::Paint_Gradient(CDC& dc, const CRect& client, int fil
     return;
   }
   const float width = static_cast<float>(client.Width()) / static_cast<float>(bands);
-  const float step[3] = {static_cast<float>(d[0]) / bands, static_cast<float>(d[1]) / bands,
-                         static_cast<float>(d[2]) / bands};
-  const int start[3] = {GetRValue(Start_Colour), GetGValue(Start_Colour), GetBValue(Start_Colour)};
-  for (int i = 0; i < bands; ++i) {
-    const int left = static_cast<int>(static_cast<float>(i) * width);
-    const int right = static_cast<int>(static_cast<float>(i + 1) * width);
-    int channel[3];
-    for (int k = 0; k < 3; ++k)
-      channel[k] = static_cast<int>(static_cast<float>(start[k]) + static_cast<float>(i) * step[k]) & 0xFF;
-    CBrush brush(RGB(channel[0], channel[1], channel[2]));
-    const CRect band(left, 0, right, client.Height() + 1);
-    dc.FillRect(&band, &brush);
-    if (right > filled) {
-      dc.FillSolidRect(CRect(right, 0, client.Width(), client.Height()), Back_Colour);
-      return;
+  CDC memory;
+  memory.CreateCompatibleDC(&dc);
+  const CSize size(client.Width(), client.Height() + 1);
+  if (!Bands.GetSafeHandle() || !(Bands_Size == size) || Bands_Start != Start_Colour || Bands_End != End_Colour) {
+    // A fresh bitmap is black where no band reaches, as the bar shows it when every band is painted.
+    Bands.DeleteObject();
+    Bands.CreateCompatibleBitmap(&dc, size.cx, size.cy);
+    CBitmap* old = memory.SelectObject(&Bands);
+    const float step[3] = {static_cast<float>(d[0]) / bands, static_cast<float>(d[1]) / bands,
+                           static_cast<float>(d[2]) / bands};
+    const int start[3] = {GetRValue(Start_Colour), GetGValue(Start_Colour), GetBValue(Start_Colour)};
+    for (int i = 0; i < bands; ++i) {
+      const int left = static_cast<int>(static_cast<float>(i) * width);
+      const int right = static_cast<int>(static_cast<float>(i + 1) * width);
+      int channel[3];
+      for (int k = 0; k < 3; ++k)
+        channel[k] = static_cast<int>(static_cast<float>(start[k]) + static_cast<float>(i) * step[k]) & 0xFF;
+      CBrush brush(RGB(channel[0], channel[1], channel[2]));
+      const CRect band(left, 0, right, size.cy);
+      memory.FillRect(&band, &brush);
     }
+    memory.SelectObject(old);
+    Bands_Size = size;
+    Bands_Start = Start_Colour;
+    Bands_End = End_Colour;
   }
+  // The bands up to the first one reaching past the filled part show; the background follows it.
+  int shown = client.Width();
+  bool rest = false;
+  for (int i = 0; i < bands && !rest; ++i) {
+    const int right = static_cast<int>(static_cast<float>(i + 1) * width);
+    if (right > filled) shown = right, rest = true;
+  }
+  CBitmap* old = memory.SelectObject(&Bands);
+  dc.BitBlt(0, 0, shown, size.cy, &memory, 0, 0, SRCCOPY);
+  memory.SelectObject(old);
+  if (rest) dc.FillSolidRect(CRect(shown, 0, client.Width(), client.Height()), Back_Colour);
 }
 
 void CGradientProgressCtrl::OnPaint() {
@@ -155,10 +149,7 @@ void CGradientProgressCtrl::OnPaint() {
   const float fraction =
       Upper_ > 0 ? std::clamp(static_cast<float>(Position_) / static_cast<float>(Upper_), 0.0f, 1.0f) : 0.0f;
   const int filled = static_cast<int>(fraction * static_cast<float>(client.Width()));
-  {
-    CTMemDC memory(&dc);
-    Paint_Gradient(memory, client, filled);
-  }
+  Paint_Gradient(dc, client, filled);
   if (!Show_Text) return;
   dc.SetTextColor(Text_Colour);
   dc.SetBkMode(TRANSPARENT);

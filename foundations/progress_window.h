@@ -1,23 +1,9 @@
-// Progress: the gradient progress bar, its off-screen context, the stand-alone progress window and the
-// message pump that keeps windows alive while long work steps.
+// Progress: the gradient progress bar, the stand-alone progress window and the message pump that keeps windows
+// alive while long work steps.
 #pragma once
 
 #include "foundations/plugin_icon.h"
 #include "mfc/afx_controls.h"
-
-// Draws into an off-screen bitmap over the target's clip box; the picture reaches the target when it ends.
-class CTMemDC : public CDC {
- public:
-  explicit CTMemDC(CDC* target);
-  ~CTMemDC() override;
-
- private:
-  CBitmap Bitmap;
-  CBitmap* Old_Bitmap = nullptr;
-  CDC* Target;
-  CRect Area;
-  bool Off_Screen;
-};
 
 // A yellow-to-green bar with a centred counter; painting reads the copies of range and position below.
 class CGradientProgressCtrl : public CProgressCtrl {
@@ -49,8 +35,13 @@ class CGradientProgressCtrl : public CProgressCtrl {
   void OnPaint();
 
  private:
-  void Paint_Gradient(CDC& dc, const CRect& client, int filled) const;
+  void Paint_Gradient(CDC& dc, const CRect& client, int filled);
   CFont* Text_Font = nullptr;
+  // Every band at the client's size, painted once for these colours: a paint copies the bands it shows.
+  CBitmap Bands;
+  CSize Bands_Size;
+  COLORREF Bands_Start = 0;
+  COLORREF Bands_End = 0;
   int Lower_ = 0;
   int Upper_ = 100;
   int Step_ = 1;

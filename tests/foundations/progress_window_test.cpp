@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "mfc/resources.h"
 #include "mfc/ui_host.h"
 #include "support/script.h"
@@ -113,6 +117,89 @@ TEST_F(Progress, UpperBoundZeroPaintsWithoutDividingByZero) {
   EXPECT_EQ(G_Progress->Bar.Counter_Text(), CString(L"0%"));
   EXPECT_EQ(Top_Pixel(0), RGB(255, 255, 0));
   EXPECT_EQ(Top_Pixel(client.Width() - 2), GetSysColor(COLOR_BTNFACE));
+}
+
+// The bar's picture by its rule: band i of the colour steps covers columns [i w, (i + 1) w); the bands up to the
+// first one reaching past the filled part show, then the background; columns no band reaches stay black.
+std::vector<COLORREF> Bar_By_Rule(const CGradientProgressCtrl& bar, int width, int height) {
+  std::vector<COLORREF> pixels(static_cast<std::size_t>(width * height), 0);
+  auto fill = [&](int x0, int x1, COLORREF colour) {
+    for (int y = 0; y < height; ++y)
+      for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
+        pixels[static_cast<std::size_t>(y * width + x)] = colour;
+  };
+  if (bar.Position() < bar.Lower() || bar.Position() > bar.Upper()) {
+    fill(0, width, GetSysColor(COLOR_BTNFACE));
+    return pixels;
+  }
+  const float fraction =
+      bar.Upper() > 0 ? std::clamp(static_cast<float>(bar.Position()) / static_cast<float>(bar.Upper()), 0.0f, 1.0f)
+                      : 0.0f;
+  const int filled = static_cast<int>(fraction * static_cast<float>(width));
+  const int start[3] = {GetRValue(bar.Start_Colour), GetGValue(bar.Start_Colour), GetBValue(bar.Start_Colour)};
+  const int d[3] = {GetRValue(bar.End_Colour) - start[0], GetGValue(bar.End_Colour) - start[1],
+                    GetBValue(bar.End_Colour) - start[2]};
+  const int bands = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
+  if (bands == 0) {
+    fill(0, filled, bar.Start_Colour);
+    fill(filled, width, bar.Back_Colour);
+    return pixels;
+  }
+  const float w = static_cast<float>(width) / static_cast<float>(bands);
+  for (int i = 0; i < bands; ++i) {
+    const int left = static_cast<int>(static_cast<float>(i) * w),
+              right = static_cast<int>(static_cast<float>(i + 1) * w);
+    int channel[3];
+    for (int k = 0; k < 3; ++k)
+      channel[k] = static_cast<int>(static_cast<float>(start[k]) +
+                                    static_cast<float>(i) * (static_cast<float>(d[k]) / static_cast<float>(bands))) &
+                   0xFF;
+    fill(left, right, RGB(channel[0], channel[1], channel[2]));
+    if (right > filled) {
+      fill(right, width, bar.Back_Colour);
+      break;
+    }
+  }
+  return pixels;
+}
+
+// Every position of bars of several sizes and colours, painted again after each change, shows the rule's
+// picture pixel for pixel (the bands are kept between paints; a new size or colour must paint them anew).
+TEST_F(Progress, EveryPositionPaintsTheBandsPixelForPixel) {
+  struct Case {
+    int upper, width, height;
+    COLORREF start, end, back;
+  };
+  const Case cases[] = {
+      {10, 0, 0, RGB(255, 255, 0), RGB(0, 147, 0), GetSysColor(COLOR_BTNFACE)},
+      {100, 702, 24, RGB(255, 255, 0), RGB(0, 147, 0), GetSysColor(COLOR_BTNFACE)},
+      {7, 401, 13, RGB(0, 147, 0), RGB(255, 255, 0), RGB(10, 20, 30)},
+      {13, 97, 9, RGB(200, 0, 40), RGB(0, 90, 250), RGB(255, 255, 255)},
+      {13, 97, 9, RGB(0, 90, 250), RGB(200, 0, 40), RGB(255, 255, 255)},
+      {5, 50, 8, RGB(3, 3, 3), RGB(3, 3, 3), RGB(90, 90, 90)},
+      {0, 300, 10, RGB(255, 255, 0), RGB(0, 147, 0), GetSysColor(COLOR_BTNFACE)},
+  };
+  Open_Progress(L"计算图框............", 10, 1);
+  CGradientProgressCtrl& bar = G_Progress->Bar;
+  bar.Show_Text = false;
+  for (const Case& c : cases) {
+    if (c.width > 0) {
+      G_Progress->MoveWindow(0, 0, c.width + 40, c.height + 80, FALSE);
+      bar.MoveWindow(0, 0, c.width, c.height, FALSE);
+    }
+    bar.Start_Colour = c.start;
+    bar.End_Colour = c.end;
+    bar.Back_Colour = c.back;
+    bar.SetRange(0, c.upper);
+    CRect client;
+    bar.GetClientRect(&client);
+    for (int position = -1; position <= c.upper + 1; ++position) {
+      bar.SetPos(position);
+      const std::vector<COLORREF> painted = ui::Client_Pixels(Bar(), client);
+      EXPECT_TRUE(painted == Bar_By_Rule(bar, client.Width(), client.Height()))
+          << "upper " << c.upper << ", width " << client.Width() << ", position " << position;
+    }
+  }
 }
 
 // The stop button of a batch dialog is pressed while a loop steps: its handler runs inside the pump.
