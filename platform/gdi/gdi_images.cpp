@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <mutex>
 #include <vector>
 
 #include "gdi/gdi_objects.h"
@@ -13,16 +15,23 @@ namespace {
 std::uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// A decoded picture as a cairo surface: with alpha (premultiplied, as cairo keeps it) when the file has any.
-cairo_surface_t* Surface_Of(const Decoded_Picture& picture) {
-  if (!picture.Decoded()) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(picture.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                                  picture.width, picture.height);
+// An image surface ready to have its pixels written, or null.
+cairo_surface_t* New_Image(cairo_format_t format, int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(format, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
   }
   cairo_surface_flush(s);
+  return s;
+}
+
+// A decoded picture as a cairo surface: with alpha (premultiplied, as cairo keeps it) when the file has any.
+cairo_surface_t* Surface_Of(const Decoded_Picture& picture) {
+  if (!picture.Decoded()) return nullptr;
+  cairo_surface_t* s =
+      New_Image(picture.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, picture.width, picture.height);
+  if (s == nullptr) return nullptr;
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < picture.height; ++y) {
@@ -76,6 +85,70 @@ cairo_surface_t* Scaled(cairo_surface_t* s, int w, int h) {
   return out;
 }
 
+// An icon made last: the bytes it was made from, the size asked, and its surface's pixels as they came.
+struct Kept_Icon {
+  std::vector<unsigned char> bytes;
+  int asked_width = 0, asked_height = 0;
+  cairo_format_t format = CAIRO_FORMAT_ARGB32;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Dialogs load the same icons from their module's resources each time they open, and decoding a PNG costs far
+// more than copying its pixels: icons are kept by the very bytes they were made from, newest first.
+constexpr std::size_t kMost_Kept_Icon_Pixels = 1 << 20;
+std::mutex g_icon_lock;
+auto& g_icons = *new std::list<Kept_Icon>;  // icons may still be loaded as the program ends
+std::size_t g_icon_pixels = 0;
+
+cairo_surface_t* Kept_Icon_Surface(const unsigned char* data, std::size_t size, int width, int height) {
+  const std::lock_guard<std::mutex> hold(g_icon_lock);
+  for (auto it = g_icons.begin(); it != g_icons.end(); ++it) {
+    if (it->asked_width != width || it->asked_height != height || it->bytes.size() != size ||
+        std::memcmp(it->bytes.data(), data, size) != 0)
+      continue;
+    g_icons.splice(g_icons.begin(), g_icons, it);
+    cairo_surface_t* s = New_Image(it->format, it->width, it->height);
+    if (s == nullptr) return nullptr;
+    unsigned char* out = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const std::size_t row = static_cast<std::size_t>(it->width);
+    for (int y = 0; y < it->height; ++y)
+      std::memcpy(out + static_cast<std::ptrdiff_t>(y) * stride, it->pixels.data() + static_cast<std::size_t>(y) * row,
+                  row * sizeof(std::uint32_t));
+    cairo_surface_mark_dirty(s);
+    return s;
+  }
+  return nullptr;
+}
+
+void Keep_Icon(const unsigned char* data, std::size_t size, int width, int height, cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  Kept_Icon kept{std::vector<unsigned char>(data, data + size),
+                 width,
+                 height,
+                 cairo_image_surface_get_format(s),
+                 cairo_image_surface_get_width(s),
+                 cairo_image_surface_get_height(s),
+                 {}};
+  const std::size_t pixels = static_cast<std::size_t>(kept.width) * static_cast<std::size_t>(kept.height);
+  if (pixels > kMost_Kept_Icon_Pixels) return;
+  kept.pixels.resize(pixels);
+  const unsigned char* in = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < kept.height; ++y)
+    std::memcpy(kept.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(kept.width),
+                in + static_cast<std::ptrdiff_t>(y) * stride,
+                static_cast<std::size_t>(kept.width) * sizeof(std::uint32_t));
+  const std::lock_guard<std::mutex> hold(g_icon_lock);
+  g_icons.push_front(std::move(kept));
+  g_icon_pixels += pixels;
+  while (g_icon_pixels > kMost_Kept_Icon_Pixels) {
+    g_icon_pixels -= g_icons.back().pixels.size();
+    g_icons.pop_back();
+  }
+}
+
 cairo_status_t Write_File(void* closure, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
                                                                                   : CAIRO_STATUS_WRITE_ERROR;
@@ -93,12 +166,16 @@ HBITMAP Bitmap_From_Picture(const Decoded_Picture& picture) {
 }
 
 HICON Icon_From_Bytes(const unsigned char* data, std::size_t size, int width, int height) {
-  cairo_surface_t* s = data && size >= 6 && Le16(data) == 0 && Le16(data + 2) == 1
-                           ? Decode_Ico(data, size, width > 0 ? width : 32)
-                           : Surface_Of(Decode_Picture_Bytes(data, size));
-  if (s == nullptr) return nullptr;
+  cairo_surface_t* s = data ? Kept_Icon_Surface(data, size, width, height) : nullptr;
+  if (s == nullptr) {
+    s = data && size >= 6 && Le16(data) == 0 && Le16(data + 2) == 1 ? Decode_Ico(data, size, width > 0 ? width : 32)
+                                                                    : Surface_Of(Decode_Picture_Bytes(data, size));
+    if (s == nullptr) return nullptr;
+    s = Scaled(s, width, height);
+    if (data) Keep_Icon(data, size, width, height, s);
+  }
   Object* o = New_Object(Kind::Icon);
-  o->surface = Scaled(s, width, height);
+  o->surface = s;
   return reinterpret_cast<HICON>(o);
 }
 
