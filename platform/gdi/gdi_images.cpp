@@ -95,11 +95,14 @@ struct Kept_Icon {
 };
 
 // Dialogs load the same icons from their module's resources each time they open, and decoding a PNG costs far
-// more than copying its pixels: icons are kept by the very bytes they were made from, newest first.
-constexpr std::size_t kMost_Kept_Icon_Pixels = 1 << 20;
+// more than copying its pixels: icons are kept by the very bytes they were made from, newest first, at most
+// kMost_Kept_Icon_Bytes of bytes and pixels together.
+constexpr std::size_t kMost_Kept_Icon_Bytes = 4 << 20;
 std::mutex g_icon_lock;
 auto& g_icons = *new std::list<Kept_Icon>;  // icons may still be loaded as the program ends
-std::size_t g_icon_pixels = 0;
+std::size_t g_icon_bytes = 0;
+
+std::size_t Bytes_Of(const Kept_Icon& icon) { return icon.bytes.size() + icon.pixels.size() * sizeof(std::uint32_t); }
 
 cairo_surface_t* Kept_Icon_Surface(const unsigned char* data, std::size_t size, int width, int height) {
   const std::lock_guard<std::mutex> hold(g_icon_lock);
@@ -123,16 +126,13 @@ cairo_surface_t* Kept_Icon_Surface(const unsigned char* data, std::size_t size, 
 }
 
 void Keep_Icon(const unsigned char* data, std::size_t size, int width, int height, cairo_surface_t* s) {
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return;
   cairo_surface_flush(s);
-  Kept_Icon kept{std::vector<unsigned char>(data, data + size),
-                 width,
-                 height,
-                 cairo_image_surface_get_format(s),
-                 cairo_image_surface_get_width(s),
-                 cairo_image_surface_get_height(s),
-                 {}};
-  const std::size_t pixels = static_cast<std::size_t>(kept.width) * static_cast<std::size_t>(kept.height);
-  if (pixels > kMost_Kept_Icon_Pixels) return;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (size + pixels * sizeof(std::uint32_t) > kMost_Kept_Icon_Bytes) return;
+  Kept_Icon kept{
+      std::vector<unsigned char>(data, data + size), width, height, cairo_image_surface_get_format(s), w, h, {}};
   kept.pixels.resize(pixels);
   const unsigned char* in = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
@@ -142,9 +142,9 @@ void Keep_Icon(const unsigned char* data, std::size_t size, int width, int heigh
                 static_cast<std::size_t>(kept.width) * sizeof(std::uint32_t));
   const std::lock_guard<std::mutex> hold(g_icon_lock);
   g_icons.push_front(std::move(kept));
-  g_icon_pixels += pixels;
-  while (g_icon_pixels > kMost_Kept_Icon_Pixels) {
-    g_icon_pixels -= g_icons.back().pixels.size();
+  g_icon_bytes += Bytes_Of(g_icons.front());
+  while (g_icon_bytes > kMost_Kept_Icon_Bytes) {
+    g_icon_bytes -= Bytes_Of(g_icons.back());
     g_icons.pop_back();
   }
 }
