@@ -69,7 +69,8 @@ class Pdf_Device final : public Device {
   void Do_End_Page() override {
     Guard(L"a page", [&] {
       const int contents = doc_.Add();
-      doc_.Set_Stream(contents, "", "", content_);
+      // Each sheet's content is its own: deflating it again for a later file is not worth keeping its copy.
+      doc_.Set_Stream(contents, "", "", std::move(content_), false);
       // Keys in sorted order, the resources direct, so the page object holds the bytes the plug-in patches.
       std::string page = "<< /Contents ";
       Pdf_Objects::Ref(page, contents);
