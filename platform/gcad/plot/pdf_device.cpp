@@ -225,31 +225,8 @@ class Pdf_Device final : public Device {
     }
   }
 
-  // The point in points, each number followed by a space, then the operator: one append for the lot.
-  void Put_Point(Paper_Point p, std::string_view op = {}) {
-    char text[2 * kNumber_Room + 8];
-    char* end = Write_Short_Number(text, p.x * kPointsPerMm, kDecimals);
-    if (end != nullptr) {
-      *end++ = ' ';
-      end = Write_Short_Number(end, p.y * kPointsPerMm, kDecimals);
-    }
-    if (end == nullptr) {
-      Append_Number(content_, p.x * kPointsPerMm, kDecimals);
-      content_ += ' ';
-      Append_Number(content_, p.y * kPointsPerMm, kDecimals);
-      content_ += ' ';
-      content_ += op;
-      return;
-    }
-    *end++ = ' ';
-    if (op.size() <= 6) {
-      end = std::copy(op.begin(), op.end(), end);
-      content_.append(text, end);
-    } else {
-      content_.append(text, end);
-      content_ += op;
-    }
-  }
+  // The point in points, each number followed by a space.
+  void Put_Point(Paper_Point p) { Staged_Path(content_).Point(p); }
 
   void Put_Colour(std::uint32_t colour) {
     for (int shift : {16, 8, 0}) {
@@ -275,26 +252,77 @@ class Pdf_Device final : public Device {
     content_ += "rg\n";
   }
 
+  // A path's operators gathered in a few kilobytes on the stack and appended to the content a block at a time:
+  // a line is two points, and an append each cost more than writing their numbers.
+  class Staged_Path {
+   public:
+    explicit Staged_Path(std::string& content) : content_(content) {}
+    ~Staged_Path() { Flush(); }
+    Staged_Path(const Staged_Path&) = delete;
+    Staged_Path& operator=(const Staged_Path&) = delete;
+
+    // "x y " in points, then the operator and a line end when there is one.
+    void Point(Paper_Point p, char op = 0) {
+      if (text_ + sizeof text_ - at_ < kPoint_Room) Flush();
+      char* end = Write_Short_Thousandths(at_, p.x * kPointsPerMm);
+      if (end != nullptr) {
+        *end++ = ' ';
+        end = Write_Short_Thousandths(end, p.y * kPointsPerMm);
+      }
+      if (end == nullptr) {
+        Flush();
+        Append_Number(content_, p.x * kPointsPerMm, kDecimals);
+        content_ += ' ';
+        Append_Number(content_, p.y * kPointsPerMm, kDecimals);
+        content_ += ' ';
+        if (op != 0) Operator(op);
+        return;
+      }
+      *end++ = ' ';
+      if (op != 0) {
+        *end++ = op;
+        *end++ = '\n';
+      }
+      at_ = end;
+    }
+    void Operator(char op) {
+      if (text_ + sizeof text_ - at_ < 2) Flush();
+      *at_++ = op;
+      *at_++ = '\n';
+    }
+    void Flush() {
+      content_.append(text_, at_);
+      at_ = text_;
+    }
+
+   private:
+    static constexpr std::ptrdiff_t kPoint_Room = 2 * kNumber_Room + 4;
+    std::string& content_;
+    char text_[4096];
+    char* at_ = text_;
+  };
+
   void Trace(const Path& path) {
+    Staged_Path out(content_);
     bool current = false;  // a figure is open: a line continues it, an arc is joined to it
     Paper_Point at;
     for (const Path_Step& s : path.Steps()) {
       switch (s.kind) {
         case Path_Step::Kind::Move:
-          Put_Point(s.to, "m\n");
+          out.Point(s.to, 'm');
           current = true;
           at = s.to;
           break;
         case Path_Step::Kind::Line:
-          Put_Point(s.to, current ? "l\n" : "m\n");
+          out.Point(s.to, current ? 'l' : 'm');
           current = true;
           at = s.to;
           break;
         case Path_Step::Kind::Close:
-          if (current) content_ += "h\n";
+          if (current) out.Operator('h');
           break;
         case Path_Step::Kind::Arc:
-          Trace_Arc(s, current, at);
+          Trace_Arc(out, s, current, at);
           current = true;
           at = s.to;
           break;
@@ -302,19 +330,16 @@ class Pdf_Device final : public Device {
     }
   }
 
-  void Trace_Arc(const Path_Step& s, bool current, Paper_Point at) {
+  static void Trace_Arc(Staged_Path& out, const Path_Step& s, bool current, Paper_Point at) {
     const double r = std::fabs(s.radius);
     const Paper_Point first = On_Circle(s.centre, r, s.start_angle);
     if (!current) {
-      Put_Point(first);
-      content_ += "m\n";
+      out.Point(first, 'm');
     } else if (std::fabs(first.x - at.x) > 1e-9 || std::fabs(first.y - at.y) > 1e-9) {
-      Put_Point(first);
-      content_ += "l\n";
+      out.Point(first, 'l');
     }
     if (r * kPointsPerMm < 1e-9 || s.sweep == 0) {
-      Put_Point(s.to);
-      content_ += "l\n";
+      out.Point(s.to, 'l');
       return;
     }
     // Pieces of at most half a turn, each in equal Bezier segments.
@@ -329,10 +354,9 @@ class Pdf_Device final : public Device {
     for (int i = 1; i <= segments; ++i) {
       const double b = s.start_angle + s.sweep * i / segments;
       const Paper_Point to = i == segments ? s.to : On_Circle(s.centre, r, b);
-      Put_Point({from.x - h * std::sin(a), from.y + h * std::cos(a)});
-      Put_Point({to.x + h * std::sin(b), to.y - h * std::cos(b)});
-      Put_Point(to);
-      content_ += "c\n";
+      out.Point({from.x - h * std::sin(a), from.y + h * std::cos(a)});
+      out.Point({to.x + h * std::sin(b), to.y - h * std::cos(b)});
+      out.Point(to, 'c');
       from = to;
       a = b;
     }

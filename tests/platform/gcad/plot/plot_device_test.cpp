@@ -293,5 +293,21 @@ TEST(Plot_Numbers, Page_Numbers_Match_The_Plain_Encoder) {
         }
 }
 
+// Page coordinates take the three-decimal writer: its text is the general writer's, halves and the slow way too.
+TEST(Plot_Numbers, Coordinates_Write_As_The_General_Writer_At_Three_Decimals) {
+  const double values[] = {0,      -0.0,     0.0004,  -0.0005,  0.0005,    1.05,    0.1006,   7,
+                           42.5,   999.9995, 1000,    9999.999, 9999.9996, 10000,   123456.7, -1190.551,
+                           841.89, 2.0005,   -2.0005, 1e12,     9e12,      -8.9e12, 1e13,     NAN};
+  for (double value : values) {
+    char general[kNumber_Room], fixed[kNumber_Room];
+    char* const g = Write_Short_Number(general, value, 3);
+    char* const f = Write_Short_Thousandths(fixed, value);
+    ASSERT_EQ(g == nullptr, f == nullptr) << value;
+    if (g != nullptr) {
+      EXPECT_EQ(std::string(general, g), std::string(fixed, f)) << value;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gcad_plot
