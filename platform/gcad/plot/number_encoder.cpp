@@ -109,8 +109,17 @@ char* Write_Units(char* out, unsigned long long magnitude, int decimals, std::in
 
 }  // namespace
 
+namespace {
+
+constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+}  // namespace
+
+bool Short_Number_Units(double value, int decimals, long long& units) {
+  return number_detail::Rounded_Units(value * kScale[std::clamp(decimals, 0, 9)], units);
+}
+
 char* Write_Short_Number(char* out, double value, int decimals) {
-  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   decimals = std::clamp(decimals, 0, 9);
   unsigned long long magnitude = 0;
   out = number_detail::Write_Sign(out, value * kScale[decimals], magnitude);

@@ -19,6 +19,9 @@ void Append_Number(std::string& out, double value, int decimals);
 // null, with nothing written, for a value that goes the slow way (Append_Number takes it).
 inline constexpr int kNumber_Room = 24;
 [[nodiscard]] char* Write_Short_Number(char* out, double value, int decimals);
+// The rounded units of the last place in which Write_Short_Number writes a value: values of equal units are
+// written alike. False for a value that goes the slow way.
+[[nodiscard]] bool Short_Number_Units(double value, int decimals, long long& units);
 
 namespace number_detail {
 
@@ -57,12 +60,18 @@ inline char* Write_Whole(char* out, unsigned long long whole) {
   return out + 4;
 }
 
-// Units of the last place, rounded half away from zero: the sign written and where the digits go, `magnitude` their
-// value; "0" written and a magnitude of 0 for a value that rounds to zero; null for one beyond the fast way.
+// A value scaled to units of the last place, rounded half away from zero; false beyond the fast way's 9e15.
+inline bool Rounded_Units(double scaled, long long& units) {
+  if (!(std::fabs(scaled) < 9e15)) return false;
+  units = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  return true;
+}
+
+// The sign of the units written and where the digits go, `magnitude` their value; "0" written and a magnitude of 0
+// for a value that rounds to zero; null for one beyond the fast way.
 inline char* Write_Sign(char* out, double scaled, unsigned long long& magnitude) {
-  if (!(std::fabs(scaled) < 9e15)) return nullptr;
-  const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
-  const long long units = static_cast<long long>(rounded);
+  long long units = 0;
+  if (!Rounded_Units(scaled, units)) return nullptr;
   if (units == 0) {
     *out = '0';
     magnitude = 0;

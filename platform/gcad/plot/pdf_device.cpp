@@ -143,11 +143,23 @@ class Pdf_Device final : public Device {
         content_ += " 1 Tf\n";
       }
       page_fonts_.insert(run.font);
-      // Glyph space is the face's ems; the fonts' widths advance the glyphs as the run's offsets say.
-      for (double m : {placed.xx, placed.xy, placed.yx, placed.yy}) {
-        Append_Number(content_, m * kPointsPerMm, kMatrixDecimals);
-        content_ += ' ';
+      // Glyph space is the face's ems; the fonts' widths advance the glyphs as the run's offsets say. Texts of one
+      // size and turn follow one another, so the text of the matrix's numbers is kept by their rounded units.
+      const double matrix[4] = {placed.xx * kPointsPerMm, placed.xy * kPointsPerMm, placed.yx * kPointsPerMm,
+                                placed.yy * kPointsPerMm};
+      long long units[4] = {0, 0, 0, 0};
+      bool fast = true;
+      for (int i = 0; i < 4; ++i) fast = Short_Number_Units(matrix[i], kMatrixDecimals, units[i]) && fast;
+      if (!fast || !matrix_known_ || !std::equal(units, units + 4, matrix_units_)) {
+        matrix_text_.clear();
+        for (double m : matrix) {
+          Append_Number(matrix_text_, m, kMatrixDecimals);
+          matrix_text_ += ' ';
+        }
+        std::copy(units, units + 4, matrix_units_);
+        matrix_known_ = fast;
       }
+      content_ += matrix_text_;
       Put_Point({placed.x0, placed.y0});
       content_ += "Tm\n<";
       content_ += run.codes;
@@ -370,6 +382,10 @@ class Pdf_Device final : public Device {
   // Room kept from text to text.
   std::vector<Placed_Run> placed_;
   Pdf_Run run_;
+  // The last text matrix's numbers, each followed by a space, and their units when all are written the fast way.
+  long long matrix_units_[4] = {0, 0, 0, 0};
+  bool matrix_known_ = false;
+  std::string matrix_text_;
   double width_ = 0, height_ = 0;
   std::set<int> page_fonts_;
   std::vector<std::pair<std::string, int>> page_images_;

@@ -309,5 +309,31 @@ TEST(Plot_Numbers, Coordinates_Write_As_The_General_Writer_At_Three_Decimals) {
   }
 }
 
+// A text matrix's numbers are kept by their units: values of equal units are written alike, others not.
+TEST(Plot_Numbers, Values_Of_Equal_Units_Are_Written_Alike) {
+  const struct {
+    double a, b;
+    int decimals;
+    bool same;
+  } cases[] = {
+      {9.458249, 9.458251, 5, true},   {9.4582549, 9.4582551, 5, false}, {-0.000004, 0.000004, 5, true},
+      {0.000006, -0.000006, 5, false}, {2.5, 2.5000001, 0, true},        {1190.5512, 1190.5508, 3, true},
+      {1e10, 1e10 + 1, 5, false},
+  };
+  for (const auto& c : cases) {
+    long long ua = 0, ub = 0;
+    ASSERT_TRUE(Short_Number_Units(c.a, c.decimals, ua)) << c.a;
+    ASSERT_TRUE(Short_Number_Units(c.b, c.decimals, ub)) << c.b;
+    EXPECT_EQ(ua == ub, c.same) << c.a << " " << c.b;
+    std::string ta, tb;
+    Append_Number(ta, c.a, c.decimals);
+    Append_Number(tb, c.b, c.decimals);
+    EXPECT_EQ(ta == tb, c.same) << ta << " " << tb;
+  }
+  long long units = 0;
+  EXPECT_FALSE(Short_Number_Units(1e11, 5, units));
+  EXPECT_FALSE(Short_Number_Units(NAN, 5, units));
+}
+
 }  // namespace
 }  // namespace gcad_plot
