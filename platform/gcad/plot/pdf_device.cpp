@@ -274,22 +274,14 @@ class Pdf_Device final : public Device {
     Staged_Path& operator=(const Staged_Path&) = delete;
 
     // "x y " in points, then the operator and a line end when there is one.
-    void Point(Paper_Point p, char op = 0) {
+    [[gnu::always_inline]] void Point(Paper_Point p, char op = 0) {
       if (text_ + sizeof text_ - at_ < kPoint_Room) Flush();
       char* end = Write_Short_Thousandths(at_, p.x * kPointsPerMm);
       if (end != nullptr) {
         *end++ = ' ';
         end = Write_Short_Thousandths(end, p.y * kPointsPerMm);
       }
-      if (end == nullptr) {
-        Flush();
-        Append_Number(content_, p.x * kPointsPerMm, kDecimals);
-        content_ += ' ';
-        Append_Number(content_, p.y * kPointsPerMm, kDecimals);
-        content_ += ' ';
-        if (op != 0) Operator(op);
-        return;
-      }
+      if (end == nullptr) return Point_The_Slow_Way(p, op);
       *end++ = ' ';
       if (op != 0) {
         *end++ = op;
@@ -308,6 +300,15 @@ class Pdf_Device final : public Device {
     }
 
    private:
+    [[gnu::noinline]] void Point_The_Slow_Way(Paper_Point p, char op) {
+      Flush();
+      Append_Number(content_, p.x * kPointsPerMm, kDecimals);
+      content_ += ' ';
+      Append_Number(content_, p.y * kPointsPerMm, kDecimals);
+      content_ += ' ';
+      if (op != 0) Operator(op);
+    }
+
     static constexpr std::ptrdiff_t kPoint_Room = 2 * kNumber_Room + 4;
     std::string& content_;
     char text_[4096];
