@@ -73,7 +73,15 @@ class Deflater {
     }
   }
 
+  // Room kept for a next file only while it is what a sheet's streams take, not a large picture's.
+  void Release_Large_Room() {
+    if (room_ <= kKept_Room) return;
+    out_.reset();
+    room_ = 0;
+  }
+
  private:
+  static constexpr std::size_t kKept_Room = 4 << 20;
   isal_zstream stream_{};
   std::vector<unsigned char> level_memory_;
   std::unique_ptr<unsigned char[]> out_;
@@ -257,6 +265,7 @@ Status Write_Pdf_Document(const Pdf_Objects& objects, std::string& pdf) {
     thread_local Deflater deflater;
     thread_local Packed_Memo memo;
     Pdf_Text_Writer(objects, pdf, deflater, memo).Write();
+    deflater.Release_Large_Room();
   } catch (const std::exception& e) {
     return Status(Plot_Error::Render_Failed, L"cannot write the PDF: " + win::Utf8_To_Wide(e.what()));
   }
