@@ -58,6 +58,16 @@ constexpr Thousandths_Table Make_Thousandths() {
 
 constinit const Thousandths_Table kThousandths = Make_Thousandths();
 
+constinit const Thousandths_Table kWholes = [] {
+  Thousandths_Table table{};
+  for (int w = 0; w < 1000; ++w) {
+    Thousandth_Text& t = table.of[w];
+    t.length = w < 10 ? 1 : w < 100 ? 2 : 3;
+    for (int i = t.length - 1, v = w; i >= 0; --i, v /= 10) t.text[i] = static_cast<char>('0' + v % 10);
+  }
+  return table;
+}();
+
 }  // namespace number_detail
 
 namespace {

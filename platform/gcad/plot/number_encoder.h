@@ -35,6 +35,8 @@ struct Thousandths_Table {
   Thousandth_Text of[1000];
 };
 extern const Thousandths_Table kThousandths;
+// "0" to "999" the same way, for the whole part of nearly every number of a page's content.
+extern const Thousandths_Table kWholes;
 extern const char kDigit_Pairs[201];
 char* Write_Large_Whole(char* out, unsigned long long whole);
 
@@ -42,18 +44,10 @@ char* Write_Large_Whole(char* out, unsigned long long whole);
 inline char* Write_Whole(char* out, unsigned long long whole) {
   if (whole >= 10000) return Write_Large_Whole(out, whole);
   const auto w = static_cast<unsigned>(whole);
-  if (w < 10) {
-    *out = static_cast<char>('0' + w);
-    return out + 1;
-  }
-  if (w < 100) {
-    std::memcpy(out, kDigit_Pairs + 2 * w, 2);
-    return out + 2;
-  }
   if (w < 1000) {
-    *out = static_cast<char>('0' + w / 100);
-    std::memcpy(out + 1, kDigit_Pairs + 2 * (w % 100), 2);
-    return out + 3;
+    const Thousandth_Text& t = kWholes.of[w];
+    std::memcpy(out, t.text, sizeof t.text);
+    return out + t.length;
   }
   std::memcpy(out, kDigit_Pairs + 2 * (w / 100), 2);
   std::memcpy(out + 2, kDigit_Pairs + 2 * (w % 100), 2);

@@ -91,6 +91,43 @@ TEST(Plot_Device, Refuses_Bad_Arguments_And_Unfinished_Plots) {
   EXPECT_EQ(twice.Finish().code(), Plot_Error::Out_Of_Order);
 }
 
+// Every number of a path is checked, wherever it stands; huge, tiny and negative zero numbers are numbers.
+TEST(Plot_Device, A_Path_Is_Refused_For_A_Number_That_Is_Not_Finite_In_Any_Place) {
+  const double inf = INFINITY;
+  const struct {
+    const char* name;
+    Path path;
+    bool finite;
+  } cases[] = {
+      {"line's x", Path().Move_To({0, 0}).Line_To({inf, 1}), false},
+      {"move's y", Path().Move_To({0, -inf}).Line_To({1, 1}), false},
+      {"arc's centre", Path().Move_To({0, 0}).Arc({NAN, 0}, 1, 0, 1), false},
+      {"arc's radius", Path().Move_To({0, 0}).Arc({0, 0}, inf, 0, 1), false},
+      {"arc's start", Path().Move_To({0, 0}).Arc({0, 0}, 1, -inf, 1), false},
+      {"arc's sweep", Path().Move_To({0, 0}).Arc({0, 0}, 1, 0, NAN), false},
+      {"huge, tiny and -0", Path().Move_To({1e300, -1e-310}).Line_To({-0.0, -1e300}).Arc({0, 0}, 1e-300, -0.0, 1e10),
+       true},
+  };
+  for (const auto& c : cases) {
+    for (bool fill : {false, true}) {
+      Recording_Device d;
+      d.Begin_Page(A4_Portrait());
+      if (fill)
+        d.Fill(c.path);
+      else
+        d.Stroke(c.path);
+      d.End_Page();
+      EXPECT_EQ(d.Finish().code(), c.finite ? Plot_Error::None : Plot_Error::Bad_Argument) << c.name << fill;
+    }
+  }
+  // Outside a page a stroke is out of order, and the first error stays.
+  Recording_Device d;
+  d.Stroke(Path().Move_To({0, 0}).Line_To({1, 1}));
+  d.Begin_Page(A4_Portrait());
+  d.Stroke(Path().Move_To({0, 0}).Line_To({NAN, 1}));
+  EXPECT_EQ(d.Finish().code(), Plot_Error::Out_Of_Order);
+}
+
 TEST(Plot_Path, Bulge_Makes_The_Arc_Through_Both_Ends) {
   // A quarter circle counter-clockwise from (1,0) to (0,1) around the origin: bulge tan(22.5°).
   Path p;
