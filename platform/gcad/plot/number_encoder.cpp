@@ -23,44 +23,20 @@ std::string Encode_Number(double value, int decimals) {
   return text;
 }
 
-namespace {
+namespace number_detail {
 
-constexpr char kDigit_Pairs[] =
+const char kDigit_Pairs[201] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
     "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-// A whole number's digits; most coordinates of a page are below 10,000 points.
-char* Write_Whole(char* out, unsigned long long whole) {
-  if (whole >= 10000) return std::to_chars(out, out + kNumber_Room, whole).ptr;
-  const auto w = static_cast<unsigned>(whole);
-  if (w < 10) {
-    *out = static_cast<char>('0' + w);
-    return out + 1;
-  }
-  if (w < 100) {
-    std::memcpy(out, kDigit_Pairs + 2 * w, 2);
-    return out + 2;
-  }
-  if (w < 1000) {
-    *out = static_cast<char>('0' + w / 100);
-    std::memcpy(out + 1, kDigit_Pairs + 2 * (w % 100), 2);
-    return out + 3;
-  }
-  std::memcpy(out, kDigit_Pairs + 2 * (w / 100), 2);
-  std::memcpy(out + 2, kDigit_Pairs + 2 * (w % 100), 2);
-  return out + 4;
+char* Write_Large_Whole(char* out, unsigned long long whole) {
+  return std::to_chars(out, out + kNumber_Room, whole).ptr;
 }
 
-// ".d", ".dd" or ".ddd" of each thousandth, its trailing zeros dropped: the fraction of nearly every number of a
-// page's content.
-struct Thousandth_Text {
-  char text[4];
-  int length;
-};
-const auto kThousandths = [] {
-  struct {
-    Thousandth_Text of[1000];
-  } table{};
+namespace {
+
+constexpr Thousandths_Table Make_Thousandths() {
+  Thousandths_Table table{};
   for (int f = 1; f < 1000; ++f) {
     int v = f, digits = 3;
     while (v % 10 == 0) {
@@ -76,7 +52,29 @@ const auto kThousandths = [] {
     t.length = digits + 1;
   }
   return table;
+}
+
+}  // namespace
+
+constinit const Thousandths_Table kThousandths = Make_Thousandths();
+
+constinit const Thousandths_Table kWholes = [] {
+  Thousandths_Table table{};
+  for (int w = 0; w < 1000; ++w) {
+    Thousandth_Text& t = table.of[w];
+    t.length = w < 10 ? 1 : w < 100 ? 2 : 3;
+    for (int i = t.length - 1, v = w; i >= 0; --i, v /= 10) t.text[i] = static_cast<char>('0' + v % 10);
+  }
+  return table;
 }();
+
+}  // namespace number_detail
+
+namespace {
+
+using number_detail::kThousandths;
+using number_detail::Thousandth_Text;
+using number_detail::Write_Whole;
 
 // The digits of units of 10^-D: the whole part, then the fraction without its trailing zeros. D is fixed at
 // compile time, so the splits are multiplications.
@@ -121,20 +119,21 @@ char* Write_Units(char* out, unsigned long long magnitude, int decimals, std::in
 
 }  // namespace
 
+namespace {
+
+constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+}  // namespace
+
+bool Short_Number_Units(double value, int decimals, long long& units) {
+  return number_detail::Rounded_Units(value * kScale[std::clamp(decimals, 0, 9)], units);
+}
+
 char* Write_Short_Number(char* out, double value, int decimals) {
-  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   decimals = std::clamp(decimals, 0, 9);
-  const double scaled = value * kScale[decimals];
-  if (!(std::fabs(scaled) < 9e15)) return nullptr;
-  const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
-  const long long units = static_cast<long long>(rounded);
-  if (units == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  if (units < 0) *out++ = '-';
-  const unsigned long long magnitude =
-      units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+  unsigned long long magnitude = 0;
+  out = number_detail::Write_Sign(out, value * kScale[decimals], magnitude);
+  if (out == nullptr || magnitude == 0) return out;
   return Write_Units(out, magnitude, decimals, std::make_integer_sequence<int, 10>());
 }
 

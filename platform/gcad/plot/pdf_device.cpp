@@ -1,6 +1,7 @@
 // The PDF driver: each page's content and objects are made here, the file written by pdf_pages.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <set>
 #include <string_view>
@@ -46,9 +47,123 @@ Paper_Point On_Circle(Paper_Point c, double r, double angle) {
   return {c.x + r * std::cos(angle), c.y + r * std::sin(angle)};
 }
 
+// The text of each colour component 0..255 as a fraction of 255 to three decimals, as a pen writes it.
+struct Component_Text {
+  char text[8];
+  int length;
+};
+const auto kComponents = [] {
+  struct {
+    Component_Text of[256];
+  } table{};
+  for (int i = 0; i < 256; ++i) {
+    Component_Text& c = table.of[i];
+    c.length = static_cast<int>(Write_Short_Number(c.text, i / 255.0, 3) - c.text);
+  }
+  return table;
+}();
+
+// A page's content stream, written through a few kilobytes of room held by the device and appended to the
+// stream a block at a time: a line is two points and an operator, and a string's append each cost more than
+// writing their numbers.
+class Page_Content {
+ public:
+  Page_Content() { text_.reserve(1 << 16); }
+  Page_Content(const Page_Content&) = delete;
+  Page_Content& operator=(const Page_Content&) = delete;
+
+  void Clear() {
+    text_.clear();
+    at_ = stage_;
+  }
+  // The stream written so far; the content starts again empty.
+  std::string Take() {
+    Flush();
+    std::string text = std::move(text_);
+    text_.clear();
+    return text;
+  }
+
+  void Put(std::string_view s) {
+    if (static_cast<std::size_t>(stage_ + sizeof stage_ - at_) < s.size()) {
+      Flush();
+      if (s.size() > sizeof stage_) {
+        text_.append(s);
+        return;
+      }
+    }
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
+  }
+  void Put(char c) {
+    if (at_ == stage_ + sizeof stage_) Flush();
+    *at_++ = c;
+  }
+  // An operator of one letter and its line end.
+  void Operator(char op) {
+    if (stage_ + sizeof stage_ - at_ < 2) Flush();
+    *at_++ = op;
+    *at_++ = '\n';
+  }
+  void Number(double value, int decimals) {
+    if (stage_ + sizeof stage_ - at_ < kNumber_Room) Flush();
+    if (char* end = Write_Short_Number(at_, value, decimals)) {
+      at_ = end;
+    } else {
+      Flush();
+      Append_Number(text_, value, decimals);
+    }
+  }
+  // The colour's components, each followed by a space.
+  void Colour(std::uint32_t colour) {
+    if (stage_ + sizeof stage_ - at_ < 3 * 9) Flush();
+    for (int shift : {16, 8, 0}) {
+      const Component_Text& c = kComponents.of[colour >> shift & 0xFF];
+      std::memcpy(at_, c.text, sizeof c.text);
+      at_ += c.length;
+      *at_++ = ' ';
+    }
+  }
+  // "x y " in points, then the operator and a line end when there is one.
+  [[gnu::always_inline]] void Point(Paper_Point p, char op = 0) {
+    if (stage_ + sizeof stage_ - at_ < kPoint_Room) Flush();
+    char* end = Write_Short_Thousandths(at_, p.x * kPointsPerMm);
+    if (end != nullptr) {
+      *end++ = ' ';
+      end = Write_Short_Thousandths(end, p.y * kPointsPerMm);
+    }
+    if (end == nullptr) return Point_The_Slow_Way(p, op);
+    *end++ = ' ';
+    if (op != 0) {
+      *end++ = op;
+      *end++ = '\n';
+    }
+    at_ = end;
+  }
+
+ private:
+  [[gnu::noinline]] void Point_The_Slow_Way(Paper_Point p, char op) {
+    Flush();
+    Append_Number(text_, p.x * kPointsPerMm, kDecimals);
+    text_ += ' ';
+    Append_Number(text_, p.y * kPointsPerMm, kDecimals);
+    text_ += ' ';
+    if (op != 0) Operator(op);
+  }
+  void Flush() {
+    text_.append(stage_, at_);
+    at_ = stage_;
+  }
+
+  static constexpr std::ptrdiff_t kPoint_Room = 2 * kNumber_Room + 4;
+  std::string text_;
+  char stage_[4096];
+  char* at_ = stage_;
+};
+
 class Pdf_Device final : public Device {
  public:
-  explicit Pdf_Device(const Device_Options& options) : path_(options.path) { content_.reserve(1 << 16); }
+  explicit Pdf_Device(const Device_Options& options) : path_(options.path) {}
   double Picture_Dpi() const override { return kVector_Picture_Dpi; }
 
  private:
@@ -56,12 +171,12 @@ class Pdf_Device final : public Device {
     Guard(L"a page", [&] {
       width_ = page.Width_Mm() * kPointsPerMm;
       height_ = page.Height_Mm() * kPointsPerMm;
-      content_.clear();
+      content_.Clear();
       page_fonts_.clear();
       page_images_.clear();
       fill_colour_ = kNoColour;
       font_ = -1;
-      content_ += "1 J 1 j\n";
+      content_.Put("1 J 1 j\n");
       Write_Pen();
     });
   }
@@ -69,7 +184,8 @@ class Pdf_Device final : public Device {
   void Do_End_Page() override {
     Guard(L"a page", [&] {
       const int contents = doc_.Add();
-      doc_.Set_Stream(contents, "", "", content_);
+      // Each sheet's content is its own: deflating it again for a later file is not worth keeping its copy.
+      doc_.Set_Stream(contents, "", "", content_.Take(), false);
       // Keys in sorted order, the resources direct, so the page object holds the bytes the plug-in patches.
       std::string page = "<< /Contents ";
       Pdf_Objects::Ref(page, contents);
@@ -100,7 +216,6 @@ class Pdf_Device final : public Device {
       const int id = doc_.Add();
       doc_.Set(id, std::move(page));
       pages_.push_back(id);
-      content_.clear();
     });
   }
 
@@ -108,13 +223,13 @@ class Pdf_Device final : public Device {
 
   void Do_Stroke(const Path& path) override {
     Trace(path);
-    content_ += "S\n";
+    content_.Operator('S');
   }
 
   void Do_Fill(const Path& path, Fill_Rule rule) override {
     Use_Fill_Colour();
     Trace(path);
-    content_ += rule == Fill_Rule::Even_Odd ? "f*\n" : "f\n";
+    content_.Put(rule == Fill_Rule::Even_Odd ? "f*\n" : "f\n");
   }
 
   void Do_Text(const Text_Item& text) override {
@@ -129,30 +244,42 @@ class Pdf_Device final : public Device {
       Use_Fill_Colour();
       // A face without a bold form is filled and stroked around its outlines, the stroke in the fill's colour.
       if (placed.embolden) {
-        content_ += "q ";
-        Put_Colour(Current_Pen().colour);
-        content_ += "RG ";
-        Append_Number(content_, placed.em_mm * gcdb_text::kSyntheticBoldPerEm * kPointsPerMm, kDecimals);
-        content_ += " w 2 Tr\n";
+        content_.Put("q ");
+        content_.Colour(Current_Pen().colour);
+        content_.Put("RG ");
+        content_.Number(placed.em_mm * gcdb_text::kSyntheticBoldPerEm * kPointsPerMm, kDecimals);
+        content_.Put(" w 2 Tr\n");
       }
-      content_ += "BT\n";
+      content_.Put("BT\n");
       if (run.font != font_ || placed.embolden) {
         font_ = run.font;
-        content_ += fonts_.Name(run.font);
-        content_ += " 1 Tf\n";
+        content_.Put(fonts_.Name(run.font));
+        content_.Put(" 1 Tf\n");
       }
       page_fonts_.insert(run.font);
-      // Glyph space is the face's ems; the fonts' widths advance the glyphs as the run's offsets say.
-      for (double m : {placed.xx, placed.xy, placed.yx, placed.yy}) {
-        Append_Number(content_, m * kPointsPerMm, kMatrixDecimals);
-        content_ += ' ';
+      // Glyph space is the face's ems; the fonts' widths advance the glyphs as the run's offsets say. Texts of one
+      // size and turn follow one another, so the text of the matrix's numbers is kept by their rounded units.
+      const double matrix[4] = {placed.xx * kPointsPerMm, placed.xy * kPointsPerMm, placed.yx * kPointsPerMm,
+                                placed.yy * kPointsPerMm};
+      long long units[4] = {0, 0, 0, 0};
+      bool fast = true;
+      for (int i = 0; i < 4; ++i) fast = Short_Number_Units(matrix[i], kMatrixDecimals, units[i]) && fast;
+      if (!fast || !matrix_known_ || !std::equal(units, units + 4, matrix_units_)) {
+        matrix_text_.clear();
+        for (double m : matrix) {
+          Append_Number(matrix_text_, m, kMatrixDecimals);
+          matrix_text_ += ' ';
+        }
+        std::copy(units, units + 4, matrix_units_);
+        matrix_known_ = fast;
       }
-      Put_Point({placed.x0, placed.y0});
-      content_ += "Tm\n<";
-      content_ += run.codes;
-      content_ += "> Tj\nET\n";
+      content_.Put(matrix_text_);
+      content_.Point({placed.x0, placed.y0});
+      content_.Put("Tm\n<");
+      content_.Put(run.codes);
+      content_.Put("> Tj\nET\n");
       if (placed.embolden) {
-        content_ += "Q\n";
+        content_.Put("Q\n");
         font_ = -1;  // the font chosen inside went with the state
       }
     }
@@ -186,13 +313,15 @@ class Pdf_Device final : public Device {
       const std::string name = "/Im" + std::to_string(++images_);
       page_images_.emplace_back(name, xobject);
       // Image space is the unit square, its first row at the top: across and up span it from the origin.
-      content_ += "q ";
+      content_.Put("q ");
       for (double m : {image.across.x, image.across.y, image.up.x, image.up.y}) {
-        Append_Number(content_, m * kPointsPerMm, kDecimals);
-        content_ += ' ';
+        content_.Number(m * kPointsPerMm, kDecimals);
+        content_.Put(' ');
       }
-      Put_Point(image.origin);
-      content_ += "cm " + name + " Do Q\n";
+      content_.Point(image.origin);
+      content_.Put("cm ");
+      content_.Put(name);
+      content_.Put(" Do Q\n");
     });
   }
 
@@ -224,45 +353,12 @@ class Pdf_Device final : public Device {
     }
   }
 
-  // The point in points, each number followed by a space, then the operator: one append for the lot.
-  void Put_Point(Paper_Point p, std::string_view op = {}) {
-    char text[2 * kNumber_Room + 8];
-    char* end = Write_Short_Number(text, p.x * kPointsPerMm, kDecimals);
-    if (end != nullptr) {
-      *end++ = ' ';
-      end = Write_Short_Number(end, p.y * kPointsPerMm, kDecimals);
-    }
-    if (end == nullptr) {
-      Append_Number(content_, p.x * kPointsPerMm, kDecimals);
-      content_ += ' ';
-      Append_Number(content_, p.y * kPointsPerMm, kDecimals);
-      content_ += ' ';
-      content_ += op;
-      return;
-    }
-    *end++ = ' ';
-    if (op.size() <= 6) {
-      end = std::copy(op.begin(), op.end(), end);
-      content_.append(text, end);
-    } else {
-      content_.append(text, end);
-      content_ += op;
-    }
-  }
-
-  void Put_Colour(std::uint32_t colour) {
-    for (int shift : {16, 8, 0}) {
-      Append_Number(content_, (colour >> shift & 0xFF) / 255.0, 3);
-      content_ += ' ';
-    }
-  }
-
   void Write_Pen() {
     const Pen& pen = Current_Pen();
-    Put_Colour(pen.colour);
-    content_ += "RG ";
-    Append_Number(content_, std::max(pen.lineweight_mm, kThinnestMm) * kPointsPerMm, kDecimals);
-    content_ += " w\n";
+    content_.Colour(pen.colour);
+    content_.Put("RG ");
+    content_.Number(std::max(pen.lineweight_mm, kThinnestMm) * kPointsPerMm, kDecimals);
+    content_.Put(" w\n");
   }
 
   // Fills and texts take the pen's colour.
@@ -270,30 +366,31 @@ class Pdf_Device final : public Device {
     const std::uint32_t colour = Current_Pen().colour;
     if (colour == fill_colour_) return;
     fill_colour_ = colour;
-    Put_Colour(colour);
-    content_ += "rg\n";
+    content_.Colour(colour);
+    content_.Put("rg\n");
   }
 
   void Trace(const Path& path) {
+    Page_Content& out = content_;
     bool current = false;  // a figure is open: a line continues it, an arc is joined to it
     Paper_Point at;
     for (const Path_Step& s : path.Steps()) {
       switch (s.kind) {
         case Path_Step::Kind::Move:
-          Put_Point(s.to, "m\n");
+          out.Point(s.to, 'm');
           current = true;
           at = s.to;
           break;
         case Path_Step::Kind::Line:
-          Put_Point(s.to, current ? "l\n" : "m\n");
+          out.Point(s.to, current ? 'l' : 'm');
           current = true;
           at = s.to;
           break;
         case Path_Step::Kind::Close:
-          if (current) content_ += "h\n";
+          if (current) out.Operator('h');
           break;
         case Path_Step::Kind::Arc:
-          Trace_Arc(s, current, at);
+          Trace_Arc(out, s, current, at);
           current = true;
           at = s.to;
           break;
@@ -301,19 +398,16 @@ class Pdf_Device final : public Device {
     }
   }
 
-  void Trace_Arc(const Path_Step& s, bool current, Paper_Point at) {
+  static void Trace_Arc(Page_Content& out, const Path_Step& s, bool current, Paper_Point at) {
     const double r = std::fabs(s.radius);
     const Paper_Point first = On_Circle(s.centre, r, s.start_angle);
     if (!current) {
-      Put_Point(first);
-      content_ += "m\n";
+      out.Point(first, 'm');
     } else if (std::fabs(first.x - at.x) > 1e-9 || std::fabs(first.y - at.y) > 1e-9) {
-      Put_Point(first);
-      content_ += "l\n";
+      out.Point(first, 'l');
     }
     if (r * kPointsPerMm < 1e-9 || s.sweep == 0) {
-      Put_Point(s.to);
-      content_ += "l\n";
+      out.Point(s.to, 'l');
       return;
     }
     // Pieces of at most half a turn, each in equal Bezier segments.
@@ -328,10 +422,9 @@ class Pdf_Device final : public Device {
     for (int i = 1; i <= segments; ++i) {
       const double b = s.start_angle + s.sweep * i / segments;
       const Paper_Point to = i == segments ? s.to : On_Circle(s.centre, r, b);
-      Put_Point({from.x - h * std::sin(a), from.y + h * std::cos(a)});
-      Put_Point({to.x + h * std::sin(b), to.y - h * std::cos(b)});
-      Put_Point(to);
-      content_ += "c\n";
+      out.Point({from.x - h * std::sin(a), from.y + h * std::cos(a)});
+      out.Point({to.x + h * std::sin(b), to.y - h * std::cos(b)});
+      out.Point(to, 'c');
       from = to;
       a = b;
     }
@@ -341,10 +434,14 @@ class Pdf_Device final : public Device {
   Pdf_Objects doc_;
   std::vector<int> pages_;
   Pdf_Fonts fonts_;
-  std::string content_;
+  Page_Content content_;
   // Room kept from text to text.
   std::vector<Placed_Run> placed_;
   Pdf_Run run_;
+  // The last text matrix's numbers, each followed by a space, and their units when all are written the fast way.
+  long long matrix_units_[4] = {0, 0, 0, 0};
+  bool matrix_known_ = false;
+  std::string matrix_text_;
   double width_ = 0, height_ = 0;
   std::set<int> page_fonts_;
   std::vector<std::pair<std::string, int>> page_images_;

@@ -173,9 +173,15 @@ std::shared_ptr<const std::string> Program_For(Pdf_Face& face, std::set<std::uin
   return face.embedded;
 }
 
-void Put_Hex4(std::string& out, std::uint32_t value) {
+char* Write_Hex4(char* out, std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[value >> shift & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kDigits[value >> shift & 0xF];
+  return out;
+}
+
+void Put_Hex4(std::string& out, std::uint32_t value) {
+  char hex[4];
+  out.append(hex, Write_Hex4(hex, value));
 }
 
 // The character as UTF-16BE hex, a surrogate pair beyond the basic plane.
@@ -243,8 +249,8 @@ bool Pdf_Fonts::Map_Glyphs(Pdf_Objects& doc, int face_number, const std::vector<
   }
   File_Font& font = fonts_[static_cast<std::size_t>(known->second)];
   run.font = known->second;
-  run.codes.clear();
-  run.codes.reserve(glyphs.size() * 4);
+  run.codes.resize(glyphs.size() * 4);
+  char* code = run.codes.data();
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const std::uint32_t glyph = glyphs[i] > 0xFFFF ? 0 : glyphs[i];
     auto used = font.glyphs.find(glyph);
@@ -253,7 +259,7 @@ bool Pdf_Fonts::Map_Glyphs(Pdf_Objects& doc, int face_number, const std::vector<
       const std::uint32_t unicode = i < text.size() ? static_cast<std::uint32_t>(text[i]) : 0;
       used = font.glyphs.emplace(glyph, Used_Glyph{glyph == 0 ? 0 : unicode, advance}).first;
     }
-    Put_Hex4(run.codes, glyph);
+    code = Write_Hex4(code, glyph);
   }
   return true;
 }

@@ -43,13 +43,17 @@ class Deflater {
  public:
   Deflater() : level_memory_(ISAL_DEF_LVL1_DEFAULT) {}
 
-  // The zlib form of `data` (its header and check sum around the deflated bytes), in `packed`.
-  void Pack(const unsigned char* data, std::size_t size, std::string& packed) {
+  // The zlib form of `data` (its header and check sum around the deflated bytes), valid until the next call.
+  std::string_view Pack(const unsigned char* data, std::size_t size) {
     if (size > 0xFFFFFFFFu / 2) throw std::runtime_error("a stream is too large to deflate");
     // Room for the data stored as it is, which no deflate exceeds by more than its block headers.
     std::size_t room = size + size / 8 + 1024;
     for (;;) {
-      packed.resize(room);
+      // Written by the compressor only: a string's room would be cleared first.
+      if (room > room_) {
+        out_ = std::make_unique_for_overwrite<unsigned char[]>(room);
+        room_ = room;
+      }
       isal_deflate_stateless_init(&stream_);
       stream_.level = 1;
       stream_.level_buf = level_memory_.data();
@@ -59,22 +63,29 @@ class Deflater {
       stream_.flush = NO_FLUSH;
       stream_.next_in = const_cast<unsigned char*>(data);
       stream_.avail_in = static_cast<std::uint32_t>(size);
-      stream_.next_out = reinterpret_cast<unsigned char*>(packed.data());
+      stream_.next_out = out_.get();
       stream_.avail_out = static_cast<std::uint32_t>(room);
       const int status = isal_deflate_stateless(&stream_);
-      if (status == COMP_OK) {
-        packed.resize(stream_.total_out);
-        return;
-      }
+      if (status == COMP_OK) return {reinterpret_cast<const char*>(out_.get()), stream_.total_out};
       if (status != STATELESS_OVERFLOW || room > 0xFFFFFFFFu / 2)
         throw std::runtime_error("a stream could not be deflated");
       room *= 2;
     }
   }
 
+  // Room kept for a next file only while it is what a sheet's streams take, not a large picture's.
+  void Release_Large_Room() {
+    if (room_ <= kKept_Room) return;
+    out_.reset();
+    room_ = 0;
+  }
+
  private:
+  static constexpr std::size_t kKept_Room = 4 << 20;
   isal_zstream stream_{};
   std::vector<unsigned char> level_memory_;
+  std::unique_ptr<unsigned char[]> out_;
+  std::size_t room_ = 0;
 };
 
 // The streams deflated for the last files, the most recent first: a face's program and its other fixed streams
@@ -91,9 +102,9 @@ class Packed_Memo {
     }
     return nullptr;
   }
-  void Keep(const unsigned char* data, std::size_t size, const std::string& packed) {
+  void Keep(const unsigned char* data, std::size_t size, std::string_view packed) {
     if (size > kMostBytes) return;
-    kept_.insert(kept_.begin(), Entry{std::string(reinterpret_cast<const char*>(data), size), packed});
+    kept_.insert(kept_.begin(), Entry{std::string(reinterpret_cast<const char*>(data), size), std::string(packed)});
     bytes_ += size;
     while (kept_.size() > kMostEntries || bytes_ > kMostBytes) {
       bytes_ -= kept_.back().raw.size();
@@ -193,18 +204,19 @@ class Pdf_Text_Writer {
       return;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(object.data.data());
-    const std::string* packed = memo_.Find(data, object.data.size());
-    if (packed == nullptr) {
-      deflater_.Pack(data, object.data.size(), packed_);
-      memo_.Keep(data, object.data.size(), packed_);
-      packed = &packed_;
+    std::string_view packed;
+    if (const std::string* kept = memo_.Find(data, object.data.size())) {
+      packed = *kept;
+    } else {
+      packed = deflater_.Pack(data, object.data.size());
+      if (object.may_recur) memo_.Keep(data, object.data.size(), packed);
     }
     out_ += "<<";
     Put(object.text);
     out_ += " /Filter /FlateDecode";
     Put(object.after_filter);
-    out_ += " /Length " + std::to_string(packed->size()) + " >>\nstream\n";
-    out_ += *packed;
+    out_ += " /Length " + std::to_string(packed.size()) + " >>\nstream\n";
+    out_ += packed;
     out_ += "endstream\nendobj\n";
   }
 
@@ -212,7 +224,6 @@ class Pdf_Text_Writer {
   std::string& out_;
   Deflater& deflater_;
   Packed_Memo& memo_;
-  std::string packed_;
   std::vector<std::size_t> numbers_;  // by object, 0 until met
   std::vector<int> queue_;
   std::vector<std::size_t> offsets_;
@@ -233,12 +244,14 @@ void Pdf_Objects::Set(int id, std::string text) {
   o.text = std::move(text);
 }
 
-void Pdf_Objects::Set_Stream(int id, std::string before_filter, std::string after_filter, std::string data) {
+void Pdf_Objects::Set_Stream(int id, std::string before_filter, std::string after_filter, std::string data,
+                             bool may_recur) {
   Object& o = objects_.at(static_cast<std::size_t>(id));
   o.text = std::move(before_filter);
   o.after_filter = std::move(after_filter);
   o.data = std::move(data);
   o.stream = true;
+  o.may_recur = may_recur;
 }
 
 void Pdf_Objects::Ref(std::string& text, int id) {
@@ -252,6 +265,7 @@ Status Write_Pdf_Document(const Pdf_Objects& objects, std::string& pdf) {
     thread_local Deflater deflater;
     thread_local Packed_Memo memo;
     Pdf_Text_Writer(objects, pdf, deflater, memo).Write();
+    deflater.Release_Large_Room();
   } catch (const std::exception& e) {
     return Status(Plot_Error::Render_Failed, L"cannot write the PDF: " + win::Utf8_To_Wide(e.what()));
   }

@@ -23,8 +23,9 @@ class Pdf_Objects {
   int Add();
   void Set(int id, std::string text);
   // A stream: the keys of its dictionary that sort before /Filter and after it (not /Length), and its data,
-  // deflated as the file is written.
-  void Set_Stream(int id, std::string before_filter, std::string after_filter, std::string data);
+  // deflated as the file is written. Data that may come again in later files (a face's program, a picture) is kept
+  // deflated for them; a page's content is not.
+  void Set_Stream(int id, std::string before_filter, std::string after_filter, std::string data, bool may_recur = true);
   // The reference to an object, appended to a text.
   static void Ref(std::string& text, int id);
 
@@ -33,6 +34,7 @@ class Pdf_Objects {
     std::string after_filter;
     std::string data;
     bool stream = false;
+    bool may_recur = true;
   };
   const std::vector<Object>& Objects() const { return objects_; }
 

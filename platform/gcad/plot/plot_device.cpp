@@ -15,11 +15,13 @@ constexpr std::size_t kGatheredSteps = 1 << 16;
 
 bool Finite(Paper_Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// A finite number times zero is a zero and anything else a NaN, so one test a step tells them all: every stroke of
+// a sheet is checked, and a test a number cost as much as the stroke's gathering.
 bool Path_Finite(const Path& path) {
   for (const Path_Step& s : path.Steps()) {
-    if (!Finite(s.to) || !Finite(s.centre) || !std::isfinite(s.radius) || !std::isfinite(s.start_angle) ||
-        !std::isfinite(s.sweep))
-      return false;
+    const double zero =
+        s.to.x * 0 + s.to.y * 0 + s.centre.x * 0 + s.centre.y * 0 + s.radius * 0 + s.start_angle * 0 + s.sweep * 0;
+    if (zero != 0) return false;
   }
   return true;
 }
@@ -135,12 +137,13 @@ void Device::Fail(Plot_Error code, std::wstring message) {
 }
 
 bool Device::Drawable(const wchar_t* what) {
-  if (Failed()) return false;
-  if (finished_ || !in_page_) {
-    Fail(Plot_Error::Out_Of_Order, std::wstring(what) + L" outside a page");
-    return false;
-  }
-  return true;
+  if (!Failed() && in_page_ && !finished_) return true;
+  Refuse_Outside_Page(what);
+  return false;
+}
+
+void Device::Refuse_Outside_Page(const wchar_t* what) {
+  if (!Failed()) Fail(Plot_Error::Out_Of_Order, std::wstring(what) + L" outside a page");
 }
 
 void Device::Begin_Page(const Page& page) {

@@ -154,6 +154,8 @@ class Device {
 
  private:
   bool Drawable(const wchar_t* what);
+  // The failure of a call outside a page, kept out of the check every call makes.
+  [[gnu::noinline]] void Refuse_Outside_Page(const wchar_t* what);
   // Draws the strokes gathered so far.
   void Flush_Strokes();
 

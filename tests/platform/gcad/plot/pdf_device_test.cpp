@@ -2,6 +2,7 @@
 // fonts shared by the pages of a file and right in every later file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <regex>
 
 #include "gcad/plot/device_registry.h"
+#include "gcad/plot/number_encoder.h"
 #include "support/pdf_check.h"
 #include "support/temp_folder.h"
 #include "win/unicode.h"
@@ -195,6 +197,41 @@ TEST(Pdf_Device, AStreamOfAnEarlierFilesLengthDecodesToItsOwnBytes) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\f')) text.pop_back();
     EXPECT_EQ(text, "ABC") << f;
   }
+}
+
+// Page content goes through the driver's own writers (a colour component's text from a table, numbers gathered a
+// block at a time): each pen, point and far point reads as the general number writer writes it, past any block's
+// end.
+TEST(Pdf_Device, PensAndPointsReadAsThePlainEncoderWritesThem) {
+  Temp_Folder dir;
+  const std::string path = dir / "pens.pdf";
+  auto d = Pdf(path);
+  d->Begin_Page(kSquare);
+  std::string want;
+  const double points_per_mm = 72 / 25.4;
+  auto number = [](double value) {
+    std::string text;
+    Append_Number(text, value, 3);
+    return text;
+  };
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    const std::uint32_t colour = i << 16 | (255 - i) << 8 | (i * 7 & 0xFF);
+    const double weight = i % 3 == 0 ? 0 : 0.13 * i;
+    d->Set_Pen({colour, weight});
+    for (int shift : {16, 8, 0}) want += number((colour >> shift & 0xFF) / 255.0) + ' ';
+    want += "RG " + number(std::max(weight, 25.4 / 600) * points_per_mm) + " w\n";
+    // Some lines run far beyond the page, to numbers at the end of the fast way and beyond it.
+    const Paper_Point from{1.5 + i * 0.37, 2.25}, to{i % 10 == 0 ? 3e13 : i % 10 == 5 ? 3e12 : 100.125, 3.0 + i};
+    d->Stroke(Path().Move_To(from).Line_To(to));
+    want += number(from.x * points_per_mm) + ' ' + number(from.y * points_per_mm) + " m\n";
+    want += number(to.x * points_per_mm) + ' ' + number(to.y * points_per_mm) + " l\nS\n";
+  }
+  d->End_Page();
+  ASSERT_TRUE(d->Finish().ok());
+  const std::string decoded = Command_Output("qpdf --qdf --stream-data=uncompress '" + path + "' -");
+  const std::size_t start = decoded.find("1 J 1 j\n0 0 0 RG 0.12 w\n");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(decoded.substr(start + 24, want.size()), want);
 }
 
 TEST(Pdf_Device, PicturesShowTheirPixelsAsSquaresBlendedByTheirAlpha) {

@@ -91,6 +91,43 @@ TEST(Plot_Device, Refuses_Bad_Arguments_And_Unfinished_Plots) {
   EXPECT_EQ(twice.Finish().code(), Plot_Error::Out_Of_Order);
 }
 
+// Every number of a path is checked, wherever it stands; huge, tiny and negative zero numbers are numbers.
+TEST(Plot_Device, A_Path_Is_Refused_For_A_Number_That_Is_Not_Finite_In_Any_Place) {
+  const double inf = INFINITY;
+  const struct {
+    const char* name;
+    Path path;
+    bool finite;
+  } cases[] = {
+      {"line's x", Path().Move_To({0, 0}).Line_To({inf, 1}), false},
+      {"move's y", Path().Move_To({0, -inf}).Line_To({1, 1}), false},
+      {"arc's centre", Path().Move_To({0, 0}).Arc({NAN, 0}, 1, 0, 1), false},
+      {"arc's radius", Path().Move_To({0, 0}).Arc({0, 0}, inf, 0, 1), false},
+      {"arc's start", Path().Move_To({0, 0}).Arc({0, 0}, 1, -inf, 1), false},
+      {"arc's sweep", Path().Move_To({0, 0}).Arc({0, 0}, 1, 0, NAN), false},
+      {"huge, tiny and -0", Path().Move_To({1e300, -1e-310}).Line_To({-0.0, -1e300}).Arc({0, 0}, 1e-300, -0.0, 1e10),
+       true},
+  };
+  for (const auto& c : cases) {
+    for (bool fill : {false, true}) {
+      Recording_Device d;
+      d.Begin_Page(A4_Portrait());
+      if (fill)
+        d.Fill(c.path);
+      else
+        d.Stroke(c.path);
+      d.End_Page();
+      EXPECT_EQ(d.Finish().code(), c.finite ? Plot_Error::None : Plot_Error::Bad_Argument) << c.name << fill;
+    }
+  }
+  // Outside a page a stroke is out of order, and the first error stays.
+  Recording_Device d;
+  d.Stroke(Path().Move_To({0, 0}).Line_To({1, 1}));
+  d.Begin_Page(A4_Portrait());
+  d.Stroke(Path().Move_To({0, 0}).Line_To({NAN, 1}));
+  EXPECT_EQ(d.Finish().code(), Plot_Error::Out_Of_Order);
+}
+
 TEST(Plot_Path, Bulge_Makes_The_Arc_Through_Both_Ends) {
   // A quarter circle counter-clockwise from (1,0) to (0,1) around the origin: bulge tan(22.5°).
   Path p;
@@ -291,6 +328,48 @@ TEST(Plot_Numbers, Page_Numbers_Match_The_Plain_Encoder) {
           Append_Number(appended, value, decimals);
           EXPECT_EQ(appended, Encode_Number(value, decimals)) << value << " to " << decimals;
         }
+}
+
+// Page coordinates take the three-decimal writer: its text is the general writer's, halves and the slow way too.
+TEST(Plot_Numbers, Coordinates_Write_As_The_General_Writer_At_Three_Decimals) {
+  const double values[] = {0,      -0.0,     0.0004,  -0.0005,  0.0005,    1.05,    0.1006,   7,
+                           42.5,   999.9995, 1000,    9999.999, 9999.9996, 10000,   123456.7, -1190.551,
+                           841.89, 2.0005,   -2.0005, 1e12,     9e12,      -8.9e12, 1e13,     NAN};
+  for (double value : values) {
+    char general[kNumber_Room], fixed[kNumber_Room];
+    char* const g = Write_Short_Number(general, value, 3);
+    char* const f = Write_Short_Thousandths(fixed, value);
+    ASSERT_EQ(g == nullptr, f == nullptr) << value;
+    if (g != nullptr) {
+      EXPECT_EQ(std::string(general, g), std::string(fixed, f)) << value;
+    }
+  }
+}
+
+// A text matrix's numbers are kept by their units: values of equal units are written alike, others not.
+TEST(Plot_Numbers, Values_Of_Equal_Units_Are_Written_Alike) {
+  const struct {
+    double a, b;
+    int decimals;
+    bool same;
+  } cases[] = {
+      {9.458249, 9.458251, 5, true},   {9.4582549, 9.4582551, 5, false}, {-0.000004, 0.000004, 5, true},
+      {0.000006, -0.000006, 5, false}, {2.5, 2.5000001, 0, true},        {1190.5512, 1190.5508, 3, true},
+      {1e10, 1e10 + 1, 5, false},
+  };
+  for (const auto& c : cases) {
+    long long ua = 0, ub = 0;
+    ASSERT_TRUE(Short_Number_Units(c.a, c.decimals, ua)) << c.a;
+    ASSERT_TRUE(Short_Number_Units(c.b, c.decimals, ub)) << c.b;
+    EXPECT_EQ(ua == ub, c.same) << c.a << " " << c.b;
+    std::string ta, tb;
+    Append_Number(ta, c.a, c.decimals);
+    Append_Number(tb, c.b, c.decimals);
+    EXPECT_EQ(ta == tb, c.same) << ta << " " << tb;
+  }
+  long long units = 0;
+  EXPECT_FALSE(Short_Number_Units(1e11, 5, units));
+  EXPECT_FALSE(Short_Number_Units(NAN, 5, units));
 }
 
 }  // namespace
