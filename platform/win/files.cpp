@@ -146,7 +146,9 @@ bool Copy_Bytes(const std::string& from, const std::string& to) {
 
 DWORD GetFileAttributesW(LPCWSTR path) {
   struct stat st {};
-  if (::stat(win::To_Host_Path(path).c_str(), &st) != 0) {
+  int result = 0;
+  (void)win::To_Host_Path_Stat(path, st, result);
+  if (result != 0) {
     Fail_Errno();
     return INVALID_FILE_ATTRIBUTES;
   }
@@ -154,9 +156,10 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
-  const std::string host = win::To_Host_Path(path);
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) return Fail_Errno();
+  int result = 0;
+  const std::string host = win::To_Host_Path_Stat(path, st, result);
+  if (result != 0) return Fail_Errno();
   mode_t mode = st.st_mode & 07777;
   mode = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
   if (::chmod(host.c_str(), mode) != 0) return Fail_Errno();
@@ -186,10 +189,11 @@ BOOL Refuse_Held() {
 }  // namespace
 
 BOOL DeleteFileW(LPCWSTR path) {
-  const std::string host = win::To_Host_Path(path);
-  if (win::Is_Held(host)) return Refuse_Held();
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0) {
+  int result = 0;
+  const std::string host = win::To_Host_Path_Stat(path, st, result);
+  if (win::Is_Held(host)) return Refuse_Held();
+  if (result == 0) {
     if ((st.st_mode & S_IWUSR) == 0) {
       SetLastError(ERROR_ACCESS_DENIED);  // Windows refuses to delete a read-only file
       return FALSE;
@@ -454,7 +458,9 @@ int _wmkdir(const wchar_t* path) { return CreateDirectoryW(path, nullptr) ? 0 : 
 
 int _wstat64(const wchar_t* path, struct _stat64* out) {
   struct stat st {};
-  if (::stat(win::To_Host_Path(path).c_str(), &st) != 0) return -1;
+  int result = 0;
+  (void)win::To_Host_Path_Stat(path, st, result);
+  if (result != 0) return -1;
   out->st_size = st.st_size;
   out->st_mtime = st.st_mtim.tv_sec;
   out->st_ctime = st.st_ctim.tv_sec;

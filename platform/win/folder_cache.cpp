@@ -132,11 +132,17 @@ Stamp_Scope::~Stamp_Scope() {
 namespace {
 
 // The path's stamp as it is now, whatever the open scope took.
-File_Stamp Fresh_Stamp(const std::string& linux_path) {
+File_Stamp Fresh_Stamp(const std::string& linux_path, Fresh_Stat* fresh = nullptr) {
   File_Stamp s;
   s.taken_ns = Clock_Ns();
   struct stat st {};
-  if (::stat(linux_path.c_str(), &st) != 0) return s;
+  const int result = ::stat(linux_path.c_str(), &st);
+  if (fresh) {
+    fresh->path = linux_path;
+    fresh->error = result == 0 ? 0 : errno;
+    fresh->st = st;
+  }
+  if (result != 0) return s;
   s.exists = true;
   s.device = st.st_dev;
   s.inode = st.st_ino;
@@ -148,12 +154,15 @@ File_Stamp Fresh_Stamp(const std::string& linux_path) {
 
 }  // namespace
 
-File_Stamp Stamp_Of(const std::string& linux_path) {
+File_Stamp Stamp_Of(const std::string& linux_path) { return Stamp_Of(linux_path, nullptr); }
+
+File_Stamp Stamp_Of(const std::string& linux_path, Fresh_Stat* fresh) {
+  if (fresh) fresh->path.clear();
   if (g_scope_open) {
     auto& stamps = Scoped_Stamps();
     if (const auto it = stamps.find(linux_path); it != stamps.end()) return it->second;
   }
-  const File_Stamp s = Fresh_Stamp(linux_path);
+  const File_Stamp s = Fresh_Stamp(linux_path, fresh);
   if (g_scope_open && s.exists) Scoped_Stamps().emplace(linux_path, s);
   return s;
 }
@@ -203,7 +212,12 @@ Entry_Change::Entry_Change(std::initializer_list<std::string> linux_paths) {
     const std::string path = Without_Trailing_Slash(linux_path);
     const std::size_t slash = path.find_last_of('/');
     Entry entry{Parent_Of(path), slash == std::string::npos ? path : path.substr(slash + 1), {}};
-    if (const auto it = listings.find(entry.folder); it != listings.end()) {
+    // Entries of one folder (a rename within it) share the stamp taken for the first.
+    const auto same =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.folder == entry.folder; });
+    if (same != entries_.end()) {
+      entry.before = same->before;
+    } else if (const auto it = listings.find(entry.folder); it != listings.end()) {
       entry.before = Fresh_Stamp(entry.folder);
       // A listing that would not be used now is not followed either: it is read again at its next use.
       if (!Still_Good(it->second, entry.before)) listings.erase(it);
@@ -235,8 +249,12 @@ Entry_Change::~Entry_Change() {
       Remove_Name(listing, entry.name);
     if (!already) followed.push_back(&listing);
   }
-  for (const Entry& entry : entries_) {
-    if (const auto it = listings.find(entry.folder); it != listings.end()) it->second.stamp = Fresh_Stamp(entry.folder);
+  // Each folder is stamped once, however many of its entries changed.
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    const auto first = std::find_if(entries_.begin(), entry, [&](const Entry& e) { return e.folder == entry->folder; });
+    if (first != entry) continue;
+    if (const auto it = listings.find(entry->folder); it != listings.end())
+      it->second.stamp = Fresh_Stamp(entry->folder);
   }
   errno = saved_errno;
 }

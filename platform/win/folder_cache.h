@@ -2,6 +2,8 @@
 // which callers tell that a file or folder changed since they last read it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -21,6 +23,15 @@ struct File_Stamp {
 };
 
 File_Stamp Stamp_Of(const std::string& linux_path);
+
+// The stat a stamp was just taken from (not one an open scope kept): a caller about to stat the same path at
+// once takes it instead of asking the kernel twice in a row.
+struct Fresh_Stat {
+  std::string path;  // empty when none was taken
+  int error = 0;     // 0: the entry is there and `st` holds it; else the failing stat's errno
+  struct stat st {};
+};
+File_Stamp Stamp_Of(const std::string& linux_path, Fresh_Stat* fresh);
 
 // While one lives, a path is stamped once: a look-up that checks the same folders many times (one answer of
 // the plot-settings validator) sees them as they were when it began.

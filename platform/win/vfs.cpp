@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cwctype>
 #include <set>
 #include <string>
@@ -173,7 +174,10 @@ std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
   return result;
 }
 
-std::string To_Host_Path(std::wstring_view windowsPath) {
+std::string To_Host_Path(std::wstring_view windowsPath) { return To_Host_Path(windowsPath, nullptr); }
+
+std::string To_Host_Path(std::wstring_view windowsPath, Fresh_Stat* leaf_stat) {
+  if (leaf_stat) leaf_stat->path.clear();
   // A path asked again is answered as before: found as written, while it exists or its own folder still lacks
   // it; found through a name of another case, while none of the folders along it changed.
   std::wstring key(windowsPath);
@@ -183,7 +187,7 @@ std::string To_Host_Path(std::wstring_view windowsPath) {
     Resolved& r = it->second;
     if (r.folders.empty()) return r.path;  // a drive's root
     if (r.exact) {
-      if (Stamp_Of(r.path).exists) return r.path;
+      if (Stamp_Of(r.path, leaf_stat).exists) return r.path;
       // Not there as written: every folder above its own exists as written while that one does, so the answer
       // rests on that folder's listing alone.
       File_Stamp now;
@@ -200,6 +204,7 @@ std::string To_Host_Path(std::wstring_view windowsPath) {
     }
     memo.erase(it);
   }
+  if (leaf_stat) leaf_stat->path.clear();
   Resolved resolved;
   resolved.path = Resolve_In_Parent(Full_Windows_Path(windowsPath), &resolved);
   const bool settled = std::all_of(resolved.folders.begin(), resolved.folders.end(),
@@ -207,6 +212,23 @@ std::string To_Host_Path(std::wstring_view windowsPath) {
   if (!settled && !resolved.exact) return resolved.path;
   if (memo.size() >= kMost_Resolved) memo.clear();
   return memo.insert_or_assign(std::move(key), std::move(resolved)).first->second.path;
+}
+
+std::string To_Host_Path_Stat(std::wstring_view windowsPath, struct stat& st, int& result) {
+  Fresh_Stat seen;
+  std::string host = To_Host_Path(windowsPath, &seen);
+  // Taken as a stamp, so that a stamp asked for next within an open scope is this one.
+  if (seen.path != host) (void)Stamp_Of(host, &seen);
+  if (seen.path != host) {
+    result = ::stat(host.c_str(), &st);
+  } else if (seen.error != 0) {
+    errno = seen.error;
+    result = -1;
+  } else {
+    st = seen.st;
+    result = 0;
+  }
+  return host;
 }
 
 std::wstring To_Windows_Path(std::string_view linuxPath) {

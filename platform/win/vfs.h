@@ -1,10 +1,14 @@
 // The virtual drives: C: is the prefix's drive_c, Z: is the Linux root; names resolve without case.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
 namespace win {
+
+struct Fresh_Stat;
 
 // Where the virtual Windows keeps its C: drive and registry (made by the host program).
 void Set_Prefix(const std::string& linuxFolder);
@@ -13,6 +17,12 @@ const std::string& Prefix();
 // A Windows path ("C:\Users\x", "Z:\tmp\a.dxf", relative, or with "/") as the Linux path it stands for.
 // Existing components are matched without regard to case; the rest is kept as written.
 std::string To_Host_Path(std::wstring_view windowsPath);
+// The same; `leaf_stat` gets the stat of the answer when resolving it took one (a path asked again is checked by its
+// own stamp), so a caller that stats the file next takes that one.
+std::string To_Host_Path(std::wstring_view windowsPath, Fresh_Stat* leaf_stat);
+// The path as To_Host_Path gives it, and `result` and `st` of a stat of it (-1 with errno set when it fails):
+// the resolver's own stat when it took one.
+std::string To_Host_Path_Stat(std::wstring_view windowsPath, struct stat& st, int& result);
 
 // A Linux path as the Windows path a program sees: under drive_c it is C:, else Z:.
 std::wstring To_Windows_Path(std::string_view linuxPath);

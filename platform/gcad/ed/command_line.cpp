@@ -166,13 +166,15 @@ std::optional<std::wstring> Read_Prompt_Answer(const std::wstring& prompt) {
 }
 
 Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std::wstring>& verbs, bool blank_ends) {
-  win::Transcript_Write(prompt);
   Prompt_Input input;
   std::optional<std::wstring> typed;
-  if (!g_argument_frames.empty() && !g_argument_frames.back().empty()) {
+  // An answer handed with the command is there at once: the prompt is written with it, one line in one write.
+  const bool handed = !g_argument_frames.empty() && !g_argument_frames.back().empty();
+  if (handed) {
     typed = g_argument_frames.back().front();
     g_argument_frames.back().pop_front();
   } else {
+    win::Transcript_Write(prompt);
     for (;;) {
       if (auto pending = Take_Pending_Line(gcDocManagerPtr()->curDocument(), blank_ends)) {
         typed = *pending;
@@ -202,14 +204,16 @@ Prompt_Input Read_Prompt_Input(const std::wstring& prompt, const std::vector<std
       break;
     }
   }
+  const std::wstring shown_prompt = handed ? prompt : std::wstring();
   if (!typed || *typed == std::wstring(1, kEsc)) {
-    win::Transcript_Write(L"*取消*\n");
+    win::Transcript_Write(shown_prompt + L"*取消*\n");
     g_cancelled = true;
     return input;
   }
   int type = 0;
   std::int64_t name[2] = {0, 0};
   win::Transcript_Write(
+      shown_prompt +
       (Parse_Name_Token(*typed, type, name) ? std::wstring(type == RTPICKS ? L"(选择集)" : L"(图元)") : *typed) +
       L"\n");
   input.kind = Prompt_Input::Kind::Typed;

@@ -162,6 +162,50 @@ TEST_F(Folder_Cache, ASheetWrittenIntoAFolderDoesNotReadItAgain) {
   EXPECT_EQ(win::To_Host_Path(L"C:\\plotters\\SHEET 7.PDF"), folder_ + "/Sheet 7.pdf");
 }
 
+// One change of several entries (a rename within a folder, a move between two): each kept listing follows it,
+// and one that another program changed just before is read again, whichever of the entries is in it.
+TEST_F(Folder_Cache, AChangeOfSeveralEntriesIsFollowedInEachFolder) {
+  const std::string in = folder_ + "/", other = prefix_.path() + "/drive_c/Other/";
+  std::filesystem::create_directories(other);
+  // A file another program makes in the folder a tick before the move (none where empty), the move through the
+  // stand-in (none where null), and a name asked before and after.
+  struct Case {
+    const char* what;
+    const char* made_outside;
+    const wchar_t* from;
+    const wchar_t* to;
+    const wchar_t* asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"renamed within the folder", "", L"C:\\Plotters\\Plot.PC3", L"C:\\Plotters\\Renamed.pc3",
+       L"C:\\plotters\\RENAMED.PC3", in + "Renamed.pc3"},
+      {"renamed within the folder, the old name", "", nullptr, nullptr, L"C:\\plotters\\plot.pc3", in + "plot.pc3"},
+      {"moved to another folder", "", L"C:\\Plotters\\Renamed.pc3", L"C:\\Other\\Moved.pc3", L"C:\\other\\MOVED.PC3",
+       other + "Moved.pc3"},
+      {"moved to another folder, the old one", "", nullptr, nullptr, L"C:\\plotters\\renamed.PC3", in + "renamed.PC3"},
+      {"created outside a tick before a rename within the folder", "Outside.pc3", L"C:\\Plotters\\Busy.pc3",
+       L"C:\\Plotters\\Idle.pc3", L"C:\\plotters\\OUTSIDE.pc3", in + "Outside.pc3"},
+      {"created outside a tick before a move from the folder", "Late.pc3", L"C:\\Plotters\\Idle.pc3",
+       L"C:\\Other\\Idle.pc3", L"C:\\plotters\\LATE.pc3", in + "Late.pc3"},
+  };
+  Create(L"C:\\Plotters\\Busy.pc3");
+  for (const Case& c : cases) {
+    (void)win::To_Host_Path(c.asked);
+    (void)win::To_Host_Path(L"C:\\plotters\\busy.PC3");
+    (void)win::To_Host_Path(L"C:\\other\\any.pc3");
+    if (*c.made_outside != 0) {
+      test_support::Write_File(in + c.made_outside, "");
+      test_support::Stamp_A_Tick_Later(folder_);
+    }
+    if (c.from != nullptr) {
+      EXPECT_TRUE(MoveFileExW(c.from, c.to, 0)) << c.what;
+    }
+    EXPECT_EQ(win::To_Host_Path(c.asked), c.found) << c.what;
+  }
+  EXPECT_EQ(win::To_Host_Path(L"C:\\OTHER\\idle.PC3"), other + "Idle.pc3");
+}
+
 TEST_F(Folder_Cache, AStampShowsAChangeOfContentOfTheSameSize) {
   const std::string file = folder_ + "/Plot.PC3";
   Let_Settle();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "support/temp_folder.h"
 #include "win/folder_cache.h"
@@ -133,6 +135,38 @@ TEST_F(Vfs, DeletingWhatIsNotThereFailsAndChangesNothing) {
   std::filesystem::create_symlink(prefix_ / "drive_c/gone.txt", prefix_ / "drive_c/link.txt");
   EXPECT_TRUE(DeleteFileW(L"C:\\link.txt"));
   EXPECT_FALSE(std::filesystem::is_symlink(prefix_ / "drive_c/link.txt"));
+}
+
+// A path asked before, changed outside since: the attributes are the entry's as it is now, also where a stamp
+// scope holds the path's stamp from before the change.
+TEST_F(Vfs, AttributesFollowOutsideChangesOfAPathAskedBefore) {
+  const std::string file = prefix_.path() + "/drive_c/sheet.pdf";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    DWORD attributes;
+  };
+  const Case cases[] = {
+      {"created", [&] { test_support::Write_File(file, "x"); }, FILE_ATTRIBUTE_ARCHIVE},
+      {"made read-only",
+       [&] {
+         std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+       },
+       FILE_ATTRIBUTE_READONLY},
+      {"deleted", [&] { std::filesystem::remove(file); }, INVALID_FILE_ATTRIBUTES},
+      {"made a folder", [&] { std::filesystem::create_directory(file); }, FILE_ATTRIBUTE_DIRECTORY},
+  };
+  for (const bool scoped : {false, true}) {
+    std::filesystem::remove_all(file);
+    for (const Case& c : cases) {
+      std::optional<win::Stamp_Scope> scope;
+      if (scoped) scope.emplace();
+      (void)GetFileAttributesW(L"C:\\sheet.pdf");
+      (void)win::Stamp_Of(file);
+      c.change();
+      EXPECT_EQ(GetFileAttributesW(L"C:\\sheet.pdf"), c.attributes) << c.what << (scoped ? ", in a scope" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -125,6 +125,8 @@ std::shared_ptr<const Style_Table> Kept_Style_Table(const std::string& linux_pat
 std::shared_ptr<const std::vector<Listed_File>> Kept_Listing(const std::vector<std::wstring>& folders,
                                                              const std::vector<std::wstring>& extensions, int depth) {
   static std::map<std::wstring, Kept_List> kept;
+  // A root is stamped resolving it and again as the first folder listed: once is enough.
+  const win::Stamp_Scope one_look;
   std::wstring key = std::to_wstring(depth);
   for (const auto& e : extensions) key += L"|" + e;
   for (const auto& f : folders) key += L";" + f;

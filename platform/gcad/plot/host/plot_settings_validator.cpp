@@ -1,5 +1,7 @@
 #include "gcad/plot/host/plot_settings_validator.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 
@@ -63,20 +65,24 @@ std::wstring File_Name_Of(const std::wstring& windows_path) {
   return slash == std::wstring::npos ? windows_path : windows_path.substr(slash + 1);
 }
 
-bool Exists(const std::wstring& windows_path) {
-  const DWORD a = GetFileAttributesW(windows_path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+// Where the file is, when it is there and no folder; empty otherwise.
+std::string Existing_File(const std::wstring& windows_path) {
+  struct stat st {};
+  int result = 0;
+  std::string linux_path = win::To_Host_Path_Stat(windows_path, st, result);
+  if (result != 0 || S_ISDIR(st.st_mode)) linux_path.clear();
+  return linux_path;
 }
 
-// The paper description a configuration names; where that path is gone, the file of that name in the
+// Where the paper description a configuration names is; where that path is gone, the file of that name in the
 // paper folders, as a host looks for a moved description.
-std::wstring Paper_File_Of(const Plotter_Configuration& configuration) {
-  if (configuration.paper_file.empty()) return L"";
-  if (Exists(configuration.paper_file)) return configuration.paper_file;
+std::string Paper_File_Of(const Plotter_Configuration& configuration) {
+  if (configuration.paper_file.empty()) return "";
+  if (std::string found = Existing_File(configuration.paper_file); !found.empty()) return found;
   const std::wstring name = File_Name_Of(configuration.paper_file);
   for (const auto& folder : Paper_Folders())
-    if (Exists(folder + L"\\" + name)) return folder + L"\\" + name;
-  return L"";
+    if (std::string found = Existing_File(folder + L"\\" + name); !found.empty()) return found;
+  return "";
 }
 
 void Sort_No_Case(std::vector<std::wstring>& names) {
@@ -202,9 +208,9 @@ std::shared_ptr<const Device_Info> Look_Up_Device(const std::wstring& name, cons
       return nullptr;
     }
     std::shared_ptr<const Paper_Description> papers;
-    const std::wstring paper = Paper_File_Of(*configuration);
+    const std::string paper = Paper_File_Of(*configuration);
     if (!paper.empty()) {
-      papers = Kept_Pmp(win::To_Host_Path(paper), s);
+      papers = Kept_Pmp(paper, s);
       if (!papers) {
         if (why) *why = s.message();
         return nullptr;
@@ -244,7 +250,7 @@ bool Find_Device(const std::wstring& name, Device_Info& out, std::wstring* why) 
 std::string Find_Style_Table(const std::wstring& name) {
   if (name.empty()) return "";
   for (const auto& folder : Style_Folders())
-    if (Exists(folder + L"\\" + name)) return win::To_Host_Path(folder + L"\\" + name);
+    if (std::string found = Existing_File(folder + L"\\" + name); !found.empty()) return found;
   return "";
 }
 
