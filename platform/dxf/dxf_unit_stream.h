@@ -78,7 +78,7 @@ class Unit_Stream {
   std::size_t Eof_At() const { return eof_at_; }
 
  private:
-  static constexpr std::size_t kUnitsPerBatch = 2048;
+  static constexpr std::size_t kUnitsPerBatch = 512;
 
   void Produce();
   template <bool kLimited>
