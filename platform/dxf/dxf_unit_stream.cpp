@@ -48,7 +48,7 @@ Unit_Stream::~Unit_Stream() {
   for (auto& w : workers_) w.join();
 }
 
-const Unit* Unit_Stream::Next() {
+const Unit* Unit_Stream::Next_Batch() {
   while (current_ == nullptr || index_ >= current_->used) {
     if (current_ != nullptr && current_->last) {
       error_ = current_->error;
@@ -139,16 +139,19 @@ inline void Unit_Stream::Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& mor
     u.line = p.line;
     u.first = b->filled;
     u.next_line = 0;
+    u.codes = 0;
     if (u.headed) {
-      if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
+      // A reused unit mostly held a record of the same name; names are short, compared in place.
+      if (!gcdbSameShort(u.name, p.text)) u.name.assign(p.text);
     } else {
       u.name.clear();
       u.next_line = p.line;
       if (b->filled == b->groups.size()) b->groups.emplace_back();
       Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
+      u.codes = 1ull << (static_cast<unsigned>(p.code) & 63);
     }
     std::size_t first = 0;
-    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at);
+    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at, u.codes);
     if (u.headed) u.next_line = first;
     u.count = b->filled - u.first;
   }

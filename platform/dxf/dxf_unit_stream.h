@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -30,6 +31,7 @@ struct Unit {
   std::size_t line = 0;              // of the group 0 (or of the first group)
   std::size_t next_line = 0;         // of the pair after the group 0
   std::size_t first = 0, count = 0;  // the groups, in the batch
+  std::uint64_t codes = 0;           // a bit for each group's code modulo 64: the codes a unit surely lacks
 };
 
 struct Batch {
@@ -60,7 +62,10 @@ class Unit_Stream {
   Unit_Stream& operator=(const Unit_Stream&) = delete;
 
   // The next unit, or null at the end; a unit's groups stay valid until the unit after the next is asked for.
-  const Unit* Next();
+  const Unit* Next() {
+    if (current_ != nullptr && index_ < current_->used) return &current_->units[index_++];
+    return Next_Batch();
+  }
   const GcDbGroup* Groups(const Unit& u) const { return current_->groups.data() + u.first; }
   // The current unit and those after it in its batch, whose groups stay valid together.
   std::size_t Batch_Rest() const { return current_->used - (index_ - 1); }
@@ -80,6 +85,7 @@ class Unit_Stream {
  private:
   static constexpr std::size_t kUnitsPerBatch = 512;
 
+  const Unit* Next_Batch();
   void Produce();
   template <bool kLimited>
   void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit, std::size_t most);
