@@ -850,7 +850,7 @@ void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) 
 }
 
 bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View& pair, bool utf8, unsigned codePage,
-                              std::size_t& first, std::size_t& start, std::uint64_t& codes) {
+                              std::size_t& first, std::size_t& start) {
   bool any = false;
   while (true) {
     if (kSwar && mode_ == Mode::Ascii && data_.size() >= kFast_Margin) {
@@ -905,7 +905,6 @@ bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View
         }
         g->code = code;
         g->bytes.clear();
-        codes |= 1ull << (static_cast<unsigned>(code) & 63);
         ++g;
         q = next;
       }
@@ -944,7 +943,6 @@ bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View
     if (pair.code == 0) return true;
     if (filled == groups.size()) groups.emplace_back();
     Fill_Group(groups[filled++], pair, utf8, codePage);
-    codes |= 1ull << (static_cast<unsigned>(pair.code) & 63);
   }
 }
 

@@ -41,10 +41,9 @@ class Pair_Reader {
   }
   // The pairs up to the next group 0, straight into `groups` from `filled` on (the vector grown as needed) as
   // Fill_Group fills them from what Next gives; that group 0 is left in `pair`, and the result is Next's for it.
-  // `first` is set to the line of the first pair read, when one is; `start` to where `pair` starts; `codes` gets
-  // the bit of each group filled, at its code modulo 64.
+  // `first` is set to the line of the first pair read, when one is; `start` to where `pair` starts.
   bool Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View& pair, bool utf8, unsigned codePage,
-                   std::size_t& first, std::size_t& start, std::uint64_t& codes);
+                   std::size_t& first, std::size_t& start);
   const std::wstring& Error() const { return error_; }
   // Bytes consumed so far.
   std::size_t Position() const { return pos_; }

@@ -66,9 +66,6 @@ const Reader::Known_Kind& Reader::Other_Entity_Kind() {
 
 inline Reader::Entity_Facts Reader::Facts_In() const {
   Entity_Facts f;
-  // A record without any of the codes asked for (a plain entity of a file without handles) is not looked through.
-  constexpr std::uint64_t kAsked_Bits = (1ull << 5) | (1ull << (66 & 63)) | (1ull << (67 & 63)) | (1ull << (105 & 63));
-  if ((u_->codes & kAsked_Bits) == 0) return f;
   const GcDbGroup* g = Groups();
   bool ints = true, handle = true;
   // Most groups are none of these codes: they are passed over by one bit test.

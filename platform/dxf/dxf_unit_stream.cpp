@@ -139,19 +139,16 @@ inline void Unit_Stream::Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& mor
     u.line = p.line;
     u.first = b->filled;
     u.next_line = 0;
-    u.codes = 0;
     if (u.headed) {
-      // A reused unit mostly held a record of the same name; names are short, compared in place.
-      if (!gcdbSameShort(u.name, p.text)) u.name.assign(p.text);
+      if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
     } else {
       u.name.clear();
       u.next_line = p.line;
       if (b->filled == b->groups.size()) b->groups.emplace_back();
       Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
-      u.codes = 1ull << (static_cast<unsigned>(p.code) & 63);
     }
     std::size_t first = 0;
-    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at, u.codes);
+    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at);
     if (u.headed) u.next_line = first;
     u.count = b->filled - u.first;
   }

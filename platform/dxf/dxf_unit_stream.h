@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -31,7 +30,6 @@ struct Unit {
   std::size_t line = 0;              // of the group 0 (or of the first group)
   std::size_t next_line = 0;         // of the pair after the group 0
   std::size_t first = 0, count = 0;  // the groups, in the batch
-  std::uint64_t codes = 0;           // a bit for each group's code modulo 64: the codes a unit surely lacks
 };
 
 struct Batch {

@@ -338,7 +338,7 @@ TEST(Pair_Reader, Reads_Nothing_Past_Its_Bytes) {
 }
 
 // The records of the bytes as the reader takes them (the groups filled straight from the bytes) and as the pairs
-// read one at a time fill them: the same names, lines, groups and error; each group's code among the unit's.
+// read one at a time fill them: the same names, lines, groups and error.
 void Expect_Units_As_Pairs(const std::string& data, bool utf8, const std::string& where) {
   struct Pair {
     int code;
@@ -375,7 +375,6 @@ void Expect_Units_As_Pairs(const std::string& data, bool utf8, const std::string
       EXPECT_EQ(g[k].integer, expect.integer) << where << " #" << i;
       EXPECT_EQ(g[k].text, expect.text) << where << " #" << i;
       EXPECT_EQ(g[k].bytes, expect.bytes) << where << " #" << i;
-      EXPECT_NE(u->codes & (1ull << (static_cast<unsigned>(g[k].code) & 63)), 0u) << where << " #" << i;
     }
   }
   EXPECT_EQ(i, pairs.size()) << where;
