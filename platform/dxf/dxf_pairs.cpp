@@ -849,6 +849,103 @@ void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) 
   g.bytes.clear();
 }
 
+bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View& pair, bool utf8, unsigned codePage,
+                              std::size_t& first, std::size_t& start) {
+  bool any = false;
+  while (true) {
+    if (kSwar && mode_ == Mode::Ascii && data_.size() >= kFast_Margin) {
+      // The usual pairs go straight into their groups: the values Fill_Group gives the pairs Next_Ascii reads.
+      // Few values live through the loop; the lines are counted from the groups filled.
+      const char* const all = data_.data();
+      const char* const last = all + (data_.size() - kFast_Margin);  // the fast paths read ahead of a line
+      const char* q = all + pos_;
+      GcDbGroup* const from = groups.data() + filled;
+      GcDbGroup* g = from;
+      GcDbGroup* room = groups.data() + groups.size();
+      const char* zero = nullptr;  // the value line of a group 0 that ends the run
+      while (q <= last) {
+        int code = 0;
+        const char* const v = Fast_Code(q, code);
+        if (v == nullptr) break;
+        if (code == 0) {
+          zero = v;
+          break;
+        }
+        if (g == room) {
+          const std::size_t n = static_cast<std::size_t>(g - groups.data());
+          groups.emplace_back();
+          g = groups.data() + n;
+          room = groups.data() + groups.size();
+        }
+        const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
+        const char* next = nullptr;
+        if (kind == Value_Kind::Real) {
+          next = Swar_Real(v, g->real);
+          if (next == nullptr || (next = After_Line_End(next)) == nullptr) break;
+          g->integer = 0;
+          g->text.clear();
+        } else if (kind == Value_Kind::Integer) {
+          next = Scan_Int(v, g->integer);
+          if (next == nullptr || (next = After_Line_End(next)) == nullptr) break;
+          g->real = 0.0;
+          g->text.clear();
+        } else if (kind != Value_Kind::Other) {
+          const char* const lf = Find_Lf_Near(v);
+          if (lf == nullptr) break;
+          const std::string_view value = Line_Before(v, lf);
+          const std::string_view text = kind == Value_Kind::Kept_Text ? value : Trim(value);
+          g->real = 0.0;
+          g->integer = 0;
+          // Handles are ASCII as they stand.
+          if (!Widen_Plain(text, g->text) && gcdbGroupTypeOf(code) == GcDbGroupType::Text)
+            Decode_Escaped(text, utf8, codePage, g->text);
+          next = lf + 1;
+        } else {
+          break;
+        }
+        g->code = code;
+        g->bytes.clear();
+        ++g;
+        q = next;
+      }
+      const std::size_t read = static_cast<std::size_t>(g - (groups.data() + filled));
+      if (read > 0 && !any) {
+        first = line_ + 1;
+        any = true;
+      }
+      filled += read;
+      line_ += 2 * read;
+      pos_ = static_cast<std::size_t>(q - all);
+      if (zero != nullptr) {
+        // The record after, as Next_Ascii reads it.
+        if (const char* const lf = Find_Lf_Near(zero)) {
+          start = pos_;
+          pos_ = static_cast<std::size_t>(lf + 1 - all);
+          pair.code = 0;
+          pair.line = ++line_;
+          ++line_;
+          pair.real = 0.0;
+          pair.integer = 0;
+          pair.text = Trim(Line_Before(zero, lf));
+          if (!any) first = pair.line;
+          if (pair.text == "EOF") return Reached_Eof(pair.line);
+          return true;
+        }
+      }
+    }
+    // A pair only the full parse takes.
+    start = pos_;
+    if (!Next(pair)) return false;
+    if (!any) {
+      first = pair.line;
+      any = true;
+    }
+    if (pair.code == 0) return true;
+    if (filled == groups.size()) groups.emplace_back();
+    Fill_Group(groups[filled++], pair, utf8, codePage);
+  }
+}
+
 void Write_Group(std::string& out, const GcDbGroup& g, bool utf8, unsigned codePage) {
   char buf[64];
   // The code right-aligned in three places, as "%3d" would put it.

@@ -39,6 +39,11 @@ class Pair_Reader {
   bool Next(Pair_View& pair) {
     return mode_ == Mode::Ascii ? Next_Ascii(pair) : mode_ == Mode::Binary && Next_Binary(pair);
   }
+  // The pairs up to the next group 0, straight into `groups` from `filled` on (the vector grown as needed) as
+  // Fill_Group fills them from what Next gives; that group 0 is left in `pair`, and the result is Next's for it.
+  // `first` is set to the line of the first pair read, when one is; `start` to where `pair` starts.
+  bool Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View& pair, bool utf8, unsigned codePage,
+                   std::size_t& first, std::size_t& start);
   const std::wstring& Error() const { return error_; }
   // Bytes consumed so far.
   std::size_t Position() const { return pos_; }

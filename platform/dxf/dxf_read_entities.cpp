@@ -2,6 +2,8 @@
 // (blocks, and drawings without handles) or filled on several threads (the ENTITIES section of a drawing with
 // handles); and the BLOCKS section, each block with its entities.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,12 +21,32 @@ namespace gcdxf {
 
 using gcad_host::Object_Of;
 
+namespace {
+
+// Whether two record names are the same. Most are short and compared as one word: a string's buffer holds at
+// least sixteen bytes (its own, or storage made only for more than fifteen), so eight can be read from any.
+inline bool Same_Name(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (std::endian::native != std::endian::little || n > 8 || n == 0) return gcdbSameShort(a, b);
+  std::uint64_t x, y;
+  std::memcpy(&x, a.data(), sizeof x);
+  std::memcpy(&y, b.data(), sizeof y);
+  return ((x ^ y) << (8 * (8 - n))) == 0;  // the bytes past the names shifted out
+}
+
+}  // namespace
+
 // The steps every entity record passes through are inline: only the two readers of this file take them.
 inline const Reader::Known_Kind& Reader::Entity_Kind_Of() {
+  if (Same_Name(known_kinds_[last_known_].bytes, u_->name)) return known_kinds_[last_known_];
+  return Other_Entity_Kind();
+}
+
+const Reader::Known_Kind& Reader::Other_Entity_Kind() {
   const std::string& name = u_->name;
-  if (gcdbSameShort(known_kinds_[last_known_].bytes, name)) return known_kinds_[last_known_];
   for (std::size_t i = 0; i < std::size(known_kinds_); ++i)
-    if (gcdbSameShort(known_kinds_[i].bytes, name)) {
+    if (Same_Name(known_kinds_[i].bytes, name)) {
       last_known_ = i;
       return known_kinds_[i];
     }

@@ -73,6 +73,7 @@ class Reader {
     GcDbRecordMaker make = nullptr;  // for the stand-in's own classes
   };
   const Known_Kind& Entity_Kind_Of();
+  const Known_Kind& Other_Entity_Kind();  // a name other than the last
   GcDbGroups Record_Copy() const { return GcDbGroups(Groups(), Groups() + u_->count); }
 
   void Skip_Section();

@@ -48,7 +48,7 @@ Unit_Stream::~Unit_Stream() {
   for (auto& w : workers_) w.join();
 }
 
-const Unit* Unit_Stream::Next() {
+const Unit* Unit_Stream::Next_Batch() {
   while (current_ == nullptr || index_ >= current_->used) {
     if (current_ != nullptr && current_->last) {
       error_ = current_->error;
@@ -137,21 +137,19 @@ inline void Unit_Stream::Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& mor
     Unit& u = b->units[b->used++];
     u.headed = p.code == 0;
     u.line = p.line;
+    u.first = b->filled;
+    u.next_line = 0;
     if (u.headed) {
       if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
-      if constexpr (kLimited) at = in.Position();
-      more = in.Next(p);
     } else {
       u.name.clear();
-    }
-    u.next_line = more ? p.line : 0;
-    u.first = b->filled;
-    while (more && p.code != 0) {
+      u.next_line = p.line;
       if (b->filled == b->groups.size()) b->groups.emplace_back();
       Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
-      if constexpr (kLimited) at = in.Position();
-      more = in.Next(p);
     }
+    std::size_t first = 0;
+    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at);
+    if (u.headed) u.next_line = first;
     u.count = b->filled - u.first;
   }
   b->last = !more;

@@ -60,7 +60,10 @@ class Unit_Stream {
   Unit_Stream& operator=(const Unit_Stream&) = delete;
 
   // The next unit, or null at the end; a unit's groups stay valid until the unit after the next is asked for.
-  const Unit* Next();
+  const Unit* Next() {
+    if (current_ != nullptr && index_ < current_->used) return &current_->units[index_++];
+    return Next_Batch();
+  }
   const GcDbGroup* Groups(const Unit& u) const { return current_->groups.data() + u.first; }
   // The current unit and those after it in its batch, whose groups stay valid together.
   std::size_t Batch_Rest() const { return current_->used - (index_ - 1); }
@@ -78,8 +81,9 @@ class Unit_Stream {
   std::size_t Eof_At() const { return eof_at_; }
 
  private:
-  static constexpr std::size_t kUnitsPerBatch = 2048;
+  static constexpr std::size_t kUnitsPerBatch = 512;
 
+  const Unit* Next_Batch();
   void Produce();
   template <bool kLimited>
   void Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& more, std::size_t& at, std::size_t limit, std::size_t most);

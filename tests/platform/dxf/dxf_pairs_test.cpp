@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dxf/drawing_files.h"
+#include "dxf/dxf_unit_stream.h"
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
 #include "win/code_page.h"
@@ -332,6 +333,126 @@ TEST(Pair_Reader, Reads_Nothing_Past_Its_Bytes) {
       EXPECT_FALSE(reader.Next(p));
       EXPECT_EQ(n, c.pairs) << c.bytes;
       EXPECT_EQ(win::Wide_To_Ansi(reader.Error(), CP_UTF8), c.error) << c.bytes;
+    }
+  }
+}
+
+// The records of the bytes as the reader takes them (the groups filled straight from the bytes) and as the pairs
+// read one at a time fill them: the same names, lines, groups and error.
+void Expect_Units_As_Pairs(const std::string& data, bool utf8, const std::string& where) {
+  struct Pair {
+    int code;
+    std::string bytes;
+    std::size_t line;
+    GcDbGroup group;
+  };
+  std::vector<Pair> pairs;
+  gcdxf::Pair_Reader reader(data, L"x");
+  gcdxf::Pair_View v;
+  while (reader.Next(v)) {
+    pairs.push_back({v.code, std::string(v.text), v.line, {}});
+    gcdxf::Fill_Group(pairs.back().group, v, utf8, 1252);
+  }
+  gcdxf::Unit_Stream stream(data, L"x", utf8, 1252, nullptr);
+  std::size_t i = 0;
+  while (const gcdxf::Unit* u = stream.Next()) {
+    ASSERT_LT(i, pairs.size()) << where;
+    EXPECT_EQ(u->line, pairs[i].line) << where;
+    if (u->headed) {
+      EXPECT_EQ(pairs[i].code, 0) << where;
+      EXPECT_EQ(u->name, pairs[i].bytes) << where;
+      ++i;
+      EXPECT_EQ(u->next_line, i < pairs.size() ? pairs[i].line : 0) << where;
+    } else {
+      EXPECT_EQ(u->next_line, pairs[i].line) << where;
+    }
+    const GcDbGroup* g = stream.Groups(*u);
+    for (std::size_t k = 0; k < u->count; ++k, ++i) {
+      ASSERT_LT(i, pairs.size()) << where;
+      const GcDbGroup& expect = pairs[i].group;
+      EXPECT_EQ(g[k].code, expect.code) << where << " #" << i;
+      EXPECT_EQ(std::memcmp(&g[k].real, &expect.real, sizeof expect.real), 0) << where << " #" << i;
+      EXPECT_EQ(g[k].integer, expect.integer) << where << " #" << i;
+      EXPECT_EQ(g[k].text, expect.text) << where << " #" << i;
+      EXPECT_EQ(g[k].bytes, expect.bytes) << where << " #" << i;
+    }
+  }
+  EXPECT_EQ(i, pairs.size()) << where;
+  EXPECT_EQ(win::Wide_To_Ansi(stream.Error(), CP_UTF8), win::Wide_To_Ansi(reader.Error(), CP_UTF8)) << where;
+  EXPECT_EQ(stream.End(), reader.Reached()) << where;
+  EXPECT_EQ(stream.After_Eof(), reader.After_Eof()) << where;
+  EXPECT_EQ(stream.Eof_At(), reader.Eof_At()) << where;
+}
+
+TEST(Pair_Reader, Records_Fill_Their_Groups_As_The_Pairs_Read_One_At_A_Time) {
+  // Each value inside a record (the groups before and after it usual ones), in every layout: first in its record,
+  // between others, last before the next record, and near the end of the bytes.
+  struct Value {
+    const char* codeLine;
+    std::string value;
+  };
+  const Value values[] = {{" 10", "23371.8"},
+                          {" 10", "1000.0"},
+                          {" 10", "-0.5"},
+                          {" 10", ".5"},
+                          {" 10", "5."},
+                          {" 10", "12345678.1234567"},
+                          {" 10", "1e5"},
+                          {" 10", "1.5 "},
+                          {" 10", " 1.5"},
+                          {" 10", "1.2.3"},
+                          {" 10", "123456789012345678"},
+                          {" 10", "1.5\rx"},
+                          {"1020", "7.25"},
+                          {" 70", "6"},
+                          {" 70", "-6"},
+                          {" 70", "+6"},
+                          {" 70", "123456789"},
+                          {" 70", "1.9"},
+                          {" 70", " 7 "},
+                          {" 70", "abc"},
+                          {"  8", "L1"},
+                          {"  8", "  trim me\t "},
+                          {"  8", ""},
+                          {"  1", "  keep me  "},
+                          {"  1", std::string(40, 'a')},
+                          {"  1", "caf\xC3\xA9 \\U+6807"},
+                          {"  1", "x\\y"},
+                          {"  1", "a\rb"},
+                          {"  5", " 1F "},
+                          {"  5", "\xC3\xA9"},
+                          {"310", "01ABFF"},
+                          {"310", "0"},
+                          {"1000", " kept "},
+                          {"1001", " cut "},
+                          {"   8", "L"},
+                          {"\t8", "L"},
+                          {"8 ", "L"},
+                          {"0010", "1.5"},
+                          {"-5", "x"},
+                          {"1071", "5"},
+                          {"1072", "5"},
+                          {"  0", " LINE "},
+                          {"  0", "EOF"},
+                          {"  0", std::string(40, 'R')}};
+  for (const Layout& l : Layouts()) {
+    for (const Value& v : values) {
+      const std::string pair = v.codeLine + l.eol + v.value + (l.ended ? l.eol : "");
+      const std::string head = "  0" + l.eol + "LINE" + l.eol + "  8" + l.eol + "0" + l.eol;
+      const std::string after =
+          " 20" + l.eol + "2.5" + l.eol + " 30" + l.eol + "0.0" + l.eol + " 62" + l.eol + "1" + l.eol;
+      const std::string where = std::string(l.what) + " [" + v.codeLine + "] '" + v.value + "'";
+      for (bool utf8 : {false, true}) {
+        if (!l.ended) {
+          Expect_Units_As_Pairs(head + after + pair, utf8, where + ", last");
+          continue;
+        }
+        Expect_Units_As_Pairs(pair + head + l.tail, utf8, where + ", before the first record");
+        Expect_Units_As_Pairs("  0" + l.eol + "LINE" + l.eol + pair + after + l.tail, utf8, where + ", first");
+        Expect_Units_As_Pairs(head + pair + after + head + l.tail, utf8, where + ", between");
+        Expect_Units_As_Pairs(head + after + pair + head + l.tail, utf8, where + ", last in its record");
+        Expect_Units_As_Pairs(head + after + pair + l.tail, utf8, where + ", last of the bytes");
+      }
     }
   }
 }
