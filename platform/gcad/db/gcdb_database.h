@@ -264,6 +264,10 @@ class GcDbDatabase : public GcRxObject {
   Gcad::ErrorStatus Check_Write() const;
   void Notify_Erased(const GcDbObject* object, bool erased);
   void Notify_Modified(const GcDbObject* object);
+  // Counts the changes to the database's objects (written, erased, added): what is derived from them holds
+  // while the count stays.
+  std::uint64_t Change_Count() const { return changes_; }
+  void Count_Change() { ++changes_; }
   void Set_Table_Id(const std::wstring& name, GcDbObjectId id);
   void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
   GcDbObjectId Table_Id(const std::wstring& name) const;
@@ -300,6 +304,7 @@ class GcDbDatabase : public GcRxObject {
   GcDbObjectId nod_;
   std::uint64_t handseed_ = 1;
   std::uint64_t low_free_ = 1;
+  std::uint64_t changes_ = 0;
   std::vector<std::pair<std::wstring, GcDbGroups>> header_;
   std::vector<GcDbGroups> classes_;
   GcDbGroups thumbnail_;
