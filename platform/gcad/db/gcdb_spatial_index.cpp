@@ -608,14 +608,52 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bo
   return hits;
 }
 
+namespace {
+
+// Sorts the numbers as std::sort does. A query's hits come cell by cell, each cell's in order, and mostly lie
+// close together in drawing order: marked in a bitmap over their range and read back in order, a sheet's
+// thousands cost a few instructions each instead of a sort's hundred. A range too wide for its count, or a
+// number met twice (which the bitmap would keep once), is sorted.
+void Ascending(std::vector<std::uint32_t>& numbers) {
+  if (numbers.size() < 32) {
+    std::sort(numbers.begin(), numbers.end());
+    return;
+  }
+  const auto [low_at, high_at] = std::minmax_element(numbers.begin(), numbers.end());
+  const std::uint32_t low = *low_at;
+  const std::size_t words = (*high_at - low) / 64 + 1;
+  if (words > 2 * numbers.size()) {
+    std::sort(numbers.begin(), numbers.end());
+    return;
+  }
+  std::vector<std::uint64_t> bits(words);
+  for (const std::uint32_t n : numbers) {
+    std::uint64_t& word = bits[(n - low) / 64];
+    const std::uint64_t bit = std::uint64_t{1} << ((n - low) % 64);
+    if ((word & bit) != 0) {
+      std::sort(numbers.begin(), numbers.end());
+      return;
+    }
+    word |= bit;
+  }
+  std::size_t k = 0;
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+      numbers[k++] = low + static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> Spatial_Index::Numbers_In(const Box& box, bool with_unplaced) const {
   std::vector<std::uint32_t> hits;
   if (with_unplaced) hits = unplaced_;
   if (has_bounds_ && box.Overlaps(bounds_))
     Visit_Cells(Span_Of(box), [&](std::uint32_t n) {
-      if (Meets(n, box)) hits.push_back(n);
+      // Rounded outwards and still inside the box (as most of a sheet's are): the exact box meets it too.
+      const Float_Box& f = boxes_[n];
+      if ((f.x1 >= box.x1 && f.y1 >= box.y1 && f.x2 <= box.x2 && f.y2 <= box.y2) || Meets(n, box)) hits.push_back(n);
     });
-  std::sort(hits.begin(), hits.end());
+  Ascending(hits);
   return hits;
 }
 
