@@ -239,6 +239,7 @@ bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   stub->object = object;
   object->Attach(stub);
   order_.push_back(stub);
+  ++changes_;
   return true;
 }
 
@@ -287,7 +288,22 @@ void GcDbDatabase::Notify_Modified(const GcDbObject* object) {
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectModified(this, object);
 }
 
+GcDbDatabase::Name_Record& GcDbDatabase::Name_Record_Of(bool linetype, const std::wstring& name) {
+  if (name_records_at_ != changes_) {
+    name_records_.fill({});
+    name_records_at_ = changes_;
+  }
+  const std::size_t home = Name_Home(linetype, name);
+  Name_Record* kind = name_records_.data() + (home & ~kName_Record_Mask);
+  for (std::size_t k = 0; k < 8; ++k) {
+    Name_Record& r = kind[(home + k) & kName_Record_Mask];
+    if (r.name == &name || r.name == nullptr) return r;
+  }
+  return name_records_[home];
+}
+
 void GcDbDatabase::Set_Table_Id(const std::wstring& name, GcDbObjectId id) {
+  ++changes_;
   for (auto& t : tables_)
     if (t.first == name) {
       t.second = id;
@@ -535,6 +551,7 @@ void GcDbDatabase::Reserve_Objects(std::size_t count) {
 }
 
 void GcDbDatabase::Discard_Read() {
+  ++changes_;
   stubs_.For_Each([](GcDbStub* stub) {
     delete stub->object;
     stub->object = nullptr;

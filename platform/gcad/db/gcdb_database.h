@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -268,6 +270,24 @@ class GcDbDatabase : public GcRxObject {
   // while the count stays.
   std::uint64_t Change_Count() const { return changes_; }
   void Count_Change() { ++changes_; }
+  // The record of an entity's layer or linetype name (the name's one shared copy), null for none, once looked up:
+  // a memo by the name's address that is emptied at the database's next change (asked from one thread at a
+  // time, as the database is). A plot asks for every entity's layer twice and its linetype once.
+  struct Name_Record {
+    const std::wstring* name = nullptr;
+    GcDbObjectId id;
+  };
+  // The memo's record of the name, when it is at the name's home slot or the one after (as it mostly is); else
+  // null.
+  const Name_Record* Known_Name(bool linetype, const std::wstring& name) const {
+    if (name_records_at_ != changes_) return nullptr;
+    const std::size_t home = Name_Home(linetype, name);
+    if (const Name_Record& r = name_records_[home]; r.name == &name) return &r;
+    const Name_Record& next = name_records_[(home & ~kName_Record_Mask) | ((home + 1) & kName_Record_Mask)];
+    return next.name == &name ? &next : nullptr;
+  }
+  // The name's slot, or the first free one from its home on (the home one when a few after it are taken).
+  Name_Record& Name_Record_Of(bool linetype, const std::wstring& name);
   void Set_Table_Id(const std::wstring& name, GcDbObjectId id);
   void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
   GcDbObjectId Table_Id(const std::wstring& name) const;
@@ -305,6 +325,14 @@ class GcDbDatabase : public GcRxObject {
   std::uint64_t handseed_ = 1;
   std::uint64_t low_free_ = 1;
   std::uint64_t changes_ = 0;
+  static constexpr int kName_Record_Bits = 7;  // slots for the layers' names, as many for the linetypes'
+  static constexpr std::size_t kName_Record_Mask = (std::size_t{1} << kName_Record_Bits) - 1;
+  static std::size_t Name_Home(bool linetype, const std::wstring& name) {
+    const auto at = (reinterpret_cast<std::uintptr_t>(&name) * 0x9E3779B97F4A7C15ull) >> (64 - kName_Record_Bits);
+    return (linetype ? std::size_t{1} << kName_Record_Bits : 0) + at;
+  }
+  std::array<Name_Record, std::size_t{2} << kName_Record_Bits> name_records_{};
+  std::uint64_t name_records_at_ = 0;
   std::vector<std::pair<std::wstring, GcDbGroups>> header_;
   std::vector<GcDbGroups> classes_;
   GcDbGroups thumbnail_;
