@@ -289,15 +289,11 @@ void GcDbDatabase::Notify_Modified(const GcDbObject* object) {
 }
 
 GcDbDatabase::Name_Record& GcDbDatabase::Name_Record_Of(bool linetype, const std::wstring& name) {
-  if (name_records_at_ != changes_) {
-    name_records_.fill({});
-    name_records_at_ = changes_;
-  }
   const std::size_t home = Name_Home(linetype, name);
   Name_Record* kind = name_records_.data() + (home & ~kName_Record_Mask);
   for (std::size_t k = 0; k < 8; ++k) {
     Name_Record& r = kind[(home + k) & kName_Record_Mask];
-    if (r.name == &name || r.name == nullptr) return r;
+    if (r.name == &name || r.name == nullptr || r.at != changes_) return r;
   }
   return name_records_[home];
 }

@@ -271,22 +271,23 @@ class GcDbDatabase : public GcRxObject {
   std::uint64_t Change_Count() const { return changes_; }
   void Count_Change() { ++changes_; }
   // The record of an entity's layer or linetype name (the name's one shared copy), null for none, once looked up:
-  // a memo by the name's address that is emptied at the database's next change (asked from one thread at a
-  // time, as the database is). A plot asks for every entity's layer twice and its linetype once.
+  // a memo by the name's address whose answers hold until the database's next change (asked from one thread at
+  // a time, as the database is). A plot asks for every entity's layer twice and its linetype once.
   struct Name_Record {
     const std::wstring* name = nullptr;
     GcDbObjectId id;
+    std::uint64_t at = 0;  // the change count it holds for
   };
   // The memo's record of the name, when it is at the name's home slot or the one after (as it mostly is); else
   // null.
   const Name_Record* Known_Name(bool linetype, const std::wstring& name) const {
-    if (name_records_at_ != changes_) return nullptr;
     const std::size_t home = Name_Home(linetype, name);
-    if (const Name_Record& r = name_records_[home]; r.name == &name) return &r;
+    if (const Name_Record& r = name_records_[home]; r.name == &name && r.at == changes_) return &r;
     const Name_Record& next = name_records_[(home & ~kName_Record_Mask) | ((home + 1) & kName_Record_Mask)];
-    return next.name == &name ? &next : nullptr;
+    return next.name == &name && next.at == changes_ ? &next : nullptr;
   }
-  // The name's slot, or the first free one from its home on (the home one when a few after it are taken).
+  // The slot to file the name's record in: its own, or the first from its home on that holds none for now (the
+  // home one when a few after it hold others).
   Name_Record& Name_Record_Of(bool linetype, const std::wstring& name);
   void Set_Table_Id(const std::wstring& name, GcDbObjectId id);
   void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
@@ -332,7 +333,6 @@ class GcDbDatabase : public GcRxObject {
     return (linetype ? std::size_t{1} << kName_Record_Bits : 0) + at;
   }
   std::array<Name_Record, std::size_t{2} << kName_Record_Bits> name_records_{};
-  std::uint64_t name_records_at_ = 0;
   std::vector<std::pair<std::wstring, GcDbGroups>> header_;
   std::vector<GcDbGroups> classes_;
   GcDbGroups thumbnail_;

@@ -37,9 +37,10 @@ using gcad_host::Object_Of;
 // memo's answer costs a few instructions).
 [[gnu::noinline]] GcDbObjectId Look_Up_Record(GcDbDatabase* db, bool linetype, const std::wstring& name) {
   GcDbDatabase::Name_Record& known = db->Name_Record_Of(linetype, name);
-  if (known.name != &name) {
+  if (known.name != &name || known.at != db->Change_Count()) {
     known.id = Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
     known.name = &name;
+    known.at = db->Change_Count();
   }
   return known.id;
 }
