@@ -116,9 +116,14 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
       else if (shape == Shape::Line && G_BPlot_Cfg.Frames_Loose_Lines)
         kind = 0;
     }
-    // Measured while it is open rather than opened again.
+    // Measured while it is open rather than opened again. A line or an outline is none of the kinds the UCS
+    // context walks or measures its own way (block references, splines, multiline texts): with no UCS active
+    // its extents are its own, not asked for through three more class tests.
     GcDbExtents e;
-    if (kind >= 0) G_Ucs_Context.Entity_Extents(e, entity);
+    if (kind >= 0 && (shape == Shape::Block || G_Ucs_Context.Active))
+      G_Ucs_Context.Entity_Extents(e, entity);
+    else if (kind >= 0 && entity->getGeomExtents(e) != Gcad::eOk)
+      e = GcDbExtents();
     entity->close();
     if (kind >= 0) Add_Measured(kind, id, e, kind == 0 ? b : a);
   }

@@ -10,6 +10,7 @@
 #include "foundations/drawing_helper.h"
 #include "foundations/ucs_context.h"
 #include "frames/frame_search.h"
+#include "gcad/ed/views.h"
 #include "support/host_session.h"
 #include "tests/frames/frame_drawing.h"
 
@@ -116,6 +117,35 @@ TEST_F(Block_Frames, ADynamicBlocksAnonymousCopiesAreJudgedPerReference) {
   EXPECT_EQ(Recognize(0, 1), (Found{{0, 0, 1}, {3000, 0, 1}}));
   EXPECT_TRUE(job_->Frame_Blocks.empty());
   EXPECT_TRUE(job_->Non_Frame_Blocks.empty());
+}
+
+// Lines and outlines are measured in the UCS, as the UCS context measures them, with the world's and with one
+// turned: the loose line and the rectangle come out as candidates with those extents.
+TEST_F(Block_Frames, LinesAndOutlinesAreMeasuredInTheUcsAsTheContextMeasuresThem) {
+  G_BPlot_Cfg.Frames_Loose_Lines = 1;
+  const GcDbObjectId line = Line(Model(), 10, 20, 500, 20), rect = Rect(Model(), 0, 0, 420, 297);
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "world");
+    const GcGeMatrix3d ucs = turned ? GcGeMatrix3d::rotation(0.5, GcGeVector3d::kZAxis) : GcGeMatrix3d();
+    ASSERT_EQ(gcedSetCurrentUCS(ucs), Gcad::eOk);
+    G_Ucs_Context.Enter_View_Ucs(false);
+    ASSERT_EQ(G_Ucs_Context.Active, turned);
+    Candidate_List outlines, lines;
+    Classify_Entities({line, rect}, outlines, lines);
+    ASSERT_EQ(outlines.size(), 1u);
+    ASSERT_EQ(lines.size(), turned ? 0u : 1u);  // turned, the line runs oblique
+    GcDbExtents expected;
+    G_Ucs_Context.Id_Extents(expected, rect);
+    EXPECT_TRUE(outlines[0]->Extents.minPoint() == expected.minPoint());
+    EXPECT_TRUE(outlines[0]->Extents.maxPoint() == expected.maxPoint());
+    if (!turned) {
+      G_Ucs_Context.Id_Extents(expected, line);
+      EXPECT_TRUE(lines[0]->Extents.minPoint() == expected.minPoint());
+      EXPECT_TRUE(lines[0]->Extents.maxPoint() == expected.maxPoint());
+    }
+  }
+  (void)gcedSetCurrentUCS(GcGeMatrix3d());
+  G_Ucs_Context.Reset();
 }
 
 }  // namespace

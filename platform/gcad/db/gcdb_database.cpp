@@ -9,6 +9,7 @@
 #include "gcad/db/gcdb_dictionary.h"
 #include "gcad/db/gcdb_entities.h"
 #include "gcad/db/gcdb_groups_rb.h"
+#include "gcad/db/gcdb_spatial_index.h"
 #include "gcad/db/gcdb_symtab.h"
 #include "gcad/db/gcdb_text_metrics.h"
 
@@ -238,6 +239,7 @@ bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   stub->object = object;
   object->Attach(stub);
   order_.push_back(stub);
+  ++changes_;
   return true;
 }
 
@@ -256,6 +258,7 @@ Gcad::ErrorStatus GcDbDatabase::addGcDbObject(GcDbObjectId& id, GcDbObject* obje
   object->Attach(stub);
   object->Set_Open(0, true);
   order_.push_back(stub);
+  ++changes_;
   id = GcDbObjectId(stub);
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectAppended(this, object);
   return Gcad::eOk;
@@ -277,13 +280,26 @@ void GcDbDatabase::addReactor(GcDbDatabaseReactor* reactor) {
 void GcDbDatabase::removeReactor(GcDbDatabaseReactor* reactor) { std::erase(reactors_, reactor); }
 
 void GcDbDatabase::Notify_Erased(const GcDbObject* object, bool erased) {
+  ++changes_;
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectErased(this, object, erased);
 }
 void GcDbDatabase::Notify_Modified(const GcDbObject* object) {
+  ++changes_;
   for (auto* r : std::vector<GcDbDatabaseReactor*>(reactors_)) r->objectModified(this, object);
 }
 
+GcDbDatabase::Name_Record& GcDbDatabase::Name_Record_Of(bool linetype, const std::wstring& name) {
+  const std::size_t home = Name_Home(linetype, name);
+  Name_Record* kind = name_records_.data() + (home & ~kName_Record_Mask);
+  for (std::size_t k = 0; k < 8; ++k) {
+    Name_Record& r = kind[(home + k) & kName_Record_Mask];
+    if (r.name == &name || r.name == nullptr || r.at != changes_) return r;
+  }
+  return name_records_[home];
+}
+
 void GcDbDatabase::Set_Table_Id(const std::wstring& name, GcDbObjectId id) {
+  ++changes_;
   for (auto& t : tables_)
     if (t.first == name) {
       t.second = id;
@@ -478,13 +494,16 @@ Gcad::ErrorStatus GcDbDatabase::updateExt(bool) {
   GcDbExtents all;
   auto* ms = modelSpaceId().stub() ? GcDbBlockTableRecord::cast(modelSpaceId().stub()->object) : nullptr;
   if (ms == nullptr) return Gcad::eInvalidExtents;
-  gcdb_text::Style_Font_Memo fonts;  // measuring changes no style
-  // The list as kept, not a copy: a drawing's extents are asked for after every zoom.
-  for (const auto& id : ms->Entity_List()) {
-    if (id.stub() == nullptr || id.isErased()) continue;
-    auto* e = GcDbEntity::cast(id.stub()->object);
-    GcDbExtents x;
-    if (e != nullptr && e->getGeomExtents(x) == Gcad::eOk) all.addExt(x);
+  // A zoom is followed by queries of the model space's index: its build measures what is added up here.
+  if (!gcad_host::Index_Of(modelSpaceId()).Measured_Extents(all)) {
+    gcdb_text::Style_Font_Memo fonts;  // measuring changes no style
+    // The list as kept, not a copy: a drawing's extents are asked for after every zoom.
+    for (const auto& id : ms->Entity_List()) {
+      if (id.stub() == nullptr || id.isErased()) continue;
+      auto* e = GcDbEntity::cast(id.stub()->object);
+      GcDbExtents x;
+      if (e != nullptr && e->getGeomExtents(x) == Gcad::eOk) all.addExt(x);
+    }
   }
   if (all.isEmpty()) return Gcad::eInvalidExtents;
   setExtents(all.minPoint(), all.maxPoint());
@@ -528,6 +547,7 @@ void GcDbDatabase::Reserve_Objects(std::size_t count) {
 }
 
 void GcDbDatabase::Discard_Read() {
+  ++changes_;
   stubs_.For_Each([](GcDbStub* stub) {
     delete stub->object;
     stub->object = nullptr;

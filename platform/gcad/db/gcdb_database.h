@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -264,6 +266,29 @@ class GcDbDatabase : public GcRxObject {
   Gcad::ErrorStatus Check_Write() const;
   void Notify_Erased(const GcDbObject* object, bool erased);
   void Notify_Modified(const GcDbObject* object);
+  // Counts the changes to the database's objects (written, erased, added): what is derived from them holds
+  // while the count stays.
+  std::uint64_t Change_Count() const { return changes_; }
+  void Count_Change() { ++changes_; }
+  // The record of an entity's layer or linetype name (the name's one shared copy), null for none, once looked up:
+  // a memo by the name's address whose answers hold until the database's next change (asked from one thread at
+  // a time, as the database is). A plot asks for every entity's layer twice and its linetype once.
+  struct Name_Record {
+    const std::wstring* name = nullptr;
+    GcDbObjectId id;
+    std::uint64_t at = 0;  // the change count it holds for
+  };
+  // The memo's record of the name, when it is at the name's home slot or the one after (as it mostly is); else
+  // null.
+  const Name_Record* Known_Name(bool linetype, const std::wstring& name) const {
+    const std::size_t home = Name_Home(linetype, name);
+    if (const Name_Record& r = name_records_[home]; r.name == &name && r.at == changes_) return &r;
+    const Name_Record& next = name_records_[(home & ~kName_Record_Mask) | ((home + 1) & kName_Record_Mask)];
+    return next.name == &name && next.at == changes_ ? &next : nullptr;
+  }
+  // The slot to file the name's record in: its own, or the first from its home on that holds none for now (the
+  // home one when a few after it hold others).
+  Name_Record& Name_Record_Of(bool linetype, const std::wstring& name);
   void Set_Table_Id(const std::wstring& name, GcDbObjectId id);
   void Set_Named_Objects(GcDbObjectId id) { nod_ = id; }
   GcDbObjectId Table_Id(const std::wstring& name) const;
@@ -300,6 +325,14 @@ class GcDbDatabase : public GcRxObject {
   GcDbObjectId nod_;
   std::uint64_t handseed_ = 1;
   std::uint64_t low_free_ = 1;
+  std::uint64_t changes_ = 0;
+  static constexpr int kName_Record_Bits = 7;  // slots for the layers' names, as many for the linetypes'
+  static constexpr std::size_t kName_Record_Mask = (std::size_t{1} << kName_Record_Bits) - 1;
+  static std::size_t Name_Home(bool linetype, const std::wstring& name) {
+    const auto at = (reinterpret_cast<std::uintptr_t>(&name) * 0x9E3779B97F4A7C15ull) >> (64 - kName_Record_Bits);
+    return (linetype ? std::size_t{1} << kName_Record_Bits : 0) + at;
+  }
+  std::array<Name_Record, std::size_t{2} << kName_Record_Bits> name_records_{};
   std::vector<std::pair<std::wstring, GcDbGroups>> header_;
   std::vector<GcDbGroups> classes_;
   GcDbGroups thumbnail_;

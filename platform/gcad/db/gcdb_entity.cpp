@@ -33,25 +33,24 @@ GCDB_DEFINE_MEMBERS(GcDbProxyEntity, GcDbEntity, L"ACAD_PROXY_ENTITY")
 namespace {
 using gcad_host::Object_Of;
 
-thread_local GcDbRecord_Memo* t_record_memo = nullptr;
+// A name the database's memo does not hold at its home: looked up and filed there (out of line, so that the
+// memo's answer costs a few instructions).
+[[gnu::noinline]] GcDbObjectId Look_Up_Record(GcDbDatabase* db, bool linetype, const std::wstring& name) {
+  GcDbDatabase::Name_Record& known = db->Name_Record_Of(linetype, name);
+  if (known.name != &name || known.at != db->Change_Count()) {
+    known.id = Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name);
+    known.name = &name;
+    known.at = db->Change_Count();
+  }
+  return known.id;
+}
 
 // An entity's layer or linetype record: `name` is the entity's shared copy of the name.
 GcDbObjectId Entity_Record(GcDbDatabase* db, bool linetype, const std::wstring& name) {
-  const auto look_up = [&] { return Named(db, linetype ? db->linetypeTableId() : db->layerTableId(), name); };
-  if (t_record_memo == nullptr) return look_up();
-  GcDbRecord_Memo& memo = *t_record_memo;
-  const GcDbRecord_Memo::Key key{db, &name, linetype};
-  if (memo.last[linetype] == key) return memo.last_id[linetype];
-  const auto it = memo.found.find(key);
-  const GcDbObjectId id = it != memo.found.end() ? it->second : memo.found.emplace(key, look_up()).first->second;
-  memo.last[linetype] = key;
-  memo.last_id[linetype] = id;
-  return id;
+  if (const GcDbDatabase::Name_Record* known = db->Known_Name(linetype, name)) return known->id;
+  return Look_Up_Record(db, linetype, name);
 }
 }  // namespace
-
-GcDbRecord_Memo::GcDbRecord_Memo() : outer_(t_record_memo) { t_record_memo = this; }
-GcDbRecord_Memo::~GcDbRecord_Memo() { t_record_memo = outer_; }
 
 // Whether the kept record (read from a file, or a copy's) holds `code` among its groups for the subclass
 // `marker` (or before any marker, as records without markers hold everything).

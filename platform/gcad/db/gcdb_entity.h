@@ -116,36 +116,6 @@ class GcDbEntity : public GcDbObject {
   GcDbName linetype_ = By_Layer();
 };
 
-// While one lives on a thread, layerId() and linetypeId() there look each database's record of a name up once
-// (a name without a record too): for a walk over many entities that renames, erases or adds no layer or
-// linetype (a sheet being plotted). Names are known by their one shared copy.
-class GcDbRecord_Memo {
- public:
-  GcDbRecord_Memo();
-  ~GcDbRecord_Memo();
-  GcDbRecord_Memo(const GcDbRecord_Memo&) = delete;
-  GcDbRecord_Memo& operator=(const GcDbRecord_Memo&) = delete;
-
-  struct Key {
-    const GcDbDatabase* db;
-    const std::wstring* name;  // the shared copy of the name
-    bool linetype;             // else a layer
-    bool operator==(const Key&) const = default;
-  };
-  struct Key_Hash {
-    std::size_t operator()(const Key& k) const {
-      return (std::hash<const void*>()(k.db) * 31 + std::hash<const void*>()(k.name)) * 2 + k.linetype;
-    }
-  };
-  std::unordered_map<Key, GcDbObjectId, Key_Hash> found;
-  // The last answer of each kind: a plot asks for an entity's layer twice in a row.
-  Key last[2] = {{nullptr, nullptr, false}, {nullptr, nullptr, true}};
-  GcDbObjectId last_id[2];
-
- private:
-  GcDbRecord_Memo* outer_;
-};
-
 // Walks a block table record's entities or a block reference's attributes.
 class GcDbObjectIterator {
  public:

@@ -53,7 +53,10 @@ void GcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
     win::Script_Fail(L"write to an object not open for write: " + std::wstring(isA()->name()) + L" " +
                      getDbHandle().text());
   }
-  if (recordModified) modified_ = true;
+  if (recordModified) {
+    modified_ = true;
+    if (GcDbDatabase* db = database()) db->Count_Change();
+  }
 }
 
 Gcad::ErrorStatus GcDbObject::upgradeOpen() {

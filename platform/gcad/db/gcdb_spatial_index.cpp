@@ -109,22 +109,32 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   boxes_.reserve(entities.size());
   Kinds kinds;
   gcdb_text::Style_Font_Memo fonts;  // no style changes while the texts are measured
+  GcDbDatabase* db = record->database();
+  const std::uint64_t changes = db != nullptr ? db->Change_Count() : 0;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   for (const GcDbObjectId& id : entities) {
     const GcDbStub* stub = id.stub();
     GcDbObject* object = stub != nullptr && !stub->erased ? stub->object : nullptr;
     const Kinds::Kind kind = object != nullptr ? kinds.Of(object->isA()) : Kinds::Kind::Other;
-    // A layout's own viewport is its view, not part of the sheet: it neither draws nor counts in extents.
-    if (kind == Kinds::Kind::Other ||
-        (kind == Kinds::Kind::Viewport && static_cast<const GcDbViewport*>(object)->number() == 1)) {
+    if (kind == Kinds::Kind::Other) {
       Own_Ids();
       continue;
     }
     const auto* entity = static_cast<const GcDbEntity*>(object);
+    // Every entity's extents as updateExt adds them up, in the same order: the drawing's extents come from
+    // here while the index is current, not from a second walk that measures every text again.
+    GcDbExtents e;
+    const bool measured = entity->getGeomExtents(e) == Gcad::eOk;
+    if (measured) measured_.addExt(e);
+    // A layout's own viewport is its view, not part of the sheet: it does not draw, nor is it indexed.
+    if (kind == Kinds::Kind::Viewport && static_cast<const GcDbViewport*>(object)->number() == 1) {
+      Own_Ids();
+      continue;
+    }
     const auto n = static_cast<std::uint32_t>(count_++);
     if (list_ == nullptr) ids_.push_back(id);
     Box b;
-    if (!Box_Of(entity, b)) {
+    if (!measured || !Box_From(e, b)) {
       unplaced_.push_back(n);
       boxes_.push_back({});
       continue;
@@ -138,6 +148,8 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   }
   bounds_ = {x1, y1, x2, y2};
   Build_Grid();
+  has_measured_ = db != nullptr && db->Change_Count() == changes;
+  measured_at_ = changes;
 }
 
 Spatial_Index::Spatial_Index(std::vector<GcDbObjectId> ids, std::vector<Box> boxes, std::vector<std::uint32_t> unplaced)
@@ -332,11 +344,24 @@ void Spatial_Index::Build_Grid() {
   }
 }
 
-inline bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
-  GcDbExtents e;
-  if (entity->getGeomExtents(e) != Gcad::eOk) return false;
+inline bool Spatial_Index::Box_From(const GcDbExtents& e, Box& b) {
   b = {e.minPoint().x, e.minPoint().y, e.maxPoint().x, e.maxPoint().y};
   return Finite(b.x1) && Finite(b.y1) && Finite(b.x2) && Finite(b.y2) && b.x1 <= b.x2 && b.y1 <= b.y2;
+}
+
+inline bool Spatial_Index::Box_Of(const GcDbEntity* entity, Box& b) {
+  GcDbExtents e;
+  return entity->getGeomExtents(e) == Gcad::eOk && Box_From(e, b);
+}
+
+bool Spatial_Index::Measured_Extents(GcDbExtents& extents) const {
+  if (!has_measured_) return false;
+  auto* record = GcDbBlockTableRecord::cast(Object_Of(block_));
+  GcDbDatabase* db = record != nullptr ? record->database() : nullptr;
+  if (db == nullptr || db->Change_Count() != measured_at_ || record->List_Generation() != list_generation_)
+    return false;
+  extents = measured_;
+  return true;
 }
 
 void Spatial_Index::File(std::uint32_t n, const Box& b) {
@@ -583,14 +608,52 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bo
   return hits;
 }
 
+namespace {
+
+// Sorts the numbers as std::sort does. A query's hits come cell by cell, each cell's in order, and mostly lie
+// close together in drawing order: marked in a bitmap over their range and read back in order, a sheet's
+// thousands cost a few instructions each instead of a sort's hundred. A range too wide for its count, or a
+// number met twice (which the bitmap would keep once), is sorted.
+void Ascending(std::vector<std::uint32_t>& numbers) {
+  if (numbers.size() < 32) {
+    std::sort(numbers.begin(), numbers.end());
+    return;
+  }
+  const auto [low_at, high_at] = std::minmax_element(numbers.begin(), numbers.end());
+  const std::uint32_t low = *low_at;
+  const std::size_t words = (*high_at - low) / 64 + 1;
+  if (words > 2 * numbers.size()) {
+    std::sort(numbers.begin(), numbers.end());
+    return;
+  }
+  std::vector<std::uint64_t> bits(words);
+  for (const std::uint32_t n : numbers) {
+    std::uint64_t& word = bits[(n - low) / 64];
+    const std::uint64_t bit = std::uint64_t{1} << ((n - low) % 64);
+    if ((word & bit) != 0) {
+      std::sort(numbers.begin(), numbers.end());
+      return;
+    }
+    word |= bit;
+  }
+  std::size_t k = 0;
+  for (std::size_t w = 0; w < words; ++w)
+    for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+      numbers[k++] = low + static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> Spatial_Index::Numbers_In(const Box& box, bool with_unplaced) const {
   std::vector<std::uint32_t> hits;
   if (with_unplaced) hits = unplaced_;
   if (has_bounds_ && box.Overlaps(bounds_))
     Visit_Cells(Span_Of(box), [&](std::uint32_t n) {
-      if (Meets(n, box)) hits.push_back(n);
+      // Rounded outwards and still inside the box (as most of a sheet's are): the exact box meets it too.
+      const Float_Box& f = boxes_[n];
+      if ((f.x1 >= box.x1 && f.y1 >= box.y1 && f.x2 <= box.x2 && f.y2 <= box.y2) || Meets(n, box)) hits.push_back(n);
     });
-  std::sort(hits.begin(), hits.end());
+  Ascending(hits);
   return hits;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gcad/db/gcdb_types.h"
+#include "gcad/ge/gcge.h"
 
 class GcDbEntity;
 
@@ -95,6 +96,10 @@ class Spatial_Index {
   void Note_Erased(GcDbObjectId id) { erased_.push_back(id); }
   bool Catch_Up();
 
+  // The extents of the record's entities as GcDbDatabase::updateExt measures them (z, the layout's own viewport
+  // and boxes the grid cannot place included), while nothing in the database has changed since the build.
+  bool Measured_Extents(GcDbExtents& extents) const;
+
  private:
   // The cells a box covers, clamped to the grid.
   struct Span {
@@ -119,6 +124,7 @@ class Spatial_Index {
   bool Place_Last(GcDbObjectId id);
   // The entity's box, and whether it has one that can be placed.
   static inline bool Box_Of(const GcDbEntity* entity, Box& box);
+  static inline bool Box_From(const GcDbExtents& extents, Box& box);
   // Files entity n, changed or appended after the build, in the cells of box b (or the large list).
   void File(std::uint32_t n, const Box& b);
   // Takes entity n out of the cells of its box b (or the large list), wherever it was filed.
@@ -165,6 +171,10 @@ class Spatial_Index {
   std::vector<GcDbObjectId> erased_;
   std::vector<std::uint8_t> gone_;  // entities erased since the index was built, no longer filed
   bool record_changed_ = false;
+  // What the build measured for updateExt, and the database's change count then.
+  GcDbExtents measured_;
+  std::uint64_t measured_at_ = 0;
+  bool has_measured_ = false;
 };
 
 // The index of a block table record, built on first use and kept until its database reports a change.

@@ -121,6 +121,7 @@ void GcDbSymbolTable::Index_Record(GcDbObjectId id) {
   if (record == nullptr) return;
   record->listed_in_ = objectId();
   by_name_[Fold(record->Name())].push_back(place);
+  if (GcDbDatabase* db = database()) db->Count_Change();  // a name found now that was not
 }
 
 void GcDbSymbolTable::Renamed(GcDbObjectId id, const std::wstring& before, const std::wstring& after) {
@@ -135,6 +136,7 @@ void GcDbSymbolTable::Renamed(GcDbObjectId id, const std::wstring& before, const
   }
   std::vector<std::uint32_t>& places = by_name_[new_key];
   places.insert(std::lower_bound(places.begin(), places.end(), place), place);
+  if (GcDbDatabase* db = database()) db->Count_Change();
 }
 
 GcDbObjectIdArray GcDbSymbolTable::Records(bool withErased) const {

@@ -643,8 +643,8 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
 }
 
 void Plot_Renderer::Draw_Space(GcDbObjectId block, const Box& window) {
-  // Drawing changes no table: each layer, linetype and text style is looked up once a sheet.
-  GcDbRecord_Memo records;
+  // Drawing changes no table: each text style is looked up once a sheet (the database keeps its layers'
+  // and linetypes' records while it is unchanged).
   gcdb_text::Style_Font_Memo fonts;
   if (auto* record = GcDbBlockTableRecord::cast(Object_Of(block)); record && record->database()) {
     const double ltscale = record->database()->ltscale();

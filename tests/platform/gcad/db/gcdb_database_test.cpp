@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "dxf/drawing_files.h"
 #include "gcad/db/gcdb_dictionary.h"
@@ -414,6 +415,55 @@ TEST(Database, A_Text_Styles_Change_Refiles_Its_Texts) {
   (void)style->setFileName(L"simhei.ttf");
   style->close();
   EXPECT_TRUE(gcad_host::Index_Of(db.modelSpaceId()).Query(tail).empty());
+}
+
+// The drawing's extents come from the model space's index while nothing changed since its build; any change,
+// one not yet closed too, has them measured again, as every entity is.
+TEST(Database, Extents_Follow_Every_Change_After_The_Index_Measured_Them) {
+  struct Case {
+    const char* name;
+    std::function<void(GcDbDatabase&, GcDbObjectId)> change;
+    GcGePoint3d min, max;
+  };
+  const auto move_line = [](GcDbObjectId id, bool close) {
+    GcDbLine* line = nullptr;
+    ASSERT_EQ(gcdbOpenObject(line, id, GcDb::kForWrite), Gcad::eOk);
+    (void)line->setEndPoint({50, 60, 0});
+    if (close) line->close();
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](GcDbDatabase&, GcDbObjectId) {}, {0, 0, -3}, {20, 10, 7}},
+      {"moved", [&](GcDbDatabase&, GcDbObjectId id) { move_line(id, true); }, {0, 0, -3}, {50, 60, 7}},
+      {"moved, still open", [&](GcDbDatabase&, GcDbObjectId id) { move_line(id, false); }, {0, 0, -3}, {50, 60, 7}},
+      {"erased",
+       [](GcDbDatabase&, GcDbObjectId id) {
+         GcDbLine* line = nullptr;
+         ASSERT_EQ(gcdbOpenObject(line, id, GcDb::kForWrite), Gcad::eOk);
+         ASSERT_EQ(line->erase(), Gcad::eOk);
+         line->close();
+       },
+       {0, 0, -3},
+       {10, 10, 7}},
+      {"appended",
+       [](GcDbDatabase& db, GcDbObjectId) {
+         Add_Line(db, {-5, -6, 0}, {1, 1, 9});
+       },
+       {-5, -6, -3},
+       {20, 10, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GcDbDatabase db;
+    Add_Line(db, {0, 0, -3}, {10, 10, 7});
+    const GcDbObjectId changed = Add_Line(db, {5, 5, 0}, {20, 5, 0});
+    ASSERT_EQ(db.updateExt(), Gcad::eOk);
+    EXPECT_TRUE(db.extmin() == GcGePoint3d(0, 0, -3));
+    EXPECT_TRUE(db.extmax() == GcGePoint3d(20, 10, 7));
+    c.change(db, changed);
+    ASSERT_EQ(db.updateExt(), Gcad::eOk);
+    EXPECT_TRUE(db.extmin() == c.min) << db.extmin().x << " " << db.extmin().y << " " << db.extmin().z;
+    EXPECT_TRUE(db.extmax() == c.max) << db.extmax().x << " " << db.extmax().y << " " << db.extmax().z;
+  }
 }
 
 }  // namespace

@@ -64,13 +64,33 @@ class Symbol_Table : public ::testing::Test {
     ASSERT_EQ(layer->erase(erasing), Gcad::eOk);
     layer->close();
   }
+  // A line of model space on the layer (which must be there).
+  GcDbObjectId Add_Line(const wchar_t* layer) {
+    GcDbBlockTableRecord* space = nullptr;
+    EXPECT_EQ(gcdbOpenObject(space, db_.modelSpaceId(), GcDb::kForWrite), Gcad::eOk);
+    auto* line = new GcDbLine({0, 0, 0}, {1, 1, 0});
+    EXPECT_EQ(line->setLayer(layer), Gcad::eOk);
+    GcDbObjectId id;
+    EXPECT_EQ(space->appendGcDbEntity(id, line), Gcad::eOk);
+    line->close();
+    space->close();
+    return id;
+  }
+  void Set_Layer(GcDbObjectId id, const wchar_t* layer) {
+    GcDbEntity* entity = nullptr;
+    ASSERT_EQ(gcdbOpenObject(entity, id, GcDb::kForWrite), Gcad::eOk);
+    ASSERT_EQ(entity->setLayer(layer), Gcad::eOk);
+    entity->close();
+  }
 };
 
 // Each step changes names or erasure; after each, every probe finds what a scan of the table finds, live
-// and with erased records, and the step's own expectation holds. "ΟΔΟΣ" folds its final sigma as the
+// and with erased records, and the step's own expectation holds; each line's layer is the one its name finds
+// (the database's memo of names kept no answer of a step before). "ΟΔΟΣ" folds its final sigma as the
 // compare does (both sigmas upper-case to Σ).
 TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
   GcDbObjectId walls, doors, greek, fresh, again;
+  std::vector<GcDbObjectId> lines;
   const std::vector<std::wstring> probes = {L"walls", L"WALLS", L"Doors", L"windows", L"ΟΔΟΣ", L"οδοσ",
                                             L"Ärger", L"ärger", L"Paper", L"0",       L"",     L"wall"};
   struct Step {
@@ -86,6 +106,7 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
          ASSERT_EQ(Add(L"Walls", walls), Gcad::eOk);
          ASSERT_EQ(Add(L"Doors", doors), Gcad::eOk);
          ASSERT_EQ(Add(L"οδος", greek), Gcad::eOk);
+         for (const wchar_t* layer : {L"Walls", L"Doors", L"οδος", L"0"}) lines.push_back(Add_Line(layer));
        },
        [&] {
          EXPECT_EQ(find(L"WALLS"), walls);
@@ -112,6 +133,8 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
       {"an erased record's name is free", [&] { ASSERT_EQ(Add(L"Walls", fresh), Gcad::eOk); },
        [&] { EXPECT_EQ(find(L"walls"), fresh); }},
       {"unerase", [&] { Erase(walls, false); }, [&] { EXPECT_EQ(find(L"windows"), walls); }},
+      {"a line's layer set", [&] { Set_Layer(lines[3], L"WINDOWS"); },
+       [&] { EXPECT_EQ(GcDbEntity::cast(lines[3].stub()->object)->layerId(), walls); }},
       {"names swapped as layouts swap theirs",
        [&] {
          Rename(walls, L"Doors");
@@ -141,6 +164,10 @@ TEST_F(Symbol_Table, LookUpsFindWhatAScanFindsThroughAddRenameEraseAndUnerase) {
     for (const std::wstring& probe : probes)
       for (const bool erased : {false, true})
         EXPECT_EQ(Look_Up(table, probe, erased), Scan(table, probe, erased)) << win::Wide_To_Utf8(probe) << erased;
+    for (const GcDbObjectId& id : lines) {
+      const auto* line = GcDbEntity::cast(id.stub()->object);
+      EXPECT_EQ(line->layerId(), Look_Up(table, line->layer(), false)) << win::Wide_To_Utf8(line->layer());
+    }
     EXPECT_TRUE(table->has(doors));
     EXPECT_EQ(table->has(fresh), !fresh.isNull() && !fresh.isErased());
     table->close();
