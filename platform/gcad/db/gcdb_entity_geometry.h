@@ -16,7 +16,14 @@ namespace gcdb_geometry {
 // Records keep angles in degrees, as drawing files do.
 inline constexpr double kDeg = gcge::kPi / 180.0;
 
-inline GcGeMatrix3d To_World(const GcGeVector3d& n) { return GcGeMatrix3d::planeToWorld(n); }
+inline GcGeMatrix3d To_World(const GcGeVector3d& n) {
+  // Most entities lie in the world's plane: its matrix is made once, not again for each text measured.
+  if (n.x == 0 && n.y == 0 && n.z == 1 && !std::signbit(n.x) && !std::signbit(n.y)) {
+    static const GcGeMatrix3d flat = GcGeMatrix3d::planeToWorld(GcGeVector3d(0, 0, 1));
+    return flat;
+  }
+  return GcGeMatrix3d::planeToWorld(n);
+}
 inline GcGeMatrix3d To_Plane(const GcGeVector3d& n) { return GcGeMatrix3d::worldToPlane(n); }
 
 inline void Plane_Axes(const GcGeVector3d& n, GcGeVector3d& x, GcGeVector3d& y) {

@@ -339,8 +339,6 @@ bool Is_Wide(wchar_t c) {
          (u >= 0xFFE0 && u <= 0xFFE6) || u >= 0x20000;
 }
 
-double Shx_Cell(wchar_t c) { return Is_Wide(c) ? 1.0 : 0.75; }
-
 const Face& Face_Numbered(int face) { return Faces().At(face); }
 
 int Primary_Face(const Font& font) {

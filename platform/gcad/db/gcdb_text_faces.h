@@ -20,8 +20,9 @@ struct Font {
 
 // East Asian wide and full-width characters.
 bool Is_Wide(wchar_t c);
-// The SHX model's advance at height 1: 1 for a wide character, 0.75 for any other.
-double Shx_Cell(wchar_t c);
+// The SHX model's advance at height 1: 1 for a wide character, 0.75 for any other. Inline, and below the first
+// wide block without the test: a text's advance asks once a character.
+inline double Shx_Cell(wchar_t c) { return static_cast<std::uint32_t>(c) < 0x1100 || !Is_Wide(c) ? 0.75 : 1.0; }
 
 // An installed face, read once for the process.
 struct Face {
