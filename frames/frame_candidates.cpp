@@ -90,24 +90,32 @@ void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
 void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidate_List& b) {
   // What an entity is for the search follows from its class alone. A drawing holds a few classes: each is
   // asked for its parents once, not each of its entities several times.
-  enum class Shape { Block, Outline, Line, Other };
+  // Whether an object is an entity at all is one of those answers: it is opened untyped, not cast twice.
+  enum class Shape { Block, Outline, Line, Other, Not_Entity };
   std::vector<std::pair<const GcRxClass*, Shape>> shapes;
-  auto shape_of = [&](const GcDbEntity* entity) {
-    const GcRxClass* cls = entity->isA();
+  auto shape_of = [&](const GcDbObject* object) {
+    const GcRxClass* cls = object->isA();
     for (const auto& [known, shape] : shapes)
       if (known == cls) return shape;
-    const Shape shape = GcDbBlockReference::cast(entity) != nullptr ? Shape::Block
-                        : Is_Polyline(entity)                       ? Shape::Outline
-                        : GcDbLine::cast(entity) != nullptr         ? Shape::Line
-                                                                    : Shape::Other;
+    const GcDbEntity* entity = GcDbEntity::cast(object);
+    const Shape shape = entity == nullptr                             ? Shape::Not_Entity
+                        : GcDbBlockReference::cast(entity) != nullptr ? Shape::Block
+                        : Is_Polyline(entity)                         ? Shape::Outline
+                        : GcDbLine::cast(entity) != nullptr           ? Shape::Line
+                                                                      : Shape::Other;
     shapes.emplace_back(cls, shape);
     return shape;
   };
   for (const GcDbObjectId id : ids) {
-    GcDbEntity* entity = nullptr;
-    if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
+    GcDbObject* object = nullptr;
+    if (gcdbOpenObject(object, id, GcDb::kForRead) != Gcad::eOk) continue;
+    const Shape shape = shape_of(object);
+    if (shape == Shape::Not_Entity) {
+      object->close();
+      continue;
+    }
+    auto* entity = static_cast<GcDbEntity*>(object);
     int kind = -1;
-    const Shape shape = shape_of(entity);
     if (shape == Shape::Block) {
       if (G_BPlot_Cfg.Frames_All_Blocks || G_BPlot_Cfg.Frames_Rect_Blocks) kind = 2;
     } else if (entity->visibility() != GcDb::kInvisible && !Hidden_Layer(entity)) {

@@ -346,6 +346,28 @@ GcDbDatabase* gcdbResolveDatabase(const GcDbObject* object) {
   return object->Source_Database() ? object->Source_Database() : g_resolve_db;
 }
 
+namespace {
+
+// Apart from the read path: a plug-in opens a drawing's every entity for read, and that path then saves no
+// registers for the layer test.
+[[gnu::noinline]] Gcad::ErrorStatus Open_For_Write(GcDbObject*& object, GcDbStub* stub, GcDbObject* o) {
+  const Gcad::ErrorStatus es = stub->database->Check_Write();
+  if (es != Gcad::eOk) return es;
+  if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
+  if (o->Readers() > 0) return Gcad::eWasOpenedForRead;
+  // As a host refuses: an entity on a locked layer cannot be changed.
+  if (const auto* entity = GcDbEntity::cast(o)) {
+    const GcDbObjectId layer = entity->layerId();
+    const auto* record = layer.isNull() ? nullptr : GcDbLayerTableRecord::cast(layer.stub()->object);
+    if (record != nullptr && record->isLocked()) return Gcad::eOnLockedLayer;
+  }
+  o->Set_Open(0, true);
+  object = o;
+  return Gcad::eOk;
+}
+
+}  // namespace
+
 Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::OpenMode mode, bool openErased) {
   object = nullptr;
   if (id.isNull()) return Gcad::eNullObjectId;
@@ -353,23 +375,10 @@ Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::Ope
   if (stub->object == nullptr) return Gcad::eUnknownHandle;
   if (stub->erased && !openErased) return Gcad::eWasErased;
   GcDbObject* o = stub->object;
-  if (mode == GcDb::kForWrite) {
-    const Gcad::ErrorStatus es = stub->database->Check_Write();
-    if (es != Gcad::eOk) return es;
-    if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
-    if (o->Readers() > 0) return Gcad::eWasOpenedForRead;
-    // As a host refuses: an entity on a locked layer cannot be changed.
-    if (const auto* entity = GcDbEntity::cast(o)) {
-      const GcDbObjectId layer = entity->layerId();
-      const auto* record = layer.isNull() ? nullptr : GcDbLayerTableRecord::cast(layer.stub()->object);
-      if (record != nullptr && record->isLocked()) return Gcad::eOnLockedLayer;
-    }
-    o->Set_Open(0, true);
-  } else {
-    if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
-    if (o->Readers() >= 256) return Gcad::eAtMaxReaders;
-    o->Set_Open(o->Readers() + 1, false);
-  }
+  if (mode == GcDb::kForWrite) return Open_For_Write(object, stub, o);
+  if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
+  if (o->Readers() >= 256) return Gcad::eAtMaxReaders;
+  o->Set_Open(o->Readers() + 1, false);
   object = o;
   return Gcad::eOk;
 }
