@@ -77,17 +77,29 @@ class Kinds {
  public:
   enum class Kind : std::uint8_t { Other, Viewport, Entity };
   Kind Of(const GcRxClass* cls) {
-    for (const auto& [known, kind] : known_)
-      if (known == cls) return kind;
+    if (cls == last_ && cls != nullptr) return last_kind_;  // entities of a class come in runs
     Kind kind = Kind::Other;
-    if (cls != nullptr && cls->isDerivedFrom(GcDbEntity::desc()))
-      kind = cls->isDerivedFrom(GcDbViewport::desc()) ? Kind::Viewport : Kind::Entity;
-    if (known_.size() < 32) known_.emplace_back(cls, kind);
+    bool found = false;
+    for (const auto& [known, k] : known_)
+      if (known == cls) {
+        kind = k;
+        found = true;
+        break;
+      }
+    if (!found) {
+      if (cls != nullptr && cls->isDerivedFrom(GcDbEntity::desc()))
+        kind = cls->isDerivedFrom(GcDbViewport::desc()) ? Kind::Viewport : Kind::Entity;
+      if (known_.size() < 32) known_.emplace_back(cls, kind);
+    }
+    last_ = cls;
+    last_kind_ = kind;
     return kind;
   }
 
  private:
   std::vector<std::pair<const GcRxClass*, Kind>> known_;
+  const GcRxClass* last_ = nullptr;
+  Kind last_kind_ = Kind::Other;
 };
 
 // The cell of an offset from the grid's edge; the build and every query place by these steps (the build
@@ -106,7 +118,11 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   const GcDbObjectIdArray& entities = record->Entity_List();
   list_ = &entities;
   list_generation_ = record->List_Generation();
-  boxes_.reserve(entities.size());
+  // Written through a pointer, the boxes and the extents summed in locals: through the members the build
+  // would store and load them again for every entity.
+  boxes_.resize(entities.size());
+  Float_Box* boxes = boxes_.data();
+  GcDbExtents measured;
   Kinds kinds;
   gcdb_text::Style_Font_Memo fonts;  // no style changes while the texts are measured
   GcDbDatabase* db = record->database();
@@ -124,8 +140,8 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
     // Every entity's extents as updateExt adds them up, in the same order: the drawing's extents come from
     // here while the index is current, not from a second walk that measures every text again.
     GcDbExtents e;
-    const bool measured = entity->getGeomExtents(e) == Gcad::eOk;
-    if (measured) measured_.addExt(e);
+    const bool is_measured = entity->getGeomExtents(e) == Gcad::eOk;
+    if (is_measured) measured.addExt(e);
     // A layout's own viewport is its view, not part of the sheet: it does not draw, nor is it indexed.
     if (kind == Kinds::Kind::Viewport && static_cast<const GcDbViewport*>(object)->number() == 1) {
       Own_Ids();
@@ -134,18 +150,20 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
     const auto n = static_cast<std::uint32_t>(count_++);
     if (list_ == nullptr) ids_.push_back(id);
     Box b;
-    if (!measured || !Box_From(e, b)) {
+    if (!is_measured || !Box_From(e, b)) {
       unplaced_.push_back(n);
-      boxes_.push_back({});
+      boxes[n] = {};
       continue;
     }
-    boxes_.push_back(Outward(b));
+    boxes[n] = Outward(b);
     if (!has_bounds_) {
       x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2;
       has_bounds_ = true;
     }
     x1 = std::min(x1, b.x1), y1 = std::min(y1, b.y1), x2 = std::max(x2, b.x2), y2 = std::max(y2, b.y2);
   }
+  boxes_.resize(count_);
+  measured_ = measured;
   bounds_ = {x1, y1, x2, y2};
   Build_Grid();
   has_measured_ = db != nullptr && db->Change_Count() == changes;
