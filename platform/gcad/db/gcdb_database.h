@@ -317,10 +317,9 @@ class GcDbDatabase : public GcRxObject {
   // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
   std::uint64_t Fresh_Handle();
   GcDbStubTable stubs_;
-  std::vector<GcDbStub*> unhandled_;  // stubs of objects read without a handle, not in the table yet
   std::mutex stubs_mutex_;
   bool shared_lookup_ = false;
-  std::vector<GcDbStub*> order_;
+  std::vector<GcDbStub*> order_;  // also holds the stubs of objects read without a handle, not in the table yet
   std::vector<std::pair<std::wstring, GcDbObjectId>> tables_;
   GcDbObjectId nod_;
   std::uint64_t handseed_ = 1;
