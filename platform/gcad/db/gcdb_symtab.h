@@ -312,6 +312,8 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   }
   // The entities in order, erased ones left out unless asked.
   GcDbObjectIdArray Entities(bool withErased = false) const;
+  // The same added at the end of `out`: a large block's list is copied once, into its place.
+  void Append_Entities(GcDbObjectIdArray& out, bool withErased = false) const;
   // The list as kept, erased and unloaded ones included: for walks over a large block without a copy.
   const GcDbObjectIdArray& Entity_List() const { return entities_; }
   // Changes whenever the list changes other than by growing at its end: while it stays, what one saw of the
