@@ -413,6 +413,13 @@ Gcad::ErrorStatus GcDbBlockTableRecord::appendGcDbEntity(GcDbObjectId& id, GcDbE
   return Gcad::eOk;
 }
 
+void GcDbBlockTableRecord::Make_Room_For_Read() {
+  const std::size_t size = entities_.size();
+  const GcDbDatabase* db = database();
+  if (size < 4096 || db == nullptr) return;  // push_back doubles a small list
+  entities_.reserve(size + std::max(size, db->Room_For_Objects()));
+}
+
 GcDbObjectIdArray GcDbBlockTableRecord::Entities(bool withErased) const {
   GcDbObjectIdArray out;
   Append_Entities(out, withErased);
