@@ -257,7 +257,7 @@ void Drawing_Helper::Collect_Block_Entities(GcDbObjectIdArray& ids, GcDbObjectId
     record = nullptr;
   }
   if (record == nullptr) return;
-  for (const auto& id : record->Entities()) ids.push_back(id);
+  record->Append_Entities(ids);
   record->close();
 }
 

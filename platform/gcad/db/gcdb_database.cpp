@@ -209,16 +209,18 @@ void GcDbDatabase::Index_Stub(GcDbStub* stub) {
 }
 
 void GcDbDatabase::Give_Read_Handles() {
-  for (GcDbStub* stub : unhandled_) {
-    stub->handle = GcDbHandle(Fresh_Handle());
-    Index_Stub(stub);
-  }
-  unhandled_.clear();
-  unhandled_.shrink_to_fit();
+  // Objects read without a handle are those whose stub holds none (every handle filed is above 0).
+  for (GcDbStub* stub : order_)
+    if (stub->handle.value() == 0) {
+      stub->handle = GcDbHandle(Fresh_Handle());
+      Index_Stub(stub);
+    }
 }
 
 std::uint64_t GcDbDatabase::Fresh_Handle() {
-  if (handseed_ != 0 && stubs_.Find(handseed_) == nullptr) return handseed_;
+  // Filing a stub raises the seed past its handle, so the seed is free unless it stopped at the top handle; not
+  // looking it up spares the first read of each fresh page of the stub table.
+  if (handseed_ != UINT64_MAX || stubs_.Find(handseed_) == nullptr) return handseed_;
   // The seed stands at the top handle, which is taken: the gaps below it are used, lowest first.
   while (stubs_.Find(low_free_) != nullptr) ++low_free_;
   return low_free_++;
@@ -229,9 +231,8 @@ bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   if (shared_lookup_) lock.lock();
   GcDbStub* stub = nullptr;
   if (handle == 0) {
-    stub = new GcDbStub();
+    stub = new GcDbStub();  // filed at Give_Read_Handles
     stub->database = this;
-    unhandled_.push_back(stub);
   } else {
     stub = Stub_Of_Unlocked(handle, true);
     if (stub->object != nullptr) return false;
@@ -552,13 +553,14 @@ void GcDbDatabase::Discard_Read() {
     delete stub->object;
     stub->object = nullptr;
   });
-  stubs_.Clear();
-  for (GcDbStub* stub : unhandled_) {
-    delete stub->object;
-    delete stub;
-  }
-  unhandled_.clear();
+  // Those of objects read without a handle are not filed yet; the filed ones are deleted after this look.
+  for (GcDbStub* stub : order_)
+    if (stub->handle.value() == 0) {
+      delete stub->object;
+      delete stub;
+    }
   order_.clear();
+  stubs_.Clear();
   tables_.clear();
   nod_ = GcDbObjectId();
   handseed_ = 1;

@@ -261,6 +261,8 @@ class GcDbDatabase : public GcRxObject {
   void Raise_Seed(std::uint64_t seed) { handseed_ = std::max(handseed_, seed); }
   // Room for about this many objects, before a read adds them.
   void Reserve_Objects(std::size_t count);
+  // How many more objects there is room for: about how many a read may still add.
+  std::size_t Room_For_Objects() const { return order_.capacity() - order_.size(); }
   // While on, handles may be looked up from several threads at once (a reader filling objects in parallel).
   void Set_Shared_Lookup(bool on) { shared_lookup_ = on; }
   Gcad::ErrorStatus Check_Write() const;
@@ -317,10 +319,9 @@ class GcDbDatabase : public GcRxObject {
   // A handle no stub holds: the seed, or once the seed has reached the top handle, the lowest gap.
   std::uint64_t Fresh_Handle();
   GcDbStubTable stubs_;
-  std::vector<GcDbStub*> unhandled_;  // stubs of objects read without a handle, not in the table yet
   std::mutex stubs_mutex_;
   bool shared_lookup_ = false;
-  std::vector<GcDbStub*> order_;
+  std::vector<GcDbStub*> order_;  // also holds the stubs of objects read without a handle, not in the table yet
   std::vector<std::pair<std::wstring, GcDbObjectId>> tables_;
   GcDbObjectId nod_;
   std::uint64_t handseed_ = 1;

@@ -413,12 +413,25 @@ Gcad::ErrorStatus GcDbBlockTableRecord::appendGcDbEntity(GcDbObjectId& id, GcDbE
   return Gcad::eOk;
 }
 
+void GcDbBlockTableRecord::Make_Room_For_Read() {
+  const std::size_t size = entities_.size();
+  const GcDbDatabase* db = database();
+  if (size < 4096 || db == nullptr) return;  // push_back doubles a small list
+  entities_.reserve(size + std::max(size, db->Room_For_Objects()));
+}
+
 GcDbObjectIdArray GcDbBlockTableRecord::Entities(bool withErased) const {
   GcDbObjectIdArray out;
-  out.reserve(entities_.size());
+  Append_Entities(out, withErased);
+  return out;
+}
+
+void GcDbBlockTableRecord::Append_Entities(GcDbObjectIdArray& out, bool withErased) const {
+  // Grown as push_back grows it when it holds something already: callers add block after block.
+  if (out.capacity() < out.size() + entities_.size())
+    out.reserve(std::max(out.size() + entities_.size(), 2 * out.capacity()));
   for (const auto& e : entities_)
     if (Object_Of(e) != nullptr && (withErased || !e.isErased())) out.push_back(e);
-  return out;
 }
 
 void GcDbBlockTableRecord::Remove_Entity(GcDbObjectId id) {

@@ -312,12 +312,17 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
   }
   // The entities in order, erased ones left out unless asked.
   GcDbObjectIdArray Entities(bool withErased = false) const;
+  // The same added at the end of `out`: a large block's list is copied once, into its place.
+  void Append_Entities(GcDbObjectIdArray& out, bool withErased = false) const;
   // The list as kept, erased and unloaded ones included: for walks over a large block without a copy.
   const GcDbObjectIdArray& Entity_List() const { return entities_; }
   // Changes whenever the list changes other than by growing at its end: while it stays, what one saw of the
   // list is still its start.
   std::uint64_t List_Generation() const { return list_generation_; }
-  void Append_Read(GcDbObjectId id) { entities_.push_back(id); }
+  void Append_Read(GcDbObjectId id) {
+    if (entities_.size() == entities_.capacity()) Make_Room_For_Read();
+    entities_.push_back(id);
+  }
   void Remove_Entity(GcDbObjectId id);
   // Draw order: the listed entities of this record move behind all others (to_front false) or in front of
   // them, keeping their order among themselves; the stand-in keeps draw order as the order of the list.
@@ -357,6 +362,8 @@ class GcDbBlockTableRecord : public GcDbSymbolTableRecord {
 
  private:
   friend struct Block_Record_Fields;
+  // A large list read grows once to hold what the read may still add, not by copying itself at each doubling.
+  void Make_Room_For_Read();
   GcDbObjectIdArray entities_;
   std::uint64_t list_generation_ = 0;
   GcDbObjectId layout_;
