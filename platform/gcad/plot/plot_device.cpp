@@ -32,18 +32,6 @@ Paper_Point On_Arc(Paper_Point c, double r, double angle) {
 
 }  // namespace
 
-Path& Path::Move_To(Paper_Point p) {
-  steps_.push_back({Path_Step::Kind::Move, p, {}, 0, 0, 0});
-  current_ = p;
-  return *this;
-}
-
-Path& Path::Line_To(Paper_Point p) {
-  steps_.push_back({Path_Step::Kind::Line, p, {}, 0, 0, 0});
-  current_ = p;
-  return *this;
-}
-
 Path& Path::Arc(Paper_Point centre, double radius, double start_angle, double sweep) {
   Path_Step s;
   s.kind = Path_Step::Kind::Arc;

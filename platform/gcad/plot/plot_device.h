@@ -54,8 +54,17 @@ struct Path_Step {
 
 class Path {
  public:
-  Path& Move_To(Paper_Point p);
-  Path& Line_To(Paper_Point p);
+  // Inline: a sheet's lines are built a step at a time, and a call cost as much as the step.
+  Path& Move_To(Paper_Point p) {
+    steps_.push_back({Path_Step::Kind::Move, p, {}, 0, 0, 0});
+    current_ = p;
+    return *this;
+  }
+  Path& Line_To(Paper_Point p) {
+    steps_.push_back({Path_Step::Kind::Line, p, {}, 0, 0, 0});
+    current_ = p;
+    return *this;
+  }
   // From the current point (joined by a line when it is not the arc's start) around the arc.
   Path& Arc(Paper_Point centre, double radius, double start_angle, double sweep);
   // A polyline segment from the current point to p; bulge is the tangent of a quarter of the included angle.
