@@ -132,6 +132,8 @@ class Device {
   void End_Page();
   void Set_Pen(const Pen& pen);
   void Stroke(const Path& path);
+  // The same; the first stroke of a run is taken rather than copied, and `path` may be left empty.
+  void Stroke(Path&& path);
   void Fill(const Path& path, Fill_Rule rule = Fill_Rule::Even_Odd);
   void Text(const Text_Item& text);
   void Image(const Image_Item& image);
@@ -163,6 +165,8 @@ class Device {
 
  private:
   bool Drawable(const wchar_t* what);
+  // False for a stroke refused or one that draws nothing.
+  bool Strokable(const Path& path);
   // The failure of a call outside a page, kept out of the check every call makes.
   [[gnu::noinline]] void Refuse_Outside_Page(const wchar_t* what);
   // Draws the strokes gathered so far.
