@@ -63,6 +63,18 @@ const auto kComponents = [] {
   return table;
 }();
 
+// The colour's components at `out`, which has room for kColour_Room characters, each followed by a space.
+constexpr std::ptrdiff_t kColour_Room = 3 * 9;
+char* Write_Colour(char* out, std::uint32_t colour) {
+  for (int shift : {16, 8, 0}) {
+    const Component_Text& c = kComponents.of[colour >> shift & 0xFF];
+    std::memcpy(out, c.text, sizeof c.text);
+    out += c.length;
+    *out++ = ' ';
+  }
+  return out;
+}
+
 // A page's content stream, written through a few kilobytes of room held by the device and appended to the
 // stream a block at a time: a line is two points and an operator, and a string's append each cost more than
 // writing their numbers.
@@ -95,6 +107,13 @@ class Page_Content {
     std::memcpy(at_, s.data(), s.size());
     at_ += s.size();
   }
+  // The first `length` characters of a text of room N, copied whole: a short text of many lengths.
+  template <std::size_t N>
+  void Put_Short(const char (&text)[N], std::size_t length) {
+    if (static_cast<std::size_t>(stage_ + sizeof stage_ - at_) < N) Flush();
+    std::memcpy(at_, text, N);
+    at_ += length;
+  }
   void Put(char c) {
     if (at_ == stage_ + sizeof stage_) Flush();
     *at_++ = c;
@@ -116,13 +135,8 @@ class Page_Content {
   }
   // The colour's components, each followed by a space.
   void Colour(std::uint32_t colour) {
-    if (stage_ + sizeof stage_ - at_ < 3 * 9) Flush();
-    for (int shift : {16, 8, 0}) {
-      const Component_Text& c = kComponents.of[colour >> shift & 0xFF];
-      std::memcpy(at_, c.text, sizeof c.text);
-      at_ += c.length;
-      *at_++ = ' ';
-    }
+    if (stage_ + sizeof stage_ - at_ < kColour_Room) Flush();
+    at_ = Write_Colour(at_, colour);
   }
   // "x y " in points, then the operator and a line end when there is one.
   [[gnu::always_inline]] void Point(Paper_Point p, char op = 0) {
@@ -353,12 +367,29 @@ class Pdf_Device final : public Device {
     }
   }
 
+  // A sheet of many colours changes the pen at nearly every entity among a few pens: each pen's text is made once.
   void Write_Pen() {
     const Pen& pen = Current_Pen();
-    content_.Colour(pen.colour);
-    content_.Put("RG ");
-    content_.Number(std::max(pen.lineweight_mm, kThinnestMm) * kPointsPerMm, kDecimals);
-    content_.Put(" w\n");
+    Pen_Text& kept = pen_texts_[(pen.colour ^ pen.colour >> 7 ^ pen.colour >> 15) % kPen_Texts];
+    if (kept.length == 0 || kept.colour != pen.colour || kept.lineweight_mm != pen.lineweight_mm) {
+      char* at = Write_Colour(kept.text, pen.colour);
+      std::memcpy(at, "RG ", 3);
+      at = Write_Short_Number(at + 3, std::max(pen.lineweight_mm, kThinnestMm) * kPointsPerMm, kDecimals);
+      if (at == nullptr) {
+        // A lineweight beyond the short numbers' range is written the slow way and not kept.
+        kept.length = 0;
+        content_.Colour(pen.colour);
+        content_.Put("RG ");
+        content_.Number(std::max(pen.lineweight_mm, kThinnestMm) * kPointsPerMm, kDecimals);
+        content_.Put(" w\n");
+        return;
+      }
+      std::memcpy(at, " w\n", 3);
+      kept.colour = pen.colour;
+      kept.lineweight_mm = pen.lineweight_mm;
+      kept.length = static_cast<int>(at + 3 - kept.text);
+    }
+    content_.Put_Short(kept.text, static_cast<std::size_t>(kept.length));
   }
 
   // Fills and texts take the pen's colour.
@@ -446,6 +477,15 @@ class Pdf_Device final : public Device {
   std::set<int> page_fonts_;
   std::vector<std::pair<std::string, int>> page_images_;
   std::uint32_t fill_colour_ = kNoColour;
+  // The text of the pens written last, by their colour.
+  struct Pen_Text {
+    std::uint32_t colour = 0;
+    double lineweight_mm = 0;
+    int length = 0;  // 0: none kept
+    char text[kColour_Room + 3 + kNumber_Room + 3] = {};
+  };
+  static constexpr std::uint32_t kPen_Texts = 16;
+  Pen_Text pen_texts_[kPen_Texts];
   int font_ = -1;
   int images_ = 0;
 };

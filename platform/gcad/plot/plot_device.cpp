@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "gcad/ge/gcge_curves.h"
 
@@ -16,11 +17,13 @@ constexpr std::size_t kGatheredSteps = 1 << 16;
 bool Finite(Paper_Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // A finite number times zero is a zero and anything else a NaN, so one test a step tells them all: every stroke of
-// a sheet is checked, and a test a number cost as much as the stroke's gathering.
+// a sheet is checked, and a test a number cost as much as the stroke's gathering. Only an arc's centre, radius and
+// angles are read: a path makes them zero in its other steps.
 bool Path_Finite(const Path& path) {
   for (const Path_Step& s : path.Steps()) {
-    const double zero =
-        s.to.x * 0 + s.to.y * 0 + s.centre.x * 0 + s.centre.y * 0 + s.radius * 0 + s.start_angle * 0 + s.sweep * 0;
+    double zero = s.to.x * 0 + s.to.y * 0;
+    if (s.kind == Path_Step::Kind::Arc)
+      zero += s.centre.x * 0 + s.centre.y * 0 + s.radius * 0 + s.start_angle * 0 + s.sweep * 0;
     if (zero != 0) return false;
   }
   return true;
@@ -31,18 +34,6 @@ Paper_Point On_Arc(Paper_Point c, double r, double angle) {
 }
 
 }  // namespace
-
-Path& Path::Move_To(Paper_Point p) {
-  steps_.push_back({Path_Step::Kind::Move, p, {}, 0, 0, 0});
-  current_ = p;
-  return *this;
-}
-
-Path& Path::Line_To(Paper_Point p) {
-  steps_.push_back({Path_Step::Kind::Line, p, {}, 0, 0, 0});
-  current_ = p;
-  return *this;
-}
 
 Path& Path::Arc(Paper_Point centre, double radius, double start_angle, double sweep) {
   Path_Step s;
@@ -179,12 +170,30 @@ void Device::Set_Pen(const Pen& pen) {
   Do_Set_Pen(pen);
 }
 
+bool Device::Strokable(const Path& path) {
+  if (!Drawable(L"a path")) return false;
+  if (!Path_Finite(path)) {
+    Fail(Plot_Error::Bad_Argument, L"a path with a coordinate that is not a number");
+    return false;
+  }
+  return !path.Empty();
+}
+
 void Device::Stroke(const Path& path) {
-  if (!Drawable(L"a path")) return;
-  if (!Path_Finite(path)) return Fail(Plot_Error::Bad_Argument, L"a path with a coordinate that is not a number");
-  if (path.Empty()) return;
+  if (!Strokable(path)) return;
   if (!Gathers_Strokes()) return Do_Stroke(path);
   gathered_.Append(path);
+  if (gathered_.Steps().size() >= kGatheredSteps) Flush_Strokes();
+}
+
+void Device::Stroke(Path&& path) {
+  // A sheet of many pens gathers one stroke a pen: one that starts a run with a move is what Append would make of
+  // it, so it is swapped in rather than copied.
+  if (!gathered_.Empty() || path.Empty() || path.Steps().front().kind != Path_Step::Kind::Move)
+    return Stroke(std::as_const(path));
+  if (!Strokable(path)) return;
+  if (!Gathers_Strokes()) return Do_Stroke(path);
+  std::swap(gathered_, path);
   if (gathered_.Steps().size() >= kGatheredSteps) Flush_Strokes();
 }
 

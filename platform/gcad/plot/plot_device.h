@@ -54,8 +54,17 @@ struct Path_Step {
 
 class Path {
  public:
-  Path& Move_To(Paper_Point p);
-  Path& Line_To(Paper_Point p);
+  // Inline: a sheet's lines are built a step at a time, and a call cost as much as the step.
+  Path& Move_To(Paper_Point p) {
+    steps_.push_back({Path_Step::Kind::Move, p, {}, 0, 0, 0});
+    current_ = p;
+    return *this;
+  }
+  Path& Line_To(Paper_Point p) {
+    steps_.push_back({Path_Step::Kind::Line, p, {}, 0, 0, 0});
+    current_ = p;
+    return *this;
+  }
   // From the current point (joined by a line when it is not the arc's start) around the arc.
   Path& Arc(Paper_Point centre, double radius, double start_angle, double sweep);
   // A polyline segment from the current point to p; bulge is the tangent of a quarter of the included angle.
@@ -123,6 +132,8 @@ class Device {
   void End_Page();
   void Set_Pen(const Pen& pen);
   void Stroke(const Path& path);
+  // The same; the first stroke of a run is taken rather than copied, and `path` may be left empty.
+  void Stroke(Path&& path);
   void Fill(const Path& path, Fill_Rule rule = Fill_Rule::Even_Odd);
   void Text(const Text_Item& text);
   void Image(const Image_Item& image);
@@ -154,6 +165,8 @@ class Device {
 
  private:
   bool Drawable(const wchar_t* what);
+  // False for a stroke refused or one that draws nothing.
+  bool Strokable(const Path& path);
   // The failure of a call outside a page, kept out of the check every call makes.
   [[gnu::noinline]] void Refuse_Outside_Page(const wchar_t* what);
   // Draws the strokes gathered so far.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <utility>
 
 #include "gcad/db/gcdb_database.h"
 #include "gcad/db/gcdb_entities.h"
@@ -268,7 +269,7 @@ bool Plot_Renderer::Finite_Or_Left_Out(const Path& path) {
   return true;
 }
 
-void Plot_Renderer::Emit_Stroke(const Path& path) {
+void Plot_Renderer::Emit_Stroke(Path& path) {
   if (!Finite_Or_Left_Out(path)) return;
   if (dashes_ == nullptr) {
     Emit_Solid(path);
@@ -284,18 +285,18 @@ void Plot_Renderer::Emit_Stroke(const Path& path) {
   if (complex)
     for (const gcdb_linetype::Element& e : linetype_look_->complex)
       pattern.marked.push_back(e.Has_Text() || e.Has_Shape());
-  const Path dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
+  Path dashed = Dash_Path(path, pattern, clip_, complex ? &marks : nullptr);
   if (!marks.empty()) Emit_Linetype_Marks(*linetype_look_, marks, factor);
   Emit_Solid(dashed);
 }
 
-void Plot_Renderer::Emit_Solid(const Path& path) {
+void Plot_Renderer::Emit_Solid(Path& path) {
   // A stroke inside the window and no clip boundary (most of a sheet) goes to the device as it is.
   const bool inside = Path_Inside(path, clip_);
   if (inside && clips_.empty()) {
     if (path.Empty() || Given_Up()) return;
     ++pieces_;
-    device_.Stroke(path);
+    device_.Stroke(std::move(path));
     return;
   }
   Path cut = inside ? path : Clip_Stroke(path, clip_, settings_.tolerance_mm);
@@ -303,7 +304,7 @@ void Plot_Renderer::Emit_Solid(const Path& path) {
   // Cutting a path that spans most of the doubles' range must not hand the device a point it cannot draw.
   if (cut.Empty() || Given_Up() || !Finite_Or_Left_Out(cut)) return;
   ++pieces_;
-  device_.Stroke(cut);
+  device_.Stroke(std::move(cut));
 }
 
 void Plot_Renderer::Emit_Fill(const Path& path, Fill_Rule rule) {

@@ -160,10 +160,11 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   // Paper millimetres per drawing unit of the current model coordinates (the mean of the two axes' scales).
   double Linear_Scale() const;
   // A stroke in the linetype in force: its dashes, and the texts and shapes a complex one places along it.
-  void Emit_Stroke(const Path& path);
+  // `path` may be left empty: the device takes it rather than copy it.
+  void Emit_Stroke(Path& path);
   // A stroke drawn whole, cut to the window and the clip boundaries. A path checked finite, or dashes cut from
   // one, needs no second check where it lies inside the window; what a cut makes of it is checked.
-  void Emit_Solid(const Path& path);
+  void Emit_Solid(Path& path);
   // The texts and shapes of a complex linetype at the places its elements end along a stroke; `factor` is paper
   // millimetres per drawing unit of the pattern.
   void Emit_Linetype_Marks(const Linetype_Look& linetype, const std::vector<Dash_Mark>& marks, double factor);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gcad/plot/device_registry.h"
 #include "gcad/plot/number_encoder.h"
@@ -225,6 +229,64 @@ TEST(Plot_Device, Strokes_In_A_Row_Reach_The_Driver_As_One_Path_In_Call_Order) {
   const std::vector<std::string> want = {"pen 1", "stroke M L M L L Z", "fill",  "stroke M L",     "text", "stroke M L",
                                          "image", "stroke M L",         "pen 2", "stroke M A M L", "end"};
   EXPECT_EQ(d.calls, want);
+}
+
+// A stroke handed over (as the renderer hands its paths) reaches the driver as a copied one does, whether it starts
+// a run, joins one or begins without a move, and the path handed back can be built again.
+TEST(Plot_Device, A_Stroke_Handed_Over_Reaches_The_Driver_As_A_Copied_One) {
+  Path arc_first;
+  arc_first.Arc({0, 0}, 2, 0, 1);
+  const Path paths[] = {Path().Move_To({0, 0}).Line_To({10, 0}),
+                        Path().Move_To({0, 0}).Line_To({5, 0}).Line_To({5, 5}).Close(),
+                        arc_first,
+                        Path().Line_To({3, 3}).Line_To({4, 3}),
+                        Path().Close().Move_To({1, 1}).Line_To({2, 2}),
+                        Path(),
+                        Path().Move_To({0, 0}).Arc({0, 0}, 1, 0, 2)};
+  const struct {
+    const char* name;
+    std::vector<int> strokes;  // indexes into paths; -1 a change of pen
+    bool finite_last;          // false: a last stroke with a coordinate that is not a number
+  } cases[] = {
+      {"each its own pen", {0, -1, 1, -1, 6, -1, 0}, true},
+      {"runs", {0, 1, 0, -1, 1, 2, 3, 4, 5, 0}, true},
+      {"without a move first", {2, 0, -1, 3, 0, -1, 4, 1, -1, 5, 0}, true},
+      {"then a bad one", {0, -1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> calls[2];
+    Plot_Error codes[2] = {};
+    for (int handed : {0, 1}) {
+      Gathering_Log d;
+      d.Begin_Page(A4_Portrait());
+      Path reused;
+      std::uint32_t pen = 1;
+      for (int i : c.strokes) {
+        if (i < 0) {
+          d.Set_Pen({++pen, 0.25});
+        } else if (handed) {
+          reused.Clear();
+          reused.Append(paths[i]);
+          d.Stroke(std::move(reused));
+        } else {
+          d.Stroke(paths[i]);
+        }
+      }
+      if (!c.finite_last) {
+        Path bad = Path().Move_To({0, 0}).Line_To({NAN, 1});
+        if (handed)
+          d.Stroke(std::move(bad));
+        else
+          d.Stroke(bad);
+      }
+      d.End_Page();
+      codes[handed] = d.Finish().code();
+      calls[handed] = d.calls;
+    }
+    EXPECT_EQ(calls[1], calls[0]) << c.name;
+    EXPECT_EQ(codes[1], codes[0]) << c.name;
+    EXPECT_EQ(codes[0], c.finite_last ? Plot_Error::None : Plot_Error::Bad_Argument) << c.name;
+  }
 }
 
 TEST(Plot_Device, A_Long_Run_In_One_Pen_Is_Drawn_In_Bounded_Pieces_Keeping_Every_Figure) {
