@@ -117,10 +117,6 @@ char* Write_Units(char* out, unsigned long long magnitude, int decimals, std::in
   return kWriters[decimals](out, magnitude);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 }  // namespace
