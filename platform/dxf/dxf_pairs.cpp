@@ -248,10 +248,11 @@ inline const char* Scan_Int(const char* p, std::int64_t& out) {
   return p;
 }
 
-// How the fast paths take each code's value.
+// How the fast paths take each code's value; kFact marks the codes Is_Entity_Fact names.
 enum class Value_Kind : std::uint8_t { Real, Integer, Text, Kept_Text, Other };
+constexpr std::uint8_t kFact = 0x80;
 constexpr auto kValue_Kinds = [] {
-  std::array<Value_Kind, 1071 + 6> kinds{};
+  std::array<std::uint8_t, 1071 + 6> kinds{};
   for (int c = -5; c <= 1071; ++c) {
     Value_Kind k = Value_Kind::Other;
     switch (gcdb_detail::kGroup_Types[static_cast<std::size_t>(c + 5)]) {
@@ -271,7 +272,8 @@ constexpr auto kValue_Kinds = [] {
       case GcDbGroupType::Binary:
         break;
     }
-    kinds[static_cast<std::size_t>(c + 5)] = k;
+    kinds[static_cast<std::size_t>(c + 5)] =
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(k) | (Is_Entity_Fact(c) ? kFact : 0));
   }
   return kinds;
 }();
@@ -320,7 +322,7 @@ bool Pair_Reader::Next_Ascii(Pair_View& pair) {
   // pos_ may stand one past the bytes (a closing record without its line end).
   if (!kSwar || pos_ + kFast_Margin > data_.size() || (v = Fast_Code(data_.data() + pos_, code)) == nullptr)
     return Next_Ascii_Slow(pair);
-  const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
+  const auto kind = static_cast<Value_Kind>(kValue_Kinds[static_cast<std::size_t>(code + 5)] & ~kFact);
   pair.code = code;
   pair.line = ++line_;
   pair.real = 0.0;
@@ -850,7 +852,7 @@ void Fill_Group(GcDbGroup& g, const Pair_View& p, bool utf8, unsigned codePage) 
 }
 
 bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View& pair, bool utf8, unsigned codePage,
-                              std::size_t& first, std::size_t& start) {
+                              std::size_t& first, std::size_t& start, bool& facts) {
   bool any = false;
   while (true) {
     if (kSwar && mode_ == Mode::Ascii && data_.size() >= kFast_Margin) {
@@ -863,6 +865,7 @@ bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View
       GcDbGroup* g = from;
       GcDbGroup* room = groups.data() + groups.size();
       const char* zero = nullptr;  // the value line of a group 0 that ends the run
+      unsigned marks = 0;          // the kinds' kFact bits, gathered
       while (q <= last) {
         int code = 0;
         const char* const v = Fast_Code(q, code);
@@ -877,7 +880,9 @@ bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View
           g = groups.data() + n;
           room = groups.data() + groups.size();
         }
-        const Value_Kind kind = kValue_Kinds[static_cast<std::size_t>(code + 5)];
+        const unsigned kinds = kValue_Kinds[static_cast<std::size_t>(code + 5)];
+        marks |= kinds;
+        const auto kind = static_cast<Value_Kind>(kinds & ~kFact);
         const char* next = nullptr;
         if (kind == Value_Kind::Real) {
           next = Swar_Real(v, g->real);
@@ -908,6 +913,8 @@ bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View
         ++g;
         q = next;
       }
+      // A group broken off above may have set its bit: it is read again by the full parse, which sets it too.
+      if ((marks & kFact) != 0) facts = true;
       const std::size_t read = static_cast<std::size_t>(g - (groups.data() + filled));
       if (read > 0 && !any) {
         first = line_ + 1;
@@ -943,6 +950,7 @@ bool Pair_Reader::Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View
     if (pair.code == 0) return true;
     if (filled == groups.size()) groups.emplace_back();
     Fill_Group(groups[filled++], pair, utf8, codePage);
+    if (Is_Entity_Fact(pair.code)) facts = true;
   }
 }
 

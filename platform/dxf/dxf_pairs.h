@@ -41,9 +41,10 @@ class Pair_Reader {
   }
   // The pairs up to the next group 0, straight into `groups` from `filled` on (the vector grown as needed) as
   // Fill_Group fills them from what Next gives; that group 0 is left in `pair`, and the result is Next's for it.
-  // `first` is set to the line of the first pair read, when one is; `start` to where `pair` starts.
+  // `first` is set to the line of the first pair read, when one is; `start` to where `pair` starts. `facts` is
+  // set when a group filled has a code Is_Entity_Fact names.
   bool Next_Groups(GcDbGroups& groups, std::size_t& filled, Pair_View& pair, bool utf8, unsigned codePage,
-                   std::size_t& first, std::size_t& start);
+                   std::size_t& first, std::size_t& start, bool& facts);
   const std::wstring& Error() const { return error_; }
   // Bytes consumed so far.
   std::size_t Position() const { return pos_; }
@@ -73,6 +74,12 @@ class Pair_Reader {
   std::string hex_;          // decoded hex data of the current pair
   std::wstring error_;
 };
+
+// The codes an entity record is looked through for before its object is made: its handle (5, 105), the
+// follower flag (66), the space (67), a subclass marker (100) and xdata (1001).
+constexpr bool Is_Entity_Fact(int code) {
+  return code == 5 || code == 66 || code == 67 || code == 100 || code == 105 || code == 1001;
+}
 
 struct Read_Result {
   std::vector<Raw_Pair> pairs;

@@ -66,6 +66,7 @@ const Reader::Known_Kind& Reader::Other_Entity_Kind() {
 
 inline Reader::Entity_Facts Reader::Facts_In() const {
   Entity_Facts f;
+  if (!u_->facts) return f;  // none of the codes looked for below
   const GcDbGroup* g = Groups();
   bool ints = true, handle = true;
   // Most groups are none of these codes: they are passed over by one bit test.

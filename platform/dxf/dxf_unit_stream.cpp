@@ -139,6 +139,7 @@ inline void Unit_Stream::Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& mor
     u.line = p.line;
     u.first = b->filled;
     u.next_line = 0;
+    u.facts = false;
     if (u.headed) {
       if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
     } else {
@@ -146,9 +147,10 @@ inline void Unit_Stream::Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& mor
       u.next_line = p.line;
       if (b->filled == b->groups.size()) b->groups.emplace_back();
       Fill_Group(b->groups[b->filled++], p, utf8_, code_page_);
+      u.facts = Is_Entity_Fact(p.code);
     }
     std::size_t first = 0;
-    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at);
+    more = in.Next_Groups(b->groups, b->filled, p, utf8_, code_page_, first, at, u.facts);
     if (u.headed) u.next_line = first;
     u.count = b->filled - u.first;
   }

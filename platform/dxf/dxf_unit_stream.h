@@ -30,6 +30,7 @@ struct Unit {
   std::size_t line = 0;              // of the group 0 (or of the first group)
   std::size_t next_line = 0;         // of the pair after the group 0
   std::size_t first = 0, count = 0;  // the groups, in the batch
+  bool facts = true;                 // whether a group has a code Is_Entity_Fact names
 };
 
 struct Batch {

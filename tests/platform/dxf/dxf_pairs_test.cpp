@@ -338,7 +338,8 @@ TEST(Pair_Reader, Reads_Nothing_Past_Its_Bytes) {
 }
 
 // The records of the bytes as the reader takes them (the groups filled straight from the bytes) and as the pairs
-// read one at a time fill them: the same names, lines, groups and error.
+// read one at a time fill them: the same names, lines, groups and error; a record says it holds a code the entity
+// reader looks for exactly when one of its groups has it.
 void Expect_Units_As_Pairs(const std::string& data, bool utf8, const std::string& where) {
   struct Pair {
     int code;
@@ -367,15 +368,18 @@ void Expect_Units_As_Pairs(const std::string& data, bool utf8, const std::string
       EXPECT_EQ(u->next_line, pairs[i].line) << where;
     }
     const GcDbGroup* g = stream.Groups(*u);
+    bool facts = false;
     for (std::size_t k = 0; k < u->count; ++k, ++i) {
       ASSERT_LT(i, pairs.size()) << where;
       const GcDbGroup& expect = pairs[i].group;
+      facts = facts || gcdxf::Is_Entity_Fact(expect.code);
       EXPECT_EQ(g[k].code, expect.code) << where << " #" << i;
       EXPECT_EQ(std::memcmp(&g[k].real, &expect.real, sizeof expect.real), 0) << where << " #" << i;
       EXPECT_EQ(g[k].integer, expect.integer) << where << " #" << i;
       EXPECT_EQ(g[k].text, expect.text) << where << " #" << i;
       EXPECT_EQ(g[k].bytes, expect.bytes) << where << " #" << i;
     }
+    EXPECT_EQ(u->facts, facts) << where;
   }
   EXPECT_EQ(i, pairs.size()) << where;
   EXPECT_EQ(win::Wide_To_Ansi(stream.Error(), CP_UTF8), win::Wide_To_Ansi(reader.Error(), CP_UTF8)) << where;
@@ -421,6 +425,12 @@ TEST(Pair_Reader, Records_Fill_Their_Groups_As_The_Pairs_Read_One_At_A_Time) {
                           {"  1", "a\rb"},
                           {"  5", " 1F "},
                           {"  5", "\xC3\xA9"},
+                          {"  5", std::string(40, 'F')},
+                          {"105", "2A"},
+                          {" 66", "1"},
+                          {" 66", "1.5"},
+                          {"   67", "1"},
+                          {"100", "AcDbEntity"},
                           {"310", "01ABFF"},
                           {"310", "0"},
                           {"1000", " kept "},
