@@ -141,7 +141,8 @@ inline void Unit_Stream::Fill(Batch* b, Pair_Reader& in, Pair_View& p, bool& mor
     u.next_line = 0;
     u.facts = false;
     if (u.headed) {
-      if (u.name != p.text) u.name.assign(p.text);  // a reused unit mostly held a record of the same name
+      // A reused unit mostly held a record of the same name; names are short, compared without a call.
+      if (!gcdbSameShort(u.name, p.text)) u.name.assign(p.text);
     } else {
       u.name.clear();
       u.next_line = p.line;

@@ -101,9 +101,9 @@ namespace {
 std::size_t Dense_Bound(std::size_t count) { return 2 * count + 4096; }
 }  // namespace
 
-void GcDbStubTable::Insert(GcDbStub* stub) {
+void GcDbStubTable::Insert_Beyond(GcDbStub* stub) {
   const std::uint64_t h = stub->handle.value();
-  if (h >= dense_size_ && h < Dense_Bound(count_ + 1))
+  if (h < Dense_Bound(count_ + 1))
     Grow_Dense(static_cast<std::size_t>(std::max<std::uint64_t>(h + 1, 2 * dense_size_)));
   if (h < dense_size_)
     dense_[h] = stub;
@@ -209,12 +209,22 @@ void GcDbDatabase::Index_Stub(GcDbStub* stub) {
 }
 
 void GcDbDatabase::Give_Read_Handles() {
-  // Objects read without a handle are those whose stub holds none (every handle filed is above 0).
-  for (GcDbStub* stub : order_)
-    if (stub->handle.value() == 0) {
+  // Objects read without a handle are those whose stub holds none (every handle filed is above 0). Each takes
+  // the seed, as Fresh_Handle and Index_Stub give it, until the seed reaches the top handle.
+  std::uint64_t seed = handseed_;
+  for (GcDbStub* stub : order_) {
+    if (stub->handle.value() != 0) continue;
+    if (seed == UINT64_MAX) {
+      handseed_ = seed;
       stub->handle = GcDbHandle(Fresh_Handle());
       Index_Stub(stub);
+      seed = handseed_;
+      continue;
     }
+    stub->handle = GcDbHandle(seed++);
+    stubs_.Insert(stub);
+  }
+  handseed_ = seed;
 }
 
 std::uint64_t GcDbDatabase::Fresh_Handle() {

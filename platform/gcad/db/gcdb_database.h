@@ -35,7 +35,12 @@ class GcDbStubTable {
   GcDbStubTable& operator=(const GcDbStubTable&) = delete;
   GcDbStub* Find(std::uint64_t handle) const { return handle < dense_size_ ? dense_[handle] : Find_Sparse(handle); }
   // Adds a stub whose handle the table does not hold yet.
-  void Insert(GcDbStub* stub);
+  void Insert(GcDbStub* stub) {
+    const std::uint64_t h = stub->handle.value();
+    if (h >= dense_size_) return Insert_Beyond(stub);
+    dense_[h] = stub;
+    ++count_;
+  }
   // Room for about `count` stubs.
   void Reserve(std::size_t count);
   std::size_t size() const { return count_; }
@@ -51,6 +56,7 @@ class GcDbStubTable {
 
  private:
   GcDbStub* Find_Sparse(std::uint64_t handle) const;
+  void Insert_Beyond(GcDbStub* stub);
   void Insert_Sparse(GcDbStub* stub);
   std::size_t Home(std::uint64_t handle) const {
     return static_cast<std::size_t>((handle * 0x9E3779B97F4A7C15ull) >> shift_);

@@ -138,9 +138,17 @@ GcDbObjectId Layout_Dictionary(GcDbDatabase* db, bool& mended) {
   const bool listed = nod->getAt(L"ACAD_LAYOUT", id) == Gcad::eOk;
   if (listed && id != nodId && !id.isErased() && GcDbDictionary::cast(Object_Of(id)) != nullptr) return id;
   GcDbObjectId found;
+  // Objects come in runs of one class (a drawing's entities): a class is tested once a run.
+  const GcRxClass* last = nullptr;
+  bool lastIsLayout = false;
   for (GcDbStub* s : db->Objects_In_Order()) {
-    const auto* layout = s->erased ? nullptr : GcDbLayout::cast(s->object);
-    if (layout == nullptr) continue;
+    if (s->erased || s->object == nullptr) continue;
+    if (const GcRxClass* cls = s->object->isA(); cls != last) {
+      last = cls;
+      lastIsLayout = cls != nullptr && cls->isDerivedFrom(GcDbLayout::desc());
+    }
+    if (!lastIsLayout) continue;
+    const auto* layout = static_cast<const GcDbLayout*>(s->object);
     const GcDbObjectId owner = layout->ownerId();
     if (owner != nodId && !owner.isErased() && GcDbDictionary::cast(Object_Of(owner)) != nullptr) {
       found = owner;
