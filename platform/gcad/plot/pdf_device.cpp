@@ -370,7 +370,7 @@ class Pdf_Device final : public Device {
   // A sheet of many colours changes the pen at nearly every entity among a few pens: each pen's text is made once.
   void Write_Pen() {
     const Pen& pen = Current_Pen();
-    Pen_Text& kept = pen_texts_[(pen.colour ^ pen.colour >> 7 ^ pen.colour >> 15) % kPen_Texts];
+    Pen_Text& kept = pen_texts_[pen.colour % kPen_Texts];
     if (kept.length == 0 || kept.colour != pen.colour || kept.lineweight_mm != pen.lineweight_mm) {
       char* at = Write_Colour(kept.text, pen.colour);
       std::memcpy(at, "RG ", 3);
@@ -484,7 +484,9 @@ class Pdf_Device final : public Device {
     int length = 0;  // 0: none kept
     char text[kColour_Room + 3 + kNumber_Room + 3] = {};
   };
-  static constexpr std::uint32_t kPen_Texts = 16;
+  // A prime, so colours of few components spread: in the place the components weigh 22, 12 and 1, and the pure
+  // colours and black have places of their own, as do greys fewer than 61 levels apart.
+  static constexpr std::uint32_t kPen_Texts = 61;
   Pen_Text pen_texts_[kPen_Texts];
   int font_ = -1;
   int images_ = 0;

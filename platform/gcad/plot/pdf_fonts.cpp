@@ -32,6 +32,11 @@ struct Pdf_Face {
   std::shared_ptr<const std::string> embedded;
   // The digits go in together: sheet numbers differ most from file to file.
   std::map<std::uint32_t, std::uint32_t> digits;  // glyph id to character
+  // The characters whose glyph another character shows too, as (glyph, character), and whether some character
+  // maps to .notdef: read from the character map at the face's first subset.
+  bool mapping_read = false;
+  bool maps_to_notdef = false;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> shared_glyphs;
 
   ~Pdf_Face() {
     hb_font_destroy(font);
@@ -115,12 +120,70 @@ std::shared_ptr<Pdf_Face> Load_Face(const gcdb_text::Face& file, std::wstring& r
   return face;
 }
 
-std::shared_ptr<const std::string> Subset(const Pdf_Face& face, const std::set<std::uint32_t>& glyphs,
+void Read_Mapping(Pdf_Face& face) {
+  face.mapping_read = true;
+  hb_set_t* all = hb_set_create();
+  hb_face_collect_unicodes(face.face, all);
+  // Each character with its glyph, a batch at a time.
+  std::vector<std::pair<hb_codepoint_t, hb_codepoint_t>> mapped;  // (character, glyph)
+  mapped.reserve(hb_set_get_population(all));
+  constexpr unsigned kBatch = 256;
+  hb_codepoint_t codes[kBatch], glyphs[kBatch];
+  for (hb_codepoint_t after = HB_SET_VALUE_INVALID;;) {
+    const unsigned n = hb_set_next_many(all, after, codes, kBatch);
+    if (n == 0) break;
+    after = codes[n - 1];
+    // A batch's look-up stops at a character without a glyph.
+    for (unsigned done = 0; done < n;) {
+      done +=
+          hb_font_get_nominal_glyphs(face.font, n - done, codes + done, sizeof *codes, glyphs + done, sizeof *glyphs);
+      if (done < n) glyphs[done++] = 0;
+    }
+    for (unsigned i = 0; i < n; ++i) mapped.emplace_back(codes[i], glyphs[i]);
+  }
+  hb_set_destroy(all);
+  std::vector<std::uint8_t> shown(hb_face_get_glyph_count(face.face), 0);  // characters a glyph shows, up to 2
+  for (const auto& [c, glyph] : mapped) {
+    if (glyph == 0 || glyph >= shown.size()) {
+      face.maps_to_notdef = true;
+      return;
+    }
+    if (shown[glyph] < 2) ++shown[glyph];
+  }
+  for (const auto& [c, glyph] : mapped)
+    if (shown[glyph] > 1) face.shared_glyphs.emplace_back(glyph, c);
+}
+
+// Given glyph ids, the subsetter looks through every character of the face's map for those that show them (tens of
+// thousands in a CJK face, most of a sheet's subset); given characters alone, it looks up each. When each glyph
+// but .notdef shows one of the characters, the glyphs add only the other characters that show them, so the subset
+// is the one made of the characters and those; null when it is not so.
+const std::set<std::uint32_t>* Characters_Alone(Pdf_Face& face, const std::set<std::uint32_t>& glyphs,
+                                                const std::set<std::uint32_t>& unicodes,
+                                                std::set<std::uint32_t>& characters) {
+  if (!face.mapping_read) Read_Mapping(face);
+  if (face.maps_to_notdef) return nullptr;
+  std::set<std::uint32_t> shown{0};
+  for (std::uint32_t u : unicodes) {
+    hb_codepoint_t glyph = 0;
+    if (hb_font_get_nominal_glyph(face.font, u, &glyph)) shown.insert(glyph);
+  }
+  if (!std::includes(shown.begin(), shown.end(), glyphs.begin(), glyphs.end())) return nullptr;
+  characters = unicodes;
+  for (const auto& [glyph, c] : face.shared_glyphs)
+    if (glyphs.count(glyph) != 0) characters.insert(c);
+  return &characters;
+}
+
+std::shared_ptr<const std::string> Subset(Pdf_Face& face, const std::set<std::uint32_t>& glyphs,
                                           const std::set<std::uint32_t>& unicodes) {
+  std::set<std::uint32_t> characters;
+  const std::set<std::uint32_t>* alone = Characters_Alone(face, glyphs, unicodes, characters);
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (!input) throw std::runtime_error("no memory for a font subset");
-  for (std::uint32_t g : glyphs) hb_set_add(hb_subset_input_glyph_set(input), g);
-  for (std::uint32_t u : unicodes) hb_set_add(hb_subset_input_unicode_set(input), u);
+  if (!alone)
+    for (std::uint32_t g : glyphs) hb_set_add(hb_subset_input_glyph_set(input), g);
+  for (std::uint32_t u : alone ? *alone : unicodes) hb_set_add(hb_subset_input_unicode_set(input), u);
   // Glyph ids stay as they are, so the content's codes are the font's glyph ids (CIDToGIDMap /Identity).
   hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
   // No shaping happens in a PDF: layout tables would only pull in glyphs nobody shows.

@@ -197,6 +197,19 @@ void Device::Stroke(Path&& path) {
   if (gathered_.Steps().size() >= kGatheredSteps) Flush_Strokes();
 }
 
+void Device::Stroke_Segment(Paper_Point from, Paper_Point to) {
+  if (!Drawable(L"a path")) return;
+  if (from.x * 0 + from.y * 0 + to.x * 0 + to.y * 0 != 0)
+    return Fail(Plot_Error::Bad_Argument, L"a path with a coordinate that is not a number");
+  if (!Gathers_Strokes()) {
+    Path path;
+    path.Move_To(from).Line_To(to);
+    return Do_Stroke(path);
+  }
+  gathered_.Move_To(from).Line_To(to);
+  if (gathered_.Steps().size() >= kGatheredSteps) Flush_Strokes();
+}
+
 void Device::Fill(const Path& path, Fill_Rule rule) {
   if (!Drawable(L"a fill")) return;
   Flush_Strokes();

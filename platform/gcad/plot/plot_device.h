@@ -134,6 +134,8 @@ class Device {
   void Stroke(const Path& path);
   // The same; the first stroke of a run is taken rather than copied, and `path` may be left empty.
   void Stroke(Path&& path);
+  // The same for a path of one move and one line: a sheet's lines reach the device without a path of their own.
+  void Stroke_Segment(Paper_Point from, Paper_Point to);
   void Fill(const Path& path, Fill_Rule rule = Fill_Rule::Even_Odd);
   void Text(const Text_Item& text);
   void Image(const Image_Item& image);

@@ -325,6 +325,17 @@ Path Plot_Renderer::Take_Scratch() {
 
 bool Plot_Renderer::polyline(std::uint32_t count, const GcGePoint3d* points) {
   if (count < 2 || !Ready()) return true;
+  // A line in a continuous linetype inside the window and no clip boundary (most of a sheet) goes to the device
+  // as its two points; anything else takes the way of every stroke.
+  if (count == 2 && dashes_ == nullptr && clips_.empty()) {
+    const Paper_Point a = To_Paper(points[0]), b = To_Paper(points[1]);
+    if (a.x * 0 + a.y * 0 + b.x * 0 + b.y * 0 == 0 && clip_.Contains(a) && clip_.Contains(b)) {
+      if (Given_Up()) return true;
+      ++pieces_;
+      device_.Stroke_Segment(a, b);
+      return true;
+    }
+  }
   Path path = Take_Scratch();
   path.Reserve(count);
   path.Move_To(To_Paper(points[0]));

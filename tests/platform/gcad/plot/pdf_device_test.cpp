@@ -1,6 +1,7 @@
 // The PDF driver's own page content: arcs on their circles, texts as wide as laid out and readable back,
 // fonts shared by the pages of a file and right in every later file.
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
@@ -174,6 +175,38 @@ TEST(Pdf_Device, PagesShareTheirFontsAndEveryLaterFileShowsItsOwnGlyphs) {
     ASSERT_GT(page.width, 0);
     EXPECT_GT(page.Dark_Count(20, 100, 32, 120), 20) << f;
   }
+}
+
+// A character whose glyph another character shows too (the CJK face's compatibility ideographs show their unified
+// ones' glyphs) brings that one into the embedded program's character map, as a subset of its glyphs does.
+TEST(Pdf_Device, TheEmbeddedProgramMapsEveryCharacterOfItsGlyphs) {
+  Temp_Folder dir;
+  const std::string path = dir / "shared.pdf";
+  auto d = Pdf(path);
+  d->Begin_Page(kSquare);
+  d->Text({{20, 100}, 20, 0, 1, L"txt.shx", L"A年不"});
+  d->End_Page();
+  ASSERT_TRUE(d->Finish().ok());
+  const std::string objects = Command_Output("qpdf --json=1 --json-key=objects '" + path + "'");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(objects, found, std::regex("\"/FontFile2\": \"([0-9]+) 0 R\""))) << objects;
+  const std::string program =
+      Command_Output("qpdf --show-object=" + found[1].str() + " --filtered-stream-data '" + path + "'");
+  ASSERT_FALSE(program.empty());
+  hb_blob_t* blob =
+      hb_blob_create(program.data(), static_cast<unsigned>(program.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  const struct { hb_codepoint_t shown, sharing; } pairs[] = {{0x5E74, 0xF98E}, {0x4E0D, 0xF967}};
+  for (const auto& p : pairs) {
+    hb_codepoint_t shown = 0, sharing = 0;
+    EXPECT_TRUE(hb_font_get_nominal_glyph(font, p.shown, &shown)) << std::hex << p.shown;
+    EXPECT_TRUE(hb_font_get_nominal_glyph(font, p.sharing, &sharing)) << std::hex << p.sharing;
+    EXPECT_EQ(shown, sharing) << std::hex << p.shown;
+  }
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
 }
 
 TEST(Pdf_Device, AStreamOfAnEarlierFilesLengthDecodesToItsOwnBytes) {

@@ -289,6 +289,50 @@ TEST(Plot_Device, A_Stroke_Handed_Over_Reaches_The_Driver_As_A_Copied_One) {
   }
 }
 
+// A segment stroked by its two points reaches a gathering driver and one that takes strokes one by one as the path
+// of its move and line does, in a run, starting one, and with a coordinate that is not a number.
+TEST(Plot_Device, A_Segment_Reaches_The_Driver_As_Its_Path_Does) {
+  const Paper_Point a{1, 2}, b{3, 4};
+  const Path segment = Path().Move_To(a).Line_To(b);
+  const Path box = Path().Move_To({0, 0}).Line_To({5, 0}).Line_To({5, 5}).Close();
+  const struct {
+    const char* name;
+    std::vector<int> strokes;  // 0 the segment, 1 the box, -1 a change of pen, 2 a segment with a NaN
+  } cases[] = {
+      {"alone", {0}},
+      {"a run", {0, 0, 1, 0, -1, 0, 1}},
+      {"after a box", {1, 0, -1, 1, 1, 0}},
+      {"then a bad one", {0, 2, 0}},
+  };
+  for (const auto& c : cases)
+    for (bool gathers : {true, false}) {
+      std::vector<std::string> calls[2];
+      Plot_Error codes[2] = {};
+      for (int by_points : {0, 1}) {
+        Gathering_Log gathering;
+        Recording_Device recording;
+        Device& d = gathers ? static_cast<Device&>(gathering) : recording;
+        d.Begin_Page(A4_Portrait());
+        std::uint32_t pen = 1;
+        for (int i : c.strokes) {
+          if (i < 0)
+            d.Set_Pen({++pen, 0.25});
+          else if (i == 1)
+            d.Stroke(box);
+          else if (by_points)
+            d.Stroke_Segment(a, i == 2 ? Paper_Point{NAN, 4} : b);
+          else
+            d.Stroke(i == 2 ? Path().Move_To(a).Line_To({NAN, 4}) : segment);
+        }
+        d.End_Page();
+        codes[by_points] = d.Finish().code();
+        calls[by_points] = gathers ? gathering.calls : recording.Lines();
+      }
+      EXPECT_EQ(calls[1], calls[0]) << c.name << (gathers ? " gathered" : " one by one");
+      EXPECT_EQ(codes[1], codes[0]) << c.name << (gathers ? " gathered" : " one by one");
+    }
+}
+
 TEST(Plot_Device, A_Long_Run_In_One_Pen_Is_Drawn_In_Bounded_Pieces_Keeping_Every_Figure) {
   Gathering_Log d;
   d.Begin_Page(A4_Portrait());
