@@ -2,6 +2,8 @@
 #include "frames/frame_search.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/bplot_cfg.h"
@@ -225,13 +227,23 @@ bool Search_Frames(Plot_Job& job) {
 
   // Each frame's entity at its first place in the search list (the spaces' lists one after another). Only
   // the frames' entities are filed: the lists hold every entity of the spaces searched.
+  // A bit per hashed entity rules out most of the others before the map is asked.
   std::unordered_map<const void*, int> position;
-  for (const auto& f : Job_Frames(job)) position.emplace(f->Entity.stub(), -1);
+  std::bitset<4096> maybe;
+  const auto bit = [](const void* stub) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(stub) * 0x9E3779B97F4A7C15ull) >> 52);
+  };
+  for (const auto& f : Job_Frames(job)) {
+    position.emplace(f->Entity.stub(), -1);
+    maybe[bit(f->Entity.stub())] = true;
+  }
   std::size_t k = 0;
   for (const GcDbObjectIdArray& list : searched)
     for (const GcDbObjectId& id : list) {
-      const auto at = position.find(id.stub());
-      if (at != position.end() && at->second < 0) at->second = static_cast<int>(k);
+      if (maybe[bit(id.stub())]) {
+        const auto at = position.find(id.stub());
+        if (at != position.end() && at->second < 0) at->second = static_cast<int>(k);
+      }
       ++k;
     }
   for (const auto& f : Job_Frames(job)) {
