@@ -30,12 +30,20 @@ struct Type_Filter {
   Type_Filter& operator=(const Type_Filter&) = delete;
 };
 
-// The fence selection of Fence_Select and Fence_Select_Typed.
+// The fence selection of Fence_Select and Fence_Select_Typed. The points go to the selection, which only reads
+// them, as a chain in one array: a buffer allocated and freed for each point cost more than a fence of the
+// empty-frame check (up to 182 points, three fences a frame) took to find what it crosses.
 bool Fence(const resbuf* filter, GcDbObjectIdArray& ids, const std::vector<GcGePoint3d>& points) {
-  resbuf* chain = G_Drawing_Helper.Point_List_Of(points);
+  std::vector<resbuf> chain(points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    chain[k].rbnext = k + 1 < points.size() ? &chain[k + 1] : nullptr;
+    chain[k].restype = RT3DPOINT;
+    chain[k].resval.rpoint[0] = points[k].x;
+    chain[k].resval.rpoint[1] = points[k].y;
+    chain[k].resval.rpoint[2] = points[k].z;
+  }
   gds_name ss;
-  const int status = gcedSSGet(L"F", chain, nullptr, filter, ss);
-  gcutRelRb(chain);
+  const int status = gcedSSGet(L"F", chain.empty() ? nullptr : chain.data(), nullptr, filter, ss);
   GcDbObjectIdArray crossed;
   if (status == RTNORM) G_Drawing_Helper.Ids_From_Selection(ss, crossed);
   for (const auto& id : crossed)

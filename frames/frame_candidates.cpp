@@ -61,14 +61,19 @@ GcDbLine* As_Line(const GcDbEntity* entity) { return GcDbLine::cast(entity); }
 
 namespace {
 
+// A line whose extents, e, run oblique: no side of a frame.
+bool Oblique(const GcDbExtents& e) {
+  const GcGePoint3d min(e.minPoint().x, e.minPoint().y, 0), max(e.maxPoint().x, e.maxPoint().y, 0);
+  const double dx = max.x - min.x, dy = max.y - min.y;
+  const double d = 0.002 * min.distanceTo(max);
+  return dx > d && dy > d;
+}
+
 // Adds the entity by its extents in the UCS, e, unless it is a line that runs oblique.
 void Add_Measured(int kind, GcDbObjectId id, const GcDbExtents& e, Candidate_List& list) {
   const GcGePoint3d min(e.minPoint().x, e.minPoint().y, 0), max(e.maxPoint().x, e.maxPoint().y, 0);
   const double dx = max.x - min.x, dy = max.y - min.y;
-  if (kind == 0) {
-    const double d = 0.002 * min.distanceTo(max);
-    if (dx > d && dy > d) return;  // oblique
-  }
+  if (kind == 0 && Oblique(e)) return;
   auto candidate = std::make_unique<Temp_Id>();
   candidate->Kind = kind;
   candidate->Entity = id;
@@ -93,10 +98,16 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
   // Whether an object is an entity at all is one of those answers: it is opened untyped, not cast twice.
   enum class Shape { Block, Outline, Line, Other, Not_Entity };
   std::vector<std::pair<const GcRxClass*, Shape>> shapes;
+  std::size_t last = 0;  // entities of a class come in runs
   auto shape_of = [&](const GcDbObject* object) {
     const GcRxClass* cls = object->isA();
-    for (const auto& [known, shape] : shapes)
-      if (known == cls) return shape;
+    if (last < shapes.size() && shapes[last].first == cls) return shapes[last].second;
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+      if (shapes[k].first == cls) {
+        last = k;
+        return shapes[k].second;
+      }
+    last = shapes.size();
     const GcDbEntity* entity = GcDbEntity::cast(object);
     const Shape shape = entity == nullptr                             ? Shape::Not_Entity
                         : GcDbBlockReference::cast(entity) != nullptr ? Shape::Block
@@ -106,6 +117,8 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
     shapes.emplace_back(cls, shape);
     return shape;
   };
+  // Whether any layer is hidden, asked once rather than for each entity.
+  const bool any_hidden = !G_Drawing_Helper.Frozen_Layer_Ids.empty() || !G_Drawing_Helper.Off_Layer_Ids.empty();
   for (const GcDbObjectId id : ids) {
     GcDbObject* object = nullptr;
     if (gcdbOpenObject(object, id, GcDb::kForRead) != Gcad::eOk) continue;
@@ -118,7 +131,7 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
     int kind = -1;
     if (shape == Shape::Block) {
       if (G_BPlot_Cfg.Frames_All_Blocks || G_BPlot_Cfg.Frames_Rect_Blocks) kind = 2;
-    } else if (entity->visibility() != GcDb::kInvisible && !Hidden_Layer(entity)) {
+    } else if (entity->visibility() != GcDb::kInvisible && !(any_hidden && Hidden_Layer(entity))) {
       if (shape == Shape::Outline)
         kind = 1;
       else if (shape == Shape::Line && G_BPlot_Cfg.Frames_Loose_Lines)
@@ -133,7 +146,8 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
     else if (kind >= 0 && entity->getGeomExtents(e) != Gcad::eOk)
       e = GcDbExtents();
     entity->close();
-    if (kind >= 0) Add_Measured(kind, id, e, kind == 0 ? b : a);
+    // Most loose lines of a drawing run oblique: told so here, without a call that would take them.
+    if (kind > 0 || (kind == 0 && !Oblique(e))) Add_Measured(kind, id, e, kind == 0 ? b : a);
   }
 }
 

@@ -2,6 +2,8 @@
 #include "frames/frame_search.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/bplot_cfg.h"
@@ -117,7 +119,7 @@ int Select_Frame_Entities(const CString& prompt, const wchar_t* t1, const wchar_
   return result == RTERROR ? 2 : 0;
 }
 
-void Recognize_Frames(Plot_Job& job, GcDbObjectIdArray& ids, GcDbObjectId space) {
+void Recognize_Frames(Plot_Job& job, const GcDbObjectIdArray& ids, GcDbObjectId space) {
   G_Drawing_Helper.Activate_Layout_Of(space);
   Switch_To_Paper_Space();
   G_Ucs_Context.Enter_View_Ucs(true);
@@ -184,7 +186,6 @@ void Recognize_Frames(Plot_Job& job, GcDbObjectIdArray& ids, GcDbObjectId space)
     Remove_Empty_Frames(frames);
   }
   for (auto& f : frames) Job_Frames(job).push_back(std::move(f));
-  ids.clear();
 }
 
 bool Search_Frames(Plot_Job& job) {
@@ -193,12 +194,12 @@ bool Search_Frames(Plot_Job& job) {
   const int picked = Select_Frame_Entities(L"\n选择打印范围：( 回车自动进行模型/布局遍历 )", L"LINE", L"LWPOLYLINE",
                                            L"POLYLINE", L"insert", selection);
   if (picked == 0) return false;
-  GcDbObjectIdArray search_list;
+  // What was searched, space by space: each space's list is the one its search read, not copied again.
+  std::vector<GcDbObjectIdArray> searched;
   if (picked == 1) {
     Open_Progress(L"计算图框............", 10, 1);
-    search_list = selection;
-    GcDbObjectIdArray copy = selection;
-    Recognize_Frames(job, copy, GcDbObjectId());
+    Recognize_Frames(job, selection, GcDbObjectId());
+    searched.push_back(std::move(selection));
     Close_Progress();
   } else {
     const int item = Pick_Spaces();
@@ -216,23 +217,35 @@ bool Search_Frames(Plot_Job& job) {
     }
     Open_Progress(L"计算图框............", 10, 1);
     for (const GcDbObjectId space : spaces) {
-      GcDbObjectIdArray entities;
+      GcDbObjectIdArray& entities = searched.emplace_back();
       G_Drawing_Helper.Collect_Block_Entities(entities, space, false);
-      search_list.insert(search_list.end(), entities.begin(), entities.end());
       Recognize_Frames(job, entities, space);
     }
     Close_Progress();
     G_Drawing_Helper.Activate_Layout_Of(Job_Start_Space(job));
   }
 
-  // Each frame's entity at its first place in the search list. Only the frames' entities are filed: the list
-  // holds every entity of the spaces searched.
+  // Each frame's entity at its first place in the search list (the spaces' lists one after another). Only
+  // the frames' entities are filed: the lists hold every entity of the spaces searched.
+  // A bit per hashed entity rules out most of the others before the map is asked.
   std::unordered_map<const void*, int> position;
-  for (const auto& f : Job_Frames(job)) position.emplace(f->Entity.stub(), -1);
-  for (std::size_t k = 0; k < search_list.size(); ++k) {
-    const auto at = position.find(search_list[k].stub());
-    if (at != position.end() && at->second < 0) at->second = static_cast<int>(k);
+  std::bitset<4096> maybe;
+  const auto bit = [](const void* stub) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(stub) * 0x9E3779B97F4A7C15ull) >> 52);
+  };
+  for (const auto& f : Job_Frames(job)) {
+    position.emplace(f->Entity.stub(), -1);
+    maybe[bit(f->Entity.stub())] = true;
   }
+  std::size_t k = 0;
+  for (const GcDbObjectIdArray& list : searched)
+    for (const GcDbObjectId& id : list) {
+      if (maybe[bit(id.stub())]) {
+        const auto at = position.find(id.stub());
+        if (at != position.end() && at->second < 0) at->second = static_cast<int>(k);
+      }
+      ++k;
+    }
   for (const auto& f : Job_Frames(job)) {
     f->Selection_Index = position.at(f->Entity.stub());
     if (f->Width * f->Height > static_cast<double>(Job_Largest_Width(job)) * Job_Largest_Height(job)) {

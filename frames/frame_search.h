@@ -29,8 +29,8 @@ std::vector<GcDbObjectId> Layout_Spaces();
 // 1 entities picked, 2 Enter without a pick, 0 cancelled or nothing usable.
 int Select_Frame_Entities(const CString& prompt, const wchar_t* t1, const wchar_t* t2, const wchar_t* t3,
                           const wchar_t* t4, GcDbObjectIdArray& ids);
-// Appends the frames among the candidates to the job; the candidate list is emptied.
-void Recognize_Frames(Plot_Job& job, GcDbObjectIdArray& ids, GcDbObjectId space);
+// Appends the frames among the candidates to the job.
+void Recognize_Frames(Plot_Job& job, const GcDbObjectIdArray& ids, GcDbObjectId space);
 
 // Candidates and rectangle tests.
 void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidate_List& b);

@@ -28,7 +28,8 @@ constexpr int kLargestCode = 999999;
 constexpr UINT kMostDays = 2000;
 constexpr const wchar_t* kCaption = L"Kovrin签名授权";
 
-// Every entity of every block table record of the working drawing, not erased, in order.
+// Every signature among the entities of every block table record of the working drawing, not erased, in
+// order; visit answers whether to go on.
 template <class Visit>
 void For_Each_Sign(Visit visit) {
   GcDbDatabase* db = gcdbCurDwg();
@@ -40,16 +41,25 @@ void For_Each_Sign(Visit visit) {
   for (const GcDbObjectId& record_id : records) {
     GcDbBlockTableRecord* record = nullptr;
     if (gcdbOpenObject(record, record_id, GcDb::kForRead) != Gcad::eOk) continue;
-    const GcDbObjectIdArray entities = record->Entities();
-    record->close();
-    for (const GcDbObjectId& id : entities) {
-      GcDbEntity* entity = nullptr;
-      if (gcdbOpenObject(entity, id, GcDb::kForRead) != Gcad::eOk) continue;
-      const KV_Sign_Class* sign = KV_Sign_Class::cast(entity);
-      const bool go_on = sign == nullptr || visit(id, *sign);
-      entity->close();
-      if (!go_on) return;
+    // The list as kept, the record open while it is walked: a drawing's hundreds of thousands of ids are
+    // not copied. Those erased or not loaded fail to open and are passed over, as a copy leaves them out.
+    // Whether an object is a signature follows from its class: a drawing's few classes are each asked once.
+    const GcRxClass* last = nullptr;
+    bool last_signs = false;
+    bool go_on = true;
+    for (const GcDbObjectId& id : record->Entity_List()) {
+      GcDbObject* object = nullptr;
+      if (gcdbOpenObject(object, id, GcDb::kForRead) != Gcad::eOk) continue;
+      if (const GcRxClass* cls = object->isA(); cls != last || cls == nullptr) {
+        last = cls;
+        last_signs = KV_Sign_Class::cast(object) != nullptr;
+      }
+      if (last_signs) go_on = visit(id, *static_cast<const KV_Sign_Class*>(object));
+      object->close();
+      if (!go_on) break;
     }
+    record->close();
+    if (!go_on) return;
   }
 }
 

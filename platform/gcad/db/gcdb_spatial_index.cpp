@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -610,13 +611,25 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bo
   std::vector<std::uint32_t> hits;
   if (with_unplaced) hits = unplaced_;
   if (has_bounds_) {
+    // One met is not tried again by the segments after (a frame round a fence meets every one of them): the
+    // last met are kept by their number's low bits.
+    std::uint32_t met[64];
+    std::fill(std::begin(met), std::end(met), kNone);
     for (std::size_t i = 1; i < points.size(); ++i) {
       const auto [ax, ay] = points[i - 1];
       const auto [bx, by] = points[i];
       const Box span{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
       if (!span.Overlaps(bounds_)) continue;
       Visit_Cells(Span_Of(span), [&](std::uint32_t n) {
-        if (Meets_Segment(n, ax, ay, bx, by)) hits.push_back(n);
+        if (met[n % 64] == n) return;
+        // A box apart from the segment's box is apart from the segment: most of a cell's are, and the
+        // clipping is not needed to tell.
+        const Float_Box& f = boxes_[n];
+        if (f.x1 > span.x2 || f.x2 < span.x1 || f.y1 > span.y2 || f.y2 < span.y1) return;
+        if (Meets_Segment(n, ax, ay, bx, by)) {
+          hits.push_back(n);
+          met[n % 64] = n;
+        }
       });
     }
   }

@@ -182,30 +182,23 @@ bool Overlaps(const Display_Box& a, const Display_Box& b) {
   return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
+// The origin and the axes as gcedTrans carries them, from one matrix: each gcedTrans makes the matrix anew,
+// and every selection asks for two of these.
 GcGeMatrix3d Matrix_Between(int from, int to) {
-  resbuf rf{}, rt{};
-  rf.restype = RTSHORT;
-  rf.resval.rint = static_cast<short>(from);
-  rt.restype = RTSHORT;
-  rt.resval.rint = static_cast<short>(to);
-  gds_point origin{0, 0, 0}, o{};
-  if (gcedTrans(origin, &rf, &rt, 0, o) != RTNORM) return {};
-  GcGeVector3d axes[3];
-  for (int i = 0; i < 3; ++i) {
-    gds_point unit{0, 0, 0}, a{};
-    unit[i] = 1;
-    if (gcedTrans(unit, &rf, &rt, 1, a) != RTNORM) return {};
-    axes[i] = {a[0], a[1], a[2]};
-  }
+  GcGeMatrix3d t;
+  if (!Transform_Matrix(from, to, t)) return {};
+  const GcGePoint3d o = t * GcGePoint3d(0, 0, 0);
+  const GcGeVector3d axes[3] = {t.apply(GcGeVector3d::kXAxis), t.apply(GcGeVector3d::kYAxis),
+                                t.apply(GcGeVector3d::kZAxis)};
   GcGeMatrix3d m;
   for (int c = 0; c < 3; ++c) {
     m.entry[0][c] = axes[c].x;
     m.entry[1][c] = axes[c].y;
     m.entry[2][c] = axes[c].z;
   }
-  m.entry[0][3] = o[0];
-  m.entry[1][3] = o[1];
-  m.entry[2][3] = o[2];
+  m.entry[0][3] = o.x;
+  m.entry[1][3] = o.y;
+  m.entry[2][3] = o.z;
   return m;
 }
 
@@ -264,7 +257,10 @@ bool Drawn_Box(GcDbObjectId id, Box& box) {
 // The places of the index's entities without extents, made once per UCS; null when it has none.
 const Drawn_Places* Places_Of(const Spatial_Index& index) {
   if (index.Unplaced().empty()) return nullptr;
-  const GcGeMatrix3d ucs = Matrix_Between(1, 0);
+  // The UCS itself tells whether the placing still holds: asked for at every query, it is not made from
+  // transformed points.
+  GcGeMatrix3d ucs;
+  (void)gcedGetCurrentUCS(ucs);
   if (auto* places = dynamic_cast<Drawn_Places*>(index.Derived_Data()); places != nullptr && places->ucs == ucs)
     return places;
   auto places = std::make_unique<Drawn_Places>();

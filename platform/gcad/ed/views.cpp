@@ -231,10 +231,9 @@ bool System_Code(const resbuf* rb, int& code) {
 }
 
 GcGePoint3d Transform(int from, int to, const GcGePoint3d& p, bool displacement, bool& ok) {
-  GcGeMatrix3d a, b;
-  ok = To_World(from, a) && To_World(to, b);
+  GcGeMatrix3d m;
+  ok = gcad_host::Transform_Matrix(from, to, m);
   if (!ok) return p;
-  const GcGeMatrix3d m = b.inverse() * a;
   if (!displacement) return m * p;
   const GcGeVector3d v = m.apply(GcGeVector3d(p.x, p.y, p.z));
   return {v.x, v.y, v.z};
@@ -374,6 +373,13 @@ void gcgsGetDisplayInfo(int& drawingWidth, int& drawingHeight, int& aspectWidth,
 namespace gcad_host {
 
 void Set_Screen_Size(double width, double height) { g_screen = {width, height}; }
+
+bool Transform_Matrix(int from, int to, GcGeMatrix3d& m) {
+  GcGeMatrix3d a, b;
+  if (!To_World(from, a) || !To_World(to, b)) return false;
+  m = b.inverse() * a;
+  return true;
+}
 
 Gcad::ErrorStatus Set_Plan_View(const GcGeMatrix3d& ucs_to_world) {
   GcDbDatabase* db = gcdbCurDwg();

@@ -69,6 +69,8 @@ namespace gcad_host {
 
 // The screen the host draws on, in pixels (SCREENSIZE); 1600 by 900 until the host sets another.
 void Set_Screen_Size(double width, double height);
+// The matrix gcedTrans applies between two of its systems (0 world, 1 UCS, 2 display); false where it fails.
+bool Transform_Matrix(int from, int to, GcGeMatrix3d& m);
 // Defines VIEWCTR, VIEWSIZE, VIEWDIR, VIEWTWIST, TARGET, SCREENSIZE, VIEWMODE, LENSLENGTH, FRONTZ and BACKZ,
 // read from the current drawing's current viewport, and UCSORG, UCSXDIR, UCSYDIR and WORLDUCS, read from
 // its current UCS. Done once when the library loads.

@@ -148,6 +148,17 @@ class Index_Against_Scan : public ::testing::Test {
       }
       fences.push_back(fence);
     }
+    // Zigzags of many segments across the drawing, as the empty-frame check draws them: what one segment
+    // met, the next ones meet again.
+    for (const int rows : {7, 40}) {
+      Points zigzag;
+      for (int i = 0; i <= rows; ++i) {
+        const double y = 0.05 * kSide + 0.9 * kSide * i / rows;
+        zigzag.emplace_back(0.05 * kSide, y);
+        zigzag.emplace_back(0.95 * kSide, y);
+      }
+      fences.push_back(zigzag);
+    }
     // A fence along an entity's side, and one a hair outside it.
     for (std::size_t k = 5; k < extents.size(); k += extents.size() / 5) {
       const Box& e = extents[k];
