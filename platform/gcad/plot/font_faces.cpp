@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace gcad_plot {
@@ -58,28 +59,80 @@ cairo_font_face_t* Cairo_Face(int face) {
   return made;
 }
 
-void Place_Text(const Text_Item& text, std::vector<Placed_Run>& placed) {
+namespace {
+
+// A text shaped at height 1 along the baseline, with what of its faces its runs draw by: all a placing needs that
+// the size, turn and place of the text do not change.
+struct Shaped_Run {
+  gcdb_text::Glyph_Run run;
+  bool synthetic_bold = false, synthetic_italic = false;
+  std::vector<double> x_ems;  // each glyph's start along the run, ems
+};
+struct Shaped_Text {
   gcdb_text::Font font;
+  double width = 0;
+  std::vector<Shaped_Run> runs;  // those drawn: a face installed
+};
+
+void Shape(const Text_Item& text, Shaped_Text& out) {
+  gcdb_text::Font& font = out.font;
   font.file = text.face;
   font.truetype = text.truetype;
   font.bold = text.bold;
   font.italic = text.italic;
-  // Shaped into room kept for the thread: a sheet places its texts one after another.
-  thread_local std::vector<gcdb_text::Glyph_Run> runs;
-  gcdb_text::Shape_Text(font, text.text, runs);
-  double width = 0;
-  for (const auto& r : runs) width += r.width;
+  const std::vector<gcdb_text::Glyph_Run> runs = gcdb_text::Shape_Text(font, text.text);
+  for (const auto& r : runs) out.width += r.width;
+  for (const auto& r : runs) {
+    if (r.face < 0) continue;
+    const gcdb_text::Face& face = gcdb_text::Face_Numbered(r.face);
+    Shaped_Run& s = out.runs.emplace_back();
+    s.run = r;
+    s.synthetic_bold = face.synthetic_bold;
+    s.synthetic_italic = face.synthetic_italic;
+    s.x_ems.reserve(r.offsets.size());
+    for (double o : r.offsets) s.x_ems.push_back(o / (r.em * r.stretch));
+  }
+}
+
+// Shapes by the text and its font, kept for the thread: faces and their glyphs stay as they are for the process,
+// and a batch's sheets hold the same short texts again and again. Let go whole when it grows past its bound.
+constexpr std::size_t kKeptShapes = 4096;
+
+const Shaped_Text& Shaped(const Text_Item& text) {
+  thread_local std::unordered_map<std::wstring, std::vector<Shaped_Text>> kept;
+  auto it = kept.find(text.text);
+  if (it != kept.end()) {
+    for (const Shaped_Text& s : it->second)
+      if (s.font.truetype == text.truetype && s.font.bold == text.bold && s.font.italic == text.italic &&
+          s.font.file == text.face)
+        return s;
+  } else {
+    if (kept.size() >= kKeptShapes) kept.clear();
+    it = kept.try_emplace(text.text).first;
+  }
+  Shaped_Text made;
+  Shape(text, made);
+  return it->second.emplace_back(std::move(made));
+}
+
+}  // namespace
+
+void Place_Text(const Text_Item& text, std::vector<Placed_Run>& placed) {
+  const Shaped_Text& shaped = Shaped(text);
+  const double width = shaped.width;
   const double h = text.height_mm;
   // The text runs exactly as wide as the drawing laid it out: its alignment and extents stay where the drawing
   // put them. The model is the one that measured it, so this stretches only what the drawing itself stretched.
   const double across = text.advance_mm > 0 && width > 0 ? text.advance_mm / (width * h) : text.width_factor;
-  const double c = std::cos(text.rotation), s = std::sin(text.rotation);
+  // Most texts run level and upright: no sine, cosine or tangent of 0 to work out.
+  const bool level = text.rotation == 0;
+  const double c = level ? 1 : std::cos(text.rotation), s = level ? text.rotation : std::sin(text.rotation);
+  const double slant = text.oblique == 0 ? 0 : std::tan(text.oblique);
   std::size_t used = 0;
-  for (const auto& r : runs) {
-    if (r.face < 0) continue;
-    const gcdb_text::Face& face = gcdb_text::Face_Numbered(r.face);
+  for (const Shaped_Run& shape : shaped.runs) {
+    const gcdb_text::Glyph_Run& r = shape.run;
     const double em = r.em * h;
-    const double lean = std::tan(text.oblique) + (face.synthetic_italic ? gcdb_text::kSyntheticSlant : 0);
+    const double lean = slant + (shape.synthetic_italic ? gcdb_text::kSyntheticSlant : 0);
     if (used == placed.size()) placed.emplace_back();
     Placed_Run& p = placed[used++];
     p.face = r.face;
@@ -94,9 +147,8 @@ void Place_Text(const Text_Item& text, std::vector<Placed_Run>& placed) {
     p.y0 = text.position.y + at * s + up * c;
     p.glyphs.assign(r.glyphs.begin(), r.glyphs.end());
     p.text.assign(r.text);
-    p.x.clear();
-    for (double o : r.offsets) p.x.push_back(o / (r.em * r.stretch));
-    p.embolden = face.synthetic_bold;
+    p.x.assign(shape.x_ems.begin(), shape.x_ems.end());
+    p.embolden = shape.synthetic_bold;
   }
   placed.resize(used);
 }

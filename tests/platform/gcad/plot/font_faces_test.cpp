@@ -186,5 +186,33 @@ TEST(Font_Faces, RunsKeptFromTheTextBeforePlaceTheNextAsFreshOnesDo) {
   }
 }
 
+// Placings keep shapes by the text: the same characters in another font, weight or slant are shaped by their own.
+TEST(Font_Faces, TheSameTextInEachFontIsShapedByThatFont) {
+  const gcdb_text::Font fonts[] = {{L"txt", L"", false, false, false},
+                                   {L"arial.ttf", L"", true, false, false},
+                                   {L"arial.ttf", L"", true, true, false},
+                                   {L"arial.ttf", L"", true, false, true},
+                                   {L"times.ttf", L"", true, false, false}};
+  for (int round = 0; round < 2; ++round)
+    for (const gcdb_text::Font& font : fonts) {
+      Text_Item item = Arial({1, 2}, 4, 0, L"Wa国");
+      item.face = font.file;
+      item.truetype = font.truetype;
+      item.bold = font.bold;
+      item.italic = font.italic;
+      std::vector<gcdb_text::Glyph_Run> shaped;
+      for (const gcdb_text::Glyph_Run& r : gcdb_text::Shape_Text(font, item.text))
+        if (r.face >= 0) shaped.push_back(r);
+      const std::vector<Placed_Run> placed = Place_Text(item);
+      ASSERT_EQ(placed.size(), shaped.size());
+      for (std::size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(placed[i].face, shaped[i].face);
+        EXPECT_EQ(placed[i].glyphs, shaped[i].glyphs);
+        EXPECT_EQ(placed[i].em_mm, shaped[i].em * 4);
+        EXPECT_EQ(placed[i].embolden, gcdb_text::Face_Numbered(shaped[i].face).synthetic_bold);
+      }
+    }
+}
+
 }  // namespace
 }  // namespace gcad_plot
