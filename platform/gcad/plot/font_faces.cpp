@@ -64,9 +64,8 @@ namespace {
 // A text shaped at height 1 along the baseline, with what of its faces its runs draw by: all a placing needs that
 // the size, turn and place of the text do not change.
 struct Shaped_Run {
-  gcdb_text::Glyph_Run run;
+  gcdb_text::Glyph_Run run;  // its offsets in ems of the run's face
   bool synthetic_bold = false, synthetic_italic = false;
-  std::vector<double> x_ems;  // each glyph's start along the run, ems
 };
 struct Shaped_Text {
   gcdb_text::Font font;
@@ -89,8 +88,7 @@ void Shape(const Text_Item& text, Shaped_Text& out) {
     s.run = r;
     s.synthetic_bold = face.synthetic_bold;
     s.synthetic_italic = face.synthetic_italic;
-    s.x_ems.reserve(r.offsets.size());
-    for (double o : r.offsets) s.x_ems.push_back(o / (r.em * r.stretch));
+    for (double& o : s.run.offsets) o = o / (r.em * r.stretch);
   }
 }
 
@@ -147,7 +145,7 @@ void Place_Text(const Text_Item& text, std::vector<Placed_Run>& placed) {
     p.y0 = text.position.y + at * s + up * c;
     p.glyphs.assign(r.glyphs.begin(), r.glyphs.end());
     p.text.assign(r.text);
-    p.x.assign(shape.x_ems.begin(), shape.x_ems.end());
+    p.x.assign(r.offsets.begin(), r.offsets.end());
     p.embolden = shape.synthetic_bold;
   }
   placed.resize(used);
