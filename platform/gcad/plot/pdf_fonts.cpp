@@ -306,8 +306,7 @@ bool Pdf_Fonts::Map_Glyphs(Pdf_Objects& doc, int face_number, const std::vector<
       if (fonts_[i].face == face) index = static_cast<int>(i);
     if (index < 0) {
       index = static_cast<int>(fonts_.size());
-      fonts_.push_back(
-          {face, "/F" + std::to_string(index + 1), doc.Add(), {}, std::vector<std::uint64_t>(0x10000 / 64)});
+      fonts_.push_back({face, "/F" + std::to_string(index + 1), doc.Add(), {}});
     }
     known = by_face_.emplace(face_number, index).first;
   }
@@ -317,13 +316,11 @@ bool Pdf_Fonts::Map_Glyphs(Pdf_Objects& doc, int face_number, const std::vector<
   char* code = run.codes.data();
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const std::uint32_t glyph = glyphs[i] > 0xFFFF ? 0 : glyphs[i];
-    std::uint64_t& word = font.known[glyph >> 6];
-    const std::uint64_t bit = std::uint64_t{1} << (glyph & 63);
-    if ((word & bit) == 0) {
-      word |= bit;
+    auto used = font.glyphs.find(glyph);
+    if (used == font.glyphs.end()) {
       const auto advance = static_cast<unsigned>(std::max(0, hb_font_get_glyph_h_advance(font.face->font, glyph)));
       const std::uint32_t unicode = i < text.size() ? static_cast<std::uint32_t>(text[i]) : 0;
-      font.glyphs.emplace(glyph, Used_Glyph{glyph == 0 ? 0 : unicode, advance});
+      used = font.glyphs.emplace(glyph, Used_Glyph{glyph == 0 ? 0 : unicode, advance}).first;
     }
     code = Write_Hex4(code, glyph);
   }

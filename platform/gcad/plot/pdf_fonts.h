@@ -47,7 +47,6 @@ class Pdf_Fonts {
     std::string name;
     int object = -1;
     std::map<std::uint32_t, Used_Glyph> glyphs;  // by glyph id
-    std::vector<std::uint64_t> known;            // a bit a glyph id in `glyphs`: most texts use no new one
   };
   std::vector<File_Font> fonts_;
   std::map<int, int> by_face_;
