@@ -243,6 +243,23 @@ void Plot_Renderer::setLineType(const GcDbObjectId& linetypeId) {
   dirty_ = true;
 }
 void Plot_Renderer::setLineTypeScale(double scale) { ltscale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0; }
+// Every entity of a sheet sets its traits: one call, not seven through the interface. What the setters above do,
+// in their order.
+void Plot_Renderer::Set_Entity_Traits(const Entity_Traits& t) {
+  colour_ = t.color;
+  true_colour_.reset();
+  if (t.true_color >= 0) {
+    true_colour_ = static_cast<std::uint32_t>(t.true_color) & 0xFFFFFF;
+    if (colour_ == kByLayer || colour_ == kByBlock) colour_ = 7;
+  }
+  if (t.layer != nullptr) layer_ = t.layer->stub();
+  lineweight_ = t.lineweight;
+  linetype_by_layer_ = false;
+  linetype_ = t.linetype->stub();
+  ltscale_ = std::isfinite(t.linetype_scale) && t.linetype_scale > 0 ? t.linetype_scale : 1.0;
+  filled_ = false;
+  dirty_ = true;
+}
 
 double Plot_Renderer::Linear_Scale() const {
   const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0));

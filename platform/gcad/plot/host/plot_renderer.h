@@ -183,6 +183,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   void setFillType(bool filled) override { filled_ = filled; }
   void setLineType(const GcDbObjectId& linetypeId) override;
   void setLineTypeScale(double scale) override;
+  void Set_Entity_Traits(const Entity_Traits& t) override;
   // GcGiWorldGeometry
   bool polyline(std::uint32_t count, const GcGePoint3d* points) override;
   bool polygon(std::uint32_t count, const GcGePoint3d* points) override;
