@@ -159,7 +159,7 @@ void GcDbEntity::dxfOutGroups(int release, GcDbGroups& out) const {
 }
 
 GcDbObjectId GcDbEntity::layerId() const {
-  GcDbDatabase* db = gcdbResolveDatabase(this);
+  GcDbDatabase* db = database() != nullptr ? database() : gcdbResolveDatabase(this);
   return db ? Entity_Record(db, false, layer_) : GcDbObjectId();
 }
 
@@ -232,7 +232,7 @@ Gcad::ErrorStatus GcDbEntity::setColor(const GcCmColor& colour, bool doSubents) 
 }
 
 GcDbObjectId GcDbEntity::linetypeId() const {
-  GcDbDatabase* db = gcdbResolveDatabase(this);
+  GcDbDatabase* db = database() != nullptr ? database() : gcdbResolveDatabase(this);
   return db ? Entity_Record(db, true, linetype_.empty() ? By_Layer() : linetype_) : GcDbObjectId();
 }
 
@@ -314,15 +314,11 @@ Gcad::ErrorStatus GcDbEntity::explode(GcDbVoidPtrArray&) const { return Gcad::eN
 bool GcDbEntity::worldDraw(GcGiWorldDraw*) const { return true; }
 
 void GcDbEntity::Set_Traits(GcGiWorldDraw* wd) const {
-  GcGiSubEntityTraits& t = wd->subEntityTraits();
-  t.setColor(colorIndex());
-  if (True_Color() >= 0) t.setTrueColor(static_cast<std::uint32_t>(True_Color()));
   // An entity outside any database (one built to be drawn by another) draws on the caller's layer.
-  if (database() != nullptr) t.setLayer(layerId());
-  t.setLineWeight(lineWeight());
-  t.setLineType(linetypeId());
-  t.setLineTypeScale(linetypeScale());
-  t.setFillType(false);
+  const GcDbObjectId layer = database() != nullptr ? layerId() : GcDbObjectId();
+  const GcDbObjectId linetype = linetypeId();
+  wd->subEntityTraits().Set_Entity_Traits({colorIndex(), True_Color(), database() != nullptr ? &layer : nullptr,
+                                           static_cast<int>(lineWeight()), &linetype, linetypeScale()});
 }
 
 Gcad::ErrorStatus GcDbEntity::Append_Sub(GcDbObjectId& id, GcDbEntity* sub) {

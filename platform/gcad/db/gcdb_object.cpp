@@ -29,7 +29,7 @@ GcRxClass* GcDbObject::desc() {
   }
   return gpDesc;
 }
-GcRxClass* GcDbObject::isA() const { return desc(); }
+GcRxClass* GcDbObject::isA() const { return gpDesc != nullptr ? gpDesc : desc(); }
 GcRxObject* GcDbObject::gcrxCreate() { return new GcDbObject(); }
 void GcDbObject::rxInit() { desc(); }
 

@@ -252,7 +252,8 @@ std::set<const GcRxClass*>& gcdbStandInClasses();
     }                                                                                            \
     return gpDesc;                                                                               \
   }                                                                                              \
-  GcRxClass* CLASS::isA() const { return desc(); }                                               \
+  /* Set when the library loads; desc() answers a class asked before that. */                    \
+  GcRxClass* CLASS::isA() const { return gpDesc != nullptr ? gpDesc : desc(); }                  \
   GcRxObject* CLASS::gcrxCreate() { return new CLASS(); }                                        \
   void CLASS::rxInit() { desc(); }                                                               \
   /* Registered when the library loads, so a module's class finds its parent by name at once. */ \

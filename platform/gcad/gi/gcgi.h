@@ -27,6 +27,25 @@ class GcGiSubEntityTraits {
   // The linetype of what follows (its ByLayer and ByBlock records included) and the entity's linetype scale.
   virtual void setLineType(const GcDbObjectId& linetypeId) {}
   virtual void setLineTypeScale(double scale) {}
+  // An entity's own traits at once, in the setters' order; a context that draws many entities takes them in one
+  // call. A null layer is left as it is.
+  struct Entity_Traits {
+    Gc::UInt16 color;
+    std::int64_t true_color;  // -1: none
+    const GcDbObjectId* layer;
+    int lineweight;
+    const GcDbObjectId* linetype;
+    double linetype_scale;
+  };
+  virtual void Set_Entity_Traits(const Entity_Traits& t) {
+    setColor(t.color);
+    if (t.true_color >= 0) setTrueColor(static_cast<std::uint32_t>(t.true_color));
+    if (t.layer != nullptr) setLayer(*t.layer);
+    setLineWeight(t.lineweight);
+    setLineType(*t.linetype);
+    setLineTypeScale(t.linetype_scale);
+    setFillType(false);
+  }
 };
 
 // Text as the context lays it out: position of the baseline start, direction along the baseline.

@@ -73,8 +73,15 @@ Plot_Renderer::Plot_Renderer(Device& device, const Paper_Transform& to_paper, co
     : device_(device), paper_(to_paper), clip_(clip), settings_(settings) {}
 
 const Plot_Renderer::Layer_Look& Plot_Renderer::Look_Of(GcDbStub* layer) {
+  // A sheet's entities take turns among a few layers: a small memo answers before the map (whose entries stay
+  // where they are).
+  Layer_Slot& slot = layer_memo_[Memo_Slot(reinterpret_cast<std::uintptr_t>(layer))];
+  if (slot.look != nullptr && slot.layer == layer) return *slot.look;
   auto it = layers_.find(layer);
-  if (it != layers_.end()) return it->second;
+  if (it != layers_.end()) {
+    slot = {layer, &it->second};
+    return it->second;
+  }
   Layer_Look look;
   if (auto* record = GcDbLayerTableRecord::cast(Object_Of(layer))) {
     look.plotted = !record->isOff() && !record->isFrozen() && record->isPlottable();
@@ -83,7 +90,9 @@ const Plot_Renderer::Layer_Look& Plot_Renderer::Look_Of(GcDbStub* layer) {
     look.is_zero = record->Name() == L"0";
     look.linetype = record->linetypeObjectId().stub();
   }
-  return layers_.emplace(layer, look).first->second;
+  const Layer_Look& kept = layers_.emplace(layer, look).first->second;
+  slot = {layer, &kept};
+  return kept;
 }
 
 const Plot_Renderer::Linetype_Look& Plot_Renderer::Linetype_Of(GcDbStub* linetype) {
@@ -129,7 +138,13 @@ bool Plot_Renderer::Ready() {
                        linetype_by_layer_,
                        linetype_by_layer_ ? nullptr : linetype_};
   if (top) {
-    if (const auto it = resolved_.find(key); it != resolved_.end()) return Take_Resolved(it->second);
+    // A sheet's entities take turns among a few sets of traits: a small memo answers before the map.
+    Resolved_Slot& slot = Resolved_Slot_Of(key);
+    if (slot.resolved != nullptr && slot.key == key) return Take_Resolved(*slot.resolved);
+    if (const auto it = resolved_.find(key); it != resolved_.end()) {
+      slot = {key, &it->second};
+      return Take_Resolved(it->second);
+    }
   }
   const bool ready = Resolve();
   if (top) {
@@ -137,6 +152,7 @@ bool Plot_Renderer::Ready() {
     r.plotted = plotted_;
     if (ready)
       r = {true, resolved_colour_, resolved_true_, resolved_lineweight_, dashes_, linetype_look_, resolved_pen_};
+    Resolved_Slot_Of(key) = {key, &r};
   }
   return ready;
 }
@@ -227,6 +243,23 @@ void Plot_Renderer::setLineType(const GcDbObjectId& linetypeId) {
   dirty_ = true;
 }
 void Plot_Renderer::setLineTypeScale(double scale) { ltscale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0; }
+// Every entity of a sheet sets its traits: one call, not seven through the interface. What the setters above do,
+// in their order.
+void Plot_Renderer::Set_Entity_Traits(const Entity_Traits& t) {
+  colour_ = t.color;
+  true_colour_.reset();
+  if (t.true_color >= 0) {
+    true_colour_ = static_cast<std::uint32_t>(t.true_color) & 0xFFFFFF;
+    if (colour_ == kByLayer || colour_ == kByBlock) colour_ = 7;
+  }
+  if (t.layer != nullptr) layer_ = t.layer->stub();
+  lineweight_ = t.lineweight;
+  linetype_by_layer_ = false;
+  linetype_ = t.linetype->stub();
+  ltscale_ = std::isfinite(t.linetype_scale) && t.linetype_scale > 0 ? t.linetype_scale : 1.0;
+  filled_ = false;
+  dirty_ = true;
+}
 
 double Plot_Renderer::Linear_Scale() const {
   const Paper_Point o = To_Paper(GcGePoint3d(0, 0, 0));
@@ -641,6 +674,7 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   viewport_frozen_.clear();
   for (const GcDbObjectId& id : vp->Frozen_Layers()) viewport_frozen_.push_back(id.stub());
   resolved_.clear();
+  resolved_memo_ = {};
   const Box model{vc.x - vp->width() / 2 / s, vc.y - vp->height() / 2 / s, vc.x + vp->width() / 2 / s,
                   vc.y + vp->height() / 2 / s};
   for (const GcDbObjectId& id : gcad_host::Index_Of(db->modelSpaceId()).Query(model)) {
@@ -649,6 +683,7 @@ void Plot_Renderer::Draw_Viewport(const GcDbViewport* vp) {
   }
   viewport_frozen_.clear();
   resolved_.clear();
+  resolved_memo_ = {};
   paper_ = outer;
   clip_ = outer_clip;
   dash_unit_ = 1.0;

@@ -1,6 +1,7 @@
 // Draws a space's entities inside a window onto a plot device: the world-draw context of a plot.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -182,6 +183,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   void setFillType(bool filled) override { filled_ = filled; }
   void setLineType(const GcDbObjectId& linetypeId) override;
   void setLineTypeScale(double scale) override;
+  void Set_Entity_Traits(const Entity_Traits& t) override;
   // GcGiWorldGeometry
   bool polyline(std::uint32_t count, const GcGePoint3d* points) override;
   bool polygon(std::uint32_t count, const GcGePoint3d* points) override;
@@ -237,6 +239,25 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
   Pen resolved_pen_;
   std::vector<GcDbStub*> viewport_frozen_;                          // layers frozen in the viewport being drawn
   std::unordered_map<Traits_Key, Resolved, Traits_Hash> resolved_;  // for the frozen layers above
+  // Memos of a few entries of layers_ and resolved_, by a hash of their keys.
+  struct Layer_Slot {
+    GcDbStub* layer = nullptr;
+    const Layer_Look* look = nullptr;
+  };
+  struct Resolved_Slot {
+    Traits_Key key{};
+    const Resolved* resolved = nullptr;
+  };
+  static constexpr int kMemo_Bits = 4;
+  static std::size_t Memo_Slot(std::uint64_t h) { return (h * 0x9E3779B97F4A7C15ull) >> (64 - kMemo_Bits); }
+  Resolved_Slot& Resolved_Slot_Of(const Traits_Key& k) {
+    return resolved_memo_[Memo_Slot(
+        reinterpret_cast<std::uintptr_t>(k.layer) ^ reinterpret_cast<std::uintptr_t>(k.linetype) ^
+        static_cast<std::uint64_t>(k.colour) << 3 ^ static_cast<std::uint64_t>(k.true_colour) << 13 ^
+        static_cast<std::uint64_t>(k.lineweight) << 40)];
+  }
+  std::array<Layer_Slot, std::size_t{1} << kMemo_Bits> layer_memo_{};
+  std::array<Resolved_Slot, std::size_t{1} << kMemo_Bits> resolved_memo_{};
   Path scratch_;         // the steps of the last path built, kept so the next is built without allocating
   Text_Item text_item_;  // the last text drawn, kept so the next one's strings reuse its room
   std::uint64_t drawn_ = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -146,6 +147,32 @@ TEST_F(Renderer_Test, ColoursFollowLayerBlockAndTheStyleTable) {
       EXPECT_EQ(l.substr(0, 10), "pen 000000") << l;
     }
   }
+}
+
+TEST_F(Renderer_Test, EntitiesTakingTurnsAmongManyTraitsEachGetTheirOwnPen) {
+  // More sets of traits than the renderer's memos hold, each line's unlike the one before it.
+  const int lineweights[] = {13, 35, 53};
+  const char* const widths[] = {"0.13", "0.35", "0.53"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 72; ++i) {
+    const int set = i % 36;
+    GcDbLine* line = Line(10, 1 + i, 20, 1 + i);
+    const unsigned rgb = 0x102030u * static_cast<unsigned>(set % 12 + 1) & 0xFFFFFF;
+    line->Set_True_Color(rgb);
+    (void)line->setLineWeight(static_cast<GcDb::LineWeight>(lineweights[set / 12]));
+    Add(line, i % 2 != 0 ? L"RED" : L"0");
+    char pen[32];
+    std::snprintf(pen, sizeof pen, "pen %06x %s", rgb, widths[set / 12]);
+    expected.push_back(pen);
+  }
+  const auto lines = Render();
+  std::vector<std::string> pens;
+  std::string pen;
+  for (const std::string& l : lines) {
+    if (l.rfind("pen", 0) == 0) pen = l;
+    if (l.rfind("stroke", 0) == 0) pens.push_back(pen);
+  }
+  EXPECT_EQ(pens, expected) << ::testing::PrintToString(lines);
 }
 
 TEST_F(Renderer_Test, LinesCrossingTheWindowAreCutAtItsEdge) {
