@@ -69,11 +69,10 @@ bool Oblique(const GcDbExtents& e) {
   return dx > d && dy > d;
 }
 
-// Adds the entity by its extents in the UCS, e, unless it is a line that runs oblique.
+// Adds the entity by its extents in the UCS, e.
 void Add_Measured(int kind, GcDbObjectId id, const GcDbExtents& e, Candidate_List& list) {
   const GcGePoint3d min(e.minPoint().x, e.minPoint().y, 0), max(e.maxPoint().x, e.maxPoint().y, 0);
   const double dx = max.x - min.x, dy = max.y - min.y;
-  if (kind == 0 && Oblique(e)) return;
   auto candidate = std::make_unique<Temp_Id>();
   candidate->Kind = kind;
   candidate->Entity = id;
@@ -84,12 +83,18 @@ void Add_Measured(int kind, GcDbObjectId id, const GcDbExtents& e, Candidate_Lis
   list.push_back(std::move(candidate));
 }
 
+// As Add_Measured, unless it is a line that runs oblique: most loose lines of a drawing do, and are told so
+// without the call that would take them.
+inline void Add_Unless_Oblique(int kind, GcDbObjectId id, const GcDbExtents& e, Candidate_List& list) {
+  if (kind != 0 || !Oblique(e)) Add_Measured(kind, id, e, list);
+}
+
 }  // namespace
 
 void Add_Candidate(int kind, GcDbObjectId id, Candidate_List& list) {
   GcDbExtents e;
   G_Ucs_Context.Id_Extents(e, id);
-  Add_Measured(kind, id, e, list);
+  Add_Unless_Oblique(kind, id, e, list);
 }
 
 void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidate_List& b) {
@@ -146,8 +151,7 @@ void Classify_Entities(const GcDbObjectIdArray& ids, Candidate_List& a, Candidat
     else if (kind >= 0 && entity->getGeomExtents(e) != Gcad::eOk)
       e = GcDbExtents();
     entity->close();
-    // Most loose lines of a drawing run oblique: told so here, without a call that would take them.
-    if (kind > 0 || (kind == 0 && !Oblique(e))) Add_Measured(kind, id, e, kind == 0 ? b : a);
+    if (kind >= 0) Add_Unless_Oblique(kind, id, e, kind == 0 ? b : a);
   }
 }
 
