@@ -152,7 +152,6 @@ bool Write_Sheet(lxw_workbook* file, Formats& formats, const Sheet& sheet, bool 
   return true;
 }
 
-
 bool Write_Book(const Book& book, const std::wstring& path, std::wstring& error) {
   const std::string target = win::To_Host_Path(path);
   const std::string passing = target + ".part";
