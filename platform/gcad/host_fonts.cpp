@@ -121,9 +121,11 @@ bool Install_Font_Files(std::wstring& failed) {
   std::filesystem::create_directories(win::To_Host_Path(folder), made);
   for (const char* name : kWindows_Fonts) {
     const std::wstring path = std::wstring(folder) + L"\\" + win::Ansi_To_Wide(name);
+    // A font already there is not searched for (a walk of the system's font folders each).
+    if (Exists(path)) continue;
     const std::string source = Find_Linux_Font(name);
     // A machine without that font gives the Windows Fonts folder one font fewer.
-    if (source.empty() || Exists(path)) continue;
+    if (source.empty()) continue;
     std::error_code ec;
     const std::string target = win::To_Host_Path(path);
     std::filesystem::copy_file(source, target + ".part", std::filesystem::copy_options::overwrite_existing, ec);

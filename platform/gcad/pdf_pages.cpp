@@ -1,13 +1,12 @@
 #include "gcad/pdf_pages.h"
 
-#include <dlfcn.h>
-
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "gcad/pdf_page_reader.h"
 #include "win/folder_cache.h"
+#include "win/modules.h"
 
 namespace gcad_host {
 namespace {
@@ -18,19 +17,12 @@ const Pdf_Page_Reader* Reader(std::string& error) {
   static const Pdf_Page_Reader* reader = nullptr;
   static std::string failure;
   std::call_once(once, [] {
-    Dl_info self{};
-    std::string path = kPdf_Page_Reader_File;
-    if (::dladdr(reinterpret_cast<void*>(&Pdf_Page_Size), &self) != 0 && self.dli_fname != nullptr) {
-      const std::string library = self.dli_fname;
-      const std::size_t slash = library.find_last_of('/');
-      if (slash != std::string::npos) path = library.substr(0, slash + 1) + path;
-    }
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const char* why = module == nullptr ? ::dlerror() : nullptr;
+    std::string why;
     using Entry = const Pdf_Page_Reader* (*)();
-    const auto entry = module != nullptr ? reinterpret_cast<Entry>(::dlsym(module, "gcad_pdf_page_reader")) : nullptr;
+    const auto entry = reinterpret_cast<Entry>(win::Module_Entry_Beside(
+        reinterpret_cast<const void*>(&Pdf_Page_Size), kPdf_Page_Reader_File, "gcad_pdf_page_reader", why));
     if (entry != nullptr) reader = entry();
-    if (reader == nullptr) failure = "cannot be read without the PDF reader (" + (why != nullptr ? why : path) + ")";
+    if (reader == nullptr) failure = "cannot be read without the PDF reader (" + why + ")";
   });
   if (reader == nullptr) error = failure;
   return reader;

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "win/unicode.h"
 
@@ -25,11 +27,34 @@ std::string Iconv_Name(UINT codePage) {
   return "CP" + std::to_string(codePage);
 }
 
+// The converter from one encoding to another, opened once per thread and pair (opening one cost more than most
+// texts' conversion) and set back to its initial state for each use.
+iconv_t Converter(const char* from, const char* to) {
+  struct Open_Converter {
+    Open_Converter(const char* f, const char* t) : from(f), to(t), cd(iconv_open(t, f)) {}
+    Open_Converter(const Open_Converter&) = delete;
+    Open_Converter& operator=(const Open_Converter&) = delete;
+    ~Open_Converter() {
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+    const std::string from, to;
+    const iconv_t cd;
+  };
+  thread_local std::vector<std::unique_ptr<Open_Converter>> open;
+  for (const auto& c : open)
+    if (c->from == from && c->to == to) {
+      if (c->cd != reinterpret_cast<iconv_t>(-1)) iconv(c->cd, nullptr, nullptr, nullptr, nullptr);
+      return c->cd;
+    }
+  open.push_back(std::make_unique<Open_Converter>(from, to));
+  return open.back()->cd;
+}
+
 // Converts in chunks so that one unconvertible sequence costs one default character, not the text.
 std::string Convert(const char* from, const char* to, const char* data, std::size_t size, const char* fallback,
                     std::size_t fallbackSize, std::size_t inputStep, bool* usedFallback = nullptr) {
   std::string out;
-  iconv_t cd = iconv_open(to, from);
+  iconv_t cd = Converter(from, to);
   if (cd == reinterpret_cast<iconv_t>(-1)) return out;
   out.resize(size * 4 + 16);
   char* in = const_cast<char*>(data);
@@ -67,7 +92,6 @@ std::string Convert(const char* from, const char* to, const char* data, std::siz
     inLeft -= step;
   }
   out.resize(static_cast<std::size_t>(dst - out.data()));
-  iconv_close(cd);
   return out;
 }
 

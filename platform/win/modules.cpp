@@ -1,5 +1,7 @@
 #include "win/modules.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <map>
 
@@ -24,6 +26,24 @@ HMODULE Register_Module(const std::wstring& windowsPath) {
 void Register_Main_Program(const std::wstring& windowsPath) { g_main_program = windowsPath; }
 
 void Unregister_Module(HMODULE module) { g_modules.erase(module); }
+
+void* Module_Entry_Beside(const void* address, const std::string& file, const char* entry, std::string& why) {
+  Dl_info self{};
+  std::string path = file;
+  if (::dladdr(address, &self) != 0 && self.dli_fname != nullptr) {
+    const std::string library = self.dli_fname;
+    path = library.substr(0, library.find_last_of('/') + 1) + file;
+  }
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* reason = ::dlerror();
+    why = reason != nullptr ? reason : path;
+    return nullptr;
+  }
+  void* found = ::dlsym(module, entry);
+  if (found == nullptr) why = path;
+  return found;
+}
 
 }  // namespace win
 

@@ -16,4 +16,9 @@ HMODULE Register_Module(const std::wstring& windowsPath);
 void Register_Main_Program(const std::wstring& windowsPath);
 void Unregister_Module(HMODULE module);
 
+// The entry point named entry of the Linux module file beside the library that holds address, loaded (once per
+// process, as the loader keeps it) when first asked; null with the loader's reason (else the
+// file's path) when it cannot be.
+void* Module_Entry_Beside(const void* address, const std::string& file, const char* entry, std::string& why);
+
 }  // namespace win

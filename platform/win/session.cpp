@@ -63,6 +63,9 @@ std::string Prefix_Folder(const std::string& requested) {
 }
 
 bool Make_Host_Folders(const std::string& path) {
+  // A folder already there (every start after the first), or whose parent is, is one call; only a missing parent
+  // has the path made folder by folder.
+  if (!path.empty() && (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)) return true;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "support/temp_folder.h"
 #include "win/folder_cache.h"
+#include "win/session.h"
 #include "win/unicode.h"
 #include "win/win_files.h"
 
@@ -170,3 +172,24 @@ TEST_F(Vfs, AttributesFollowOutsideChangesOfAPathAskedBefore) {
 }
 
 }  // namespace
+
+// The prefix's folders are made whole when missing, from the first missing one when partly there, and a file in
+// the way of a folder to be made is a failure.
+TEST(Make_Host_Folders, MakesWhatIsMissingAtAnyDepth) {
+  Temp_Folder root;
+  const std::string r = root.path();
+  std::filesystem::create_directories(r + "/partly/there");
+  { std::ofstream(r + "/a_file") << "x"; }
+  struct Case {
+    std::string path;
+    bool made;  // and so a folder there
+  };
+  const Case cases[] = {
+      {r + "/fresh/one/two", true}, {r + "/partly/there/and/more", true}, {r + "/partly/there", true},
+      {r + "/partly/there/", true}, {r + "/a_file/below", false},         {r + "/fresh/one/two/three", true},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(win::Make_Host_Folders(k.path), k.made) << k.path;
+    EXPECT_EQ(std::filesystem::is_directory(k.path), k.made) << k.path;
+  }
+}
