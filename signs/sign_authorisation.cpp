@@ -42,19 +42,21 @@ void For_Each_Sign(Visit visit) {
     GcDbBlockTableRecord* record = nullptr;
     if (gcdbOpenObject(record, record_id, GcDb::kForRead) != Gcad::eOk) continue;
     // The list as kept, the record open while it is walked: a drawing's hundreds of thousands of ids are
-    // not copied. Those erased or not loaded fail to open and are passed over, as a copy leaves them out.
-    // Whether an object is a signature follows from its class: a drawing's few classes are each asked once.
+    // not copied. Whether an object is a signature follows from its class, read without opening the object
+    // and asked once for each of a drawing's few classes: only signatures are opened. Those erased or not
+    // loaded fail to open and are passed over, as a copy leaves them out.
     const GcRxClass* last = nullptr;
     bool last_signs = false;
     bool go_on = true;
     for (const GcDbObjectId& id : record->Entity_List()) {
+      if (const GcRxClass* cls = id.objectClass(); cls != last || cls == nullptr) {
+        last = cls;
+        last_signs = cls != nullptr && cls->isDerivedFrom(KV_Sign_Class::desc());
+      }
+      if (!last_signs) continue;
       GcDbObject* object = nullptr;
       if (gcdbOpenObject(object, id, GcDb::kForRead) != Gcad::eOk) continue;
-      if (const GcRxClass* cls = object->isA(); cls != last || cls == nullptr) {
-        last = cls;
-        last_signs = KV_Sign_Class::cast(object) != nullptr;
-      }
-      if (last_signs) go_on = visit(id, *static_cast<const KV_Sign_Class*>(object));
+      go_on = visit(id, *static_cast<const KV_Sign_Class*>(object));
       object->close();
       if (!go_on) break;
     }

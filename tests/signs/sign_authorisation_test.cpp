@@ -142,6 +142,25 @@ TEST_F(Sign_Authorisation, ThePeopleAreListedByGroup) {
   EXPECT_EQ(dialog.rows, rows);
 }
 
+TEST_F(Sign_Authorisation, ErasedSignaturesAndThoseAmongOtherEntitiesAreFoundAsTheyStand) {
+  Person(1, L"Zhang", 123456);
+  Append(Model(), new GcDbLine(GcGePoint3d(0, 0, 0), GcGePoint3d(10, 0, 0)));
+  const GcDbObjectId a = Sign(1, L"Zhang");
+  Append(Model(), new GcDbLine(GcGePoint3d(0, 5, 0), GcGePoint3d(10, 5, 0)));
+  EXPECT_TRUE(Has_Unauthorised_Signatures());
+  GcDbObject* sign = nullptr;
+  ASSERT_EQ(gcdbOpenObject(sign, a, GcDb::kForWrite), Gcad::eOk);
+  ASSERT_EQ(sign->erase(), Gcad::eOk);
+  sign->close();
+  EXPECT_FALSE(Has_Unauthorised_Signatures());
+  Sign_Collection found;
+  EXPECT_FALSE(Collect_Signatures(found));
+  const GcDbObjectId b = Sign(1, L"Zhang");
+  EXPECT_TRUE(Has_Unauthorised_Signatures());
+  ASSERT_TRUE(Collect_Signatures(found));
+  EXPECT_EQ(found.Ids, GcDbObjectIdArray{b});
+}
+
 TEST_F(Sign_Authorisation, ThirtyDaysGrantedWithTheRightCodeRunFromToday) {
   Person(1, L"Zhang", 123456);
   const GcDbObjectId a = Sign(1, L"Zhang");

@@ -603,6 +603,16 @@ bool Spatial_Index::Meets_Segment(std::uint32_t n, double ax, double ay, double 
   return Segment_Meets_Box(ax, ay, bx, by, Exact_Box(n));
 }
 
+std::size_t Spatial_Index::Filed_In(const Span& span) const {
+  std::size_t filed = large_.size();
+  if (first_.empty()) return filed;
+  for (int r = span.r1; r <= span.r2; ++r) {
+    const std::size_t row = static_cast<std::size_t>(r) * columns_;
+    filed += first_[row + span.c2 + 1] - first_[row + span.c1];
+  }
+  return filed;
+}
+
 std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bool with_unplaced) const {
   if (points.size() < 2) {
     const double x = points.empty() ? 0 : points[0].first, y = points.empty() ? 0 : points[0].second;
@@ -611,26 +621,62 @@ std::vector<std::uint32_t> Spatial_Index::Numbers_Along(const Points& points, bo
   std::vector<std::uint32_t> hits;
   if (with_unplaced) hits = unplaced_;
   if (has_bounds_) {
-    // One met is not tried again by the segments after (a frame round a fence meets every one of them): the
-    // last met are kept by their number's low bits.
-    std::uint32_t met[64];
-    std::fill(std::begin(met), std::end(met), kNone);
+    // The segments that reach the grid, with the boxes the entities' are held against.
+    struct Segment {
+      double ax, ay, bx, by;
+      Box box;
+    };
+    std::vector<Segment> segments;
+    segments.reserve(points.size() - 1);
+    Box all{};
+    // What walking each segment's cells would visit (as filed by the build; a guide, not a count).
+    std::size_t walked = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
       const auto [ax, ay] = points[i - 1];
       const auto [bx, by] = points[i];
       const Box span{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
       if (!span.Overlaps(bounds_)) continue;
-      Visit_Cells(Span_Of(span), [&](std::uint32_t n) {
-        if (met[n % 64] == n) return;
-        // A box apart from the segment's box is apart from the segment: most of a cell's are, and the
-        // clipping is not needed to tell.
-        const Float_Box& f = boxes_[n];
-        if (f.x1 > span.x2 || f.x2 < span.x1 || f.y1 > span.y2 || f.y2 < span.y1) return;
-        if (Meets_Segment(n, ax, ay, bx, by)) {
-          hits.push_back(n);
-          met[n % 64] = n;
-        }
+      all = segments.empty() ? span
+                             : Box{std::min(all.x1, span.x1), std::min(all.y1, span.y1), std::max(all.x2, span.x2),
+                                   std::max(all.y2, span.y2)};
+      segments.push_back({ax, ay, bx, by, span});
+      walked += Filed_In(Span_Of(span));
+    }
+    // A box apart from the segment's box is apart from the segment: most of a cell's are, and the clipping is
+    // not needed to tell.
+    const auto apart = [](const Float_Box& f, const Box& b) {
+      return f.x1 > b.x2 || f.x2 < b.x1 || f.y1 > b.y2 || f.y2 < b.y1;
+    };
+    // A fence folded over a small area (the empty-frame check's, up to 181 segments across one frame) whose
+    // cells hold few entities under the fence's box: the cells are walked once, and those few try each segment.
+    std::vector<std::uint32_t> under;
+    bool gathered = false;
+    if (segments.size() > 1 && Filed_In(Span_Of(all)) * 8 <= walked) {
+      Visit_Cells(Span_Of(all), [&](std::uint32_t n) {
+        if (!apart(boxes_[n], all)) under.push_back(n);
       });
+      gathered = under.size() * segments.size() <= walked;
+    }
+    if (gathered) {
+      for (const std::uint32_t n : under)
+        for (const Segment& s : segments)
+          if (!apart(boxes_[n], s.box) && Meets_Segment(n, s.ax, s.ay, s.bx, s.by)) {
+            hits.push_back(n);
+            break;
+          }
+    } else {
+      // One met is not tried again by the segments after (a frame round a fence meets every one of them): the
+      // last met are kept by their number's low bits.
+      std::uint32_t met[64];
+      std::fill(std::begin(met), std::end(met), kNone);
+      for (const Segment& s : segments)
+        Visit_Cells(Span_Of(s.box), [&](std::uint32_t n) {
+          if (met[n % 64] == n || apart(boxes_[n], s.box)) return;
+          if (Meets_Segment(n, s.ax, s.ay, s.bx, s.by)) {
+            hits.push_back(n);
+            met[n % 64] = n;
+          }
+        });
     }
   }
   // One met by several segments is taken once.

@@ -137,6 +137,8 @@ class Spatial_Index {
   // entity over several cells is taken in the first of them the span holds.
   template <typename Take>
   void Visit_Cells(const Span& span, Take take) const;
+  // How many entries the build filed in the span's cells (and the large ones): what visiting it costs.
+  std::size_t Filed_In(const Span& span) const;
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 

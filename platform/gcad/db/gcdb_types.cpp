@@ -9,6 +9,9 @@
 
 bool GcDbObjectId::isValid() const { return stub_ != nullptr && stub_->object != nullptr; }
 bool GcDbObjectId::isErased() const { return stub_ != nullptr && stub_->erased; }
+GcRxClass* GcDbObjectId::objectClass() const {
+  return stub_ != nullptr && stub_->object != nullptr ? stub_->object->isA() : nullptr;
+}
 GcDbHandle GcDbObjectId::handle() const { return stub_ ? stub_->handle : GcDbHandle(); }
 GcDbDatabase* GcDbObjectId::database() const { return stub_ ? stub_->database : nullptr; }
 bool GcDbObjectId::operator<(const GcDbObjectId& o) const {

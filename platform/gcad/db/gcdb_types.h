@@ -13,6 +13,7 @@
 class GcDbDatabase;
 class GcDbObject;
 struct GcDbStub;
+class GcRxClass;
 
 namespace GcDb {
 enum OpenMode : int { kForRead = 0, kForWrite = 1, kForNotify = 2 };
@@ -70,6 +71,8 @@ class GcDbObjectId {
   bool isNull() const { return stub_ == nullptr; }
   bool isValid() const;
   bool isErased() const;
+  // The class of the object in the slot, without opening it; null for a null id or an empty slot.
+  GcRxClass* objectClass() const;
   GcDbHandle handle() const;
   GcDbDatabase* database() const;
   GcDbDatabase* originalDatabase() const { return database(); }

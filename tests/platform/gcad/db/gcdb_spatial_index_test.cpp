@@ -159,6 +159,20 @@ class Index_Against_Scan : public ::testing::Test {
       }
       fences.push_back(zigzag);
     }
+    // Zigzags folded over a small area round an entity, as over one frame: the fence's cells are walked once.
+    for (std::size_t k = 7; k < extents.size(); k += extents.size() / 6) {
+      const Box& e = extents[k];
+      const double w = e.x2 - e.x1 + 20, h = e.y2 - e.y1 + 20;
+      for (const int rows : {3, 15, 90}) {
+        Points zigzag;
+        for (int i = 0; i <= rows; ++i) {
+          const double y = e.y1 - h / 3 + h * i / rows;
+          zigzag.emplace_back(e.x1 - w / 3, y);
+          zigzag.emplace_back(e.x1 + w / 2, y);
+        }
+        fences.push_back(zigzag);
+      }
+    }
     // A fence along an entity's side, and one a hair outside it.
     for (std::size_t k = 5; k < extents.size(); k += extents.size() / 5) {
       const Box& e = extents[k];
