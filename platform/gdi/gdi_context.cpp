@@ -654,6 +654,15 @@ int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
   Context* c = Ctx(dc);
   Object* b = Obj(brush);
   if (!c || !r || !b || IsRectEmpty(r)) return 0;
+  // A window's border is framed at every paint of it: its four sides are written as FillRect writes a box.
+  const RECT sides[4] = {{r->left, r->top, r->right, r->top + 1},
+                         {r->left, r->bottom - 1, r->right, r->bottom},
+                         {r->left, r->top, r->left + 1, r->bottom},
+                         {r->right - 1, r->top, r->right, r->bottom}};
+  if (!b->null && Fill_Pixels(*c, sides[0], b->colour)) {
+    for (int i = 1; i < 4; ++i) (void)Fill_Pixels(*c, sides[i], b->colour);
+    return 1;
+  }
   cairo_t* cr = gdi::Begin(c);
   gdi::Fill_Box(cr, r->left, r->top, r->right, r->top + 1, b->colour);
   gdi::Fill_Box(cr, r->left, r->bottom - 1, r->right, r->bottom, b->colour);
