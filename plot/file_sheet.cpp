@@ -57,7 +57,8 @@ Sheet_Result Plot_File_Sheet(Batch_Sheets& sheets, const Sheet_Frame& frame, con
   CString aside = folder + L"\\" + file_name + L".kvold" + extension;
   if (aside.GetLength() >= kMax_Output_Path && result.Path.GetLength() < kMax_Output_Path)
     aside = folder + L"\\~kvold" + extension;
-  bool cleared = Delete_One_File(aside);
+  // An old file is seldom there: only one that is is cleared and deleted.
+  bool cleared = Get_Path_Kind(aside) == 0 || Delete_One_File(aside);
   bool moved_aside = false;
   if (!cleared) {
     CString error;
