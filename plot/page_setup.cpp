@@ -217,10 +217,32 @@ void Page_Setup::Refresh_Style_List() {
     const GCHAR* sheet = nullptr;
     if (layout_->getCurrentStyleSheet(sheet) == Gcad::eOk && sheet != nullptr) style_table_ = sheet;
   }
-  std::vector<CString> scratch;
   std::vector<std::wstring> host_list;
-  if (validator_ != nullptr && validator_->plotStyleSheetList(host_list) == Gcad::eOk)
-    for (const auto& name : host_list) scratch.emplace_back(name.c_str());
+  if (validator_ == nullptr || validator_->plotStyleSheetList(host_list) != Gcad::eOk) host_list.clear();
+  // The order depends on the host's list and the mode alone: a batch makes a page setup at every sheet, and
+  // ordering the same list again cost a third of it.
+  struct Ordered {
+    std::vector<std::wstring> host_list;
+    CString extension;
+    std::vector<CString> tables;
+  };
+  static Ordered ordered;
+  if (!host_list.empty() && host_list == ordered.host_list && extension == ordered.extension) {
+    style_tables_ = ordered.tables;
+  } else {
+    Order_Style_Tables(host_list, extension);
+    if (!host_list.empty()) ordered = {std::move(host_list), extension, style_tables_};
+  }
+  if (layout_ != nullptr) {
+    gcad_plot::Set_Plot_Flag(layout_, gcad_plot::kPrintLineweights, G_BPlot_Cfg.Plot_Lineweights != 0);
+    layout_->setPlotTransparency(G_BPlot_Cfg.Plot_Transparency != 0);
+    gcad_plot::Set_Plot_Flag(layout_, gcad_plot::kPlotPlotStyles, true);
+  }
+}
+
+void Page_Setup::Order_Style_Tables(const std::vector<std::wstring>& host_list, const CString& extension) {
+  std::vector<CString> scratch;
+  for (const auto& name : host_list) scratch.emplace_back(name.c_str());
   if (scratch.empty()) Collect_Style_Files(scratch);
   std::erase_if(scratch, [&](const CString& name) { return !Ends_With_No_Case(name, extension); });
   const wchar_t* const groups[] = {L"黑白", L"彩色", L"蓝白"};
@@ -236,11 +258,6 @@ void Page_Setup::Refresh_Style_List() {
   };
   for (const wchar_t* group : groups) take([&](const CString& name) { return name.Find(group) >= 0; });
   take([](const CString&) { return true; });
-  if (layout_ != nullptr) {
-    gcad_plot::Set_Plot_Flag(layout_, gcad_plot::kPrintLineweights, G_BPlot_Cfg.Plot_Lineweights != 0);
-    layout_->setPlotTransparency(G_BPlot_Cfg.Plot_Transparency != 0);
-    gcad_plot::Set_Plot_Flag(layout_, gcad_plot::kPlotPlotStyles, true);
-  }
 }
 
 CString Page_Setup::Style_Table_At(int index) const {

@@ -77,6 +77,9 @@ class Page_Setup {
   mutable std::vector<CString> canonical_media_;
 
   void List_Media() const;
+  // The tables of the mode's extension from the host's list (the style folders' files when it is empty), the
+  // black-and-white, colour and blue groups first.
+  void Order_Style_Tables(const std::vector<std::wstring>& host_list, const CString& extension);
   // The locale name the validator gives a paper of the device; false when it gives none, or either name is blank.
   bool Locale_Of(const std::wstring& canonical, std::wstring& locale) const;
 };

@@ -654,6 +654,15 @@ int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
   Context* c = Ctx(dc);
   Object* b = Obj(brush);
   if (!c || !r || !b || IsRectEmpty(r)) return 0;
+  // A window's border is framed at every paint of it: its four sides are written as FillRect writes a box.
+  const RECT sides[4] = {{r->left, r->top, r->right, r->top + 1},
+                         {r->left, r->bottom - 1, r->right, r->bottom},
+                         {r->left, r->top, r->left + 1, r->bottom},
+                         {r->right - 1, r->top, r->right, r->bottom}};
+  if (!b->null && Fill_Pixels(*c, sides[0], b->colour)) {
+    for (int i = 1; i < 4; ++i) (void)Fill_Pixels(*c, sides[i], b->colour);
+    return 1;
+  }
   cairo_t* cr = gdi::Begin(c);
   gdi::Fill_Box(cr, r->left, r->top, r->right, r->top + 1, b->colour);
   gdi::Fill_Box(cr, r->left, r->bottom - 1, r->right, r->bottom, b->colour);
@@ -745,6 +754,47 @@ BOOL GradientFill(HDC dc, TRIVERTEX* v, ULONG count, void* mesh, ULONG meshCount
 
 namespace {
 
+// A copy of a rectangle between two plain images of one format, at one size and wholly inside the source, written
+// row by row: exactly what cairo's SOURCE paint of it writes. A progress bar copies its bands at every step, and
+// a cairo context for the copy cost more than the pixels. False when the copy is not of that kind.
+bool Copy_Pixels(const Context& d, int x, int y, int w, int h, const Context& s, int sx, int sy) {
+  cairo_surface_t* to = d.surface;
+  cairo_surface_t* from = s.surface;
+  if (to == nullptr || from == nullptr || to == from || w <= 0 || h <= 0) return false;
+  if (cairo_surface_get_type(to) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_surface_get_type(from) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(to);
+  if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || cairo_image_surface_get_format(from) != format)
+    return false;
+  const long ox = static_cast<long>(sx) + s.viewport_org.x - s.window_org.x;
+  const long oy = static_cast<long>(sy) + s.viewport_org.y - s.window_org.y;
+  if (ox < 0 || oy < 0 || ox + w > cairo_image_surface_get_width(from) || oy + h > cairo_image_surface_get_height(from))
+    return false;
+  const long left = static_cast<long>(x) + d.viewport_org.x - d.window_org.x;
+  const long top = static_cast<long>(y) + d.viewport_org.y - d.window_org.y;
+  long x0 = left, x1 = left + w, y0 = top, y1 = top + h;
+  if (d.clipped) {
+    x0 = std::max<long>(x0, d.clip.left), x1 = std::min<long>(x1, d.clip.right);
+    y0 = std::max<long>(y0, d.clip.top), y1 = std::min<long>(y1, d.clip.bottom);
+  }
+  x0 = std::max(x0, 0L), y0 = std::max(y0, 0L);
+  x1 = std::min<long>(x1, cairo_image_surface_get_width(to)),
+  y1 = std::min<long>(y1, cairo_image_surface_get_height(to));
+  if (x0 >= x1 || y0 >= y1) return true;
+  cairo_surface_flush(from);
+  cairo_surface_flush(to);
+  const unsigned char* source = cairo_image_surface_get_data(from);
+  unsigned char* target = cairo_image_surface_get_data(to);
+  const int from_stride = cairo_image_surface_get_stride(from), to_stride = cairo_image_surface_get_stride(to);
+  for (long row = y0; row < y1; ++row)
+    std::memcpy(target + row * to_stride + x0 * 4, source + (row - top + oy) * from_stride + (x0 - left + ox) * 4,
+                static_cast<std::size_t>(x1 - x0) * 4);
+  cairo_surface_mark_dirty_rectangle(to, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                     static_cast<int>(y1 - y0));
+  return true;
+}
+
 // Copies (or, with blend, lays over) a source rectangle; a source surface other than the context's own
 // (a colour-keyed copy) is given with its origin at the source rectangle.
 BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
@@ -752,6 +802,9 @@ BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int 
   Context* d = Ctx(dest);
   Context* s = Ctx(source);
   if (!d || !s || w == 0 || h == 0 || sw == 0 || sh == 0) return FALSE;
+  if (op == CAIRO_OPERATOR_SOURCE && alpha >= 1.0 && keyed == nullptr && w == sw && h == sh &&
+      Copy_Pixels(*d, x, y, w, h, *s, sx, sy))
+    return TRUE;
   cairo_surface_flush(s->surface);
   cairo_t* cr = gdi::Begin(d);
   cairo_rectangle(cr, x, y, w, h);

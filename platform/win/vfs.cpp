@@ -143,7 +143,30 @@ std::wstring File_Name_Of(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+namespace {
+
+// A path already in the form Full_Windows_Path gives: an upper-case drive, "\" alone between parts, no part
+// "." or "..". Most paths a program asks for are written so, and splitting and joining them again cost more
+// than the rest of their resolving.
+bool Already_Full(std::wstring_view path) {
+  if (path.size() < 3 || path[0] < L'A' || path[0] > L'Z' || path[1] != L':' || path[2] != L'\\') return false;
+  std::size_t part = 3;  // where the part being scanned began
+  for (std::size_t i = 3; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != L'\\') {
+      if (path[i] == L'/') return false;
+      continue;
+    }
+    const std::wstring_view p = path.substr(part, i - part);
+    if ((p.empty() && i < path.size()) || p == L"." || p == L"..") return false;
+    part = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::wstring Full_Windows_Path(std::wstring_view windowsPath) {
+  if (Already_Full(windowsPath)) return std::wstring(windowsPath);
   std::wstring path(windowsPath);
   if (path.size() >= 2 && path[1] == L':') {
     // absolute with drive

@@ -444,6 +444,23 @@ TEST_F(Batch_Plot_Test, AnOldFileIsReplacedByTheNewSheetAndLeavesNothingAside) {
   EXPECT_EQ(names, (std::vector<std::string>{"A-01.pdf", "A-02.pdf"}));
 }
 
+// A file an earlier run left aside (it stopped between moving an old file aside and plotting) is deleted
+// before the sheet plots, whether or not the sheet has an old file of its own.
+TEST_F(Batch_Plot_Test, AFileAnEarlierRunLeftAsideIsDeletedBeforeTheSheet) {
+  const std::string old_file = Two_Sheets_Over_An_Old_One();
+  for (const wchar_t* left : {L"C:\\proj\\PDF\\A-01.kvold.pdf", L"C:\\proj\\PDF\\A-02.kvold.pdf"})
+    test_support::Write_File(win::To_Host_Path(left), "the sheet before last week's");
+  CString folder;
+  EXPECT_TRUE(Batch_Plot_Files(job, dialog, folder));
+  EXPECT_TRUE(G_Failed_Sheets.empty());
+  EXPECT_EQ(test_support::Read_File(old_file).rfind("%PDF-", 0), 0u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(win::To_Host_Path(L"C:\\proj\\PDF")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A-01.pdf", "A-02.pdf"}));
+}
+
 TEST_F(Batch_Plot_Test, TheStopButtonAsksBeforeTheNextSheet) {
   struct Case {
     const wchar_t* answer;

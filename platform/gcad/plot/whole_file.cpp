@@ -31,6 +31,8 @@ Status Write_Whole_File(const std::string& path, std::string_view bytes) {
     f = std::fopen(temp.c_str(), "wb");
   }
   if (!f) return Status(Plot_Error::Open_Failed, Named(L"cannot create the plot file ", path));
+  // The bytes are all in memory: written in one call, with no buffer to make (nor the stat that sizes it).
+  (void)std::setvbuf(f, nullptr, _IONBF, 0);
   const bool written =
       !win::Take_Fault(win::Fault::Write) && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;

@@ -23,6 +23,31 @@ class Vfs : public ::testing::Test {
   Temp_Folder prefix_;
 };
 
+// A full path is written with an upper-case drive and one "\\" between parts, "." and ".." folded away; one
+// written so already comes back as it is, one part short of it in the full form.
+TEST_F(Vfs, AFullPathHasOneFormWhetherOrNotItWasWrittenInIt) {
+  struct Case {
+    const wchar_t* asked;
+    const wchar_t* full;
+  };
+  const Case cases[] = {
+      {L"C:\\", L"C:\\"},
+      {L"C:", L"C:\\"},
+      {L"Z:\\tmp\\PDF\\A-01.kvold.pdf", L"Z:\\tmp\\PDF\\A-01.kvold.pdf"},
+      {L"C:\\Plotters\\", L"C:\\Plotters\\"},
+      {L"z:\\tmp\\a.pdf", L"Z:\\tmp\\a.pdf"},
+      {L"C:\\a\\\\b", L"C:\\a\\b"},
+      {L"C:\\a\\\\", L"C:\\a\\"},
+      {L"C:\\a/b", L"C:\\a\\b"},
+      {L"C:\\a\\.\\b", L"C:\\a\\b"},
+      {L"C:\\a\\..\\b", L"C:\\b"},
+      {L"C:\\a\\..", L"C:\\"},
+      {L"C:\\a\\.b\\..c", L"C:\\a\\.b\\..c"},
+      {L"C:\\a\\b.", L"C:\\a\\b."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(win::Full_Windows_Path(c.asked), c.full) << win::Wide_To_Utf8(c.asked);
+}
+
 TEST_F(Vfs, DrivesMapToPrefixAndRoot) {
   const std::string c = prefix_.path() + "/drive_c";
   struct Case {

@@ -15,6 +15,7 @@
 #include "gcad/plot/whole_file.h"
 #include "win/clock.h"
 #include "win/environment.h"
+#include "win/folder_cache.h"
 #include "win/unicode.h"
 #include "win/vfs.h"
 #include "win/win_files.h"
@@ -169,6 +170,8 @@ Status Plot_Sheet(const Sheet_Request& request, Sheet_Result& result) {
 
   std::shared_ptr<const Style_Table> table;
   if (request.plot_styles && !request.style_table.empty()) {
+    // One look: the stat that finds the table is the stamp that tells whether the kept one still stands.
+    const win::Stamp_Scope one_look;
     const std::string path = Find_Style_Table(request.style_table);
     if (path.empty()) return Status(Plot_Error::Bad_File, L"找不到打印样式表\"" + request.style_table + L"\"");
     table = Kept_Style_Table(path, s);
