@@ -50,16 +50,19 @@ bool New_Slab(Heap& heap) {
     heap.backed = heap.spare_backed;
     heap.spare = heap.spare_backed = nullptr;
   } else {
-    heap.next = heap.backed = static_cast<char*>(Map_Large_Pages(kSlab));
+    heap.next = heap.backed = static_cast<char*>(Map_Pages(kSlab));
   }
   if (heap.next == nullptr) return false;
   heap.end = heap.next + kSlab;
   return true;
 }
 
-char* Large_Page_Up(char* at) {
+// Pages are backed ahead in steps of this many bytes.
+constexpr std::size_t kBack_Step = 2 << 20;
+
+char* Step_Up(char* at) {
   const auto a = reinterpret_cast<std::uintptr_t>(at);
-  return reinterpret_cast<char*>((a + kLarge_Page - 1) / kLarge_Page * kLarge_Page);
+  return reinterpret_cast<char*>((a + kBack_Step - 1) / kBack_Step * kBack_Step);
 }
 
 #ifndef MADV_POPULATE_WRITE
@@ -81,19 +84,12 @@ __attribute__((tls_model("initial-exec"))) thread_local Run t_run;
 
 }  // namespace
 
-void* Map_Large_Pages(std::size_t bytes) {
-  const std::size_t span = bytes + kLarge_Page;
-  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto at = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t start = (at + kLarge_Page - 1) / kLarge_Page * kLarge_Page;
-  if (start > at) ::munmap(raw, start - at);
-  if (start + bytes < at + span) ::munmap(reinterpret_cast<void*>(start + bytes), at + span - start - bytes);
-  (void)::madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);  // a hint: small pages work the same
-  return reinterpret_cast<void*>(start);
+void* Map_Pages(std::size_t bytes) {
+  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
 }
 
-void Unmap_Large_Pages(void* memory, std::size_t bytes) noexcept {
+void Unmap_Pages(void* memory, std::size_t bytes) noexcept {
   if (memory != nullptr) ::munmap(memory, bytes);
 }
 
@@ -105,21 +101,21 @@ void Prepare(std::size_t bytes) noexcept {
     std::lock_guard<std::mutex> guard(heap.lock);
     if (heap.next == nullptr && !New_Slab(heap)) return;
     const std::size_t left = static_cast<std::size_t>(heap.end - heap.next);
-    char* const upto = std::min(heap.end, Large_Page_Up(heap.next + std::min(bytes, left)));
+    char* const upto = std::min(heap.end, Step_Up(heap.next + std::min(bytes, left)));
     if (heap.backed < upto) {
-      // From the large page of the threads' runs before `next`, which they are still filling.
+      // From the step of the threads' runs before `next`, which they are still filling.
       char* const from = heap.next - std::min(kRun, static_cast<std::size_t>(heap.next - heap.backed));
-      ranges[0][0] = std::max(heap.backed, from - (reinterpret_cast<std::uintptr_t>(from) % kLarge_Page));
+      ranges[0][0] = std::max(heap.backed, from - (reinterpret_cast<std::uintptr_t>(from) % kBack_Step));
       ranges[0][1] = heap.backed = upto;
     }
     if (bytes > left) {
       if (heap.spare == nullptr) {
-        heap.spare = heap.spare_backed = static_cast<char*>(Map_Large_Pages(kSlab));
+        heap.spare = heap.spare_backed = static_cast<char*>(Map_Pages(kSlab));
         if (heap.spare == nullptr) return;
       }
       char* const more =
           heap.spare +
-          std::min(kSlab, static_cast<std::size_t>(Large_Page_Up(heap.spare + (bytes - left)) - heap.spare));
+          std::min(kSlab, static_cast<std::size_t>(Step_Up(heap.spare + (bytes - left)) - heap.spare));
       if (heap.spare_backed < more) {
         ranges[1][0] = heap.spare_backed;
         ranges[1][1] = heap.spare_backed = more;

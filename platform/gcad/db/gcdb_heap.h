@@ -14,11 +14,12 @@ void Give(void* memory, std::size_t size) noexcept;
 // does not stop for their pages to be cleared: called from another thread while one makes many objects.
 void Prepare(std::size_t bytes) noexcept;
 
-// Large arrays and slabs start on a large page, so that the system can back them with large pages: one fault
-// then brings 2 MB, where fresh small pages each cost a fault and a clearing.
-inline constexpr std::size_t kLarge_Page = 2 << 20;
-// `bytes` (a whole number of large pages) of fresh memory starting on a large page; null when there is none.
-void* Map_Large_Pages(std::size_t bytes);
-void Unmap_Large_Pages(void* memory, std::size_t bytes) noexcept;
+// Large arrays and slabs are mapped by themselves, in small pages: on a virtual machine a large page the system
+// took back a few seconds after it was freed costs about 3 ms a megabyte to fetch anew, a small one 0.6 ms.
+inline constexpr std::size_t kPage = 4096;
+// `bytes` (a whole number of pages) of fresh memory, each page given as it is first touched; null when there is
+// none.
+void* Map_Pages(std::size_t bytes);
+void Unmap_Pages(void* memory, std::size_t bytes) noexcept;
 
 }  // namespace gcdb_heap

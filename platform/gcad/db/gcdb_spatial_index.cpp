@@ -33,14 +33,14 @@ constexpr bool kPages = true;
 constexpr std::size_t kPagesFrom = 1 << 20;  // smaller arrays come from the general heap
 
 std::size_t Page_Span(std::size_t bytes) {
-  return (bytes + gcdb_heap::kLarge_Page - 1) / gcdb_heap::kLarge_Page * gcdb_heap::kLarge_Page;
+  return (bytes + gcdb_heap::kPage - 1) / gcdb_heap::kPage * gcdb_heap::kPage;
 }
 
 }  // namespace
 
 void* Take_Pages(std::size_t bytes) {
   if (!kPages || bytes < kPagesFrom) return ::operator new(bytes);
-  void* memory = gcdb_heap::Map_Large_Pages(Page_Span(bytes));
+  void* memory = gcdb_heap::Map_Pages(Page_Span(bytes));
   if (memory == nullptr) throw std::bad_alloc();
   return memory;
 }
@@ -48,7 +48,7 @@ void* Take_Pages(std::size_t bytes) {
 void Give_Pages(void* memory, std::size_t bytes) noexcept {
   if (memory == nullptr) return;
   if (!kPages || bytes < kPagesFrom) return ::operator delete(memory);
-  gcdb_heap::Unmap_Large_Pages(memory, Page_Span(bytes));
+  gcdb_heap::Unmap_Pages(memory, Page_Span(bytes));
 }
 
 namespace {
