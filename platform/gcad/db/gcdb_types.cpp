@@ -8,9 +8,9 @@
 #include "gcad/db/gcdb_database.h"
 
 bool GcDbObjectId::isValid() const { return stub_ != nullptr && stub_->object != nullptr; }
-bool GcDbObjectId::isErased() const { return stub_ != nullptr && stub_->erased; }
+bool GcDbObjectId::isErased() const { return stub_ != nullptr && stub_->Erased(); }
 GcDbHandle GcDbObjectId::handle() const { return stub_ ? stub_->handle : GcDbHandle(); }
-GcDbDatabase* GcDbObjectId::database() const { return stub_ ? stub_->database : nullptr; }
+GcDbDatabase* GcDbObjectId::database() const { return stub_ ? stub_->Database() : nullptr; }
 bool GcDbObjectId::operator<(const GcDbObjectId& o) const {
   if (database() != o.database()) return std::less<const void*>()(database(), o.database());
   return handle() < o.handle();

@@ -134,4 +134,43 @@ TEST(Field_Shapes, A_Shared_Kept_Record_Outlives_Its_Pool_And_The_Objects_Read_W
   }
 }
 
+TEST(Field_Shapes, An_Object_Given_Its_Rare_Parts_After_A_Read_Keeps_Its_Kept_Groups) {
+  // The kept record and the rare parts share one word of the object: the record moves into the parts when
+  // they are made, and still writes back (the unknown 71 in its place) whichever way they came.
+  struct Way {
+    const char* what;
+    std::function<void(GcDbLine&)> give;
+    const char* shows;  // a group the change itself writes, or ""
+  };
+  const std::vector<Way> ways = {
+      {"own record name", [](GcDbLine& l) { l.setDxfRecordName(L"MY_LINE"); }, ""},
+      {"thickness", [](GcDbLine& l) { l.setThickness(2); }, "39|2.000000"},
+      {"normal", [](GcDbLine& l) { l.setNormal(GcGeVector3d(0, 1, 0)); }, "220|1.000000"},
+  };
+  for (const Way& w : ways) {
+    auto line = std::make_unique<GcDbLine>();
+    const GcDbGroups record = Line(L"A", 3, 5);
+    line->dxfInGroups(record.data(), record.size());
+    GcDbGroups before;
+    line->dxfOutGroups(1032, before);
+    w.give(*line);
+    GcDbGroups after;
+    line->dxfOutGroups(1032, after);
+    const std::string text = Text_Of(after);
+    EXPECT_NE(text.find("8|A\n62|3\n71|5\n"), std::string::npos) << w.what << ":\n" << text;
+    if (*w.shows != '\0') {
+      EXPECT_NE(text.find(std::string(w.shows) + "\n"), std::string::npos) << w.what;
+    } else {
+      EXPECT_EQ(text, Text_Of(before)) << w.what;
+    }
+    // Read again with the parts made: the new record replaces the old one.
+    const GcDbGroups other = Line(L"B", 4, 6);
+    line->dxfInGroups(other.data(), other.size());
+    GcDbGroups again;
+    line->dxfOutGroups(1032, again);
+    EXPECT_NE(Text_Of(again).find("8|B\n62|4\n71|6\n"), std::string::npos) << w.what;
+    EXPECT_EQ(Text_Of(again).find("71|5\n"), std::string::npos) << w.what;
+  }
+}
+
 }  // namespace
