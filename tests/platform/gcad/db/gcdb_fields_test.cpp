@@ -173,4 +173,31 @@ TEST(Field_Shapes, An_Object_Given_Its_Rare_Parts_After_A_Read_Keeps_Its_Kept_Gr
   }
 }
 
+TEST(Shared_Names, A_Name_Made_On_Any_Thread_Is_One_Number_And_Reads_Back_As_Itself) {
+  // Names are numbered in pages of 1,024: enough names to fill several pages, made by four threads at once.
+  EXPECT_TRUE(GcDbName().empty());
+  EXPECT_TRUE(GcDbName(L"").empty());
+  EXPECT_EQ(GcDbName(L""), GcDbName());
+  EXPECT_EQ(GcDbName().str(), L"");
+  constexpr int kNames = 5000;
+  auto text = [](int i) { return L"name-" + std::to_wstring(i); };
+  std::vector<std::vector<GcDbName>> made(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kNames; ++i) made[t].emplace_back(text(t % 2 == 0 ? i : kNames - 1 - i));
+    });
+  for (auto& th : threads) th.join();
+  for (int i = 0; i < kNames; ++i) {
+    const GcDbName& first = made[0][i];
+    ASSERT_EQ(first.str(), text(i));
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(made[1][kNames - 1 - i], first) << i;
+    EXPECT_EQ(made[2][i], first) << i;
+    EXPECT_EQ(made[3][kNames - 1 - i], first) << i;
+    EXPECT_EQ(GcDbName(text(i)), first) << i;
+  }
+  EXPECT_FALSE(GcDbName(L"name-1") == GcDbName(L"name-2"));
+}
+
 }  // namespace
