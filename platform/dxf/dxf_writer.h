@@ -136,7 +136,7 @@ class Writer {
   void Runtime_Classes(Put& put, Text& text) {
     std::map<const GcRxClass*, bool> used;
     for (GcDbStub* s : db_->Objects_In_Order())
-      if (s->object && !s->erased && gcdbFilesOwnFields(s->object))
+      if (s->object && !s->Erased() && gcdbFilesOwnFields(s->object))
         used[s->object->isA()] = GcDbEntity::cast(s->object) != nullptr;
     for (const auto& [cls, entity] : used) {
       const std::wstring dxf = cls->dxfName()[0] ? cls->dxfName() : cls->name();
@@ -251,7 +251,7 @@ class Writer {
     if (const GcDbObject* nod = Object_Of(db_->namedObjectsDictionaryId())) list.push_back(nod);
     for (GcDbStub* s : db_->Objects_In_Order()) {
       const GcDbObject* o = s->object;
-      if (o == nullptr || s->erased || o == Object_Of(db_->namedObjectsDictionaryId())) continue;
+      if (o == nullptr || s->Erased() || o == Object_Of(db_->namedObjectsDictionaryId())) continue;
       if (GcDbEntity::cast(o) || GcDbSymbolTable::cast(o) || GcDbSymbolTableRecord::cast(o)) continue;
       list.push_back(o);
     }

@@ -147,7 +147,7 @@ class Extents_Keeper : public GcDbDatabaseReactor {
   }
   void Drop(const GcDbDatabase* db) {
     for (auto it = blocks.begin(); it != blocks.end();)
-      it = it->first->database == db ? blocks.erase(it) : std::next(it);
+      it = it->first->Database() == db ? blocks.erase(it) : std::next(it);
   }
   void Changed(const GcDbDatabase* db, const GcDbObject* object) {
     if (blocks.empty()) return;
@@ -186,7 +186,7 @@ bool Same_Linear(const GcGeMatrix3d& a, const GcGeMatrix3d& b) {
 
 void Kept_Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, GcDbExtents& box) {
   GcDbStub* stub = btr->objectId().stub();
-  if (stub == nullptr || stub->database == nullptr || btr->isLayout()) return Block_Extents(btr, m, box);
+  if (stub == nullptr || stub->Database() == nullptr || btr->isLayout()) return Block_Extents(btr, m, box);
   GcGeMatrix3d linear = m;
   const GcGeVector3d move(m.entry[0][3], m.entry[1][3], m.entry[2][3]);
   linear.entry[0][3] = linear.entry[1][3] = linear.entry[2][3] = 0;
@@ -201,7 +201,7 @@ void Kept_Block_Extents(const GcDbBlockTableRecord* btr, const GcGeMatrix3d& m, 
         break;
       }
   if (!found) {
-    keeper.Watch(stub->database);
+    keeper.Watch(stub->Database());
     const std::uint64_t cuts = Measure_Path().cuts;
     Block_Extents(btr, linear, inner);
     // What was measured past a block not entered holds only on this path.

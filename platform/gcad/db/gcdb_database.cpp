@@ -195,7 +195,7 @@ GcDbStub* GcDbDatabase::Stub_Of_Unlocked(std::uint64_t handle, bool create) {
 
 GcDbStub* GcDbDatabase::New_Stub(std::uint64_t handle) {
   auto* raw = new GcDbStub();
-  raw->database = this;
+  raw->Set_Database(this);
   raw->handle = GcDbHandle(handle);
   Index_Stub(raw);
   return raw;
@@ -242,7 +242,7 @@ bool GcDbDatabase::Add_Read_Object(std::uint64_t handle, GcDbObject* object) {
   GcDbStub* stub = nullptr;
   if (handle == 0) {
     stub = new GcDbStub();  // filed at Give_Read_Handles
-    stub->database = this;
+    stub->Set_Database(this);
   } else {
     stub = Stub_Of_Unlocked(handle, true);
     if (stub->object != nullptr) return false;

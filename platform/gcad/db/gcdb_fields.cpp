@@ -559,9 +559,9 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
     }
     if (n < count)
       o->Extra_Made().xdata.assign(record + n, record + count);
-    else if (o->extras_)
-      o->extras_->xdata.clear();
-    o->kept_ = shape->kept;
+    else if (GcDbObject::Extras* e = o->Extras_Of())
+      e->xdata.clear();
+    o->Set_Kept_Record(shape->kept);
     return;
   }
   Done_Bits done(ix.fields.size());
@@ -736,12 +736,12 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   }
   if (xdataStart < count)
     o->Extra_Made().xdata.assign(record + xdataStart, record + count);
-  else if (o->extras_)
-    o->extras_->xdata.clear();
+  else if (GcDbObject::Extras* e = o->Extras_Of())
+    e->xdata.clear();
   if (kept.empty())
-    o->kept_.reset();
+    o->Set_Kept_Record(GcDbKeptRecord());
   else
-    o->kept_ = Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept);
+    o->Set_Kept_Record(Intern(t_pool ? t_pool->impl_.get() : nullptr, record, kept));
   if (!shapeable || steps.size() != xdataStart) return;
   // A shape of the same codes (whose kept values differ) gives way to this one rather than a shape of others.
   Shapes& all = Thread_Shapes();
@@ -762,7 +762,7 @@ void gcdbFieldsIn(GcDbObject* o, const GcDbFieldTable& table, const GcDbGroup* r
   s.valued.clear();
   for (std::size_t i = 0; i < kept.size(); ++i)
     if (kept[i].at >= 0) s.valued.emplace_back(static_cast<std::uint32_t>(kept[i].at), static_cast<std::uint32_t>(i));
-  s.kept = o->kept_;
+  s.kept = o->Kept_Record();
 }
 
 void gcdbFieldsOut(const GcDbObject* o, const GcDbFieldTable& table, int release, GcDbGroups& out) {

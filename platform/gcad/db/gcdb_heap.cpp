@@ -18,7 +18,7 @@ constexpr bool kSlabs = false;  // the sanitizer watches each object's memory it
 constexpr bool kSlabs = true;
 #endif
 
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = 8;        // what objects need to be aligned to: a pointer or a double
 constexpr std::size_t kLargest = 1024;   // larger objects are few: the general heap serves them
 constexpr std::size_t kSlab = 32 << 20;  // address space only: pages are given as they are first touched
 

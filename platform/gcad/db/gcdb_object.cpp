@@ -34,7 +34,27 @@ GcRxObject* GcDbObject::gcrxCreate() { return new GcDbObject(); }
 void GcDbObject::rxInit() { desc(); }
 
 GcDbObject::GcDbObject() = default;
-GcDbObject::~GcDbObject() = default;
+GcDbObject::~GcDbObject() {
+  if (Extras* e = Extras_Of())
+    delete e;
+  else
+    GcDbKeptRecord::Adopt(kept_);  // released here
+}
+
+GcDbObject::Extras& GcDbObject::Make_Extras() {
+  auto* e = new Extras;
+  e->kept = GcDbKeptRecord::Adopt(kept_);
+  kept_ = reinterpret_cast<std::uintptr_t>(e) + kExtras_Bit;
+  return *e;
+}
+
+GcDbKeptRecord GcDbObject::Kept_Record() const {
+  if (const Extras* e = Extras_Of()) return e->kept;
+  GcDbKeptRecord borrowed = GcDbKeptRecord::Adopt(kept_);
+  GcDbKeptRecord copy = borrowed;
+  (void)borrowed.Release();
+  return copy;
+}
 
 GcDbRareParts& GcDbObject::Rare_Made() {
   Extras& e = Extra_Made();
@@ -95,10 +115,10 @@ Gcad::ErrorStatus GcDbObject::close() {
 Gcad::ErrorStatus GcDbObject::erase(bool erasing) {
   if (stub_ == nullptr) return Gcad::eNotApplicable;
   if (!writer_) return Gcad::eNotOpenForWrite;
-  if (erasing == stub_->erased) return erasing ? Gcad::eWasErased : Gcad::eWasNotErased;
+  if (erasing == stub_->Erased()) return erasing ? Gcad::eWasErased : Gcad::eWasNotErased;
   const Gcad::ErrorStatus es = subErase(erasing);
   if (es != Gcad::eOk) return es;
-  stub_->erased = erasing;
+  stub_->Set_Erased(erasing);
   modified_ = true;
   database()->Notify_Erased(this, erasing);
   return Gcad::eOk;
@@ -111,11 +131,11 @@ const GcDbObjectIdArray& GcDbObject::No_Ids() {
 
 const GcDbGroups& GcDbObject::xDataGroups() const {
   static const GcDbGroups none;
-  return extras_ ? extras_->xdata : none;
+  return Extra() ? Extra()->xdata : none;
 }
 
 void GcDbObject::setDxfRecordName(const std::wstring& name) {
-  if (extras_ || !name.empty()) Extra_Made().record_name = name;
+  if (Extra() || !name.empty()) Extra_Made().record_name = name;
 }
 
 Gcad::ErrorStatus GcDbObject::createExtensionDictionary() {
@@ -142,14 +162,14 @@ Gcad::ErrorStatus GcDbObject::createExtensionDictionary() {
 Gcad::ErrorStatus GcDbObject::releaseExtensionDictionary() {
   if (extensionDictionary().isNull()) return Gcad::eOk;
   GcDbDictionary* dict = nullptr;
-  if (gcdbOpenObject(dict, extras_->xdict, GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
+  if (gcdbOpenObject(dict, Extras_Of()->xdict, GcDb::kForWrite) != Gcad::eOk) return Gcad::eInvalidOpenState;
   if (dict->numEntries() != 0) {
     dict->close();
     return Gcad::eContainerNotEmpty;
   }
   (void)dict->erase();
   dict->close();
-  extras_->xdict = GcDbObjectId();
+  Extras_Of()->xdict = GcDbObjectId();
   return Gcad::eOk;
 }
 
@@ -160,7 +180,7 @@ void GcDbObject::addPersistentReactor(GcDbObjectId id) {
 }
 
 void GcDbObject::removePersistentReactor(GcDbObjectId id) {
-  if (extras_) std::erase(extras_->reactors, id);
+  if (Extras* e = Extras_Of()) std::erase(e->reactors, id);
 }
 
 resbuf* GcDbObject::xData(const GCHAR* regappName) const {
@@ -213,9 +233,9 @@ const GcDbFieldTable& GcDbObject::fieldTable() const {
 
 void GcDbObject::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
   if (owner_ == from) owner_ = to;
-  if (extras_) {
-    if (extras_->xdict == from) extras_->xdict = to;
-    for (auto& r : extras_->reactors)
+  if (Extras* e = Extras_Of()) {
+    if (e->xdict == from) e->xdict = to;
+    for (auto& r : e->reactors)
       if (r == from) r = to;
   }
   for (const auto& sub : fieldTable())
@@ -225,7 +245,7 @@ void GcDbObject::Repoint_Read(GcDbObjectId from, GcDbObjectId to) {
 }
 
 std::wstring GcDbObject::dxfRecordName() const {
-  if (extras_ && !extras_->record_name.empty()) return extras_->record_name;
+  if (Extra() && !Extra()->record_name.empty()) return Extra()->record_name;
   const GcRxClass* cls = isA();
   return cls && cls->dxfName()[0] ? std::wstring(cls->dxfName()) : std::wstring(cls ? cls->name() : L"");
 }
@@ -248,14 +268,15 @@ bool gcdbFilesOwnFields(const GcDbObject* object) {
 
 const GcDbGroups& GcDbObject::keptGroups() const {
   static const GcDbGroups none;
-  return kept_ ? *kept_ : none;
+  const GcDbGroups* kept = Kept_Groups();
+  return kept != nullptr ? *kept : none;
 }
 
 void GcDbObject::Set_Kept(GcDbGroups groups) {
   if (groups.empty())
-    kept_.reset();
+    Set_Kept_Record(GcDbKeptRecord());
   else
-    kept_ = GcDbKeptRecord(std::move(groups));
+    Set_Kept_Record(GcDbKeptRecord(std::move(groups)));
 }
 
 void GcDbObject::dxfInGroups(const GcDbGroup* record, std::size_t count) {
@@ -320,14 +341,14 @@ GcDbObject* GcDbObject::clone() const {
   dxfOutGroups(1032, groups);
   GcDbDatabase* saved = g_resolve_db;
   g_resolve_db = database();
-  if (extras_ && !extras_->record_name.empty()) copy->Extra_Made().record_name = extras_->record_name;
+  if (Extra() && !Extra()->record_name.empty()) copy->Extra_Made().record_name = Extra()->record_name;
   copy->dxfInGroups(groups);
   g_resolve_db = saved;
   // A copy is a new object: no handle, no owner, no extension dictionary of its own yet.
   copy->owner_ = GcDbObjectId();
-  if (copy->extras_) {
-    copy->extras_->xdict = GcDbObjectId();
-    copy->extras_->reactors.clear();
+  if (Extras* e = copy->Extras_Of()) {
+    e->xdict = GcDbObjectId();
+    e->reactors.clear();
   }
   // The copy still names its source's layers, styles and blocks.
   copy->Set_Source_Database(database() ? database() : Source_Database());
@@ -351,7 +372,7 @@ namespace {
 // Apart from the read path: a plug-in opens a drawing's every entity for read, and that path then saves no
 // registers for the layer test.
 [[gnu::noinline]] Gcad::ErrorStatus Open_For_Write(GcDbObject*& object, GcDbStub* stub, GcDbObject* o) {
-  const Gcad::ErrorStatus es = stub->database->Check_Write();
+  const Gcad::ErrorStatus es = stub->Database()->Check_Write();
   if (es != Gcad::eOk) return es;
   if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;
   if (o->Readers() > 0) return Gcad::eWasOpenedForRead;
@@ -373,7 +394,7 @@ Gcad::ErrorStatus gcdbOpenObject(GcDbObject*& object, GcDbObjectId id, GcDb::Ope
   if (id.isNull()) return Gcad::eNullObjectId;
   GcDbStub* stub = id.stub();
   if (stub->object == nullptr) return Gcad::eUnknownHandle;
-  if (stub->erased && !openErased) return Gcad::eWasErased;
+  if (stub->Erased() && !openErased) return Gcad::eWasErased;
   GcDbObject* o = stub->object;
   if (mode == GcDb::kForWrite) return Open_For_Write(object, stub, o);
   if (o->isWriteEnabled()) return Gcad::eWasOpenedForWrite;

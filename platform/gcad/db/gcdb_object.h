@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,13 +17,20 @@
 
 // The database's slot for one object: the id of an object is its stub.
 struct GcDbStub {
-  GcDbDatabase* database = nullptr;
   GcDbHandle handle;
   GcDbObject* object = nullptr;  // owned by the database while resident
-  bool erased = false;
+  GcDbDatabase* Database() const { return reinterpret_cast<GcDbDatabase*>(database_ & ~kErased); }
+  void Set_Database(GcDbDatabase* db) { database_ = reinterpret_cast<std::uintptr_t>(db) | (database_ & kErased); }
+  bool Erased() const { return (database_ & kErased) != 0; }
+  void Set_Erased(bool erased) { database_ = (database_ & ~kErased) | (erased ? kErased : 0); }
 
   static void* operator new(std::size_t size) { return gcdb_heap::Take(size); }
   static void operator delete(void* memory, std::size_t size) noexcept { gcdb_heap::Give(memory, size); }
+
+ private:
+  // The database, the low bit whether the object is erased: a stub takes 24 bytes, not 32.
+  static constexpr std::uintptr_t kErased = 1;
+  std::uintptr_t database_ = 0;
 };
 
 namespace gcad_host {
@@ -56,6 +64,17 @@ class GcDbKeptRecord {
   const GcDbGroups* operator->() const { return &node_->groups; }
 
  private:
+  friend class GcDbObject;
+  // The node as a word and back, for an object that keeps the record in a tagged word of its own.
+  std::uintptr_t Release() noexcept { return reinterpret_cast<std::uintptr_t>(std::exchange(node_, nullptr)); }
+  static GcDbKeptRecord Adopt(std::uintptr_t word) noexcept {
+    GcDbKeptRecord r;
+    r.node_ = reinterpret_cast<Node*>(word);
+    return r;
+  }
+  static const GcDbGroups* Groups_Of(std::uintptr_t word) noexcept {
+    return word != 0 ? &reinterpret_cast<const Node*>(word)->groups : nullptr;
+  }
   struct Node {
     std::atomic<std::size_t> refs;
     const GcDbGroups groups;
@@ -77,7 +96,7 @@ class GcDbObject : public GcRxObject {
   GcDbObjectId objectId() const { return GcDbObjectId(stub_); }
   GcDbHandle getDbHandle() const { return stub_ ? stub_->handle : GcDbHandle(); }
   void getGcDbHandle(GcDbHandle& handle) const { handle = getDbHandle(); }
-  GcDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
+  GcDbDatabase* database() const { return stub_ ? stub_->Database() : nullptr; }
   GcDbObjectId ownerId() const { return owner_; }
   virtual Gcad::ErrorStatus setOwnerId(GcDbObjectId owner);
 
@@ -87,7 +106,7 @@ class GcDbObject : public GcRxObject {
   bool isNotifyEnabled() const { return false; }
   bool isNewObject() const { return new_; }
   bool isModified() const { return modified_; }
-  bool isErased() const { return stub_ ? stub_->erased : erased_; }
+  bool isErased() const { return stub_ ? stub_->Erased() : erased_; }
   Gcad::ErrorStatus upgradeOpen();
   Gcad::ErrorStatus downgradeOpen();
   void assertReadEnabled() const {}
@@ -103,10 +122,10 @@ class GcDbObject : public GcRxObject {
   bool isUndoRecordingDisabled() const { return undo_disabled_; }
 
   // Extension dictionary (owned, hard) and persistent reactors.
-  GcDbObjectId extensionDictionary() const { return extras_ ? extras_->xdict : GcDbObjectId(); }
+  GcDbObjectId extensionDictionary() const { return Extra() ? Extra()->xdict : GcDbObjectId(); }
   Gcad::ErrorStatus createExtensionDictionary();
   Gcad::ErrorStatus releaseExtensionDictionary();
-  const GcDbObjectIdArray& persistentReactors() const { return extras_ ? extras_->reactors : No_Ids(); }
+  const GcDbObjectIdArray& persistentReactors() const { return Extra() ? Extra()->reactors : No_Ids(); }
   void addPersistentReactor(GcDbObjectId id);
   void removePersistentReactor(GcDbObjectId id);
 
@@ -126,7 +145,7 @@ class GcDbObject : public GcRxObject {
   virtual std::wstring dxfRecordName() const;
   void setDxfRecordName(const std::wstring& name);
   // Whether the record was given a name of its own (setDxfRecordName), which dxfRecordName answers before the class.
-  bool Has_Own_Record_Name() const { return extras_ && !extras_->record_name.empty(); }
+  bool Has_Own_Record_Name() const { return Extra() && !Extra()->record_name.empty(); }
   // Reads a record (groups after the type line); handles are resolved against the database.
   virtual void dxfInGroups(const GcDbGroup* record, std::size_t count);
   void dxfInGroups(const GcDbGroups& record) { dxfInGroups(record.data(), record.size()); }
@@ -147,7 +166,7 @@ class GcDbObject : public GcRxObject {
   int Readers() const { return readers_; }
   void Set_Owner_Raw(GcDbObjectId owner) { owner_ = owner; }
   void Set_Xdict_Raw(GcDbObjectId id) {
-    if (extras_ || !id.isNull()) Extra_Made().xdict = id;
+    if (Extra() || !id.isNull()) Extra_Made().xdict = id;
   }
   // A reference read from a file that named `from` names `to` instead: owner, extension dictionary, reactors and
   // the id fields of the class's table (a dictionary, its entries too).
@@ -158,9 +177,9 @@ class GcDbObject : public GcRxObject {
   }
   void Set_Kept(GcDbGroups groups);
   // The database a copy not in any database was made from: its names (layers, styles, blocks) resolve there.
-  GcDbDatabase* Source_Database() const { return extras_ ? extras_->source_db : nullptr; }
+  GcDbDatabase* Source_Database() const { return Extra() ? Extra()->source_db : nullptr; }
   void Set_Source_Database(GcDbDatabase* db) {
-    if (extras_ || db != nullptr) Extra_Made().source_db = db;
+    if (Extra() || db != nullptr) Extra_Made().source_db = db;
   }
 
  protected:
@@ -175,13 +194,14 @@ class GcDbObject : public GcRxObject {
     GcDbObjectIdArray subs;  // an entity's attributes or vertices
     GcDbObjectId seqend;
     std::unique_ptr<GcDbRareParts> rare;  // an entity's
+    GcDbKeptRecord kept;                  // the object's, once it has extras
   };
-  const Extras* Extra() const { return extras_.get(); }
+  const Extras* Extra() const { return Extras_Of(); }
   Extras& Extra_Made() {
-    if (!extras_) extras_ = std::make_unique<Extras>();
-    return *extras_;
+    if (Extras* e = Extras_Of()) return *e;
+    return Make_Extras();
   }
-  const GcDbRareParts* Rare() const { return extras_ ? extras_->rare.get() : nullptr; }
+  const GcDbRareParts* Rare() const { return Extra() ? Extra()->rare.get() : nullptr; }
   GcDbRareParts& Rare_Made();
   static const GcDbObjectIdArray& No_Ids();
 
@@ -191,10 +211,29 @@ class GcDbObject : public GcRxObject {
  private:
   friend void gcdbFieldsIn(GcDbObject*, const GcDbFieldTable&, const GcDbGroup*, std::size_t);
   friend void gcdbFieldsOut(const GcDbObject*, const GcDbFieldTable&, int, GcDbGroups&);
+  static constexpr std::uintptr_t kExtras_Bit = 1;
+  Extras* Extras_Of() const {
+    return (kept_ & kExtras_Bit) != 0 ? reinterpret_cast<Extras*>(kept_ - kExtras_Bit) : nullptr;
+  }
+  Extras& Make_Extras();
+  const GcDbGroups* Kept_Groups() const {
+    const Extras* e = Extras_Of();
+    return e != nullptr ? (e->kept ? &*e->kept : nullptr) : GcDbKeptRecord::Groups_Of(kept_);
+  }
+  GcDbKeptRecord Kept_Record() const;
+  void Set_Kept_Record(GcDbKeptRecord record) {
+    if (Extras* e = Extras_Of()) {
+      e->kept = std::move(record);
+      return;
+    }
+    GcDbKeptRecord old = GcDbKeptRecord::Adopt(kept_);  // released here
+    kept_ = record.Release();
+  }
   GcDbStub* stub_ = nullptr;
   GcDbObjectId owner_;
-  std::unique_ptr<Extras> extras_;
-  GcDbKeptRecord kept_;  // the template for writing the record back; often shared
+  // The template for writing the record back (often shared) or, low bit set, the extras that then hold it: one
+  // word for both, so a line takes 104 bytes of a slab, not 112.
+  std::uintptr_t kept_ = 0;
   // Two bytes of open state and flags: a derived class's small members fill the rest of the word.
   std::uint16_t readers_ : 9 = 0;  // at most 256
   bool writer_ : 1 = false;

@@ -131,7 +131,7 @@ Spatial_Index::Spatial_Index(GcDbObjectId block) : block_(block) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   for (const GcDbObjectId& id : entities) {
     const GcDbStub* stub = id.stub();
-    GcDbObject* object = stub != nullptr && !stub->erased ? stub->object : nullptr;
+    GcDbObject* object = stub != nullptr && !stub->Erased() ? stub->object : nullptr;
     const Kinds::Kind kind = object != nullptr ? kinds.Of(object->isA()) : Kinds::Kind::Other;
     if (kind == Kinds::Kind::Other) {
       Own_Ids();
@@ -796,7 +796,7 @@ class Index_Keeper : public GcDbDatabaseReactor {
   }
   void Drop(const GcDbDatabase* db) {
     for (auto it = indexes.begin(); it != indexes.end();)
-      it = it->first->database == db ? indexes.erase(it) : std::next(it);
+      it = it->first->Database() == db ? indexes.erase(it) : std::next(it);
   }
   void objectAppended(const GcDbDatabase*, const GcDbObject* object) override { Appended(object); }
   void objectModified(const GcDbDatabase*, const GcDbObject* object) override { Changed(object, false); }

@@ -142,7 +142,7 @@ GcDbObjectId Layout_Dictionary(GcDbDatabase* db, bool& mended) {
   const GcRxClass* last = nullptr;
   bool lastIsLayout = false;
   for (GcDbStub* s : db->Objects_In_Order()) {
-    if (s->erased || s->object == nullptr) continue;
+    if (s->Erased() || s->object == nullptr) continue;
     if (const GcRxClass* cls = s->object->isA(); cls != last) {
       last = cls;
       lastIsLayout = cls != nullptr && cls->isDerivedFrom(GcDbLayout::desc());

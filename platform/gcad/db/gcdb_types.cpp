@@ -3,17 +3,18 @@
 #include <cstdio>
 #include <cwchar>
 #include <mutex>
-#include <unordered_set>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "gcad/db/gcdb_database.h"
 
 bool GcDbObjectId::isValid() const { return stub_ != nullptr && stub_->object != nullptr; }
-bool GcDbObjectId::isErased() const { return stub_ != nullptr && stub_->erased; }
+bool GcDbObjectId::isErased() const { return stub_ != nullptr && stub_->Erased(); }
 GcRxClass* GcDbObjectId::objectClass() const {
   return stub_ != nullptr && stub_->object != nullptr ? stub_->object->isA() : nullptr;
 }
 GcDbHandle GcDbObjectId::handle() const { return stub_ ? stub_->handle : GcDbHandle(); }
-GcDbDatabase* GcDbObjectId::database() const { return stub_ ? stub_->database : nullptr; }
+GcDbDatabase* GcDbObjectId::database() const { return stub_ ? stub_->Database() : nullptr; }
 bool GcDbObjectId::operator<(const GcDbObjectId& o) const {
   if (database() != o.database()) return std::less<const void*>()(database(), o.database());
   return handle() < o.handle();
@@ -111,49 +112,62 @@ std::int64_t GcDbGroup::asInt() const {
 
 // ---- shared names
 
-const std::wstring* GcDbName::Empty() {
-  static const std::wstring* empty = Intern(std::wstring_view());
-  return empty;
-}
-
 namespace {
+// Number 0, the empty name, stands from the start: objects made before any name is interned hold it.
+constinit const std::wstring kEmpty_Name{};
+constinit const std::wstring* g_first_page[std::size_t{1} << GcDbName::kPage_Bits] = {&kEmpty_Name};
+
 struct Name_Hash {
   using is_transparent = void;
   std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>()(s); }
 };
 }  // namespace
 
-const std::wstring* GcDbName::Intern(std::wstring_view s) {
+constinit const std::wstring* const* GcDbName::pages_[GcDbName::kPages] = {g_first_page};
+
+std::uint32_t GcDbName::Intern(std::wstring_view s) {
+  if (s.empty()) return 0;
   // Names come in runs and rounds (the entities of a few layers), so the names found before are tried first
   // without the lock: two places per name, chosen by its length and a few of its characters.
+  struct Known {
+    const std::wstring* name;
+    std::uint32_t n;
+  };
   struct Recent {
-    const std::wstring* names[64] = {};
+    Known names[64] = {};
   };
   // Initial-exec: the library is loaded with the program, and this is asked for every name read.
   __attribute__((tls_model("initial-exec"))) thread_local Recent recent;
   std::size_t h = s.size();
-  if (!s.empty()) {
-    h = h * 31 + static_cast<std::size_t>(s.front());
-    h = h * 31 + static_cast<std::size_t>(s[s.size() / 2]);
-    h = h * 31 + static_cast<std::size_t>(s.back());
-  }
+  h = h * 31 + static_cast<std::size_t>(s.front());
+  h = h * 31 + static_cast<std::size_t>(s[s.size() / 2]);
+  h = h * 31 + static_cast<std::size_t>(s.back());
   const std::size_t at = static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 58) & ~std::size_t{1};
-  const std::wstring** pair = recent.names + at;
-  if (pair[0] != nullptr && gcdbSameShort(*pair[0], s)) return pair[0];
-  if (pair[1] != nullptr && gcdbSameShort(*pair[1], s)) return pair[1];
+  Known* pair = recent.names + at;
+  if (pair[0].name != nullptr && gcdbSameShort(*pair[0].name, s)) return pair[0].n;
+  if (pair[1].name != nullptr && gcdbSameShort(*pair[1].name, s)) return pair[1].n;
   struct Pool {
     std::mutex lock;
-    std::unordered_set<std::wstring, Name_Hash, std::equal_to<>> names;
+    std::unordered_map<std::wstring, std::uint32_t, Name_Hash, std::equal_to<>> names;
+    std::uint32_t next = 1;
   };
   static auto* pool = new Pool;  // never destroyed: objects still name their layers while the program ends
-  const std::wstring* found;
+  Known found{};
   {
     std::lock_guard<std::mutex> guard(pool->lock);
     auto it = pool->names.find(s);
-    if (it == pool->names.end()) it = pool->names.emplace(s).first;
-    found = &*it;
+    if (it == pool->names.end()) {
+      const std::uint32_t n = pool->next;
+      const std::size_t page = n >> kPage_Bits;
+      if (page >= kPages) throw std::length_error("too many names");
+      if (pages_[page] == nullptr) pages_[page] = new const std::wstring*[std::size_t{1} << kPage_Bits]();
+      it = pool->names.emplace(std::wstring(s), n).first;
+      const_cast<const std::wstring**>(pages_[page])[n & ((std::uint32_t{1} << kPage_Bits) - 1)] = &it->first;
+      ++pool->next;
+    }
+    found = {&it->first, it->second};
   }
   pair[1] = pair[0];
   pair[0] = found;
-  return found;
+  return found.n;
 }

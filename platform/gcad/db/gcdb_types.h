@@ -143,23 +143,31 @@ inline GcDbGroupType gcdbGroupTypeOf(int code) {
 
 // One DXF group as read or to be written. Text and handles in `text`, integers and booleans in `integer`.
 // A name many objects share (a layer, a linetype, a record's type): one copy of each distinct name is kept for
-// the life of the program and objects point at it, so a drawing's entities hold no strings of their own.
+// the life of the program and objects hold its number (4 bytes, where a pointer took 8), so a drawing's entities
+// hold no strings of their own.
 class GcDbName {
  public:
-  GcDbName() : s_(Empty()) {}
-  GcDbName(std::wstring_view s) : s_(Intern(s)) {}
-  GcDbName(const std::wstring& s) : s_(Intern(s)) {}
-  GcDbName(const wchar_t* s) : s_(Intern(s == nullptr ? std::wstring_view() : std::wstring_view(s))) {}
-  const std::wstring& str() const { return *s_; }
-  operator const std::wstring&() const { return *s_; }
-  const wchar_t* c_str() const { return s_->c_str(); }
-  bool empty() const { return s_->empty(); }
-  friend bool operator==(const GcDbName& a, const GcDbName& b) { return a.s_ == b.s_; }
+  GcDbName() = default;  // the empty name
+  GcDbName(std::wstring_view s) : n_(Intern(s)) {}
+  GcDbName(const std::wstring& s) : n_(Intern(s)) {}
+  GcDbName(const wchar_t* s) : n_(Intern(s == nullptr ? std::wstring_view() : std::wstring_view(s))) {}
+  const std::wstring& str() const { return *Text_Of(n_); }
+  operator const std::wstring&() const { return str(); }
+  const wchar_t* c_str() const { return str().c_str(); }
+  bool empty() const { return n_ == 0; }  // the empty name is the only one numbered 0
+  friend bool operator==(const GcDbName& a, const GcDbName& b) { return a.n_ == b.n_; }
+
+  static constexpr unsigned kPage_Bits = 10;
+  static constexpr std::size_t kPages = std::size_t{1} << 16;
 
  private:
-  static const std::wstring* Empty();
-  static const std::wstring* Intern(std::wstring_view s);
-  const std::wstring* s_;
+  // The names by number, a page at a time: a page, once made, is never moved nor freed.
+  static const std::wstring* const* pages_[kPages];
+  static const std::wstring* Text_Of(std::uint32_t n) {
+    return pages_[n >> kPage_Bits][n & ((std::uint32_t{1} << kPage_Bits) - 1)];
+  }
+  static std::uint32_t Intern(std::wstring_view s);
+  std::uint32_t n_ = 0;
 };
 
 struct GcDbGroup {

@@ -84,7 +84,7 @@ std::map<std::uint64_t, std::wstring> Texts(GcDbDatabase* db) {
 std::vector<std::uint64_t> Handles(GcDbDatabase* db) {
   std::vector<std::uint64_t> out;
   for (GcDbStub* s : db->Objects_In_Order())
-    if (GcDbEntity::cast(s->object) && !s->erased) out.push_back(s->handle.value());
+    if (GcDbEntity::cast(s->object) && !s->Erased()) out.push_back(s->handle.value());
   std::sort(out.begin(), out.end());
   return out;
 }

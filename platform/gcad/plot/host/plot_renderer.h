@@ -248,7 +248,7 @@ class Plot_Renderer : public GcGiWorldDraw, private GcGiSubEntityTraits, private
     Traits_Key key{};
     const Resolved* resolved = nullptr;
   };
-  static constexpr int kMemo_Bits = 4;
+  static constexpr int kMemo_Bits = 6;
   static std::size_t Memo_Slot(std::uint64_t h) { return (h * 0x9E3779B97F4A7C15ull) >> (64 - kMemo_Bits); }
   Resolved_Slot& Resolved_Slot_Of(const Traits_Key& k) {
     return resolved_memo_[Memo_Slot(

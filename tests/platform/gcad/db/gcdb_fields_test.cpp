@@ -134,4 +134,70 @@ TEST(Field_Shapes, A_Shared_Kept_Record_Outlives_Its_Pool_And_The_Objects_Read_W
   }
 }
 
+TEST(Field_Shapes, An_Object_Given_Its_Rare_Parts_After_A_Read_Keeps_Its_Kept_Groups) {
+  // The kept record and the rare parts share one word of the object: the record moves into the parts when
+  // they are made, and still writes back (the unknown 71 in its place) whichever way they came.
+  struct Way {
+    const char* what;
+    std::function<void(GcDbLine&)> give;
+    const char* shows;  // a group the change itself writes, or ""
+  };
+  const std::vector<Way> ways = {
+      {"own record name", [](GcDbLine& l) { l.setDxfRecordName(L"MY_LINE"); }, ""},
+      {"thickness", [](GcDbLine& l) { l.setThickness(2); }, "39|2.000000"},
+      {"normal", [](GcDbLine& l) { l.setNormal(GcGeVector3d(0, 1, 0)); }, "220|1.000000"},
+  };
+  for (const Way& w : ways) {
+    auto line = std::make_unique<GcDbLine>();
+    const GcDbGroups record = Line(L"A", 3, 5);
+    line->dxfInGroups(record.data(), record.size());
+    GcDbGroups before;
+    line->dxfOutGroups(1032, before);
+    w.give(*line);
+    GcDbGroups after;
+    line->dxfOutGroups(1032, after);
+    const std::string text = Text_Of(after);
+    EXPECT_NE(text.find("8|A\n62|3\n71|5\n"), std::string::npos) << w.what << ":\n" << text;
+    if (*w.shows != '\0') {
+      EXPECT_NE(text.find(std::string(w.shows) + "\n"), std::string::npos) << w.what;
+    } else {
+      EXPECT_EQ(text, Text_Of(before)) << w.what;
+    }
+    // Read again with the parts made: the new record replaces the old one.
+    const GcDbGroups other = Line(L"B", 4, 6);
+    line->dxfInGroups(other.data(), other.size());
+    GcDbGroups again;
+    line->dxfOutGroups(1032, again);
+    EXPECT_NE(Text_Of(again).find("8|B\n62|4\n71|6\n"), std::string::npos) << w.what;
+    EXPECT_EQ(Text_Of(again).find("71|5\n"), std::string::npos) << w.what;
+  }
+}
+
+TEST(Shared_Names, A_Name_Made_On_Any_Thread_Is_One_Number_And_Reads_Back_As_Itself) {
+  // Names are numbered in pages of 1,024: enough names to fill several pages, made by four threads at once.
+  EXPECT_TRUE(GcDbName().empty());
+  EXPECT_TRUE(GcDbName(L"").empty());
+  EXPECT_EQ(GcDbName(L""), GcDbName());
+  EXPECT_EQ(GcDbName().str(), L"");
+  constexpr int kNames = 5000;
+  auto text = [](int i) { return L"name-" + std::to_wstring(i); };
+  std::vector<std::vector<GcDbName>> made(4);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kNames; ++i) made[t].emplace_back(text(t % 2 == 0 ? i : kNames - 1 - i));
+    });
+  for (auto& th : threads) th.join();
+  for (int i = 0; i < kNames; ++i) {
+    const GcDbName& first = made[0][i];
+    ASSERT_EQ(first.str(), text(i));
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(made[1][kNames - 1 - i], first) << i;
+    EXPECT_EQ(made[2][i], first) << i;
+    EXPECT_EQ(made[3][kNames - 1 - i], first) << i;
+    EXPECT_EQ(GcDbName(text(i)), first) << i;
+  }
+  EXPECT_FALSE(GcDbName(L"name-1") == GcDbName(L"name-2"));
+}
+
 }  // namespace
