@@ -114,8 +114,7 @@ void Prepare(std::size_t bytes) noexcept {
         if (heap.spare == nullptr) return;
       }
       char* const more =
-          heap.spare +
-          std::min(kSlab, static_cast<std::size_t>(Step_Up(heap.spare + (bytes - left)) - heap.spare));
+          heap.spare + std::min(kSlab, static_cast<std::size_t>(Step_Up(heap.spare + (bytes - left)) - heap.spare));
       if (heap.spare_backed < more) {
         ranges[1][0] = heap.spare_backed;
         ranges[1][1] = heap.spare_backed = more;
