@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,16 +17,58 @@ namespace {
 
 constexpr int kSample_Step = 32;  // every 32nd row decides the filter
 
+#if defined(__x86_64__)
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Four pixels at a time, each less the pixel before it (`sub`) or above it (`above`, unless null), written as
+// their twelve bytes in PNG's order by one shuffle; from `x` on (past the first pixel for `sub`), as far as a
+// whole store of sixteen bytes still fits (the next one writes over the last four). Returns where it stopped.
+[[gnu::target("ssse3")]] std::size_t Filter_Fours(const std::uint32_t* row, const std::uint32_t* above, bool sub,
+                                                  std::size_t x, std::size_t n, unsigned char* out) {
+  // Little-endian BGRA to R, G, B.
+  static constexpr Bytes16 kOrder = {2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 15, 15, 15, 15};
+  for (; x + 6 <= n; x += 4) {
+    Bytes16 p, q = {};
+    std::memcpy(&p, row + x, sizeof p);
+    if (sub)
+      std::memcpy(&q, row + x - 1, sizeof q);
+    else if (above != nullptr)
+      std::memcpy(&q, above + x, sizeof q);
+    const Bytes16 rgb = __builtin_shuffle(static_cast<Bytes16>(p - q), kOrder);
+    std::memcpy(out + 3 * x, &rgb, sizeof rgb);
+  }
+  return x;
+}
+
+const bool g_shuffles = __builtin_cpu_supports("ssse3");
+#endif
+
+// How far the vector code filtered a row from `x` on; the plain loops below do the rest.
+std::size_t Filter_Fast(const std::uint32_t* row, const std::uint32_t* above, bool sub, std::size_t x, std::size_t n,
+                        unsigned char* out) {
+#if defined(__x86_64__)
+  if (g_shuffles) return Filter_Fours(row, above, sub, x, n, out);
+#endif
+  (void)row, (void)above, (void)sub, (void)n, (void)out;
+  return x;
+}
+
 // One row of RGB24 pixels as PNG bytes (filter type first); `above` is the row before it, null for the first.
-// A plain loop for each filter over pointers that alias nothing, which the compiler turns into vector code: this
-// runs over every pixel of a sheet.
+// This runs over every pixel of a sheet: four at a time where the processor shuffles bytes, else a plain loop
+// for each filter over pointers that alias nothing.
 void Filter_Row(const std::uint32_t* __restrict row, const std::uint32_t* __restrict above, int width,
                 Png_Filter filter, unsigned char* __restrict out) {
   *out++ = static_cast<unsigned char>(filter);
   const auto n = static_cast<std::size_t>(width);
   if (filter == Png_Filter::Sub) {
-    std::uint32_t before = 0;
-    for (std::size_t x = 0; x < n; ++x) {
+    std::size_t x = n > 0 ? Filter_Fast(row, nullptr, true, 1, n, out) : 0;
+    std::uint32_t before = x > 0 ? row[x - 1] : 0;
+    if (x == 1) {  // the first pixel has none before it
+      out[0] = static_cast<unsigned char>(row[0] >> 16);
+      out[1] = static_cast<unsigned char>(row[0] >> 8);
+      out[2] = static_cast<unsigned char>(row[0]);
+    }
+    for (; x < n; ++x) {
       const std::uint32_t p = row[x];
       out[3 * x] = static_cast<unsigned char>((p >> 16) - (before >> 16));
       out[3 * x + 1] = static_cast<unsigned char>((p >> 8) - (before >> 8));
@@ -33,14 +76,14 @@ void Filter_Row(const std::uint32_t* __restrict row, const std::uint32_t* __rest
       before = p;
     }
   } else if (filter == Png_Filter::Up && above != nullptr) {
-    for (std::size_t x = 0; x < n; ++x) {
+    for (std::size_t x = Filter_Fast(row, above, false, 0, n, out); x < n; ++x) {
       const std::uint32_t p = row[x], q = above[x];
       out[3 * x] = static_cast<unsigned char>((p >> 16) - (q >> 16));
       out[3 * x + 1] = static_cast<unsigned char>((p >> 8) - (q >> 8));
       out[3 * x + 2] = static_cast<unsigned char>(p - q);
     }
   } else {
-    for (std::size_t x = 0; x < n; ++x) {
+    for (std::size_t x = Filter_Fast(row, nullptr, false, 0, n, out); x < n; ++x) {
       const std::uint32_t p = row[x];
       out[3 * x] = static_cast<unsigned char>(p >> 16);
       out[3 * x + 1] = static_cast<unsigned char>(p >> 8);
