@@ -197,11 +197,17 @@ bool Encode_Png(cairo_surface_t* surface, double dpi, std::string& bytes) {
   const Png_Filter filter = Choose_Png_Filter(surface);
 
   // zlib's fastest level spent two thirds of a PNG batch compressing; ISA-L's takes a fraction of that.
+  // Rows go to the compressor a band at a time: fed one row, it copied each into a buffer of its own first.
   Row_Deflater deflater;
-  std::vector<unsigned char> row(1 + 3 * static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    Filter_Row(Row_At(data, stride, y), y > 0 ? Row_At(data, stride, y - 1) : nullptr, width, filter, row.data());
-    if (!deflater.Add(row.data(), row.size(), y + 1 == height)) return false;
+  const std::size_t row_size = 1 + 3 * static_cast<std::size_t>(width);
+  const int band_rows = static_cast<int>(std::clamp<std::size_t>((256 << 10) / row_size, 1, 64));
+  std::vector<unsigned char> band(row_size * static_cast<std::size_t>(band_rows));
+  for (int y = 0; y < height;) {
+    const int end = std::min(height, y + band_rows);
+    unsigned char* at = band.data();
+    for (; y < end; ++y, at += row_size)
+      Filter_Row(Row_At(data, stride, y), y > 0 ? Row_At(data, stride, y - 1) : nullptr, width, filter, at);
+    if (!deflater.Add(band.data(), static_cast<std::size_t>(at - band.data()), y == height)) return false;
   }
 
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
