@@ -1,12 +1,13 @@
 #include "signs/sign_crypto.h"
 
-#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
 #include <mutex>
 #include <string>
+
+#include "win/modules.h"
 
 namespace {
 
@@ -24,11 +25,9 @@ const Crypto* Library() {
   static bool found = false;
   std::call_once(once, [] {
     const std::string file = "libcrypto.so." + std::to_string(OPENSSL_SHLIB_VERSION);
-    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return;
-    crypto.pbkdf2 = reinterpret_cast<decltype(crypto.pbkdf2)>(::dlsym(library, "PKCS5_PBKDF2_HMAC"));
-    crypto.sha256 = reinterpret_cast<decltype(crypto.sha256)>(::dlsym(library, "EVP_sha256"));
-    crypto.random = reinterpret_cast<decltype(crypto.random)>(::dlsym(library, "RAND_bytes"));
+    crypto.pbkdf2 = reinterpret_cast<decltype(crypto.pbkdf2)>(win::System_Library_Entry(file, "PKCS5_PBKDF2_HMAC"));
+    crypto.sha256 = reinterpret_cast<decltype(crypto.sha256)>(win::System_Library_Entry(file, "EVP_sha256"));
+    crypto.random = reinterpret_cast<decltype(crypto.random)>(win::System_Library_Entry(file, "RAND_bytes"));
     found = crypto.pbkdf2 != nullptr && crypto.sha256 != nullptr && crypto.random != nullptr;
   });
   return found ? &crypto : nullptr;

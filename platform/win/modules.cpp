@@ -45,6 +45,11 @@ void* Module_Entry_Beside(const void* address, const std::string& file, const ch
   return found;
 }
 
+void* System_Library_Entry(const std::string& file, const char* entry) {
+  void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return library != nullptr ? ::dlsym(library, entry) : nullptr;
+}
+
 }  // namespace win
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {

@@ -20,5 +20,8 @@ void Unregister_Module(HMODULE module);
 // process, as the loader keeps it) when first asked; null with the loader's reason (else the
 // file's path) when it cannot be.
 void* Module_Entry_Beside(const void* address, const std::string& file, const char* entry, std::string& why);
+// The entry point named entry of a library the system has installed (by its file name, as the system's loader
+// finds it), loaded when first asked; null when it cannot be.
+void* System_Library_Entry(const std::string& file, const char* entry);
 
 }  // namespace win
