@@ -40,7 +40,11 @@ using Bytes16 = unsigned char __attribute__((vector_size(16)));
   return x;
 }
 
-const bool g_shuffles = __builtin_cpu_supports("ssse3");
+// Asked as the library is loaded, before the compiler's own start-up may have read the processor's features.
+const bool g_shuffles = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
 #endif
 
 // How far the vector code filtered a row from `x` on; the plain loops below do the rest.
